@@ -19,6 +19,54 @@ template <typename T, typename... Args> T* finish(T* action, Args&&... args) {
 }
 } // namespace
 
+// ---- PendingImageSwap ----
+
+// The swap an ImageChange leaves on its target: a wait until the due time, then the one-frame
+// animation played once (0.1 s). It runs on its own, so stopping the ImageChange's sequence leaves it.
+// The wait follows the frame clock rather than its own steps, so it ends in the same frame as the
+// ImageChange that set it, however that one was started.
+class PendingImageSwap : public ActionInterval {
+public:
+    static PendingImageSwap* create(Animation* animation, double dueTime) {
+        auto* swap = new PendingImageSwap();
+        swap->initWithDuration(0.1f);
+        swap->_animate = Animate::create(animation);
+        swap->_animate->retain();
+        swap->_due = dueTime;
+        swap->autorelease();
+        return swap;
+    }
+    ~PendingImageSwap() override { releaseAndClear(_animate); }
+    void setDueTime(double due) { _due = due; }
+
+    void startWithTarget(Node* target) override {
+        ActionInterval::startWithTarget(target);
+        _swapped = false;
+    }
+    void step(float dt) override {
+        if (!_swapped) {
+            if (Director::getInstance().getTotalTime() + 1e-5 < _due) return;
+            _swapped = true;
+            _animate->startWithTarget(_target);
+            _animate->step(0.f);
+        } else {
+            _animate->step(dt);
+        }
+        if (_animate->isDone()) _done = true;
+    }
+    void stop() override {
+        if (_swapped && _target && !_animate->isDone()) _animate->stop();
+        ActionInterval::stop();
+    }
+    void update(float) override {}
+    PendingImageSwap* clone() const override { return create(_animate->getAnimation()->clone(), _due); }
+
+private:
+    Animate* _animate = nullptr;
+    double _due = 0.0;
+    bool _swapped = false;
+};
+
 // ---- SoundAction ----
 
 SoundAction* SoundAction::create(const std::string& file, float duration, int loop) {
@@ -69,6 +117,8 @@ bool ImageChange::init(const std::string& file) {
 
 void ImageChange::startWithTarget(Node* target) {
     ActionInterval::startWithTarget(target);
+    _timed = false;
+    releaseAndClear(_pending);
     if (!target) return;
     Animation* animation = Animation::create();
     animation->addSpriteFrameWithFile(_fileName);
@@ -78,12 +128,25 @@ void ImageChange::startWithTarget(Node* target) {
     }
     animation->setDelayPerUnit(0.1f);
     animation->setRestoreOriginalFrame(false);
-    target->runAction(Sequence::create(DelayTime::create(_duration), Animate::create(animation), nullptr));
+    const double now = Director::getInstance().getTotalTime();
+    assignRetained(_pending, PendingImageSwap::create(animation, now + _duration));
+    target->runAction(_pending);
+}
+
+void ImageChange::update(float time) {
+    // The first update says how long ago this action began by its own timeline (a sequence may start
+    // it part-way into a frame): the swap is due exactly one duration after that.
+    if (_timed || !_pending) return;
+    _timed = true;
+    const double began = Director::getInstance().getTotalTime() - static_cast<double>(time) * _duration;
+    _pending->setDueTime(began + _duration);
 }
 
 void ImageChange::stop() { ActionInterval::stop(); }
 
 ImageChange* ImageChange::clone() const { return create(_fileName, _duration); }
+
+ImageChange::~ImageChange() { releaseAndClear(_pending); }
 
 // ---- ZorderLocal ----
 

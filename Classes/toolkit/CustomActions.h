@@ -39,13 +39,16 @@ protected:
 // When it starts, gives its target a separate action: wait the ImageChange's duration, then show the
 // whole image `file` (kept afterwards). Stopping only the enclosing sequence leaves that swap pending;
 // stopping all the target's actions cancels it.
+class PendingImageSwap;
+
 class ImageChange : public engine::ActionInterval {
 public:
     static ImageChange* create(const std::string& file, float duration);
+    ~ImageChange() override;
 
     void startWithTarget(engine::Node* target) override;
     void stop() override;
-    void update(float) override {}
+    void update(float time) override;
 
     virtual const std::string& getFileName() const { return _fileName; }
     virtual bool init(const std::string& file, float duration);
@@ -55,6 +58,8 @@ public:
 protected:
     ImageChange() = default;
     std::string _fileName;
+    PendingImageSwap* _pending = nullptr; // the swap it left on its target (retained)
+    bool _timed = false;
 };
 
 // Sets the target's local z-order when it starts; takes no time inside a sequence.
