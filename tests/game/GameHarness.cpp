@@ -84,6 +84,7 @@ GameHarness::~GameHarness() {
 
 bool GameHarness::launch() {
     _app = gameAppMain();
+    _launchTime = _h.now();
     _app->initGLContextAttrs();
     const bool ok = _app->applicationDidFinishLaunching();
     _h.step();
@@ -98,6 +99,10 @@ void GameHarness::reachMainMenu() {
 }
 
 // ---- fixtures ----
+
+namespace {
+void writeFrontFixtures(const std::string& dir);
+}
 
 bool writeFixturePng(const std::string& path, int width, int height) {
     Image image;
@@ -115,6 +120,17 @@ bool writeFixturePng(const std::string& path, int width, int height) {
     return FileUtils::writeFileAtomically(path, bytes.data(), bytes.size());
 }
 
+const std::string& frontFixtures() {
+    static harness::TempDir dir;
+    static bool written = false;
+    if (!written) {
+        written = true;
+        writeFrontFixtures(dir.path());
+    }
+    return dir.path();
+}
+
+namespace {
 void writeFrontFixtures(const std::string& dir) {
     struct Row { const char* file; int w, h; };
     const Row rows[] = {
@@ -125,5 +141,7 @@ void writeFrontFixtures(const std::string& dir) {
     };
     for (const Row& r : rows) ASSERT_TRUE(writeFixturePng(dir + r.file, r.w, r.h)) << r.file;
 }
+
+} // namespace
 
 } // namespace game_test

@@ -66,6 +66,9 @@ public:
     // What the platform does: the context attributes, then finished launching, then one frame.
     bool launch();
     GameApp* app() const { return _app; }
+    // The frame clock when finished launching ran (the splash's time 0); the clock runs on across tests.
+    double launchTime() const { return _launchTime; }
+    double sinceLaunch() const { return _h.now() - _launchTime; }
 
     // The layer of the running scene (the scene's only child) when it is of type T.
     template <typename T> T* layer() const {
@@ -80,13 +83,14 @@ private:
     harness::Harness _h;
     RecordingHostPort* _host = nullptr;
     GameApp* _app = nullptr;
+    double _launchTime = 0.0;
 };
 
 // Writes a plain PNG of the given size (one colour) at `path`.
 bool writeFixturePng(const std::string& path, int width, int height);
 
-// Fixture art for the front scenes, in `dir`: every image the splash and the main menu name, with
-// sizes close to what the real art uses.
-void writeFrontFixtures(const std::string& dir);
+// Fixture art for the front scenes: every image the splash and the main menu name, in a folder written
+// once per test run (removed at exit). Ends with "/".
+const std::string& frontFixtures();
 
 } // namespace game_test
