@@ -128,10 +128,12 @@ TEST_F(MainMenu, IdleAnimations) {
     std::set<long> distinct;
     for (size_t i = 0; i < buttons.size(); ++i) {
         SCOPED_TRACE(i);
-        // The clock started a few frames into the menu's life; the skews take 0.8 s.
-        EXPECT_GE(pulseAt[i], 3.8 - 0.2);
+        // The clock started a frame or two into the menu's life. The first pulse comes after the two
+        // skews (0.8 s) and the wait d; the next one a whole round (1.0 s + d) later.
+        EXPECT_GE(pulseAt[i], 3.8 - 0.1);
         EXPECT_LT(pulseAt[i], 5.8);
-        EXPECT_NEAR(secondPulseAt[i] - pulseAt[i], 0.8 + (pulseAt[i] + 0.2 - 0.8 - 0.2) + 0.2, 0.2);
+        const double wait = pulseAt[i] - 0.8;
+        EXPECT_NEAR(secondPulseAt[i] - pulseAt[i], 1.0 + wait, 0.05);
         distinct.insert(long(pulseAt[i] * 60));
     }
     EXPECT_GT(distinct.size(), 1u);
