@@ -100,9 +100,6 @@ void GameHarness::reachMainMenu() {
 
 // ---- fixtures ----
 
-namespace {
-void writeFrontFixtures(const std::string& dir);
-}
 
 bool writeFixturePng(const std::string& path, int width, int height) {
     Image image;
@@ -119,29 +116,5 @@ bool writeFixturePng(const std::string& path, int width, int height) {
     if (!encodePng(image, true, bytes)) return false;
     return FileUtils::writeFileAtomically(path, bytes.data(), bytes.size());
 }
-
-const std::string& frontFixtures() {
-    static harness::TempDir dir;
-    static bool written = false;
-    if (!written) {
-        written = true;
-        writeFrontFixtures(dir.path());
-    }
-    return dir.path();
-}
-
-namespace {
-void writeFrontFixtures(const std::string& dir) {
-    struct Row { const char* file; int w, h; };
-    const Row rows[] = {
-        {"splash_screen_android.png", 768, 1024}, {"bg_title_screen.png", 768, 1024}, {"title.png", 600, 300},
-        {"btn_play.png", 260, 120},     {"btn_more.png", 110, 110},      {"btn_settings.png", 80, 80},
-        {"btn_music_on.png", 70, 70},   {"btn_music_off.png", 70, 70},   {"btn_sound_on.png", 70, 70},
-        {"btn_sound_off.png", 70, 70},  {"btn_rate.png", 70, 70},
-    };
-    for (const Row& r : rows) ASSERT_TRUE(writeFixturePng(dir + r.file, r.w, r.h)) << r.file;
-}
-
-} // namespace
 
 } // namespace game_test

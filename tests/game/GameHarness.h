@@ -1,6 +1,6 @@
 // Boots the game headless for tests: the engine harness (fixed 1/60 s clock, recording audio, touches in
 // layer coordinates), a host port that records every call, and GameApp launched the way the platform
-// launches it. Also writes small fixture images for tests that need real sizes before the art exists.
+// launches it. Also writes small fixture images for tests that need images of chosen sizes.
 #pragma once
 
 #include "Harness.h"
@@ -88,9 +88,5 @@ private:
 
 // Writes a plain PNG of the given size (one colour) at `path`.
 bool writeFixturePng(const std::string& path, int width, int height);
-
-// Fixture art for the front scenes: every image the splash and the main menu name, in a folder written
-// once per test run (removed at exit). Ends with "/".
-const std::string& frontFixtures();
 
 } // namespace game_test

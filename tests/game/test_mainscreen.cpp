@@ -29,7 +29,6 @@ struct MainMenu : ::testing::Test {
         GameOptions o;
         o.width = w;
         o.height = h;
-        o.resources = game_test::frontFixtures();
         game = std::make_unique<GameHarness>(o);
         game->reachMainMenu();
         menu = game->layer<MainScreen>();
@@ -339,6 +338,26 @@ TEST_F(MainMenu, TouchMoveLogsThePoint) {
     h().touchUp(menu, Vec2(310, 650));
     h().step();
     EXPECT_EQ(clicks(), 0u);
+}
+
+// Without its art (a broken install) the menu still builds, plays its music and takes touches.
+TEST(MainMenuWithoutArt, BuildsAndTakesTouches) {
+    harness::TempDir empty;
+    GameOptions o;
+    o.resources = empty.path();
+    GameHarness game(o);
+    game.reachMainMenu();
+    auto* menu = game.layer<MainScreen>();
+    ASSERT_NE(menu, nullptr);
+    EXPECT_EQ(menu->playButton(), nullptr);
+    EXPECT_EQ(menu->settingsButton(), nullptr);
+    EXPECT_EQ(game.audio().currentMusic(), "Music_HBD.mp3");
+    for (Vec2 p : {Vec2(174, 185), Vec2(713.5f, -118.5f), Vec2(713.5f, 1137), Vec2(384, 512)}) {
+        game.h().tap(menu, p);
+        game.h().advance(0.7);
+    }
+    EXPECT_EQ(game.layer<MainScreen>(), menu);
+    EXPECT_TRUE(game.audio().effectsPlayed("btn.mp3").empty());
 }
 
 } // namespace

@@ -21,7 +21,6 @@ struct Splash : ::testing::Test {
     std::unique_ptr<GameHarness> game;
     void SetUp() override {
         GameOptions o;
-        o.resources = game_test::frontFixtures();
         game = std::make_unique<GameHarness>(o);
     }
     harness::Harness& h() { return game->h(); }
