@@ -29,10 +29,7 @@ ParticleSystemQuad* AddParticle(Node* parent, const char* file, const Vec2& posi
         return nullptr;
     }
     ParticleSystemQuad* particle = ParticleSystemQuad::create(file);
-    if (!particle) {
-        log("AddParticle: cannot load %s", file);
-        return nullptr;
-    }
+    if (!particle || !particle->isLoaded()) return nullptr; // the emitter has logged why
     particle->setPosition(position);
     parent->addChild(particle, zOrder);
     particle->setAutoRemoveOnFinish(autoRemove);

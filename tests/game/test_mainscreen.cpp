@@ -13,6 +13,11 @@
 #include <algorithm>
 #include <set>
 
+#if __has_include("engine/nodes/ParticleSystem.h")
+#include "engine/nodes/ParticleSystem.h"
+#define HAVE_PARTICLES 1
+#endif
+
 using namespace engine;
 using game_test::GameHarness;
 using game_test::GameOptions;
@@ -92,6 +97,26 @@ TEST_F(MainMenu, BuildsItsNodes) {
     EXPECT_NEAR(menu->convertToWorldSpace(menu->foldedPosition()).y, 39.1f, 0.1f);
     EXPECT_NEAR(menu->convertToWorldSpace(menu->moreButton()->getPosition()).y, 980.75f, 0.1f);
 }
+
+#ifdef HAVE_PARTICLES
+TEST_F(MainMenu, SparklesBehindTheTitle) {
+    ParticleSystemQuad* sparkles = menu->sparkles();
+    ASSERT_NE(sparkles, nullptr);
+    EXPECT_EQ(sparkles->getParent(), menu);
+    EXPECT_EQ(sparkles->getFileName(), "Bgspark.plist");
+    EXPECT_EQ(sparkles->getPosition(), Vec2(384, 512));
+    EXPECT_EQ(sparkles->getLocalZOrder(), 0);
+    EXPECT_EQ(sparkles->getScaleX(), 1.f);
+    EXPECT_FALSE(sparkles->isAutoRemoveOnFinish());
+    h().advance(1.0);
+    EXPECT_TRUE(sparkles->isActive());
+    // Drawn above the background, below the title (same z-order, added in between).
+    const auto& children = menu->getChildren();
+    const auto at = [&](Node* n) { return std::find(children.begin(), children.end(), n) - children.begin(); };
+    EXPECT_LT(at(menu->background()), at(sparkles));
+    EXPECT_LT(at(sparkles), at(menu->title()));
+}
+#endif
 
 TEST_F(MainMenu, LandscapeLayout) {
     boot(1024, 768);

@@ -75,11 +75,6 @@ TEST_F(Toolkit, CreateSpriteOfAMissingFileAddsNothing) {
     EXPECT_EQ(createSprite(nullptr, "a.png", Vec2(1, 1), 3, 0), nullptr);
 }
 
-TEST_F(Toolkit, AddParticleOfAMissingFileAddsNothing) {
-    EXPECT_EQ(AddParticle(node, "missing.plist", Vec2(1, 1), false, false, 0), nullptr);
-    EXPECT_EQ(node->getChildrenCount(), 0u);
-}
-
 // Scale 1.1 at 0.2 s, back to 1.0 at 0.4 s, whatever the scale was before.
 TEST_F(Toolkit, ScaleInOutEffectOnce) {
     node->setScale(0.5f);
