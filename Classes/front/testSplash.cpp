@@ -72,10 +72,9 @@ void testSplash::unzipFile(float) {
 }
 
 void testSplash::update(float) {
-    if (zipFlag == 1) {
-        zipFlag = 0;
-        scheduleOnce(&testSplash::RedirectLevel, 0.2f);
-    }
+    // The host's thread only ever stores 1; clear it in one step so a report is never lost or doubled.
+    int reported = 1;
+    if (zipFlag.compare_exchange_strong(reported, 0)) scheduleOnce(&testSplash::RedirectLevel, 0.2f);
 }
 
 void testSplash::RedirectLevel(float) { Director::getInstance().replaceScene(MainScreen::createScene()); }
