@@ -5,6 +5,7 @@
 #include "GameHarness.h"
 
 #include "front/MainScreen.h"
+#include "workshop/CakeSelection.h"
 #include "shell/GameState.h"
 #include "toolkit/SceneRoutes.h"
 
@@ -347,11 +348,10 @@ TEST_F(MainMenu, PlayLeavesForTheCakeSelection) {
     EXPECT_EQ(h().runningScene(), target);
 }
 
-TEST_F(MainMenu, PlayWithoutACakeSelectionComesBackToTheMenu) {
+TEST_F(MainMenu, PlayFadesToTheCakeSelection) {
     press(menu->playButton());
     h().advance(0.6);
-    EXPECT_NE(game->layer<MainScreen>(), nullptr);
-    EXPECT_NE(game->layer<MainScreen>(), menu);
+    EXPECT_NE(game->layer<CakeSelection>(), nullptr);
 }
 
 TEST_F(MainMenu, TouchMoveLogsThePoint) {
