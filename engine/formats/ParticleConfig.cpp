@@ -1,5 +1,7 @@
 #include "engine/formats/ParticleConfig.h"
 
+#include "engine/formats/Inflate.h"
+
 #include <cmath>
 
 namespace engine {
@@ -14,7 +16,7 @@ public:
         const PlistValue* v = _dict.find(key);
         if (!v) return true;
         double d = 0.0;
-        if (!v->toNumber(d) || std::fabs(d) > 1e9) {
+        if (!v->toNumber(d) || std::fabs(d) > 1e15) {
             _error = std::string("\"") + key + "\" is not a usable number";
             return false;
         }
@@ -56,7 +58,46 @@ bool validBlendFactor(float v) {
     return f == 0 || f == 1 || (f >= 0x0300 && f <= 0x0308);
 }
 
+constexpr size_t kMaxEmbeddedImageBytes = 16u << 20;
+constexpr int kMaxEmbeddedImageSide = 4096;
+
 } // namespace
+
+bool decodeEmbeddedParticleImage(const std::string& base64, Image& out, std::string& error) {
+    out = Image();
+    std::vector<uint8_t> packed;
+    if (!decodeBase64(base64, packed) || packed.empty()) {
+        error = "embedded texture is not base64";
+        return false;
+    }
+    std::vector<uint8_t> bytes;
+    const bool gzip = packed.size() >= 2 && packed[0] == 0x1f && packed[1] == 0x8b;
+    const bool zlib = packed.size() >= 2 && (packed[0] & 0x0f) == 8 && (packed[0] * 256 + packed[1]) % 31 == 0;
+    if (gzip || zlib) {
+        std::string why;
+        if (!inflateGzipOrZlib(packed.data(), packed.size(), bytes, kMaxEmbeddedImageBytes, &why)) {
+            error = "embedded texture: " + why;
+            return false;
+        }
+    } else {
+        bytes.swap(packed);
+    }
+    int w = 0, h = 0;
+    if (!readImageSize(bytes.data(), bytes.size(), w, h)) {
+        error = "embedded texture is not an image";
+        return false;
+    }
+    if (w <= 0 || h <= 0 || w > kMaxEmbeddedImageSide || h > kMaxEmbeddedImageSide) {
+        error = "embedded texture is too large";
+        return false;
+    }
+    std::string why;
+    if (!decodeImage(bytes.data(), bytes.size(), out, &why)) {
+        error = "embedded texture: " + (why.empty() ? std::string("undecodable image") : why);
+        return false;
+    }
+    return true;
+}
 
 bool readParticleConfig(const PlistValue& root, ParticleConfig& out, std::string& error) {
     out = ParticleConfig();

@@ -1,10 +1,10 @@
 // The settings of a particle emitter, as the common plist emitter format stores them, and the reader
-// that fills them from a parsed plist. Pure data: no textures, no nodes (the particle node decodes
-// the texture itself).
+// that fills them from a parsed plist. Pure data: no textures, no nodes.
 #pragma once
 
 #include "engine/base/Types.h"
 #include "engine/formats/Plist.h"
+#include "engine/render/Image.h"
 
 #include <cstdint>
 #include <string>
@@ -57,5 +57,9 @@ struct ParticleConfig {
 // emitter: not a dict, no usable maxParticles, a value of the wrong type, an unknown emitter type.
 // Missing optional keys keep their defaults.
 bool readParticleConfig(const PlistValue& root, ParticleConfig& out, std::string& error);
+
+// Decodes `textureImageData`: base64, then gunzip (or zlib, or nothing when the bytes already are an
+// image), then PNG or JPEG. Inflated data over 16 MiB and images over 4096 pixels a side are refused.
+bool decodeEmbeddedParticleImage(const std::string& base64, Image& out, std::string& error);
 
 } // namespace engine

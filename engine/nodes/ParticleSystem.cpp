@@ -4,7 +4,6 @@
 #include "engine/base/Log.h"
 #include "engine/base/Random.h"
 #include "engine/core/TextureCache.h"
-#include "engine/formats/Inflate.h"
 #include "engine/formats/Plist.h"
 #include "engine/render/Image.h"
 #include "engine/render/Texture2D.h"
@@ -15,8 +14,6 @@
 namespace engine {
 namespace {
 
-constexpr size_t kMaxEmbeddedImageBytes = 16u << 20;
-constexpr int kMaxEmbeddedImageSide = 4096;
 const char* const kDefaultTextureKey = "engine:default-particle";
 
 float clamp01(float v) { return v < 0.f ? 0.f : (v > 1.f ? 1.f : v); }
@@ -26,40 +23,10 @@ std::string directoryOf(const std::string& path) {
     return slash == std::string::npos ? std::string() : path.substr(0, slash + 1);
 }
 
-// An image stored inside the plist: base64 of a gzip'd (sometimes zlib'd or plain) PNG or JPEG.
+// An image stored inside the plist, kept in the texture cache under `key`.
 Texture2D* decodeEmbeddedTexture(const std::string& base64, const std::string& key, std::string& error) {
-    std::vector<uint8_t> packed;
-    if (!decodeBase64(base64, packed) || packed.empty()) {
-        error = "embedded texture is not base64";
-        return nullptr;
-    }
-    std::vector<uint8_t> bytes;
-    const bool compressed = packed.size() >= 2 && ((packed[0] == 0x1f && packed[1] == 0x8b) ||
-                                                   (packed[0] == 0x78 && (packed[0] * 256 + packed[1]) % 31 == 0));
-    if (compressed) {
-        std::string why;
-        if (!inflateGzipOrZlib(packed.data(), packed.size(), bytes, kMaxEmbeddedImageBytes, &why)) {
-            error = "embedded texture: " + why;
-            return nullptr;
-        }
-    } else {
-        bytes.swap(packed);
-    }
-    int w = 0, h = 0;
-    if (!readImageSize(bytes.data(), bytes.size(), w, h)) {
-        error = "embedded texture is not an image";
-        return nullptr;
-    }
-    if (w <= 0 || h <= 0 || w > kMaxEmbeddedImageSide || h > kMaxEmbeddedImageSide) {
-        error = "embedded texture is too large";
-        return nullptr;
-    }
     Image image;
-    std::string why;
-    if (!decodeImage(bytes.data(), bytes.size(), image, &why)) {
-        error = "embedded texture: " + why;
-        return nullptr;
-    }
+    if (!decodeEmbeddedParticleImage(base64, image, error)) return nullptr;
     Texture2D* texture = Texture2D::createWithImage(std::move(image), key);
     if (texture) TextureCache::getInstance().addTexture(key, texture);
     return texture;
