@@ -200,6 +200,7 @@ void readSlotTimelines(const json& slots, SkeletonModel& m, SkeletonAnimationDat
                     key.time = number(k, "time", 0.f);
                     checkTimeOrder(key.time, last, "animation \"" + anim.name + "\"");
                     key.name = text(k, "name", "");
+                    key.attachment = key.name.empty() ? -1 : m.findAttachment(slot, key.name);
                     timeline.keys.push_back(std::move(key));
                     if (key.time > anim.duration) anim.duration = key.time;
                 }
@@ -295,6 +296,10 @@ void readModel(const json& root, float scale, SkeletonModel& m) {
     } else if (!skins.is_null()) {
         fail("\"skins\" is neither an object nor an array");
     }
+
+    for (size_t i = 0; i < m.slots.size(); ++i)
+        if (!m.slots[i].attachment.empty())
+            m.slots[i].setupAttachment = m.findAttachment(static_cast<int>(i), m.slots[i].attachment);
 
     const json& animations = member(root, "animations");
     if (!animations.is_null() && !animations.is_object()) fail("\"animations\" is not an object");

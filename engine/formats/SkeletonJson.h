@@ -37,6 +37,7 @@ struct SkeletonSlotData {
     int bone = 0;
     Color4F color{1, 1, 1, 1};
     std::string attachment; // setup-pose attachment; empty: none
+    int setupAttachment = -1; // its index in the slot's skin list; -1: none or not in the skin
     SkeletonBlendMode blend = SkeletonBlendMode::Normal;
 };
 
@@ -70,6 +71,7 @@ struct SkeletonColorTimeline {
 struct SkeletonAttachmentKey {
     float time = 0.f;
     std::string name; // empty: no attachment
+    int attachment = -1; // index in the slot's skin list; -1: none or not in the skin
 };
 
 struct SkeletonAttachmentTimeline {

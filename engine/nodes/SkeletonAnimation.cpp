@@ -349,8 +349,7 @@ void SkeletonAnimation::setToSetupPose() {
     }
     for (size_t i = 0; i < _slots.size(); ++i) {
         _slots[i].color = m.slots[i].color;
-        _slots[i].attachment =
-            m.slots[i].attachment.empty() ? -1 : m.findAttachment(static_cast<int>(i), m.slots[i].attachment);
+        _slots[i].attachment = m.slots[i].setupAttachment;
     }
 }
 
@@ -383,8 +382,7 @@ void SkeletonAnimation::applyAnimation(const SkeletonAnimationData& animation, f
     for (const SkeletonAttachmentTimeline& tl : animation.attachmentTimelines) {
         const int i = keyBefore(tl.keys, time);
         if (i < 0) continue;
-        const std::string& name = tl.keys[size_t(i)].name;
-        _slots[size_t(tl.slot)].attachment = name.empty() ? -1 : m.findAttachment(tl.slot, name);
+        _slots[size_t(tl.slot)].attachment = tl.keys[size_t(i)].attachment;
     }
 }
 
