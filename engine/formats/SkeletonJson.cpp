@@ -329,7 +329,22 @@ float SkeletonCurve::apply(float t) const {
         const float u = 1.f - s;
         return 3.f * u * u * s * p1 + 3.f * u * s * s * p2 + s * s * s;
     };
-    float lo = 0.f, hi = 1.f, s = t;
+    auto slope = [](float p1, float p2, float s) {
+        const float u = 1.f - s;
+        return 3.f * u * u * p1 + 6.f * u * s * (p2 - p1) + 3.f * s * s * (1.f - p2);
+    };
+    // Newton steps from s = t converge in a few iterations on ordinary easing handles; flat spots
+    // (handles at the ends) fall back to bisection, which always converges.
+    float s = t;
+    for (int i = 0; i < 6; ++i) {
+        const float err = bez(cx1, cx2, s) - t;
+        if (std::fabs(err) < 1e-6f) return bez(cy1, cy2, s);
+        const float d = slope(cx1, cx2, s);
+        if (std::fabs(d) < 1e-4f) break;
+        s -= err / d;
+        if (s < 0.f || s > 1.f) break;
+    }
+    float lo = 0.f, hi = 1.f;
     for (int i = 0; i < 30; ++i) {
         s = 0.5f * (lo + hi);
         if (bez(cx1, cx2, s) < t) lo = s;
