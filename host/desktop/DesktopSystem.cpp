@@ -140,7 +140,7 @@ std::string desktopLinkFor(const std::string& link) {
     for (unsigned char c : link)
         if (c <= 0x20 || c == 0x7F) return {};
     std::string lower;
-    for (char c : link.substr(0, 16)) lower += char(std::tolower(static_cast<unsigned char>(c)));
+    for (char c : link.substr(0, 24)) lower += char(std::tolower(static_cast<unsigned char>(c)));
     if (startsWith(lower, "https://")) return link.size() > 8 && link[8] != '/' ? link : std::string();
     if (startsWith(lower, "market://search?")) {
         const std::string query = link.substr(std::strlen("market://search?"));
