@@ -39,7 +39,15 @@ void DesktopHost::unzipResources(const std::string& password) {
     _worker = std::thread([this, password] {
         UnpackHooks hooks;
         hooks.cancel = &_cancel;
-        UnpackResult result = unpackResources(_config.archivePath, _config.cacheDir, password, _config.limits, hooks);
+        UnpackResult result;
+        if (_config.archivePath.empty()) {
+            // A build without an archive (played from a source tree): every file is already in the
+            // packaged resources, so there is nothing to unpack.
+            result.status = UnpackResult::Status::AlreadyUnpacked;
+            result.message = "no resource archive; the packaged resources are used as they are";
+        } else {
+            result = unpackResources(_config.archivePath, _config.cacheDir, password, _config.limits, hooks);
+        }
         engine::log("Resources: %s", result.message.c_str());
         const bool ok = result.ok();
         {

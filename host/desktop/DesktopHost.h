@@ -19,7 +19,7 @@ namespace desktop {
 
 struct DesktopHostConfig {
     std::string cacheDir;    // what getCashPath reports; empty: userCacheDir()
-    std::string archivePath; // the resource archive unzipResources unpacks
+    std::string archivePath; // the resource archive unzipResources unpacks; empty: none shipped
     std::string writableDir; // where the game writes "my_image.jpg"; empty: the engine's writable path
     std::string picturesDir; // empty: userPicturesDir() at the time of saving
     UnpackLimits limits;

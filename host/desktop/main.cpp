@@ -121,13 +121,12 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "tovanelle: no cache folder (set HOME or use --cache DIR)\n");
         return 1;
     }
-    if (config.archivePath.empty()) {
-        std::fprintf(stderr, "tovanelle: the resource archive was not found next to the executable "
-                             "(build the package, or use --archive FILE)\n");
-        return 1;
-    }
-
     if (options.unpackOnly) {
+        if (config.archivePath.empty()) {
+            std::fprintf(stderr, "tovanelle: the resource archive was not found next to the executable "
+                                 "(build the package, or use --archive FILE)\n");
+            return 1;
+        }
         const desktop::UnpackResult result =
             desktop::unpackResources(config.archivePath, config.cacheDir, archivePassword(), config.limits);
         std::fprintf(result.ok() ? stdout : stderr, "%s%s\n", result.ok() ? "" : "tovanelle: unpacking failed: ",
@@ -136,20 +135,23 @@ int main(int argc, char** argv) {
     }
 
 #ifdef TOVANELLE_HAS_GAME
+    // The packaged root: the build's package folder when there is one, else the default (the
+    // Resources folder of the working directory, as when playing from a source tree).
     if (!packageDir.empty()) engine::FileUtils::getInstance().setDefaultResourceRootPath(packageDir);
-    auto host = std::make_unique<desktop::DesktopHost>(config);
-    NativeInterface::setHostPort(std::move(host));
+    if (config.archivePath.empty())
+        std::fprintf(stderr, "tovanelle: no resource archive next to the executable; the packaged resources "
+                             "are used as they are\n");
+    NativeInterface::setHostPort(std::make_unique<desktop::DesktopHost>(config));
     engine::PlatformOptions platform;
     if (!engine::installDesktopPlatform(platform)) {
         std::fprintf(stderr, "tovanelle: could not open the game window\n");
+        NativeInterface::setHostPort(nullptr);
         return 1;
     }
-    int rc = 0;
-    {
-        GameApp app;
-        rc = engine::runMainLoop(app);
-    }
-    NativeInterface::setHostPort(nullptr); // waits for a running unpack
+    GameApp* app = gameAppMain();
+    const int rc = engine::runMainLoop(*app);
+    NativeInterface::setHostPort(nullptr); // cancels and waits for a running unpack
+    GameAppOwner::destroy();
     return rc;
 #else
     std::fprintf(stderr, "tovanelle: this build has no game yet; only --unpack-only works\n");
