@@ -38,6 +38,7 @@ struct RawEntry {
     std::string name;
     uint64_t localOffset = 0;
     uint64_t compressedSize = 0;
+    uint64_t uncompressedSize = 0;
     uint64_t dataEnd = 0;
 };
 
@@ -129,7 +130,7 @@ bool readCentralDirectory(int fd, uint64_t fileSize, uint64_t maxEntries, std::v
             }
             x = d + size;
         }
-        (void)uncompressed;
+        entry.uncompressedSize = uncompressed;
         // Where the entry's data ends, from its local header.
         unsigned char local[30];
         if (entry.localOffset + 30 > cdOffset || !readAt(fd, entry.localOffset, local, 30) ||
@@ -346,7 +347,7 @@ UnpackResult unpackResources(const std::string& archivePath, const std::string& 
         zip_stat_init(&st);
         const char* libName = zip_get_name(archive.archive, zip_uint64_t(i), ZIP_FL_ENC_RAW);
         if (zip_stat_index(archive.archive, zip_uint64_t(i), ZIP_FL_ENC_RAW, &st) != 0 || !libName || name != libName ||
-            !(st.valid & ZIP_STAT_SIZE))
+            !(st.valid & ZIP_STAT_SIZE) || st.size != raw[size_t(i)].uncompressedSize)
             return failure("refused entry \"" + printable(name) + "\": inconsistent with the central directory");
         zip_uint8_t opsys = 0;
         zip_uint32_t attributes = 0;

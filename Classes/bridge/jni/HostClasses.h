@@ -18,11 +18,14 @@ inline constexpr char kPlugins[] = "com/quorvane/tovanelle/Plugins";
 
 } // namespace hostclasses
 
-// Exported names of the activity's native methods: TOVANELLE_ACTIVITY_NATIVE(nativeUnzipCallBack).
+// Exported names of the natives: TOVANELLE_ACTIVITY_NATIVE(nativeUnzipCallBack) and
+// TOVANELLE_NATIVEJNI_NATIVE(getScaleRatio).
 #define TOVANELLE_ACTIVITY_JNI_PREFIX Java_com_quorvane_tovanelle_AppActivity_
+#define TOVANELLE_NATIVEJNI_JNI_PREFIX Java_com_jni_NativeJNI_NativeJNI_
 #define TOVANELLE_JNI_PASTE2(a, b) a##b
 #define TOVANELLE_JNI_PASTE(a, b) TOVANELLE_JNI_PASTE2(a, b)
 #define TOVANELLE_ACTIVITY_NATIVE(method) TOVANELLE_JNI_PASTE(TOVANELLE_ACTIVITY_JNI_PREFIX, method)
+#define TOVANELLE_NATIVEJNI_NATIVE(method) TOVANELLE_JNI_PASTE(TOVANELLE_NATIVEJNI_JNI_PREFIX, method)
 
 namespace hostclasses {
 namespace detail {
@@ -48,6 +51,8 @@ constexpr bool prefixMatches(const char* className, const char* symbolPrefix) {
 
 static_assert(prefixMatches(kActivity, TOVANELLE_JNI_STR(TOVANELLE_ACTIVITY_JNI_PREFIX)),
               "TOVANELLE_ACTIVITY_JNI_PREFIX must be the JNI name of kActivity");
+static_assert(prefixMatches(kNativeJNI, TOVANELLE_JNI_STR(TOVANELLE_NATIVEJNI_JNI_PREFIX)),
+              "TOVANELLE_NATIVEJNI_JNI_PREFIX must be the JNI name of kNativeJNI");
 
 } // namespace detail
 } // namespace hostclasses

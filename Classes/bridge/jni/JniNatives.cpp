@@ -19,7 +19,7 @@ JNIEXPORT void JNICALL TOVANELLE_ACTIVITY_NATIVE(nativeImageDownloaded)(JNIEnv*,
 }
 
 // Declared by com.jni.NativeJNI.NativeJNI: static native void getScaleRatio(float ratio).
-JNIEXPORT void JNICALL Java_com_jni_NativeJNI_NativeJNI_getScaleRatio(JNIEnv*, jclass, jfloat ratio) {
+JNIEXPORT void JNICALL TOVANELLE_NATIVEJNI_NATIVE(getScaleRatio)(JNIEnv*, jclass, jfloat ratio) {
     HostCallbacks::scaleRatioChanged(ratio);
 }
 

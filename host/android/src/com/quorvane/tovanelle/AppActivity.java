@@ -156,7 +156,8 @@ public class AppActivity extends Activity {
             } catch (android.content.ActivityNotFoundException e) {
                 if ("market".equals(scheme)) {
                     // No store app: the store's web page.
-                    String web = "https://play.google.com/store/" + uri.getHost() + "?" + uri.getEncodedQuery();
+                    String page = "details".equals(uri.getHost()) ? "apps/details" : uri.getHost();
+                    String web = "https://play.google.com/store/" + page + "?" + uri.getEncodedQuery();
                     activity.startActivity(new Intent(Intent.ACTION_VIEW, Uri.parse(web)));
                 }
             }
