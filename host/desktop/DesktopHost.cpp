@@ -94,6 +94,8 @@ void DesktopHost::saveImageToLibrary() {
     const std::string saved = copyPictureInto(source, folder, std::time(nullptr));
     if (saved.empty()) {
         engine::log("Could not save the picture to %s", folder.c_str());
+        // As on the phone, the player hears of a picture that did not reach the pictures folder.
+        HostCallbacks::imageDownloaded(false);
         return;
     }
     engine::log("Picture saved as %s", saved.c_str());

@@ -181,6 +181,12 @@ TEST_F(DesktopHostTest, SavedPicturesGetNewDatedNamesAndNeverOverwrite) {
     ASSERT_FALSE(saved.empty());
     EXPECT_EQ(saved.rfind(root + "Pictures/Tovanelle-", 0), 0u);
     EXPECT_EQ(zipfix::readFile(saved), "second jpeg");
+
+    // A picture that cannot be copied is reported with the game's message box.
+    fs::remove(root + "writable/my_image.jpg");
+    host.saveImageToLibrary();
+    h.step();
+    EXPECT_TRUE(logged(": There is some problem in downloading the Image. Please try after some time."));
 }
 
 TEST_F(DesktopHostTest, PicturesFolderComesFromXdgUserDir) {

@@ -1,4 +1,4 @@
-// The engine side of the host's GLSurfaceView: start-up, frames, touches, pause and resume, the
+// The engine side of the host's GLSurfaceView (com.quorvane.engine.GameRenderer): start-up, frames, touches, pause and resume, the
 // message box and the platform log. Every native here runs on the GL thread (the host queues its
 // events there), which is the engine's main thread.
 #include "engine/platform/android/AndroidPlatform.h"
@@ -21,7 +21,7 @@ namespace android {
 namespace {
 
 JavaVM* g_vm = nullptr;
-constexpr char kActivityClass[] = "com/quorvane/tovanelle/AppActivity";
+std::string g_messageBoxClass; // the app's class with showMessageBox(String, String)
 
 // The host's surface: GLSurfaceView owns the EGL context and swaps the buffers itself.
 class AndroidView : public GLView {
@@ -42,7 +42,8 @@ public:
     void showMessageBox(const std::string& title, const std::string& text) override {
         JNIEnv* env = nullptr;
         if (!g_vm || g_vm->GetEnv(reinterpret_cast<void**>(&env), JNI_VERSION_1_6) != JNI_OK) return;
-        jclass cls = env->FindClass(kActivityClass);
+        if (g_messageBoxClass.empty()) return;
+        jclass cls = env->FindClass(g_messageBoxClass.c_str());
         if (!cls) {
             env->ExceptionClear();
             return;
@@ -72,6 +73,8 @@ std::chrono::steady_clock::time_point g_lastFrame;
 
 JavaVM* javaVM() { return g_vm; }
 
+void setMessageBoxClass(const char* className) { g_messageBoxClass = className ? className : ""; }
+
 } // namespace android
 } // namespace engine
 
@@ -88,7 +91,7 @@ JNIEXPORT jint JNI_OnLoad(JavaVM* vm, void*) {
 }
 
 // The surface exists (first time) or changed size / was made again (later times).
-JNIEXPORT void JNICALL Java_com_quorvane_tovanelle_GameRenderer_nativeInit(JNIEnv* env, jclass, jint width, jint height) {
+JNIEXPORT void JNICALL Java_com_quorvane_engine_GameRenderer_nativeInit(JNIEnv* env, jclass, jint width, jint height) {
     Director& director = Director::getInstance();
     if (!g_app) g_app = tovanelleAndroidAppInit(env);
     if (!g_app) return;
@@ -114,7 +117,7 @@ JNIEXPORT void JNICALL Java_com_quorvane_tovanelle_GameRenderer_nativeInit(JNIEn
     g_lastFrame = std::chrono::steady_clock::now();
 }
 
-JNIEXPORT void JNICALL Java_com_quorvane_tovanelle_GameRenderer_nativeRender(JNIEnv*, jclass) {
+JNIEXPORT void JNICALL Java_com_quorvane_engine_GameRenderer_nativeRender(JNIEnv*, jclass) {
     if (!g_launched) return;
     Director& director = Director::getInstance();
     const auto now = std::chrono::steady_clock::now();
@@ -123,7 +126,7 @@ JNIEXPORT void JNICALL Java_com_quorvane_tovanelle_GameRenderer_nativeRender(JNI
     if (director.isAnimating()) director.mainLoop(dt);
 }
 
-JNIEXPORT void JNICALL Java_com_quorvane_tovanelle_GameRenderer_nativeTouch(JNIEnv*, jclass, jint phase, jint id,
+JNIEXPORT void JNICALL Java_com_quorvane_engine_GameRenderer_nativeTouch(JNIEnv*, jclass, jint phase, jint id,
                                                                           jfloat x, jfloat y) {
     GLView* view = Director::getInstance().getOpenGLView();
     if (!view) return;
@@ -133,11 +136,11 @@ JNIEXPORT void JNICALL Java_com_quorvane_tovanelle_GameRenderer_nativeTouch(JNIE
     view->queueTouch(phases[phase], int(id), Vec2(x, y));
 }
 
-JNIEXPORT void JNICALL Java_com_quorvane_tovanelle_GameRenderer_nativeOnPause(JNIEnv*, jclass) {
+JNIEXPORT void JNICALL Java_com_quorvane_engine_GameRenderer_nativeOnPause(JNIEnv*, jclass) {
     if (g_app && g_launched) g_app->applicationDidEnterBackground();
 }
 
-JNIEXPORT void JNICALL Java_com_quorvane_tovanelle_GameRenderer_nativeOnResume(JNIEnv*, jclass) {
+JNIEXPORT void JNICALL Java_com_quorvane_engine_GameRenderer_nativeOnResume(JNIEnv*, jclass) {
     if (g_app && g_launched) {
         g_lastFrame = std::chrono::steady_clock::now();
         g_app->applicationWillEnterForeground();

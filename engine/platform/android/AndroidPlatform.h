@@ -10,6 +10,9 @@ namespace android {
 
 // The JVM the library was loaded into (set in JNI_OnLoad).
 JavaVM* javaVM();
+// The app's Java class whose static showMessageBox(String title, String text) shows the native
+// message box ("a/b/C" form); without one, message boxes are skipped.
+void setMessageBoxClass(const char* className);
 
 } // namespace android
 } // namespace engine

@@ -12,5 +12,6 @@ engine::Application* tovanelleAndroidAppInit(JNIEnv* /*env*/) {
     // The GL thread is the game's main thread: the port is installed here so callbacks from the
     // host's other threads are handed over to it.
     NativeInterface::setHostPort(std::make_unique<JniHostPort>(engine::android::javaVM()));
+    engine::android::setMessageBoxClass(hostclasses::kActivity);
     return gameAppMain();
 }

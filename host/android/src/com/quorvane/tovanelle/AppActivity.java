@@ -14,6 +14,9 @@ import android.view.View;
 
 import androidx.core.content.FileProvider;
 
+import com.quorvane.engine.GameRenderer;
+import com.quorvane.engine.GameSurfaceView;
+
 import java.io.File;
 import java.io.FileInputStream;
 import java.io.IOException;

@@ -1,4 +1,4 @@
-package com.quorvane.tovanelle;
+package com.quorvane.engine;
 
 import android.opengl.GLSurfaceView;
 
@@ -6,7 +6,7 @@ import javax.microedition.khronos.egl.EGLConfig;
 import javax.microedition.khronos.opengles.GL10;
 
 /** Drives the game's frames on the GL thread; the natives live in the engine's Android glue. */
-final class GameRenderer implements GLSurfaceView.Renderer {
+public final class GameRenderer implements GLSurfaceView.Renderer {
     @Override
     public void onSurfaceCreated(GL10 unused, EGLConfig config) {}
 
@@ -20,10 +20,10 @@ final class GameRenderer implements GLSurfaceView.Renderer {
         nativeRender();
     }
 
-    static native void nativeInit(int width, int height);
-    static native void nativeRender();
+    public static native void nativeInit(int width, int height);
+    public static native void nativeRender();
     /** phase: 0 began, 1 moved, 2 ended, 3 cancelled; x and y in view pixels. */
-    static native void nativeTouch(int phase, int id, float x, float y);
-    static native void nativeOnPause();
-    static native void nativeOnResume();
+    public static native void nativeTouch(int phase, int id, float x, float y);
+    public static native void nativeOnPause();
+    public static native void nativeOnResume();
 }

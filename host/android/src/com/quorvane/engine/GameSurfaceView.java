@@ -1,12 +1,12 @@
-package com.quorvane.tovanelle;
+package com.quorvane.engine;
 
 import android.content.Context;
 import android.opengl.GLSurfaceView;
 import android.view.MotionEvent;
 
 /** The game's GL surface: a GLES2 context (8-bit colour, 24-bit depth, 8-bit stencil) and one touch at a time. */
-final class GameSurfaceView extends GLSurfaceView {
-    GameSurfaceView(Context context) {
+public final class GameSurfaceView extends GLSurfaceView {
+    public GameSurfaceView(Context context) {
         super(context);
         setEGLContextClientVersion(2);
         setEGLConfigChooser(8, 8, 8, 8, 24, 8);
