@@ -1,6 +1,6 @@
-// The engine side of the host's GLSurfaceView (com.quorvane.engine.GameRenderer): start-up, frames, touches, pause and resume, the
-// message box and the platform log. Every native here runs on the GL thread (the host queues its
-// events there), which is the engine's main thread.
+// The engine side of the host's GLSurfaceView (com.quorvane.engine.GameRenderer): start-up, frames,
+// touches, pause and resume, the message box and the platform log. Every native here runs on the GL
+// thread (the host queues its events there), which is the engine's main thread.
 #include "engine/platform/android/AndroidPlatform.h"
 
 #include "engine/base/Log.h"
