@@ -472,3 +472,50 @@ TEST_F(DecorTable, BuildRemovesAnOldTreePicture) {
     h().step();
     EXPECT_FALSE(FileUtils::getInstance().isFileExist(old));
 }
+
+TEST_F(DecorTable, PreviewHidesThePanelStripAndCategoryMenu) {
+    open(1);
+    h().tap(deco->toolbar.toolbarMenu, deco->toolbar.settingsButton->getPosition());
+    h().advance(1.2);
+    ASSERT_TRUE(deco->toolbar.isSettingsOpen);
+    h().tap(deco->toolbar.toolbarMenu, deco->toolbar.previewToggle->getPosition());
+    EXPECT_FALSE(deco->bottomPanel->isVisible());
+    EXPECT_FALSE(deco->itemScroll->isVisible());
+    EXPECT_FALSE(deco->categoryMenu->isVisible());
+    EXPECT_TRUE(deco->shapeSprite->isVisible());
+    h().tap(deco->toolbar.toolbarMenu, deco->toolbar.previewToggle->getPosition());
+    EXPECT_TRUE(deco->bottomPanel->isVisible());
+    EXPECT_TRUE(deco->itemScroll->isVisible());
+    EXPECT_TRUE(deco->categoryMenu->isVisible());
+}
+
+// Art that did not ship leaves empty nodes; every step still runs and next still leads on.
+TEST(DecorWithoutArt, EveryStepRunsAndNextLeadsOn) {
+    harness::TempDir empty;
+    game_test::GameOptions o;
+    o.resources = empty.path();
+    game_test::GameHarness game(o);
+    selectedCake = 2;
+    Director::getInstance().replaceScene(CakeDecore::createScene());
+    game.h().step();
+    CakeDecore* deco = game.layer<CakeDecore>();
+    ASSERT_NE(deco, nullptr);
+    EXPECT_EQ(deco->bgSprite, nullptr);
+    // No thumbnail can be seen, so drive the steps the thumbnails would schedule.
+    deco->ButtonClick(deco->creamButton);
+    game.h().advance(1.2);
+    deco->ApplyIteam(CakeDecore::kCreamTag, 2);
+    deco->ApplyIteam(CakeDecore::kPatternTag, 3);
+    deco->ApplyIteam(CakeDecore::kDecorTag, 10);
+    deco->ApplyIteam(CakeDecore::kDecorTag, 4);
+    game.h().advance(5.5);
+    EXPECT_TRUE(deco->isTouchAllowed);
+    EXPECT_EQ(deco->usedCategoryCount, 3); // no decorative could be placed, but the category counts
+    EXPECT_EQ(deco->lastDecorTag, 10001);
+    game.h().tap(deco, Vec2(380, 620));
+    game.h().step();
+    ASSERT_TRUE(deco->nextButton->isVisible());
+    deco->ButtonClick(deco->nextButton);
+    game.h().advance(1.6);
+    EXPECT_NE(game.layer<CakeDecoreWithSicker>(), nullptr);
+}
