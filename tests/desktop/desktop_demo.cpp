@@ -228,6 +228,10 @@ private:
 
 } // namespace
 
+// Leak checks (sanitizer builds): the D-Bus client library and SDL's EGL loader keep small
+// allocations for the life of the process that nothing frees at exit. Everything of ours is checked.
+extern "C" const char* __lsan_default_suppressions() { return "leak:libdbus-1.so\nleak:libSDL2-2.0.so\n"; }
+
 int main(int argc, char** argv) {
     DemoOptions options;
     for (int i = 1; i + 1 < argc; i += 2) {

@@ -12,6 +12,7 @@
 
 #include <GLES2/gl2.h>
 #include <SDL.h>
+#include <dlfcn.h>
 
 #include <memory>
 #include <thread>
@@ -215,7 +216,16 @@ private:
 
 } // namespace
 
+// SDL loads the X11 and D-Bus client libraries itself and unloads them again at exit, although both
+// keep process-wide state (connections, caches) that is never freed. Loading them once more, never to
+// be unloaded, keeps that state alive and reachable to the end instead of stranding it in an
+// unmapped library.
+void pinSystemLibraries() {
+    for (const char* name : {"libX11.so.6", "libdbus-1.so.3"}) dlopen(name, RTLD_NOW | RTLD_GLOBAL | RTLD_NODELETE);
+}
+
 bool installDesktopPlatform(const PlatformOptions& options) {
+    pinSystemLibraries();
     // GLES through EGL on X11 too (the same path as on phones and on Mesa).
     SDL_SetHint(SDL_HINT_VIDEO_X11_FORCE_EGL, "1");
     SDL_SetHint(SDL_HINT_MOUSE_FOCUS_CLICKTHROUGH, "1");
@@ -225,6 +235,8 @@ bool installDesktopPlatform(const PlatformOptions& options) {
             return false;
         }
         g_sdlVideo = true;
+        // Loaded once for the process: windows come and go without unloading the GL driver.
+        if (SDL_GL_LoadLibrary(nullptr) != 0) log("desktop: no GL library: %s", SDL_GetError());
     }
     const int w = options.windowWidth, h = options.windowHeight;
     GLView::setFactory([w, h](const std::string& title) -> GLView* { return DesktopView::create(title, w, h); });
@@ -242,8 +254,11 @@ void shutdownDesktopPlatform() {
         g_installedAudio = false;
     }
     if (g_sdlVideo) {
+        // The GL library stays loaded: unloading Mesa's driver strands what it keeps for the process.
         SDL_QuitSubSystem(SDL_INIT_VIDEO);
         g_sdlVideo = false;
+        // The last SDL user: let SDL release what it keeps process-wide (its D-Bus connection).
+        if (SDL_WasInit(0) == 0) SDL_Quit();
     }
 }
 
