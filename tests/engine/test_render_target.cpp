@@ -374,3 +374,77 @@ TEST(RenderTarget, ASaveOutlivesTheCallersReference) {
     // The autorelease pool drains at the end of each frame; the save keeps the target alive.
     ASSERT_TRUE(h.stepUntil([&] { return called; }));
 }
+
+TEST(RenderTarget, ShotShowsTheSceneAsDrawnAtTheCallNotAsLaterChanged) {
+    // The toolbar's picture: controls hidden and the layer uncompressed only while it is drawn into
+    // the target; the flash added afterwards never reaches the file.
+    Harness h(glOptions());
+    HARNESS_REQUIRE_GL(h);
+    harness::TempDir dir;
+    const std::string blue = writePng(dir, "cake.png", makeImage(40, 40, [](int, int) { return kBlue; }));
+    const std::string red = writePng(dir, "button.png", makeImage(20, 20, [](int, int) { return kRed; }));
+    const std::string white =
+        writePng(dir, "flash.png", makeImage(200, 200, [](int, int) { return Color4B(255, 255, 255, 255); }));
+    Scene* scene = Scene::create();
+    Layer* layer = Layer::create();
+    scene->addChild(layer);
+    layer->setScaleY(0.75f);
+    Sprite* cake = Sprite::create(blue);
+    cake->setPosition(100, 160);
+    layer->addChild(cake);
+    Sprite* button = Sprite::create(red);
+    button->setPosition(30, 30);
+    layer->addChild(button);
+    h.runScene(scene);
+
+    RenderTexture* target = RenderTexture::create(200, 200);
+    button->setVisible(false);
+    layer->setScaleY(1.f);
+    target->begin();
+    target->drawNode(layer);
+    target->end();
+    button->setVisible(true);
+    Sprite* flash = Sprite::create(white);
+    flash->setPosition(100, 100);
+    layer->addChild(flash, 5000);
+    bool called = false, ok = false;
+    ASSERT_TRUE(target->saveToFile("my_image.jpg", RenderTexture::Format::JPEG, false,
+                                   [&](RenderTexture*, const std::string&, bool good) {
+                                       called = true;
+                                       ok = good;
+                                       layer->setScaleY(0.75f);
+                                   }));
+    ASSERT_TRUE(h.stepUntil([&] { return called; }));
+    ASSERT_TRUE(ok);
+    Image shot = readImageFile(h.writableDir() + "my_image.jpg");
+    ASSERT_EQ(shot.width, 200);
+    // The cake at its uncompressed place (rows from the top: 200 - 160 = 40), no button, no flash.
+    EXPECT_TRUE(same(Harness::pixelAt(shot, 100, 40), kBlue, 6));
+    EXPECT_TRUE(same(Harness::pixelAt(shot, 30, 170), Color4B(0, 0, 0, 255), 6));
+    EXPECT_TRUE(same(Harness::pixelAt(shot, 150, 100), Color4B(0, 0, 0, 255), 6));
+    // The screen meanwhile shows the flash.
+    Image frame;
+    ASSERT_TRUE(h.readPixels(frame));
+    EXPECT_TRUE(same(Harness::pixelAt(frame, 150, 100), Color4B(255, 255, 255, 255)));
+}
+
+TEST(RenderTarget, ScreenshotOfTheRunningViewIsAWindowSizedPng) {
+    Harness h(glOptions(120, 80));
+    HARNESS_REQUIRE_GL(h);
+    Scene* scene = Scene::create();
+    scene->addChild(LayerColor::create(Color4B(0, 255, 0, 255)));
+    h.runScene(scene);
+    const std::string path = h.writableDir() + "screen.png";
+    ASSERT_TRUE(saveScreenshot(path));
+    Image shot = readImageFile(path);
+    ASSERT_EQ(shot.width, 120);
+    ASSERT_EQ(shot.height, 80);
+    EXPECT_TRUE(same(Harness::pixelAt(shot, 60, 40), Color4B(0, 255, 0, 255)));
+}
+
+TEST(RenderTarget, WithoutGlThereIsNoScreenshotAndNoFile) {
+    Harness logic;
+    logic.runScene(Scene::create());
+    EXPECT_FALSE(saveScreenshot(logic.writableDir() + "none.png"));
+    EXPECT_FALSE(FileUtils::getInstance().isFileExist(logic.writableDir() + "none.png"));
+}
