@@ -14,6 +14,7 @@
 #include <SDL.h>
 #include <dlfcn.h>
 
+#include <algorithm>
 #include <memory>
 #include <thread>
 
@@ -63,6 +64,12 @@ public:
 
     bool isMinimised() const override { return _minimised; }
 
+    // The game asking for a frame size resizes the window (the frame then follows it).
+    void setFrameSize(float width, float height) override {
+        if (_window && !_handlingResize) SDL_SetWindowSize(_window, int(width), int(height));
+        GLView::setFrameSize(width, height);
+    }
+
     void showMessageBox(const std::string& title, const std::string& text) override {
         log("%s: %s", title.c_str(), text.c_str());
         // Host callbacks may come from other threads: the box is shown from the main loop.
@@ -87,6 +94,14 @@ private:
     }
 
     bool open(int width, int height) {
+        // A window taller or wider than the screen is shrunk to fit, keeping its proportions.
+        SDL_Rect usable;
+        if (SDL_GetDisplayUsableBounds(0, &usable) == 0 && usable.w > 0 && usable.h > 0 &&
+            (width > usable.w || height > usable.h)) {
+            const float scale = 0.95f * std::min(float(usable.w) / float(width), float(usable.h) / float(height));
+            width = std::max(1, int(float(width) * scale));
+            height = std::max(1, int(float(height) * scale));
+        }
         const GLContextAttrs attrs = GLView::getGLContextAttrs();
         SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_ES);
         SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 2);
@@ -136,7 +151,7 @@ private:
             reinterpret_cast<const char*>(glGetString(GL_RENDERER)));
         int w = width, h = height;
         SDL_GL_GetDrawableSize(_window, &w, &h);
-        setFrameSize(float(w), float(h));
+        GLView::setFrameSize(float(w), float(h));
         return true;
     }
 
@@ -150,7 +165,11 @@ private:
                 int w = e.window.data1, h = e.window.data2;
                 SDL_GL_GetDrawableSize(_window, &w, &h);
                 // Exact fit: the design keeps its size, the scale follows the window.
-                if (w > 0 && h > 0) setFrameSize(float(w), float(h));
+                if (w > 0 && h > 0) {
+                    _handlingResize = true;
+                    setFrameSize(float(w), float(h));
+                    _handlingResize = false;
+                }
                 break;
             }
             case SDL_WINDOWEVENT_MINIMIZED:
@@ -212,6 +231,7 @@ private:
     std::thread::id _mainThread;
     bool _minimised = false;
     bool _mouseDown = false;
+    bool _handlingResize = false;
 };
 
 } // namespace
