@@ -1,0 +1,23 @@
+// Everything the game uses from the engine layer.
+#pragma once
+
+#include "engine/actions/Actions.h"
+#include "engine/audio/AudioEngine.h"
+#include "engine/base/FileUtils.h"
+#include "engine/base/Log.h"
+#include "engine/base/Random.h"
+#include "engine/base/Ref.h"
+#include "engine/base/Settings.h"
+#include "engine/base/Types.h"
+#include "engine/core/Application.h"
+#include "engine/core/Director.h"
+#include "engine/core/EventDispatcher.h"
+#include "engine/core/TextureCache.h"
+#include "engine/core/Touch.h"
+#include "engine/nodes/Menu.h"
+#include "engine/nodes/Node.h"
+#include "engine/nodes/ProgressTimer.h"
+#include "engine/nodes/Scene.h"
+#include "engine/nodes/Sprite.h"
+#include "engine/nodes/SpriteFrame.h"
+#include "engine/platform/GLView.h"

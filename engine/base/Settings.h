@@ -1,0 +1,46 @@
+// The persistent settings store: typed values by key in one small JSON file in the writable directory.
+// flush() writes the whole store atomically (temporary file, fsync, rename), so a crash during a flush
+// leaves the old or the new file, never a mix. A missing file gives defaults; an unreadable or corrupt
+// one gives defaults and a log line.
+#pragma once
+
+#include <map>
+#include <string>
+#include <variant>
+
+namespace engine {
+
+class Settings {
+public:
+    static Settings& getInstance();
+
+    bool getBoolForKey(const std::string& key, bool defaultValue = false) const;
+    int getIntegerForKey(const std::string& key, int defaultValue = 0) const;
+    float getFloatForKey(const std::string& key, float defaultValue = 0.f) const;
+    std::string getStringForKey(const std::string& key, const std::string& defaultValue = {}) const;
+
+    void setBoolForKey(const std::string& key, bool value);
+    void setIntegerForKey(const std::string& key, int value);
+    void setFloatForKey(const std::string& key, float value);
+    void setStringForKey(const std::string& key, const std::string& value);
+
+    // Writes the store to its file; false if it could not be written (the old file stays).
+    bool flush();
+
+    // Where the store lives; setting it re-reads that file. Defaults to "settings.json" in the
+    // writable directory, read on first use.
+    void setFilePath(const std::string& path);
+    const std::string& getFilePath() const;
+
+private:
+    Settings() = default;
+    void loadIfNeeded() const;
+    void load() const;
+
+    using Value = std::variant<bool, int, float, std::string>;
+    mutable std::map<std::string, Value> _values;
+    mutable std::string _path;
+    mutable bool _loaded = false;
+};
+
+} // namespace engine

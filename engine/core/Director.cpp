@@ -1,0 +1,162 @@
+#include "engine/core/Director.h"
+
+#include "engine/base/Ref.h"
+#include "engine/core/Touch.h"
+#include "engine/nodes/Scene.h"
+#include "engine/platform/GLView.h"
+#include "engine/render/Renderer.h"
+
+#include <climits>
+
+namespace engine {
+
+Director& Director::getInstance() {
+    static Director* director = new Director(); // lives for the process
+    return *director;
+}
+
+Director::Director() {
+    _scheduler.scheduleUpdate(&_actionManager, [this](float dt) { _actionManager.update(dt); }, false, INT_MIN);
+}
+
+void Director::setOpenGLView(GLView* view) { assignRetained(_view, view); }
+
+Size Director::getWinSize() const {
+    if (!_view) return Size(768.f, 1024.f);
+    const Size design = _view->getDesignResolutionSize();
+    return design.width > 0.f ? design : _view->getFrameSize();
+}
+
+Vec2 Director::convertToGL(const Vec2& viewPoint) const { return _view ? _view->viewToGL(viewPoint) : viewPoint; }
+Vec2 Director::convertToUI(const Vec2& glPoint) const { return _view ? _view->glToView(glPoint) : glPoint; }
+
+Renderer* Director::getRenderer() const { return _view ? _view->getRenderer() : nullptr; }
+
+void Director::runWithScene(Scene* scene) { replaceScene(scene); }
+
+void Director::replaceScene(Scene* scene) {
+    if (!scene) return;
+    assignRetained(_nextScene, scene);
+}
+
+void Director::end() {
+    _ending = true;
+    if (_view) _view->end();
+}
+
+void Director::setNextScene() {
+    Scene* next = _nextScene;
+    _nextScene = nullptr;
+    const bool runningIsTransition = dynamic_cast<TransitionScene*>(_runningScene) != nullptr;
+    const bool nextIsTransition = dynamic_cast<TransitionScene*>(next) != nullptr;
+    // A transition keeps the old scene running until it ends; otherwise the old scene leaves now.
+    if (!nextIsTransition && _runningScene) {
+        _runningScene->onExitTransitionDidStart();
+        _runningScene->onExit();
+        _runningScene->cleanup();
+    }
+    if (_runningScene) _runningScene->release();
+    _runningScene = next; // takes the reference _nextScene held
+    _eventDispatcher.setSceneRoot(_runningScene);
+    // The scene a transition hands over to has been running since the transition began.
+    if (!runningIsTransition && _runningScene) {
+        _runningScene->onEnter();
+        _runningScene->onEnterTransitionDidFinish();
+    }
+}
+
+void Director::dispatchTouches() {
+    if (!_view) return;
+    std::vector<TouchInput> inputs = _view->takeQueuedTouches();
+    for (const TouchInput& in : inputs) {
+        using Phase = EventDispatcher::TouchPhase;
+        Touch* touch = nullptr;
+        auto it = _touches.find(in.id);
+        if (in.phase == TouchInput::Phase::Began) {
+            if (it != _touches.end()) {
+                it->second->release();
+                _touches.erase(it);
+            }
+            touch = Touch::create(in.id);
+            touch->retain();
+            _touches[in.id] = touch;
+        } else {
+            if (it == _touches.end()) continue; // a move or end without its start
+            touch = it->second;
+        }
+        touch->setTouchInfo(in.viewPoint, convertToGL(in.viewPoint));
+        // No touch reaches either scene while a transition runs.
+        const bool blocked = dynamic_cast<TransitionScene*>(_runningScene) != nullptr;
+        Phase phase = Phase::Began;
+        switch (in.phase) {
+        case TouchInput::Phase::Began: phase = Phase::Began; break;
+        case TouchInput::Phase::Moved: phase = Phase::Moved; break;
+        case TouchInput::Phase::Ended: phase = Phase::Ended; break;
+        case TouchInput::Phase::Cancelled: phase = Phase::Cancelled; break;
+        }
+        if (!blocked) _eventDispatcher.dispatchTouch(phase, touch);
+        if (phase == Phase::Ended || phase == Phase::Cancelled) {
+            _touches.erase(in.id);
+            touch->release();
+        }
+    }
+}
+
+void Director::mainLoop(float dt) {
+    if (!_animating) {
+        AutoreleasePool::instance().drain();
+        return;
+    }
+    if (_fixedStep > 0.f) dt = _fixedStep;
+    else if (dt > _maxFrameTime) dt = _maxFrameTime;
+    if (dt < 0.f) dt = 0.f;
+    _deltaTime = dt;
+    ++_frames;
+    _totalTime += dt;
+    _scheduler.setCurrentFrame(_frames);
+    _actionManager.setCurrentFrame(_frames);
+
+    if (_nextScene) setNextScene();
+    dispatchTouches();
+    _scheduler.update(dt);
+    drawScene();
+
+    std::vector<std::function<void()>> after;
+    after.swap(_afterDraw);
+    for (auto& work : after) work();
+    AutoreleasePool::instance().drain();
+}
+
+void Director::drawScene() {
+    Renderer* renderer = getRenderer();
+    if (!renderer || !_runningScene) return;
+    if (_view) _view->bindDefaultFramebuffer();
+    renderer->beginFrame();
+    _runningScene->visit(*renderer, AffineTransform::IDENTITY);
+    renderer->endFrame();
+    if (_view) _view->swapBuffers();
+}
+
+void Director::runAfterDraw(std::function<void()> work) { _afterDraw.push_back(std::move(work)); }
+
+void Director::reset() {
+    if (_runningScene) {
+        _runningScene->onExitTransitionDidStart();
+        _runningScene->onExit();
+        _runningScene->cleanup();
+        releaseAndClear(_runningScene);
+    }
+    releaseAndClear(_nextScene);
+    _eventDispatcher.setSceneRoot(nullptr);
+    for (auto& entry : _touches) entry.second->release();
+    _touches.clear();
+    _afterDraw.clear();
+    _actionManager.removeAllActions();
+    _eventDispatcher.removeAllEventListeners();
+    _eventDispatcher.setEnabled(true);
+    AutoreleasePool::instance().drain();
+    _animating = true;
+    _ending = false;
+}
+
+} // namespace engine

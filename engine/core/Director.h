@@ -1,0 +1,105 @@
+// The director: the one running scene, the frame loop and the services every node uses.
+//
+// One frame (mainLoop): a pending scene replacement takes effect; the view's queued touches are
+// dispatched; the scheduler runs (actions, per-frame updates, timers, posted functions); the running
+// scene is visited and drawn; after-draw work runs (render-target read-backs); the autorelease pool
+// drains. While the animation is stopped (app in the background) a frame does nothing.
+#pragma once
+
+#include "engine/base/Types.h"
+#include "engine/core/ActionManager.h"
+#include "engine/core/EventDispatcher.h"
+#include "engine/core/Scheduler.h"
+
+#include <cstdint>
+#include <functional>
+#include <unordered_map>
+#include <vector>
+
+namespace engine {
+
+class GLView;
+class Scene;
+class Renderer;
+class Touch;
+
+class Director {
+public:
+    static Director& getInstance();
+
+    void setOpenGLView(GLView* view);
+    GLView* getOpenGLView() const { return _view; }
+
+    // The design resolution once set, the frame size before.
+    Size getWinSize() const;
+    Size getVisibleSize() const { return getWinSize(); }
+    Vec2 getVisibleOrigin() const { return Vec2::ZERO; }
+    Vec2 convertToGL(const Vec2& viewPoint) const;
+    Vec2 convertToUI(const Vec2& glPoint) const;
+
+    void runWithScene(Scene* scene);
+    // Takes effect at the start of the next frame. A TransitionScene fades between the two.
+    void replaceScene(Scene* scene);
+    Scene* getRunningScene() const { return _runningScene; }
+    bool isSceneReplacementPending() const { return _nextScene != nullptr; }
+    // Ends the current scene and stops the loop (the launcher then exits).
+    void end();
+    bool isEnding() const { return _ending; }
+
+    void setAnimationInterval(float seconds) { _animationInterval = seconds; }
+    float getAnimationInterval() const { return _animationInterval; }
+    void stopAnimation() { _animating = false; }
+    void startAnimation() { _animating = true; }
+    bool isAnimating() const { return _animating; }
+    void setDisplayStats(bool show) { _displayStats = show; }
+    bool isDisplayStats() const { return _displayStats; }
+
+    // Fixed-step mode: every frame advances by exactly this many seconds, whatever dt is passed.
+    void setFixedStep(float seconds) { _fixedStep = seconds; }
+    float getFixedStep() const { return _fixedStep; }
+    // Real-time mode clamps a frame after a stall to this many seconds.
+    void setMaxFrameTime(float seconds) { _maxFrameTime = seconds; }
+
+    // One frame of `dt` seconds (see the header comment).
+    void mainLoop(float dt);
+    uint64_t getTotalFrames() const { return _frames; }
+    double getTotalTime() const { return _totalTime; }
+    float getDeltaTime() const { return _deltaTime; }
+
+    // Runs once after the next frame has been drawn (render targets read back here).
+    void runAfterDraw(std::function<void()> work);
+
+    Scheduler& getScheduler() { return _scheduler; }
+    ActionManager& getActionManager() { return _actionManager; }
+    EventDispatcher& getEventDispatcher() { return _eventDispatcher; }
+    Renderer* getRenderer() const;
+
+    // Tears down the scene and every service (tests between cases; the launcher at exit).
+    void reset();
+
+private:
+    Director();
+    void setNextScene();
+    void dispatchTouches();
+    void drawScene();
+
+    GLView* _view = nullptr;
+    Scene* _runningScene = nullptr;
+    Scene* _nextScene = nullptr;
+    Scheduler _scheduler;
+    ActionManager _actionManager;
+    EventDispatcher _eventDispatcher;
+    std::unordered_map<int, Touch*> _touches; // active touches by id, retained
+    std::vector<std::function<void()>> _afterDraw;
+    float _animationInterval = 1.f / 60.f;
+    float _fixedStep = 0.f;
+    float _maxFrameTime = 0.1f;
+    float _deltaTime = 0.f;
+    double _totalTime = 0.0;
+    uint64_t _frames = 0;
+    bool _animating = true;
+    bool _displayStats = false;
+    bool _ending = false;
+};
+
+} // namespace engine

@@ -1,0 +1,95 @@
+#include "engine/core/TextureCache.h"
+
+#include "engine/base/FileUtils.h"
+#include "engine/base/Log.h"
+
+#include <vector>
+
+namespace engine {
+
+TextureCache& TextureCache::getInstance() {
+    static TextureCache* cache = new TextureCache(); // lives for the process
+    return *cache;
+}
+
+TextureCache::~TextureCache() { removeAllTextures(); }
+
+Texture2D* TextureCache::addImage(const std::string& file) {
+    if (file.empty()) return nullptr;
+    FileUtils& files = FileUtils::getInstance();
+    const std::string path = files.fullPathForFilename(file);
+    if (path.empty()) {
+        log("image not found: %s", file.c_str());
+        return nullptr;
+    }
+    auto it = _textures.find(path);
+    if (it != _textures.end()) return it->second;
+    std::vector<uint8_t> data;
+    if (!files.getDataFromFile(path, data)) {
+        log("image unreadable: %s", path.c_str());
+        return nullptr;
+    }
+    Image image;
+    std::string error;
+    if (!decodeImage(data.data(), data.size(), image, &error)) {
+        log("image undecodable: %s (%s)", path.c_str(), error.c_str());
+        return nullptr;
+    }
+    Texture2D* texture = Texture2D::createWithImage(std::move(image), path);
+    if (!texture) return nullptr;
+    texture->retain();
+    _textures.emplace(path, texture);
+    return texture;
+}
+
+Texture2D* TextureCache::getTextureForKey(const std::string& file) const {
+    auto it = _textures.find(file);
+    if (it != _textures.end()) return it->second;
+    const std::string path = FileUtils::getInstance().fullPathForFilename(file);
+    it = _textures.find(path);
+    return it == _textures.end() ? nullptr : it->second;
+}
+
+void TextureCache::addTexture(const std::string& key, Texture2D* texture) {
+    if (!texture) return;
+    texture->retain();
+    auto it = _textures.find(key);
+    if (it != _textures.end()) {
+        it->second->release();
+        it->second = texture;
+    } else {
+        _textures.emplace(key, texture);
+    }
+}
+
+void TextureCache::removeAllTextures() {
+    for (auto& entry : _textures) entry.second->release();
+    _textures.clear();
+}
+
+void TextureCache::removeUnusedTextures() {
+    for (auto it = _textures.begin(); it != _textures.end();) {
+        if (it->second->getReferenceCount() == 1) {
+            it->second->release();
+            it = _textures.erase(it);
+        } else {
+            ++it;
+        }
+    }
+}
+
+void TextureCache::removeTextureForKey(const std::string& file) {
+    auto it = _textures.find(file);
+    if (it == _textures.end()) it = _textures.find(FileUtils::getInstance().fullPathForFilename(file));
+    if (it == _textures.end()) return;
+    it->second->release();
+    _textures.erase(it);
+}
+
+size_t TextureCache::getMemoryBytes() const {
+    size_t total = 0;
+    for (const auto& entry : _textures) total += entry.second->getMemoryBytes();
+    return total;
+}
+
+} // namespace engine

@@ -1,0 +1,218 @@
+#include "engine/render/Image.h"
+
+#include <csetjmp>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <jpeglib.h>
+#include <png.h>
+
+namespace engine {
+
+ImageFormat detectImageFormat(const uint8_t* data, size_t size) {
+    static const uint8_t pngSig[8] = {0x89, 'P', 'N', 'G', 0x0D, 0x0A, 0x1A, 0x0A};
+    if (size >= 8 && std::memcmp(data, pngSig, 8) == 0) return ImageFormat::Png;
+    if (size >= 3 && data[0] == 0xFF && data[1] == 0xD8 && data[2] == 0xFF) return ImageFormat::Jpeg;
+    return ImageFormat::Unknown;
+}
+
+namespace {
+
+bool decodePng(const uint8_t* data, size_t size, Image& out, std::string* error) {
+    png_image image;
+    std::memset(&image, 0, sizeof image);
+    image.version = PNG_IMAGE_VERSION;
+    if (!png_image_begin_read_from_memory(&image, data, size)) {
+        if (error) *error = image.message;
+        return false;
+    }
+    image.format = PNG_FORMAT_RGBA;
+    if (image.width == 0 || image.height == 0 || image.width > 16384 || image.height > 16384) {
+        if (error) *error = "image size out of range";
+        png_image_free(&image);
+        return false;
+    }
+    out.width = static_cast<int>(image.width);
+    out.height = static_cast<int>(image.height);
+    out.rgba.resize(PNG_IMAGE_SIZE(image));
+    if (!png_image_finish_read(&image, nullptr, out.rgba.data(), 0, nullptr)) {
+        if (error) *error = image.message;
+        png_image_free(&image);
+        out = Image();
+        return false;
+    }
+    return true;
+}
+
+struct JpegErrorManager {
+    jpeg_error_mgr base;
+    jmp_buf jump;
+    char message[JMSG_LENGTH_MAX];
+};
+
+void jpegErrorExit(j_common_ptr info) {
+    auto* mgr = reinterpret_cast<JpegErrorManager*>(info->err);
+    info->err->format_message(info, mgr->message);
+    longjmp(mgr->jump, 1);
+}
+
+bool decodeJpeg(const uint8_t* data, size_t size, Image& out, std::string* error) {
+    jpeg_decompress_struct info;
+    JpegErrorManager err;
+    info.err = jpeg_std_error(&err.base);
+    err.base.error_exit = jpegErrorExit;
+    err.message[0] = '\0';
+    // Everything touched after setjmp is either in `out` or freed by jpeg_destroy_decompress.
+    if (setjmp(err.jump)) {
+        if (error) *error = err.message;
+        jpeg_destroy_decompress(&info);
+        out = Image();
+        return false;
+    }
+    jpeg_create_decompress(&info);
+    jpeg_mem_src(&info, data, static_cast<unsigned long>(size));
+    jpeg_read_header(&info, TRUE);
+    info.out_color_space = JCS_EXT_RGBA;
+    jpeg_start_decompress(&info);
+    if (info.output_width == 0 || info.output_height == 0 || info.output_width > 16384 ||
+        info.output_height > 16384) {
+        if (error) *error = "image size out of range";
+        jpeg_destroy_decompress(&info);
+        return false;
+    }
+    out.width = static_cast<int>(info.output_width);
+    out.height = static_cast<int>(info.output_height);
+    out.rgba.assign(static_cast<size_t>(out.width) * out.height * 4, 0);
+    while (info.output_scanline < info.output_height) {
+        JSAMPROW row = out.rgba.data() + static_cast<size_t>(info.output_scanline) * out.width * 4;
+        jpeg_read_scanlines(&info, &row, 1);
+    }
+    jpeg_finish_decompress(&info);
+    jpeg_destroy_decompress(&info);
+    return true;
+}
+
+uint32_t readBigEndian32(const uint8_t* p) {
+    return (uint32_t(p[0]) << 24) | (uint32_t(p[1]) << 16) | (uint32_t(p[2]) << 8) | uint32_t(p[3]);
+}
+
+} // namespace
+
+bool decodeImage(const uint8_t* data, size_t size, Image& out, std::string* error) {
+    out = Image();
+    switch (detectImageFormat(data, size)) {
+    case ImageFormat::Png:
+        return decodePng(data, size, out, error);
+    case ImageFormat::Jpeg:
+        return decodeJpeg(data, size, out, error);
+    default:
+        if (error) *error = "not a PNG or JPEG image";
+        return false;
+    }
+}
+
+bool readImageSize(const uint8_t* data, size_t size, int& width, int& height) {
+    switch (detectImageFormat(data, size)) {
+    case ImageFormat::Png:
+        if (size < 24 || std::memcmp(data + 12, "IHDR", 4) != 0) return false;
+        width = static_cast<int>(readBigEndian32(data + 16));
+        height = static_cast<int>(readBigEndian32(data + 20));
+        return width > 0 && height > 0;
+    case ImageFormat::Jpeg: {
+        // Walk the markers to the first start-of-frame.
+        size_t i = 2;
+        while (i + 9 < size) {
+            if (data[i] != 0xFF) return false;
+            const uint8_t marker = data[i + 1];
+            const size_t len = (size_t(data[i + 2]) << 8) | data[i + 3];
+            if (marker >= 0xC0 && marker <= 0xCF && marker != 0xC4 && marker != 0xC8 && marker != 0xCC) {
+                height = (data[i + 5] << 8) | data[i + 6];
+                width = (data[i + 7] << 8) | data[i + 8];
+                return width > 0 && height > 0;
+            }
+            i += 2 + len;
+        }
+        return false;
+    }
+    default:
+        return false;
+    }
+}
+
+bool encodePng(const Image& image, bool withAlpha, std::vector<uint8_t>& out) {
+    out.clear();
+    if (image.empty()) return false;
+    png_image png;
+    std::memset(&png, 0, sizeof png);
+    png.version = PNG_IMAGE_VERSION;
+    png.width = static_cast<png_uint_32>(image.width);
+    png.height = static_cast<png_uint_32>(image.height);
+    std::vector<uint8_t> rgb;
+    const void* buffer = image.rgba.data();
+    if (withAlpha) {
+        png.format = PNG_FORMAT_RGBA;
+    } else {
+        png.format = PNG_FORMAT_RGB;
+        rgb.resize(static_cast<size_t>(image.width) * image.height * 3);
+        for (size_t i = 0, n = static_cast<size_t>(image.width) * image.height; i < n; ++i)
+            std::memcpy(&rgb[i * 3], &image.rgba[i * 4], 3);
+        buffer = rgb.data();
+    }
+    png_alloc_size_t bytes = 0;
+    if (!png_image_write_to_memory(&png, nullptr, &bytes, 0, buffer, 0, nullptr)) return false;
+    out.resize(bytes);
+    if (!png_image_write_to_memory(&png, out.data(), &bytes, 0, buffer, 0, nullptr)) {
+        out.clear();
+        return false;
+    }
+    out.resize(bytes);
+    return true;
+}
+
+bool encodeJpeg(const Image& image, int quality, std::vector<uint8_t>& out) {
+    out.clear();
+    if (image.empty()) return false;
+    jpeg_compress_struct info;
+    JpegErrorManager err;
+    info.err = jpeg_std_error(&err.base);
+    err.base.error_exit = jpegErrorExit;
+    unsigned char* mem = nullptr;
+    unsigned long memSize = 0;
+    if (setjmp(err.jump)) {
+        jpeg_destroy_compress(&info);
+        std::free(mem);
+        return false;
+    }
+    jpeg_create_compress(&info);
+    jpeg_mem_dest(&info, &mem, &memSize);
+    info.image_width = static_cast<JDIMENSION>(image.width);
+    info.image_height = static_cast<JDIMENSION>(image.height);
+    info.input_components = 4;
+    info.in_color_space = JCS_EXT_RGBA;
+    jpeg_set_defaults(&info);
+    jpeg_set_quality(&info, quality, TRUE);
+    jpeg_start_compress(&info, TRUE);
+    while (info.next_scanline < info.image_height) {
+        JSAMPROW row = const_cast<uint8_t*>(image.rgba.data()) +
+                       static_cast<size_t>(info.next_scanline) * image.width * 4;
+        jpeg_write_scanlines(&info, &row, 1);
+    }
+    jpeg_finish_compress(&info);
+    out.assign(mem, mem + memSize);
+    jpeg_destroy_compress(&info);
+    std::free(mem);
+    return true;
+}
+
+void premultiplyAlpha(Image& image) {
+    uint8_t* p = image.rgba.data();
+    for (size_t i = 0, n = image.rgba.size() / 4; i < n; ++i, p += 4) {
+        const unsigned a = p[3];
+        if (a == 255) continue;
+        p[0] = static_cast<uint8_t>((p[0] * a + 127) / 255);
+        p[1] = static_cast<uint8_t>((p[1] * a + 127) / 255);
+        p[2] = static_cast<uint8_t>((p[2] * a + 127) / 255);
+    }
+}
+
+} // namespace engine

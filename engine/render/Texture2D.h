@@ -1,0 +1,66 @@
+// A texture: the decoded image's pixel size (which every sprite's size and hit box uses) and its GPU
+// copy. Pixels are uploaded lazily through the installed TextureDevice the first time the texture is
+// drawn; without a device (logic tests) the texture keeps its CPU pixels and is never uploaded.
+#pragma once
+
+#include "engine/base/Ref.h"
+#include "engine/base/Types.h"
+#include "engine/render/Image.h"
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace engine {
+
+// What the GL backend provides for textures. Names are non-zero when valid.
+class TextureDevice {
+public:
+    virtual ~TextureDevice() = default;
+    virtual uint32_t createTexture(int width, int height, const uint8_t* premultipliedRgba, bool aliased) = 0;
+    virtual void setTextureAliased(uint32_t name, bool aliased) = 0;
+    virtual void destroyTexture(uint32_t name) = 0;
+};
+
+void setTextureDevice(TextureDevice* device);
+TextureDevice* getTextureDevice();
+
+class Texture2D : public Ref {
+public:
+    // Takes the image's pixels (premultiplying them); null for an empty image. Autoreleased.
+    static Texture2D* createWithImage(Image image, const std::string& path = {});
+    // Wraps a texture the device made itself (render targets). Owns the name from now on.
+    static Texture2D* createWithDeviceName(uint32_t name, int width, int height);
+    ~Texture2D() override;
+
+    int getPixelsWide() const { return _width; }
+    int getPixelsHigh() const { return _height; }
+    Size getContentSize() const { return Size(float(_width), float(_height)); }
+    const std::string& getPath() const { return _path; }
+
+    // Nearest sampling when aliased, linear otherwise.
+    void setAliasTexParameters();
+    void setAntiAliasTexParameters();
+    bool isAliased() const { return _aliased; }
+
+    // The device name, uploading first if needed; 0 when there is no device.
+    uint32_t getDeviceName();
+    bool isUploaded() const { return _deviceName != 0; }
+
+    // Premultiplied RGBA rows from the top; empty once uploaded.
+    const std::vector<uint8_t>& getPixels() const { return _pixels; }
+    // Bytes held on the CPU and (approximately) on the GPU.
+    size_t getMemoryBytes() const;
+    static long liveTextureCount();
+
+private:
+    Texture2D() = default;
+    int _width = 0;
+    int _height = 0;
+    bool _aliased = false;
+    uint32_t _deviceName = 0;
+    std::vector<uint8_t> _pixels;
+    std::string _path;
+};
+
+} // namespace engine

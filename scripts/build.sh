@@ -1,0 +1,7 @@
+#!/usr/bin/env bash
+# Configures and builds the game (and its tests) in build/.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+jobs="${JOBS:-$(nproc)}"
+cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo "$@"
+cmake --build build -j"$jobs"

@@ -1,0 +1,27 @@
+#!/usr/bin/env bash
+# Installs what is needed, builds, and runs every test: the main build, then the test suites again
+# under AddressSanitizer + UndefinedBehaviorSanitizer (LeakSanitizer included), then a short fuzzing run.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+root="$(pwd)"
+jobs="${JOBS:-$(nproc)}"
+scripts/setup.sh
+
+echo "== build"
+scripts/build.sh
+echo "== tests"
+ctest --test-dir build -j"$jobs" --output-on-failure --timeout 900
+
+echo "== sanitizer build (tests only)"
+cmake -S . -B build-asan -G Ninja -DCMAKE_BUILD_TYPE=Debug -DTOVANELLE_ASAN=ON -DTOVANELLE_BENCH=OFF
+cmake --build build-asan -j"$jobs"
+export ASAN_OPTIONS="detect_leaks=1:abort_on_error=0:strict_string_checks=1"
+export LSAN_OPTIONS="suppressions=$root/tests/lsan.supp:print_suppressions=0"
+export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1"
+ctest --test-dir build-asan -j"$jobs" --output-on-failure --timeout 1800 -LE no-sanitizer
+
+if [ -x fuzz/run.sh ]; then
+  echo "== fuzzing (short)"
+  FUZZ_SECONDS="${FUZZ_SECONDS:-30}" fuzz/run.sh
+fi
+echo "== all tests passed"

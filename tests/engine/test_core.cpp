@@ -1,0 +1,275 @@
+// Nodes, timers, textures and the settings store.
+#include "Harness.h"
+
+#include <gtest/gtest.h>
+
+#include <csignal>
+#include <fstream>
+#include <sys/wait.h>
+#include <unistd.h>
+
+using namespace engine;
+using harness::Harness;
+using harness::TempDir;
+
+namespace {
+
+// Writes a w x h PNG of one colour and returns its path.
+std::string writePng(const std::string& dir, const std::string& name, int w, int hgt, Color4B c = {255, 0, 0, 255}) {
+    Image img;
+    img.width = w;
+    img.height = hgt;
+    img.rgba.resize(size_t(w) * hgt * 4);
+    for (size_t i = 0; i < img.rgba.size(); i += 4) {
+        img.rgba[i] = c.r;
+        img.rgba[i + 1] = c.g;
+        img.rgba[i + 2] = c.b;
+        img.rgba[i + 3] = c.a;
+    }
+    std::vector<uint8_t> png;
+    EXPECT_TRUE(encodePng(img, true, png));
+    const std::string path = dir + name;
+    EXPECT_TRUE(FileUtils::writeFileAtomically(path, png.data(), png.size()));
+    return path;
+}
+
+TEST(NodeGeometry, RotatedSpriteBoundingBox) {
+    TempDir dir;
+    harness::Options o;
+    o.resources = dir.path();
+    Harness h(o);
+    writePng(dir.path(), "box.png", 100, 40);
+    Sprite* s = Sprite::create("box.png");
+    ASSERT_TRUE(s->hasTexture());
+    EXPECT_EQ(s->getContentSize(), Size(100, 40));
+    s->setPosition(Vec2(200, 300));
+    struct Row { float rotation; float w, hgt; };
+    const Row rows[] = {{0, 100, 40}, {90, 40, 100}, {45, 140 * 0.70710678f, 140 * 0.70710678f}, {180, 100, 40}};
+    for (const Row& r : rows) {
+        s->setRotation(r.rotation);
+        const Rect box = s->getBoundingBox();
+        EXPECT_NEAR(box.size.width, r.w, 1e-3) << r.rotation;
+        EXPECT_NEAR(box.size.height, r.hgt, 1e-3) << r.rotation;
+        EXPECT_NEAR(box.getMidX(), 200.f, 1e-3);
+        EXPECT_NEAR(box.getMidY(), 300.f, 1e-3);
+    }
+    // Positive rotation turns clockwise: the right-hand end of the box moves down.
+    s->setRotation(90);
+    const Vec2 rightEnd = s->convertToWorldSpace(Vec2(100, 20));
+    EXPECT_NEAR(rightEnd.x, 200.f, 1e-3);
+    EXPECT_NEAR(rightEnd.y, 250.f, 1e-3);
+    // Scale and anchor: anchor at the bottom left, scale 2 x 0.5.
+    s->setRotation(0);
+    s->setAnchorPoint(Vec2(0, 0));
+    s->setScale(2.f, 0.5f);
+    const Rect box = s->getBoundingBox();
+    EXPECT_EQ(box.origin, Vec2(200, 300));
+    EXPECT_EQ(box.size, Size(200, 20));
+}
+
+TEST(NodeGeometry, MissingOrBrokenImageGivesAnEmptySpriteAndALogLine) {
+    TempDir dir;
+    harness::Options o;
+    o.resources = dir.path();
+    Harness h(o);
+    std::ofstream(dir.path() + "broken.png") << "\x89PNG not really";
+    for (const char* name : {"missing.png", "broken.png"}) {
+        h.clearLog();
+        Sprite* s = Sprite::create(name);
+        EXPECT_FALSE(s->hasTexture()) << name;
+        EXPECT_EQ(s->getContentSize(), Size::ZERO) << name;
+        EXPECT_FALSE(h.logLines().empty()) << name;
+    }
+}
+
+TEST(NodeTree, ZOrderAndArrivalOrderDecideDrawingOrder) {
+    Harness h;
+    Node* parent = Node::create();
+    Node* a = Node::create();
+    Node* b = Node::create();
+    Node* c = Node::create();
+    parent->addChild(a, 2);
+    parent->addChild(b, -1);
+    parent->addChild(c, 2);
+    parent->sortAllChildren();
+    EXPECT_EQ(parent->getChildren(), (std::vector<Node*>{b, a, c}));
+    a->setLocalZOrder(2);
+    parent->sortAllChildren();
+    EXPECT_EQ(parent->getChildren(), (std::vector<Node*>{b, c, a}));
+}
+
+TEST(NodeTree, CascadedOpacityReachesImages) {
+    Harness h;
+    Node* parent = Node::create();
+    Node* child = Node::create();
+    parent->addChild(child);
+    parent->setOpacity(128);
+    EXPECT_EQ(child->getDisplayedOpacity(), 255);
+    parent->setCascadeOpacityEnabled(true);
+    EXPECT_EQ(child->getDisplayedOpacity(), 128);
+    child->setOpacity(128);
+    EXPECT_EQ(child->getDisplayedOpacity(), 64);
+}
+
+TEST(Timers, ReschedulingAPendingKeyKeepsItsFirstDueTime) {
+    Harness h;
+    Scene* scene = Scene::create();
+    h.runScene(scene);
+    std::vector<double> fired;
+    const double t0 = h.now();
+    scene->scheduleOnce([&](float) { fired.push_back(h.now()); }, 1.0f, "showHint");
+    h.advance(0.5);
+    scene->scheduleOnce([&](float) { fired.push_back(h.now()); }, 1.0f, "showHint");
+    h.advance(2.0);
+    ASSERT_EQ(fired.size(), 1u);
+    EXPECT_NEAR(fired[0] - t0, 1.0, 1e-4);
+    // Once it has fired, the key can be scheduled anew.
+    const double t1 = h.now();
+    scene->scheduleOnce([&](float) { fired.push_back(h.now()); }, 0.5f, "showHint");
+    h.advance(1.0);
+    ASSERT_EQ(fired.size(), 2u);
+    EXPECT_NEAR(fired[1] - t1, 0.5, 1e-4);
+}
+
+struct Member : Node {
+    static Member* create() {
+        auto* m = new Member();
+        m->autorelease();
+        return m;
+    }
+    int calls = 0;
+    void tick(float) { ++calls; }
+    void other(float) { calls += 100; }
+};
+
+TEST(Timers, MemberFunctionKeysAreDistinctAndTimersWaitForTheSceneToRun) {
+    Harness h;
+    Scene* scene = Scene::create();
+    scene->retain(); // kept across frames before it runs
+    Member* m = Member::create();
+    scene->addChild(m);
+    m->scheduleOnce(&Member::tick, 0.5f);  // scheduled during the build, before the scene runs
+    m->scheduleOnce(&Member::other, 0.5f);
+    m->scheduleOnce(&Member::tick, 0.1f);  // same key: keeps 0.5
+    h.step(5);                              // not running yet: nothing counts
+    h.runScene(scene);
+    scene->release();
+    h.step(28);
+    EXPECT_EQ(m->calls, 0);
+    h.step(2);
+    EXPECT_EQ(m->calls, 101);
+}
+
+TEST(Textures, RemoveUnusedFreesWhatNoNodeHolds) {
+    TempDir dir;
+    harness::Options o;
+    o.resources = dir.path();
+    Harness h(o);
+    writePng(dir.path(), "kept.png", 8, 8);
+    writePng(dir.path(), "dropped.png", 16, 16);
+    const long before = Texture2D::liveTextureCount();
+    Node* root = Node::create();
+    root->retain();
+    root->addChild(Sprite::create("kept.png"));
+    {
+        Sprite* s = Sprite::create("dropped.png");
+        (void)s; // not kept by anything
+    }
+    h.step(); // the pool lets go of the unowned sprite
+    TextureCache& cache = TextureCache::getInstance();
+    EXPECT_EQ(cache.getTextureCount(), 2u);
+    cache.removeUnusedTextures();
+    EXPECT_EQ(cache.getTextureCount(), 1u);
+    EXPECT_NE(cache.getTextureForKey("kept.png"), nullptr);
+    EXPECT_EQ(Texture2D::liveTextureCount(), before + 1);
+    // Dropping all, then the node: nothing is left alive.
+    cache.removeAllTextures();
+    cache.removeUnusedTextures();
+    EXPECT_EQ(Texture2D::liveTextureCount(), before + 1); // the sprite still holds it
+    root->release();
+    EXPECT_EQ(Texture2D::liveTextureCount(), before);
+}
+
+TEST(SearchPaths, EntriesAreNormalisedAndTheRootIsLast) {
+    Harness h;
+    FileUtils& f = FileUtils::getInstance();
+    f.setDefaultResourceRootPath("/pkg");
+    f.setSearchPaths({"/cache", "/cache/Resources/", "sub", ""});
+    EXPECT_EQ(f.getSearchPaths(), (std::vector<std::string>{"/cache/", "/cache/Resources/", "/pkg/sub/", "/pkg/"}));
+    f.setSearchPaths({"", "/Resources/", "/w/Resources/"});
+    EXPECT_EQ(f.getSearchPaths(), (std::vector<std::string>{"/pkg/", "/Resources/", "/w/Resources/"}));
+    f.setSearchPaths({"/a"});
+    EXPECT_EQ(f.getSearchPaths(), (std::vector<std::string>{"/a/", "/pkg/"}));
+}
+
+TEST(SearchPaths, FirstMatchWins) {
+    TempDir root, cache;
+    harness::Options o;
+    o.resources = root.path();
+    Harness h(o);
+    writePng(root.path(), "both.png", 4, 4);
+    writePng(cache.path(), "both.png", 6, 6);
+    writePng(root.path(), "rootonly.png", 4, 4);
+    FileUtils& f = FileUtils::getInstance();
+    f.setSearchPaths({cache.path()});
+    EXPECT_EQ(f.fullPathForFilename("both.png"), cache.path() + "both.png");
+    EXPECT_EQ(f.fullPathForFilename("rootonly.png"), root.path() + "rootonly.png");
+    EXPECT_EQ(f.fullPathForFilename("nowhere.png"), "");
+}
+
+TEST(Settings, MissingOrCorruptFileGivesDefaultsAndALogLine) {
+    TempDir dir;
+    Harness h;
+    Settings& s = Settings::getInstance();
+    s.setFilePath(dir.path() + "settings.json");
+    EXPECT_FALSE(s.getBoolForKey("IasAppLoadeFirstTime"));
+    s.setBoolForKey("IasAppLoadeFirstTime", true);
+    s.setIntegerForKey("TotaleCoins", 7);
+    s.setFloatForKey("ScaleRatio", 0.5f);
+    ASSERT_TRUE(s.flush());
+    s.setFilePath(dir.path() + "settings.json"); // read back from disk
+    EXPECT_TRUE(s.getBoolForKey("IasAppLoadeFirstTime"));
+    EXPECT_EQ(s.getIntegerForKey("TotaleCoins"), 7);
+    EXPECT_FLOAT_EQ(s.getFloatForKey("ScaleRatio"), 0.5f);
+    std::ofstream(dir.path() + "settings.json", std::ios::trunc) << "{\"TotaleCoins\": 3,";
+    h.clearLog();
+    s.setFilePath(dir.path() + "settings.json");
+    EXPECT_EQ(s.getIntegerForKey("TotaleCoins", 42), 42);
+    EXPECT_FALSE(h.logLines().empty());
+}
+
+// A process killed while it flushes leaves the old file or the new one, never a mix.
+TEST(Settings, KilledFlushLeavesOldOrNewValue) {
+    TempDir dir;
+    Harness h;
+    const std::string path = dir.path() + "settings.json";
+    Settings& s = Settings::getInstance();
+    s.setFilePath(path);
+    s.setIntegerForKey("TotaleCoins", 0);
+    // A large value makes each write take a while, so kills land mid-write.
+    s.setStringForKey("padding", std::string(200000, 'x'));
+    ASSERT_TRUE(s.flush());
+    int lastSeen = 0;
+    for (int round = 1; round <= 40; ++round) {
+        const pid_t pid = fork();
+        ASSERT_GE(pid, 0);
+        if (pid == 0) {
+            Settings& child = Settings::getInstance();
+            for (int i = 0;; ++i) {
+                child.setIntegerForKey("TotaleCoins", round * 100000 + i);
+                child.flush();
+            }
+        }
+        usleep(1000 + (round % 7) * 700);
+        kill(pid, SIGKILL);
+        int status = 0;
+        waitpid(pid, &status, 0);
+        s.setFilePath(path);
+        const int value = s.getIntegerForKey("TotaleCoins", -1);
+        ASSERT_NE(value, -1) << "round " << round << ": the file did not read as a whole";
+        ASSERT_TRUE(value == lastSeen || value / 100000 == round) << "round " << round << " read " << value;
+        lastSeen = value;
+    }
+}
+
+} // namespace

@@ -1,0 +1,99 @@
+// The headless test harness: a director on a fixed 1/60 s clock, a view of a chosen window size, the
+// recording audio backend, log capture, touches injected in a node's (layer's) coordinates that go the
+// way a real touch does (view -> GL -> node), and node lookups.
+#pragma once
+
+#include "engine/Engine.h"
+#include "engine/audio/RecordingAudioBackend.h"
+
+#include <string>
+#include <vector>
+
+namespace harness {
+
+using namespace engine;
+
+struct Options {
+    int width = 768; // view pixels
+    int height = 1024;
+    // Design resolution; 0 keeps the frame size.
+    float designWidth = 768.f;
+    float designHeight = 1024.f;
+    std::string resources; // packaged resources root; empty: the repository's Resources/
+    bool gl = false;       // draw with a real GL context (headless EGL); false: logic only
+};
+
+class Harness {
+public:
+    explicit Harness(const Options& options = Options());
+    ~Harness();
+    Harness(const Harness&) = delete;
+    Harness& operator=(const Harness&) = delete;
+
+    static constexpr float kFrame = 1.0f / 60.0f;
+
+    RecordingAudioBackend& audio() { return *_audio; }
+    GLView& view() { return *_view; }
+    const std::string& writableDir() const { return _writable; }
+
+    // Frames of exactly 1/60 s.
+    void step(int frames = 1);
+    // Steps whole frames until at least `seconds` more have passed.
+    void advance(double seconds);
+    double now() const;
+    uint64_t frame() const;
+
+    // Runs `scene` as the first scene and steps one frame so it is running.
+    void runScene(Scene* scene);
+    Scene* runningScene() const;
+
+    // Touches at a point in `node`'s coordinates; queued and dispatched at the start of the next frame.
+    void touchDown(const Node* node, const Vec2& point, int id = 0);
+    void touchMove(const Node* node, const Vec2& point, int id = 0);
+    void touchUp(const Node* node, const Vec2& point, int id = 0);
+    // Down, one frame, up, one frame.
+    void tap(const Node* node, const Vec2& point, int id = 0);
+    // Down at `from`, `moves` moves on the way, up at `to`; one frame between events.
+    void drag(const Node* node, const Vec2& from, const Vec2& to, int moves = 10, int id = 0);
+    // Taps the centre of `target` (in its parent's space).
+    void tapNode(const Node* target);
+    Vec2 nodeToView(const Node* node, const Vec2& point) const;
+
+    // The listener that claimed the last touch that began.
+    EventListenerTouchOneByOne* lastClaimer() const;
+
+    // Captured log lines since the harness started (or the last clearLog).
+    const std::vector<std::string>& logLines() const { return _log; }
+    bool logged(const std::string& line) const;
+    size_t countLogged(const std::string& line) const;
+    void clearLog() { _log.clear(); }
+
+    // Depth-first searches below `root` (root included).
+    static Node* findByTag(Node* root, int tag);
+    static Node* findByName(Node* root, const std::string& name);
+    static Sprite* findBySpriteFile(Node* root, const std::string& file);
+    static std::vector<Node*> findAll(Node* root, const std::function<bool(Node*)>& match);
+
+    // The repository's Resources/ folder.
+    static std::string repositoryResources();
+
+private:
+    Options _options;
+    GLView* _view = nullptr;
+    RecordingAudioBackend* _audio = nullptr;
+    std::string _writable;
+    std::vector<std::string> _log;
+};
+
+// A temporary folder removed (with its contents) when the object dies.
+class TempDir {
+public:
+    TempDir();
+    ~TempDir();
+    const std::string& path() const { return _path; } // ends with "/"
+
+private:
+    std::string _path;
+};
+
+} // namespace harness
