@@ -8,7 +8,7 @@ from .canvas import (Canvas, dark, flat, frame_size, frame_sprite, glow, hexc, l
                      p_poly, p_rrect, p_star, shape, shine, sprite, stroke_path, text, vgrad, layer_to_screen_y as LY)
 from .items import INK, WHITE, PINK, YELLOW, BLUE, GREEN, ORANGE, PURPLE, RED
 
-FULL = (768, 1024)
+FULL = (768, 1024.5)    # 768 x 1366 pixels: covers layer heights -171 .. 1195
 
 # Sprite positions (layer points) of the cake layers on the decorating and sticker tables.
 SHAPE_POS = {1: (385, 766), 2: (384.5, 623), 3: (382, 606)}
@@ -191,7 +191,7 @@ def build_images(put, log):
     put("btn_next.png", sprite(96, 84, items.round_button(lambda k, x, y, r: items.ico_arrow(k, x, y, r, 1), GREEN)))
     put("btn_back.png", sprite(96, 84, items.round_button(lambda k, x, y, r: items.ico_arrow(k, x, y, r, -1), GREEN)))
     put("btn_play.png", sprite(240, 100, items.pill_button("PLAY", GREEN, lambda k, x, y, r: items.ico_arrow(k, x, y, r, 1), 58)))
-    put("btn_more.png", sprite(110, 56, items.pill_button("More", ORANGE, None, 28)))
+    put("btn_more.png", sprite(108, 56, items.pill_button("More", ORANGE, None, 28)))
     names = {"btn_princess_bitrhday_cake.png": ("Princess Cake", PINK),
              "btn_choco_brownie_birthday_cake.png": ("Choco Brownie Cake", hexc("#c07a4a")),
              "btn_photo_birthday_cake.png": ("Photo Cake", BLUE)}

@@ -123,7 +123,7 @@ int pack(const Options& opt, const std::string& password) {
     }
     for (const auto& name : names) {
         fs::path src = fs::path(opt.dir) / name;
-        zip_source_t* zs = zip_source_file(za, src.c_str(), 0, ZIP_LENGTH_TO_END);
+        zip_source_t* zs = zip_source_file(za, src.c_str(), 0, -1);
         if (!zs) {
             std::cerr << "pack_resources: cannot read " << src << ": " << zip_strerror(za) << "\n";
             zip_discard(za);
