@@ -205,8 +205,30 @@ def scenes():
     return shots
 
 
+def size_table():
+    """Rewrites the table of every file with its pixel size at the end of docs/assets.md."""
+    path = os.path.join(ROOT, "docs", "assets.md")
+    marker = "<!-- size table: written by assets/contact_sheets.py -->"
+    text = open(path).read().split(marker)[0] + marker + "\n\n"
+    rows = ["| File | Pixels (w x h) | Kind |", "|---|---|---|"]
+    for n in sorted(os.listdir(RES), key=str.lower):
+        if n.startswith("."):
+            continue
+        p = os.path.join(RES, n)
+        if n.endswith(".png"):
+            with Image.open(p) as im:
+                rows.append("| %s | %d x %d | image |" % (n, im.width, im.height))
+        else:
+            kind = {"mp3": "sound", "plist": "particles", "json": "skeleton", "atlas": "atlas"}.get(n.rsplit(".", 1)[-1], "data")
+            rows.append("| %s | | %s |" % (n, kind))
+    with open(path + ".tmp", "w") as f:
+        f.write(text + "\n".join(rows) + "\n")
+    os.replace(path + ".tmp", path)
+
+
 def main():
     os.makedirs(OUT, exist_ok=True)
+    size_table()
     names = sorted(f for f in os.listdir(RES) if f.endswith(".png"))
     groups = [
         ("Backgrounds, panels and overlays", lambda n: re.match(r"(cm_bg|cd_bg|cd_table|bg_|overlay|white_bg\.|splash|title|share_bg|Bottom|game_hint|hand)", n)),
