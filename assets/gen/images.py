@@ -125,7 +125,7 @@ def build_images(put, log):
             a = i * math.pi / 12
             flat(ctx, lambda k, a=a: p_poly(k, [(384, 440), (384 + 1400 * math.cos(a), 440 + 1400 * math.sin(a)),
                                                 (384 + 1400 * math.cos(a + 0.13), 440 + 1400 * math.sin(a + 0.13))]), WHITE, 0.25)
-        items._big_cake(ctx, 384, 520, 1.3)
+        items._big_cake(ctx, 384, 640, 1.3)
         text(ctx, "Tovanelle", 384, 230, 120, hexc("#ff6fa8"), INK, lw=14)
         text(ctx, "Birthday Cake Maker", 384, 330, 46, WHITE, INK, lw=8)
     put("splash_screen_android.png", sprite(*FULL, splash))
@@ -140,7 +140,8 @@ def build_images(put, log):
 
     def share_bottom(ctx, w, h):
         shape(ctx, lambda k: p_rrect(k, -20, 10, w + 40, h + 20, 30), hexc("#ff7fb0"), lw=5, shade=0.1, hl=0.3)
-        text(ctx, "Made with Tovanelle  \u2665", w / 2, h / 2 + 6, 44, WHITE, INK, lw=7)
+        text(ctx, "Made with Tovanelle", w / 2 - 20, h / 2 + 6, 44, WHITE, INK, lw=7)
+        shape(ctx, lambda k: p_heart(k, w / 2 + 230, h / 2 + 6, 18), hexc("#ff4f7b"), lw=4, hl=0.5)
     put("share_bg_bottom.png", sprite(768, 90, share_bottom))
 
     def board(title_txt, sub=None):
@@ -169,7 +170,7 @@ def build_images(put, log):
         for i in range(3):
             shape(ctx, lambda k, i=i: p_ellipse(k, 28, 22 + i * 20, 7, 7), [PINK, YELLOW, BLUE][i], lw=2.5, hl=0.5)
     put("game_hint_decorative.png", sprite(190, 120, hint_bubble))
-    put("hand.png", sprite(190, 190, items.hand))
+    put("hand.png", sprite(200, 200, items.hand))
     log("panels")
 
     # ---------------------------------------------------------- buttons
@@ -266,9 +267,9 @@ def build_images(put, log):
     for c in (1, 2, 3):
         for n in range(1, (7 if c == 1 else 10) + 1):
             cv = Canvas(768, 1366, origin=(0, 1194.667))
-            cakes.draw_cream(cv.ctx, c, 3 if c != 2 else 2)
+            cakes.draw_cream(cv.ctx, c, {1: 1, 2: 2, 3: 5}[c])
             cakes.draw_pattern(cv.ctx, c, n)
-            put(("thumb_s_1_p_%d.png" % n) if c == 1 else ("thumb_s_%d_p_%d.png" % (c, n)), thumb_from(cv.image(), hexc("#eefcff"), pad=10))
+            put(("thumb_s_1_p_%d.png" % n) if c == 1 else ("thumb_s_%d_p_%d.png" % (c, n)), thumb_from(cv.image(), hexc("#eefcff"), pad=5))
     log("thumbnails")
 
     # ---------------------------------------------------------- batter kitchen

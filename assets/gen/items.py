@@ -671,6 +671,7 @@ def hand(ctx, w, h):
     skin = hexc("#ffd9bf")
     ctx.save()
     ctx.translate(cx, cy)
+    ctx.scale(0.72, 0.72)
     ctx.rotate(math.radians(-20))
     shape(ctx, lambda k: p_rrect(k, -13, 0, 26, 70, 13), skin, lw=4, shade=0.1, hl=0.5)
     shape(ctx, lambda k: p_smooth(k, [(-16, 50), (-20, 110), (20, 132), (62, 112), (66, 62), (40, 48), (10, 52)], tension=0.5),
