@@ -35,8 +35,8 @@ struct Tracker : Scene {
 };
 
 TEST(Director, ReplacementTakesEffectAtTheStartOfTheNextFrame) {
+    std::vector<std::string> log; // outlives the harness, which ends the scenes
     Harness h;
-    std::vector<std::string> log;
     h.runScene(Tracker::create(log, "a"));
     Scene* b = Tracker::create(log, "b");
     Director::getInstance().replaceScene(b);
@@ -48,8 +48,8 @@ TEST(Director, ReplacementTakesEffectAtTheStartOfTheNextFrame) {
 }
 
 TEST(Director, FadeRunsTheNewSceneAtOnceAndEndsTheOldOneAfterItsLength) {
+    std::vector<std::string> log; // outlives the harness, which ends the scenes
     Harness h;
-    std::vector<std::string> log;
     h.runScene(Tracker::create(log, "a"));
     Scene* b = Tracker::create(log, "b");
     int bTicks = 0;
@@ -66,8 +66,8 @@ TEST(Director, FadeRunsTheNewSceneAtOnceAndEndsTheOldOneAfterItsLength) {
 }
 
 TEST(Director, TouchesReachNoSceneDuringAFade) {
+    std::vector<std::string> log; // outlives the harness, which ends the scenes
     Harness h;
-    std::vector<std::string> log;
     h.runScene(Tracker::create(log, "a"));
     Scene* b = Tracker::create(log, "b");
     int began = 0;

@@ -1,0 +1,73 @@
+// The main menu: title music, the title art over sparkles, a bobbing play button that leads to the
+// cake selection, a more-games button, and a settings button that unfolds the music, sound and rate
+// buttons. Every button idles with a small wobble; a press squeezes it and clicks.
+#pragma once
+
+#include "engine/nodes/Scene.h"
+
+namespace engine {
+class Sprite;
+class ParticleSystemQuad;
+class Touch;
+class Event;
+} // namespace engine
+
+class MainScreen : public engine::Layer {
+public:
+    // A new scene holding a built main menu (an empty scene if the build fails).
+    static engine::Scene* createScene();
+
+    bool init() override;
+
+    bool onTouchBegan(engine::Touch* touch, engine::Event* event);
+    void onTouchMoved(engine::Touch* touch, engine::Event* event);
+    void onTouchEnded(engine::Touch* touch, engine::Event* event);
+
+    // Settings-button tag while the menu is folded and while it is unfolded.
+    static constexpr int kFolded = 100;
+    static constexpr int kUnfolded = 101;
+
+    // The nodes (owned by the node tree; null when an image could not be loaded).
+    engine::Sprite* background() const { return _background; }
+    engine::Sprite* title() const { return _title; }
+    engine::Sprite* playButton() const { return _playButton; }
+    engine::Sprite* moreButton() const { return _moreButton; }
+    engine::Sprite* musicButton() const { return _musicButton; }
+    engine::Sprite* soundButton() const { return _soundButton; }
+    engine::Sprite* settingsButton() const { return _settingsButton; }
+    engine::Sprite* rateButton() const { return _rateButton; }
+    engine::ParticleSystemQuad* sparkles() const { return _sparkles; }
+
+    const engine::Vec2& foldedPosition() const { return _foldedPos; }
+    const engine::Vec2& musicPosition() const { return _musicPos; }
+    const engine::Vec2& soundPosition() const { return _soundPos; }
+    const engine::Vec2& ratePosition() const { return _ratePos; }
+
+protected:
+    MainScreen() = default;
+
+private:
+    void startIdleAnimations();
+    // A button takes a press when the point is inside it and it runs only its idle animation.
+    bool isPressable(engine::Sprite* button) const;
+    // The click and the squeeze every press starts with; `factor` is the button's layout scale.
+    void pressButton(engine::Sprite* button, float factor);
+    void unfoldMenu();
+    void foldMenu();
+
+    engine::Size _winSize;
+    engine::Vec2 _touchPoint;
+    engine::Sprite* _background = nullptr;
+    engine::ParticleSystemQuad* _sparkles = nullptr;
+    engine::Sprite* _title = nullptr;
+    engine::Sprite* _playButton = nullptr;
+    engine::Sprite* _moreButton = nullptr;
+    engine::Sprite* _musicButton = nullptr;
+    engine::Sprite* _soundButton = nullptr;
+    engine::Sprite* _settingsButton = nullptr;
+    engine::Sprite* _rateButton = nullptr;
+    engine::Vec2 _foldedPos;
+    engine::Vec2 _musicPos;
+    engine::Vec2 _soundPos;
+    engine::Vec2 _ratePos;
+};

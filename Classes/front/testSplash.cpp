@@ -1,0 +1,80 @@
+#include "front/testSplash.h"
+
+#include "bridge/NativeInterface.h"
+#include "engine/Engine.h"
+#include "engine/nodes/Label.h"
+#include "front/MainScreen.h"
+#include "shell/GameState.h"
+#include "toolkit/NodeHelpers.h"
+
+#include <new>
+
+#ifndef TOVANELLE_ARCHIVE_PASSWORD
+#error "the game target defines TOVANELLE_ARCHIVE_PASSWORD"
+#endif
+
+using namespace engine;
+
+Scene* testSplash::createScene() {
+    Scene* scene = Scene::create();
+    auto* layer = new (std::nothrow) testSplash();
+    if (layer && layer->init()) {
+        layer->autorelease();
+        scene->addChild(layer);
+    } else {
+        delete layer;
+    }
+    return scene;
+}
+
+std::string testSplash::archivePassword() {
+    return Settings::getInstance().getStringForKey("ArchivePassword", TOVANELLE_ARCHIVE_PASSWORD);
+}
+
+bool testSplash::init() {
+    if (!Layer::init()) return false;
+    const Size win = Director::getInstance().getWinSize();
+
+    // The splash's own files ship in the packaged resources: nothing is unpacked yet on a first launch.
+    if (Sprite* picture = createSprite(this, "splash_screen_android.png", Vec2(win.width * 0.5f, win.height * 0.5f),
+                                       Node::INVALID_TAG, 0))
+        picture->setScale(designX(1), designY(1));
+
+    Label* caption = Label::createWithSystemFont("Loading...", "Arial", 50, Size::ZERO, TextHAlignment::LEFT,
+                                                 TextVAlignment::TOP);
+    caption->setPosition(Vec2(designX(384), designY(0) - I5Height));
+    caption->setAnchorPoint(Vec2(0.5f, 0.f));
+    caption->setScale(designY(1));
+    caption->setTextColor(Color4B(255, 255, 255, 255));
+    addChild(caption, 0);
+
+    auto* listener = EventListenerTouchOneByOne::create();
+    listener->onTouchBegan = [this](Touch* touch, Event*) {
+        convertTouchToNodeSpace(touch);
+        return true;
+    };
+    listener->onTouchEnded = [this](Touch* touch, Event*) {
+        const Vec2 point = convertTouchToNodeSpace(touch);
+        log("Vec2(%.0f,%.0f)", point.x, point.y);
+    };
+    getEventDispatcher().addEventListenerWithSceneGraphPriority(listener, this);
+
+    if (isIphone) setScaleY(0.75f);
+
+    scheduleOnce(&testSplash::unzipFile, 1.5f);
+    scheduleUpdate();
+    return true;
+}
+
+void testSplash::unzipFile(float) {
+    const std::string password = archivePassword();
+    NativeInterface::unzipResources(password.c_str());
+}
+
+void testSplash::update(float) {
+    // The host's thread only ever stores 1; clear it in one step so a report is never lost or doubled.
+    int reported = 1;
+    if (zipFlag.compare_exchange_strong(reported, 0)) scheduleOnce(&testSplash::RedirectLevel, 0.2f);
+}
+
+void testSplash::RedirectLevel(float) { Director::getInstance().replaceScene(MainScreen::createScene()); }

@@ -1,0 +1,51 @@
+#include "toolkit/NodeHelpers.h"
+
+#include "engine/Engine.h"
+
+#if __has_include("engine/nodes/ParticleSystem.h")
+#include "engine/nodes/ParticleSystem.h"
+#define TOVANELLE_HAVE_PARTICLES 1
+#endif
+
+using namespace engine;
+
+Sprite* createSprite(Node* parent, const std::string& file, const Vec2& position, int tag, int zOrder) {
+    if (!parent) return nullptr;
+    Sprite* sprite = Sprite::create(file);
+    if (!sprite || !sprite->hasTexture()) return nullptr; // the sprite has logged why
+    sprite->setPosition(position);
+    // Added first, tagged after: the parent sees the default tag at insertion.
+    parent->addChild(sprite, zOrder);
+    sprite->setTag(tag);
+    return sprite;
+}
+
+ParticleSystemQuad* AddParticle(Node* parent, const char* file, const Vec2& position, bool stopped,
+                                bool autoRemove, int zOrder) {
+    if (!parent || !file) return nullptr;
+#ifdef TOVANELLE_HAVE_PARTICLES
+    if (FileUtils::getInstance().fullPathForFilename(file).empty()) {
+        log("AddParticle: cannot find %s", file);
+        return nullptr;
+    }
+    ParticleSystemQuad* particle = ParticleSystemQuad::create(file);
+    if (!particle || !particle->isLoaded()) return nullptr; // the emitter has logged why
+    particle->setPosition(position);
+    parent->addChild(particle, zOrder);
+    particle->setAutoRemoveOnFinish(autoRemove);
+    if (stopped) particle->stopSystem();
+    return particle;
+#else
+    (void)position;
+    (void)stopped;
+    (void)autoRemove;
+    (void)zOrder;
+    log("AddParticle: no particle support for %s", file);
+    return nullptr;
+#endif
+}
+
+void ScaleInOutEffectOnce(Node* node) {
+    if (!node) return;
+    node->runAction(Sequence::create(ScaleTo::create(0.2f, 1.1f), ScaleTo::create(0.2f, 1.0f), nullptr));
+}

@@ -1,0 +1,270 @@
+// The workshop toolbar: construction, the fan-out and gather of the settings panel, map, preview, music
+// and sound. The differences between the two variants live in the style table below.
+#include "toolkit/Toolbar.h"
+
+#include "shell/GameState.h"
+
+using namespace engine;
+
+namespace {
+
+constexpr int kToolbarZOrder = 110;
+constexpr float kFadeTime = 0.1f;
+constexpr float kMoveTime = 0.5f;
+constexpr float kTurnTime = 0.5f;
+constexpr float kSceneFadeTime = 0.5f;
+
+const ToolbarStyle kPlainStyle = {
+    /*designUnits*/ false,
+    /*scaleByDesign*/ false,
+    /*honoursTouchGate*/ false,
+    /*settingsButtonBusy*/ false,
+    /*spins*/ false,
+    /*logsSettingsPress*/ false,
+    /*saveSlotX*/ 512.48f,
+    /*openDelays*/ {0.f, 0.f, 0.f, 0.f, 0.f, 0.f},
+    /*closeDelays*/ {0.f, 0.f, 0.f, 0.f, 0.f, 0.f},
+};
+
+const ToolbarStyle kAnimatedStyle = {
+    /*designUnits*/ true,
+    /*scaleByDesign*/ true,
+    /*honoursTouchGate*/ true,
+    /*settingsButtonBusy*/ true,
+    /*spins*/ true,
+    /*logsSettingsPress*/ true,
+    /*saveSlotX*/ 518.f,
+    //               map   music sound preview share save
+    /*openDelays*/ {0.5f, 0.1f, 0.2f, 0.3f, 0.4f, 0.5f},
+    /*closeDelays*/ {0.1f, 0.1f, 0.2f, 0.3f, 0.4f, 0.5f},
+};
+
+MenuItemImage* imageButton(const char* file, const MenuItem::Callback& callback) {
+    return MenuItemImage::create(file, file, callback);
+}
+
+// The press goes to the scene's own callback when it has one, else to the toolbar's.
+MenuItem::Callback route(const std::function<void(Ref*)>& sceneCallback, const MenuItem::Callback& own) {
+    return sceneCallback ? MenuItem::Callback(sceneCallback) : own;
+}
+
+ActionInterval* delayed(float delay, ActionInterval* action, ActionInterval* then) {
+    if (delay > 0.f) return Sequence::create(DelayTime::create(delay), action, then);
+    return Sequence::create(action, then);
+}
+
+} // namespace
+
+const ToolbarStyle& toolbarStyle(ToolbarVariant variant) {
+    return variant == ToolbarVariant::Animated ? kAnimatedStyle : kPlainStyle;
+}
+
+bool WorkshopToolbar::build(Layer* layer, const ToolbarConfig& config) {
+    if (!layer) {
+        log("%s", "WorkshopToolbar::build: no layer to put the toolbar on");
+        return false;
+    }
+    _layer = layer;
+    _config = config;
+    isSettingsOpen = false;
+    const ToolbarStyle& s = style();
+
+    // 1. Slots. The row's height is summed in double precision, then narrowed.
+    const float rowY = static_cast<float>(966.931 + static_cast<double>(I5Height));
+    const float mapY = static_cast<float>(873.931 + static_cast<double>(I5Height));
+    auto slot = [&s](double x, float y) {
+        if (s.designUnits) return Vec2(designX(static_cast<float>(x)), designY(y));
+        return Vec2(static_cast<float>(x), y);
+    };
+    settingsSlot = slot(52, rowY);
+    mapSlot = slot(52, mapY);
+    musicSlot = slot(145.372, rowY);
+    soundSlot = slot(238.744, rowY);
+    previewSlot = slot(332.115, rowY);
+    shareSlot = slot(425.487, rowY);
+    saveSlot = slot(s.saveSlotX, rowY);
+
+    // 2. Buttons, all at the settings slot; all but the settings button transparent at once.
+    settingsButton = imageButton("btn_settings.png", route(config.onSettings, [this](Ref* sender) {
+                                     menuSettingsCallback(sender);
+                                 }));
+    mapButton = imageButton(config.homeButton ? "btn_home.png" : "btn_map.png",
+                            route(config.onChooseOption, [this](Ref* sender) { menuChooseOptionCallback(sender); }));
+    shareButton = imageButton("btn_share.png", [this](Ref* sender) {
+        if (_config.onShare) _config.onShare(sender);
+    });
+    saveButton = imageButton("btn_save.png", [this](Ref* sender) {
+        if (_config.onSave) _config.onSave(sender);
+    });
+    previewToggle = MenuItemToggle::createWithCallback(
+        route(config.onPreview, [this](Ref* sender) { menuPreviewCallback(sender); }),
+        imageButton("btn_preview.png", nullptr), imageButton("btn_preview.png", nullptr));
+    MenuItemImage* musicOn = imageButton("btn_music_on.png", nullptr);
+    MenuItemImage* musicOff = imageButton("btn_music_off.png", nullptr);
+    const MenuItem::Callback musicCallback =
+        route(config.onMusic, [this](Ref* sender) { menuMusicCallback(sender); });
+    musicToggle = IsBgMusic ? MenuItemToggle::createWithCallback(musicCallback, musicOn, musicOff)
+                            : MenuItemToggle::createWithCallback(musicCallback, musicOff, musicOn);
+    MenuItemImage* soundOn = imageButton("btn_sound_on.png", nullptr);
+    MenuItemImage* soundOff = imageButton("btn_sound_off.png", nullptr);
+    const MenuItem::Callback soundCallback =
+        route(config.onEffect, [this](Ref* sender) { menuEffectCallback(sender); });
+    soundToggle = isEffectOn ? MenuItemToggle::createWithCallback(soundCallback, soundOn, soundOff)
+                             : MenuItemToggle::createWithCallback(soundCallback, soundOff, soundOn);
+
+    const float scale = s.scaleByDesign ? designX(1.f) : 1.f;
+    for (MenuItem* button : std::initializer_list<MenuItem*>{settingsButton, mapButton, shareButton, previewToggle,
+                                                             saveButton, musicToggle, soundToggle}) {
+        button->setScale(scale);
+        button->setPosition(settingsSlot);
+        if (button != settingsButton) button->runAction(FadeTo::create(0.f, 0));
+    }
+    saveButton->setEnabled(false);
+
+    // 3. The menu, in this order (the settings button last, so it lies on top).
+    toolbarMenu =
+        Menu::create(mapButton, saveButton, musicToggle, soundToggle, shareButton, previewToggle, settingsButton);
+    toolbarMenu->setPosition(Vec2::ZERO);
+    layer->addChild(toolbarMenu, kToolbarZOrder);
+
+    // 4. The five that hide under the settings button: opacity passed on to their images, off, faded out.
+    for (MenuItem* button :
+         std::initializer_list<MenuItem*>{previewToggle, shareButton, musicToggle, soundToggle, mapButton}) {
+        button->setCascadeOpacityEnabled(true);
+        button->setEnabled(false);
+        button->runAction(FadeOut::create(0.f));
+    }
+    return true;
+}
+
+std::vector<MenuItem*> WorkshopToolbar::fanned() const {
+    return {mapButton, musicToggle, soundToggle, previewToggle, shareButton, saveButton};
+}
+
+std::vector<Vec2> WorkshopToolbar::fannedSlots() const {
+    return {mapSlot, musicSlot, soundSlot, previewSlot, shareSlot, saveSlot};
+}
+
+bool WorkshopToolbar::isCovered() const { return _layer && _layer->getChildByTag(kCoveringLayerTag) != nullptr; }
+
+bool WorkshopToolbar::isBusy(const MenuItem* button) const {
+    return button && button->getNumberOfRunningActions() > 0;
+}
+
+bool WorkshopToolbar::isTouchAllowed() const {
+    if (!style().honoursTouchGate || !_config.isTouchAllowed) return true;
+    return _config.isTouchAllowed();
+}
+
+void WorkshopToolbar::undoToggle(Ref* sender, MenuItemToggle* toggle) {
+    if (!toggle || sender != toggle) return;
+    const auto count = static_cast<unsigned>(toggle->getSubItems().size());
+    if (count > 1) toggle->setSelectedIndex((toggle->getSelectedIndex() + count - 1) % count);
+}
+
+void WorkshopToolbar::playClick() { AudioEngine::playEffect("btn.mp3", false, 1.0f, 0.0f, 1.0f); }
+
+void WorkshopToolbar::menuSettingsCallback(Ref* /*sender*/) {
+    if (!settingsButton) return;
+    const ToolbarStyle& s = style();
+    if (isCovered() || isBusy(s.settingsButtonBusy ? settingsButton : mapButton) || !isTouchAllowed()) return;
+    if (s.logsSettingsPress) log("%s", "menuSettingsCallback");
+    playClick();
+
+    const std::vector<MenuItem*> buttons = fanned();
+    const std::vector<Vec2> slots = fannedSlots();
+    if (isSettingsOpen) {
+        isSettingsOpen = false;
+        settingsButton->unselected();
+        for (MenuItem* button : buttons) button->setEnabled(false);
+        if (s.spins) settingsButton->runAction(Repeat::create(RotateBy::create(kTurnTime, -360.f), 2));
+        for (size_t i = 0; i < buttons.size(); ++i)
+            buttons[i]->runAction(delayed(s.closeDelays[i], EaseBackIn::create(MoveTo::create(kMoveTime, settingsSlot)),
+                                          FadeOut::create(kFadeTime)));
+    } else {
+        isSettingsOpen = true;
+        settingsButton->selected();
+        for (MenuItem* button : buttons) button->setEnabled(true);
+        if (s.spins) settingsButton->runAction(Repeat::create(RotateBy::create(kTurnTime, 360.f), 2));
+        for (size_t i = 0; i < buttons.size(); ++i)
+            buttons[i]->runAction(delayed(s.openDelays[i], FadeIn::create(kFadeTime),
+                                          EaseBackOut::create(MoveTo::create(kMoveTime, slots[i]))));
+    }
+}
+
+void WorkshopToolbar::menuChooseOptionCallback(Ref* /*sender*/) {
+    if (!mapButton) return;
+    if (isCovered() || isBusy(mapButton) || !isTouchAllowed()) return;
+
+    mapButton->setEnabled(false);
+    Director& director = Director::getInstance();
+    director.getEventDispatcher().setEnabled(false);
+    AudioEngine::stopAllEffects();
+    playClick();
+
+    TextureCache& cache = TextureCache::getInstance();
+    cache.removeAllTextures();
+    cache.removeUnusedTextures();
+
+    Scene* next = _config.mapTarget ? _config.mapTarget() : nullptr;
+    if (!next) {
+        // Stay in this scene and let the player go on rather than leave the game without input.
+        log("%s", "WorkshopToolbar: the map button's scene could not be built");
+        director.getEventDispatcher().setEnabled(true);
+        mapButton->setEnabled(true);
+        return;
+    }
+    director.replaceScene(TransitionFade::create(kSceneFadeTime, next));
+}
+
+void WorkshopToolbar::setPreviewHidden(bool hidden) {
+    for (Node* node : std::initializer_list<Node*>{musicToggle, settingsButton, shareButton, soundToggle, mapButton,
+                                                   saveButton})
+        if (node) node->setVisible(!hidden);
+    for (Node* node : _config.previewNodes)
+        if (node) node->setVisible(!hidden);
+    if (hidden)
+        for (Node* node : _config.previewHiddenNodes)
+            if (node) node->setVisible(false);
+}
+
+void WorkshopToolbar::menuPreviewCallback(Ref* sender) {
+    if (!previewToggle) return;
+    if (isCovered() || isBusy(mapButton) || !isTouchAllowed()) {
+        undoToggle(sender, previewToggle);
+        return;
+    }
+    playClick();
+    setPreviewHidden(previewToggle->getSelectedIndex() == 1);
+}
+
+void WorkshopToolbar::menuMusicCallback(Ref* sender) {
+    if (isCovered() || isBusy(mapButton)) {
+        undoToggle(sender, musicToggle);
+        return;
+    }
+    playClick();
+    if (IsBgMusic) {
+        AudioEngine::setBackgroundMusicVolume(0.0f);
+        IsBgMusic = false;
+    } else {
+        AudioEngine::setBackgroundMusicVolume(1.0f);
+        IsBgMusic = true;
+    }
+}
+
+void WorkshopToolbar::menuEffectCallback(Ref* sender) {
+    if (isCovered() || isBusy(mapButton)) {
+        undoToggle(sender, soundToggle);
+        return;
+    }
+    // The click goes first: switching the sound on is silent, switching it off still clicks.
+    playClick();
+    if (isEffectOn) {
+        AudioEngine::setEffectsVolume(0.0f);
+        isEffectOn = false;
+    } else {
+        AudioEngine::setEffectsVolume(1.0f);
+        isEffectOn = true;
+    }
+}

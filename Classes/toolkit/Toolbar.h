@@ -1,0 +1,126 @@
+// The workshop toolbar: the settings button in the upper left corner of every workshop scene that fans
+// out the map (or home), music, sound, preview, share and save buttons, and gathers them back.
+//
+// One piece of code for all five workshop scenes. What differs between them is data: the variant
+// (plain for the cake choice, kitchen and oven; animated for the two decorating tables, see
+// `ToolbarStyle`), the map or home picture, the scene's touch gate, the nodes its preview hides and
+// where the map button leads. A scene layer owns a `WorkshopToolbar`, calls `build` in its build step
+// and forwards its own `menu...Callback` members to the toolbar's.
+//
+// Depends on the engine (menus, actions, audio, texture cache, director) and the shared game state.
+#pragma once
+
+#include "engine/Engine.h"
+
+#include <functional>
+#include <vector>
+
+// The tag of a layer child that covers the scene (the saved-picture popup, the cake-ready layer): while
+// one exists, every toolbar press is ignored.
+constexpr int kCoveringLayerTag = 5000;
+
+enum class ToolbarVariant {
+    Plain,    // cake selection, batter kitchen, oven
+    Animated, // cream and decoratives, sticker table
+};
+
+// Everything that tells the two variants apart.
+struct ToolbarStyle {
+    bool designUnits;          // slots are design units (through designX/designY), else layer points
+    bool scaleByDesign;        // buttons scaled by designX(1), else 1
+    bool honoursTouchGate;     // settings, map and preview also wait for the scene's isTouchAllowed
+    bool settingsButtonBusy;   // a settings press waits for the settings button, else the map button
+    bool spins;                // the settings button turns twice (0.5 s a turn) on each press
+    bool logsSettingsPress;    // "menuSettingsCallback" in the log on each accepted settings press
+    float saveSlotX;           // the save slot's x (the rest of the slots are shared)
+    // Delay before each fanned button starts, in the order of `WorkshopToolbar::fanned()`:
+    // map, music, sound, preview, share, save.
+    float openDelays[6];
+    float closeDelays[6];
+};
+
+const ToolbarStyle& toolbarStyle(ToolbarVariant variant);
+
+struct ToolbarConfig {
+    ToolbarVariant variant = ToolbarVariant::Plain;
+    // "btn_home.png" in place of "btn_map.png" (the cake selection leads home to the main menu).
+    bool homeButton = false;
+    // The scene's touch gate (animated variant only; empty: always allowed).
+    std::function<bool()> isTouchAllowed;
+    // Scene nodes the preview hides and shows again, on top of the six toolbar buttons.
+    std::vector<engine::Node*> previewNodes;
+    // Scene nodes the preview hides but does not show again (the sticker table's rotate buttons).
+    std::vector<engine::Node*> previewHiddenNodes;
+    // Builds the scene the map (or home) button leads to; null means it could not be built.
+    std::function<engine::Scene*()> mapTarget;
+    // The share and save buttons' presses, handled by the scene (they take a picture of it).
+    std::function<void(engine::Ref*)> onShare;
+    std::function<void(engine::Ref*)> onSave;
+    // Optional: what the settings, map, preview, music and sound buttons call. Scenes that keep their
+    // own same-named callbacks set these to them (and those forward here); empty: the toolbar's own.
+    std::function<void(engine::Ref*)> onSettings;
+    std::function<void(engine::Ref*)> onChooseOption;
+    std::function<void(engine::Ref*)> onPreview;
+    std::function<void(engine::Ref*)> onMusic;
+    std::function<void(engine::Ref*)> onEffect;
+};
+
+class WorkshopToolbar {
+public:
+    WorkshopToolbar() = default;
+    // The buttons' callbacks point at this object: it stays where it was built.
+    WorkshopToolbar(const WorkshopToolbar&) = delete;
+    WorkshopToolbar& operator=(const WorkshopToolbar&) = delete;
+
+    // Fills the slots, creates the seven buttons and adds `toolbarMenu` to `layer` at z-order 110.
+    // Returns false (with a log line) when there is no layer.
+    bool build(engine::Layer* layer, const ToolbarConfig& config);
+
+    // The button callbacks; `sender` is the pressed item.
+    void menuSettingsCallback(engine::Ref* sender);
+    void menuChooseOptionCallback(engine::Ref* sender);
+    void menuPreviewCallback(engine::Ref* sender);
+    void menuMusicCallback(engine::Ref* sender);
+    void menuEffectCallback(engine::Ref* sender);
+
+    // Nodes the scene builds after the toolbar can still join the preview set.
+    void addPreviewNode(engine::Node* node) { _config.previewNodes.push_back(node); }
+    void addPreviewHiddenNode(engine::Node* node) { _config.previewHiddenNodes.push_back(node); }
+
+    ToolbarVariant variant() const { return _config.variant; }
+    const ToolbarStyle& style() const { return toolbarStyle(_config.variant); }
+    // The six buttons the settings button fans out: map, music, sound, preview, share, save.
+    std::vector<engine::MenuItem*> fanned() const;
+    // The slot each of `fanned()` moves to when the panel opens.
+    std::vector<engine::Vec2> fannedSlots() const;
+
+    bool isSettingsOpen = false;
+    engine::MenuItemImage* settingsButton = nullptr;
+    engine::MenuItemImage* mapButton = nullptr;
+    engine::MenuItemImage* saveButton = nullptr;
+    engine::MenuItemImage* shareButton = nullptr;
+    engine::MenuItemToggle* previewToggle = nullptr;
+    engine::MenuItemToggle* musicToggle = nullptr;
+    engine::MenuItemToggle* soundToggle = nullptr;
+    engine::Menu* toolbarMenu = nullptr;
+
+    engine::Vec2 settingsSlot;
+    engine::Vec2 mapSlot;
+    engine::Vec2 musicSlot;
+    engine::Vec2 soundSlot;
+    engine::Vec2 previewSlot;
+    engine::Vec2 shareSlot;
+    engine::Vec2 saveSlot;
+
+private:
+    bool isCovered() const;
+    bool isBusy(const engine::MenuItem* button) const;
+    bool isTouchAllowed() const;
+    // A press the toolbar ignores must not leave a toggle showing the other state.
+    static void undoToggle(engine::Ref* sender, engine::MenuItemToggle* toggle);
+    static void playClick();
+    void setPreviewHidden(bool hidden);
+
+    engine::Layer* _layer = nullptr;
+    ToolbarConfig _config;
+};

@@ -1,0 +1,11 @@
+// CakeDecoreWithSicker: a workshop scene (being built; for now an empty layer so the scene flow links).
+#pragma once
+
+#include "engine/Engine.h"
+
+class CakeDecoreWithSicker : public engine::Layer {
+public:
+    static engine::Scene* createScene();
+    static CakeDecoreWithSicker* create();
+    bool init() override;
+};

@@ -1,0 +1,147 @@
+// The splash: what it shows, when it asks the host to unpack (and with which password), how it waits
+// for the host's report and when it moves on to the main menu.
+#include "GameHarness.h"
+
+#include "engine/nodes/Label.h"
+#include "front/MainScreen.h"
+#include "front/testSplash.h"
+#include "shell/GameState.h"
+
+#include <gtest/gtest.h>
+
+#include <thread>
+
+using namespace engine;
+using game_test::GameHarness;
+using game_test::GameOptions;
+
+namespace {
+
+struct Splash : ::testing::Test {
+    std::unique_ptr<GameHarness> game;
+    void SetUp() override {
+        GameOptions o;
+        game = std::make_unique<GameHarness>(o);
+    }
+    harness::Harness& h() { return game->h(); }
+    game_test::RecordingHostPort& host() { return game->host(); }
+    // Steps until the unpack request; when it came, counted from the splash's first frame.
+    double stepToRequest() {
+        for (int i = 0; i < 600 && host().count("unzipResources") == 0; ++i) h().step();
+        if (host().count("unzipResources") == 0) return -1.0;
+        return host().callsTo("unzipResources")[0].time - (game->launchTime() + harness::Harness::kFrame);
+    }
+};
+
+TEST_F(Splash, BuildsThePictureAndTheCaption) {
+    testSplash* splash = game->layer<testSplash>();
+    ASSERT_NE(splash, nullptr);
+    EXPECT_EQ(splash->getScaleY(), 0.75f);
+    EXPECT_EQ(splash->getScaleX(), 1.f);
+    ASSERT_EQ(splash->getChildrenCount(), 2u);
+    auto* picture = dynamic_cast<Sprite*>(splash->getChildren()[0]);
+    ASSERT_NE(picture, nullptr);
+    EXPECT_EQ(picture->getFileName(), "splash_screen_android.png");
+    EXPECT_EQ(picture->getPosition(), Vec2(384, 512));
+    EXPECT_EQ(picture->getScaleX(), 1.f);
+    EXPECT_EQ(picture->getScaleY(), 1.f);
+    auto* caption = dynamic_cast<Label*>(splash->getChildren()[1]);
+    ASSERT_NE(caption, nullptr);
+    EXPECT_EQ(caption->getString(), "Loading...");
+    EXPECT_EQ(caption->getSystemFontSize(), 50.f);
+    EXPECT_EQ(caption->getPosition(), Vec2(384, -168));
+    EXPECT_EQ(caption->getAnchorPoint(), Vec2(0.5f, 0.f));
+    EXPECT_EQ(caption->getTextColor(), Color4B(255, 255, 255, 255));
+    EXPECT_EQ(caption->getLocalZOrder(), 0);
+    // The caption's bottom edge shows 2 units above the bottom of the screen.
+    EXPECT_NEAR(caption->convertToWorldSpace(Vec2::ZERO).y, 2.f, 1e-3);
+    EXPECT_TRUE(game->host().callsTo("analyticsSetScreen").empty()); // the splash reports no screen
+}
+
+// The request comes 1.5 s after the splash first ran, with the archive password setting.
+TEST_F(Splash, AsksTheHostToUnpackAfterOneAndAHalfSeconds) {
+    EXPECT_NEAR(stepToRequest(), 1.5, 1e-4);
+    auto calls = host().callsTo("unzipResources");
+    ASSERT_EQ(calls.size(), 1u);
+    EXPECT_EQ(calls[0].arg, TOVANELLE_ARCHIVE_PASSWORD);
+    EXPECT_EQ(calls[0].arg.size(), 38u);
+    for (const std::string& line : h().logLines())
+        EXPECT_EQ(line.find(TOVANELLE_ARCHIVE_PASSWORD), std::string::npos) << "the password was logged: " << line;
+    h().advance(5.0);
+    EXPECT_EQ(host().count("unzipResources"), 1u); // asked once, no retry
+    EXPECT_NE(game->layer<testSplash>(), nullptr);
+}
+
+TEST_F(Splash, PasswordComesFromTheSettings) {
+    Settings::getInstance().setStringForKey("ArchivePassword", "abc123");
+    stepToRequest();
+    ASSERT_EQ(host().count("unzipResources"), 1u);
+    EXPECT_EQ(host().callsTo("unzipResources")[0].arg, "abc123");
+}
+
+// The frame after the report clears the flag; 0.2 s later the main menu replaces the splash, with no
+// transition and not a frame earlier.
+TEST_F(Splash, MovesOnToTheMainMenuAFifthOfASecondAfterTheReport) {
+    stepToRequest();
+    h().step(30);
+    HostCallbacks::unzipFinished(true);
+    EXPECT_EQ(zipFlag, 1);
+    h().step();
+    EXPECT_EQ(zipFlag, 0);
+    const double seen = h().now();
+    while (!Director::getInstance().isSceneReplacementPending() && h().now() < seen + 1.0) {
+        EXPECT_NE(game->layer<testSplash>(), nullptr);
+        h().step();
+    }
+    EXPECT_NEAR(h().now() - seen, 0.2, 1e-4);
+    h().step();
+    EXPECT_NE(game->layer<MainScreen>(), nullptr);
+    EXPECT_EQ(dynamic_cast<TransitionScene*>(h().runningScene()), nullptr);
+    EXPECT_TRUE(Director::getInstance().getEventDispatcher().isEnabled());
+}
+
+TEST_F(Splash, WaitsWithoutTheReport) {
+    stepToRequest();
+    h().advance(1.0);
+    HostCallbacks::unzipFinished(false);
+    h().advance(10.0);
+    EXPECT_NE(game->layer<testSplash>(), nullptr);
+    EXPECT_EQ(zipFlag, 0);
+}
+
+// A report before the request moves the splash on, and the request is then never made: the splash
+// and its pending timer are gone.
+TEST_F(Splash, EarlyReportMovesOnWithoutARequest) {
+    h().advance(0.5);
+    HostCallbacks::unzipFinished(true);
+    h().advance(0.25);
+    EXPECT_NE(game->layer<MainScreen>(), nullptr);
+    h().advance(3.0);
+    EXPECT_EQ(host().count("unzipResources"), 0u);
+}
+
+TEST_F(Splash, ReportFromAnotherThread) {
+    stepToRequest();
+    std::thread hostThread([] { HostCallbacks::unzipFinished(true); });
+    hostThread.join();
+    h().advance(0.25);
+    EXPECT_NE(game->layer<MainScreen>(), nullptr);
+}
+
+// Touches only log where they landed, in layer units (the 0.75 undone), and speed nothing up.
+TEST_F(Splash, TouchesLogTheirPointAndChangeNothing) {
+    testSplash* splash = game->layer<testSplash>();
+    h().clearLog();
+    h().tap(nullptr, Vec2(384, 512)); // the screen centre, in GL units
+    EXPECT_TRUE(h().logged("Vec2(384,512)"));
+    h().tap(nullptr, Vec2(100, 2));
+    EXPECT_TRUE(h().logged("Vec2(100,-168)"));
+    h().tap(splash, Vec2(700, 1100));
+    EXPECT_TRUE(h().logged("Vec2(700,1100)"));
+    for (int i = 0; i < 20; ++i) h().tap(splash, Vec2(384, 512));
+    EXPECT_EQ(host().count("unzipResources"), 0u);
+    EXPECT_NEAR(stepToRequest(), 1.5, 1e-4);
+    EXPECT_NE(game->layer<testSplash>(), nullptr);
+}
+
+} // namespace

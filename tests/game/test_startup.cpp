@@ -1,0 +1,195 @@
+// Start-up: the order of the launch steps, the display adaptation per window shape, the first-launch
+// settings, the resource search paths, the splash as first scene, and pausing in the background.
+#include "GameHarness.h"
+
+#include "front/testSplash.h"
+#include "shell/GameState.h"
+
+#include <gtest/gtest.h>
+
+using namespace engine;
+using game_test::GameHarness;
+using game_test::GameOptions;
+
+namespace {
+
+GameOptions window(int w, int h) {
+    GameOptions o;
+    o.width = w;
+    o.height = h;
+    return o;
+}
+
+TEST(Startup, ContextAttributesForEveryView) {
+    GameHarness g(window(768, 1024));
+    const GLContextAttrs a = GLView::getGLContextAttrs();
+    EXPECT_EQ(a.redBits, 8);
+    EXPECT_EQ(a.greenBits, 8);
+    EXPECT_EQ(a.blueBits, 8);
+    EXPECT_EQ(a.alphaBits, 8);
+    EXPECT_EQ(a.depthBits, 24);
+    EXPECT_EQ(a.stencilBits, 8);
+    EXPECT_EQ(a.multisamplingCount, 0);
+}
+
+// The design resolution and the tall-screen values follow the window's shape; a square is portrait.
+TEST(Startup, DisplayAdaptsToTheWindowShape) {
+    struct Row { int w, h; float designW, designH, i5; const char* log; };
+    const Row rows[] = {
+        {768, 1024, 768, 1024, 168, "winSize=768.000000,1024.000000"},
+        {600, 1000, 768, 1024, 168, "winSize=600.000000,1000.000000"},
+        {800, 800, 768, 1024, 168, "winSize=800.000000,800.000000"},
+        {1280, 720, 1024, 768, 0, "winSize=1280.000000,720.000000"},
+        {1024, 768, 1024, 768, 0, "winSize=1024.000000,768.000000"},
+    };
+    for (const Row& r : rows) {
+        SCOPED_TRACE(testing::Message() << r.w << "x" << r.h);
+        GameHarness g(window(r.w, r.h));
+        GLView* view = Director::getInstance().getOpenGLView();
+        ASSERT_NE(view, nullptr);
+        EXPECT_EQ(view->getDesignResolutionSize().width, r.designW);
+        EXPECT_EQ(view->getDesignResolutionSize().height, r.designH);
+        EXPECT_EQ(view->getResolutionPolicy(), ResolutionPolicy::EXACT_FIT);
+        EXPECT_EQ(Director::getInstance().getWinSize().width, r.designW);
+        EXPECT_EQ(Director::getInstance().getWinSize().height, r.designH);
+        EXPECT_EQ(I5Height, r.i5);
+        EXPECT_TRUE(isIphone);
+        EXPECT_TRUE(g.h().logged(r.log));
+        EXPECT_FLOAT_EQ(designX(1), 1.f);
+        EXPECT_FLOAT_EQ(designY(1), 1.f);
+    }
+}
+
+TEST(Startup, DirectorSettings) {
+    Director::getInstance().setDisplayStats(true);
+    GameHarness g;
+    EXPECT_FALSE(Director::getInstance().isDisplayStats());
+    EXPECT_EQ(Director::getInstance().getAnimationInterval(), 0.016666668f);
+}
+
+// Plugins come first, then the host is asked for its cache folder twice, and the splash runs as
+// the first scene without a transition.
+TEST(Startup, LaunchOrderAndFirstScene) {
+    GameHarness g;
+    const std::vector<std::string> expected = {"reviewInit", "analyticsInit", "analyticsSetUserProperty",
+                                               "getCashPath", "getCashPath"};
+    EXPECT_EQ(g.host().names(), expected);
+    EXPECT_EQ(g.host().calls()[2].arg, "Tovanelle=");
+    EXPECT_NE(g.layer<testSplash>(), nullptr);
+    EXPECT_EQ(dynamic_cast<TransitionScene*>(g.h().runningScene()), nullptr);
+    EXPECT_EQ(Application::getInstance(), g.app());
+}
+
+TEST(Startup, ViewCreatedWithTheGameTitleWhenTheDirectorHasNone) {
+    GameOptions o;
+    o.launch = false;
+    GameHarness g(o);
+    Director::getInstance().setOpenGLView(nullptr);
+    ASSERT_TRUE(g.launch());
+    GLView* view = Director::getInstance().getOpenGLView();
+    ASSERT_NE(view, nullptr);
+    EXPECT_EQ(view->getTitle(), "Tovanelle");
+    EXPECT_EQ(view->getDesignResolutionSize().width, 768.f);
+    EXPECT_NE(g.layer<testSplash>(), nullptr);
+}
+
+// A second launch keeps the coins; the scale ratio is reset every launch.
+TEST(Startup, FirstLaunchSettingsAreWrittenOnce) {
+    GameOptions o;
+    o.launch = false;
+    GameHarness g(o);
+    Settings& settings = Settings::getInstance();
+    EXPECT_FALSE(settings.getBoolForKey("IasAppLoadeFirstTime", false));
+    ASSERT_TRUE(g.launch());
+    // Read back from the file, as the next process would.
+    settings.setFilePath(settings.getFilePath());
+    EXPECT_TRUE(settings.getBoolForKey("IasAppLoadeFirstTime", false));
+    EXPECT_EQ(settings.getIntegerForKey("TotaleCoins", -1), 0);
+    EXPECT_FLOAT_EQ(settings.getFloatForKey("ScaleRatio", -1.f), 1.f);
+
+    settings.setIntegerForKey("TotaleCoins", 42);
+    settings.setFloatForKey("ScaleRatio", 0.8f);
+    ASSERT_TRUE(settings.flush());
+    settings.setFilePath(settings.getFilePath());
+    Director::getInstance().reset();
+    ASSERT_TRUE(g.launch());
+    settings.setFilePath(settings.getFilePath());
+    EXPECT_EQ(settings.getIntegerForKey("TotaleCoins", -1), 42);
+    EXPECT_FLOAT_EQ(settings.getFloatForKey("ScaleRatio", -1.f), 1.f);
+    EXPECT_TRUE(settings.getBoolForKey("IasAppLoadeFirstTime", false));
+}
+
+// The host's cache first (as given, then its Resources/ folder), then the writable Resources/, then
+// the packaged root; a missing cache method gives the empty entry, which is the packaged root.
+TEST(Startup, SearchPaths) {
+    struct Row { std::string cash; std::vector<std::string> first; };
+    const Row rows[] = {
+        {"/data/cache", {"/data/cache/", "/data/cache/Resources/"}},
+        {"/data/cache/", {"/data/cache/", "/data/cache//Resources/"}},
+    };
+    for (const Row& r : rows) {
+        SCOPED_TRACE(r.cash);
+        GameOptions o;
+        o.cashPath = r.cash;
+        GameHarness g(o);
+        const std::string root = FileUtils::getInstance().getDefaultResourceRootPath();
+        const std::vector<std::string> expected = {r.first[0], r.first[1], g.h().writableDir() + "Resources/", root};
+        EXPECT_EQ(FileUtils::getInstance().getSearchPaths(), expected);
+    }
+    GameHarness g; // no cache folder
+    const std::string root = FileUtils::getInstance().getDefaultResourceRootPath();
+    const std::vector<std::string> expected = {root, "/Resources/", g.h().writableDir() + "Resources/"};
+    EXPECT_EQ(FileUtils::getInstance().getSearchPaths(), expected);
+    EXPECT_NE(g.layer<testSplash>(), nullptr);
+}
+
+// Files unpacked into the host's cache win over the packaged ones.
+TEST(Startup, CacheFolderIsSearchedFirst) {
+    harness::TempDir packaged, cache;
+    ASSERT_TRUE(game_test::writeFixturePng(packaged.path() + "pic.png", 4, 4));
+    ASSERT_TRUE(FileUtils::getInstance().createDirectories(cache.path() + "Resources"));
+    ASSERT_TRUE(game_test::writeFixturePng(cache.path() + "Resources/pic.png", 8, 8));
+    GameOptions o;
+    o.resources = packaged.path();
+    o.cashPath = cache.path().substr(0, cache.path().size() - 1); // no trailing separator
+    GameHarness g(o);
+    EXPECT_EQ(FileUtils::getInstance().fullPathForFilename("pic.png"), cache.path() + "Resources/pic.png");
+    ASSERT_TRUE(game_test::writeFixturePng(cache.path() + "pic.png", 2, 2));
+    FileUtils::getInstance().purgeCachedEntries();
+    EXPECT_EQ(FileUtils::getInstance().fullPathForFilename("pic.png"), cache.path() + "pic.png");
+}
+
+// In the background no frame runs, so the splash's timer does not advance; music is left alone.
+TEST(Startup, BackgroundStopsFramesAndForegroundResumes) {
+    GameHarness g;
+    g.h().step(30); // 0.5 s of splash
+    g.app()->applicationDidEnterBackground();
+    EXPECT_FALSE(Director::getInstance().isAnimating());
+    const size_t audioEvents = g.audio().events().size();
+    g.h().step(120);
+    EXPECT_EQ(g.host().count("unzipResources"), 0u);
+    g.app()->applicationWillEnterForeground();
+    EXPECT_TRUE(Director::getInstance().isAnimating());
+    EXPECT_EQ(g.audio().events().size(), audioEvents);
+    int frames = 0;
+    while (g.host().count("unzipResources") == 0 && frames < 200) {
+        g.h().step();
+        ++frames;
+    }
+    // 1.5 s in all, of which about 0.5 s ran before the pause (launch frame included).
+    EXPECT_NEAR(frames, 59, 1);
+}
+
+TEST(Startup, OwnerKeepsOneApp) {
+    GameHarness g;
+    GameApp* first = GameAppOwner::get();
+    ASSERT_EQ(first, g.app());
+    GameApp* second = GameAppOwner::create();
+    EXPECT_EQ(GameAppOwner::get(), second);
+    EXPECT_EQ(Application::getInstance(), second);
+    GameAppOwner::destroy();
+    EXPECT_EQ(GameAppOwner::get(), nullptr);
+    EXPECT_EQ(Application::getInstance(), nullptr);
+}
+
+} // namespace
