@@ -38,6 +38,24 @@ def write_if_changed(path, data):
     return True
 
 
+def check_tools(need_sounds):
+    """Fail early, and clearly, when a package of scripts/packages.txt is missing: a missing font
+    would otherwise silently change every lettered picture."""
+    import shutil
+    import subprocess
+    missing = []
+    fonts = subprocess.run(["fc-list", canvas.FONT], capture_output=True, text=True).stdout if shutil.which("fc-list") else ""
+    if not fonts.strip():
+        missing.append("the font %r (package fonts-comic-neue)" % canvas.FONT)
+    if need_sounds:
+        for tool, pkg in (("espeak-ng", "espeak-ng"), ("sox", "sox"), ("lame", "lame"), ("mpg123", "mpg123")):
+            if not shutil.which(tool):
+                missing.append("%s (package %s)" % (tool, pkg))
+    if missing:
+        print("generate.py: missing " + "; ".join(missing) + ". Install the packages of scripts/packages.txt.")
+        sys.exit(2)
+
+
 def main():
     ap = argparse.ArgumentParser()
     ap.add_argument("--only", choices=["images", "sounds", "particles", "skeleton"])
@@ -45,6 +63,7 @@ def main():
                     help="overwrite hand-replaced files and re-synthesise sounds even when their recipe is unchanged")
     ap.add_argument("--out", help="write into this folder instead of Resources/ (stamps are then left alone)")
     args = ap.parse_args()
+    check_tools(args.only in (None, "sounds"))
     res = os.path.abspath(args.out) if args.out else RES
     os.makedirs(res, exist_ok=True)
     stamps_path = os.path.join(HERE, "stamps.json")
