@@ -429,7 +429,10 @@ def popups():
 
 def main():
     for f in (toolbar, main_menu, cake_selection, kitchen, oven, decorating, popups):
-        f()
+        try:
+            f()
+        except (OSError, ValueError) as e:
+            problems.append("%s: an image cannot be read: %s" % (f.__name__, e))
     for p in problems:
         print("FAIL:", p)
     print("%d geometric checks, %d problems" % (checks, len(problems)))

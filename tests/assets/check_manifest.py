@@ -165,15 +165,21 @@ def main():
         if not os.path.exists(p):
             fail("missing: %s" % n)
             continue
-        if n.endswith(".png"):
-            check_png(p)
-        elif n.endswith(".mp3"):
-            check_mp3(p)
-        elif n.endswith(".plist"):
-            check_plist(p, res)
+        try:
+            if n.endswith(".png"):
+                check_png(p)
+            elif n.endswith(".mp3"):
+                check_mp3(p)
+            elif n.endswith(".plist"):
+                check_plist(p, res)
+        except Exception as e:  # a damaged file is a failure to report, not a crash of the check
+            fail("%s cannot be read: %s" % (n, e))
     for body in m["scenes"].values():
         for sk in body.get("skeletons", []):
-            check_skeleton(res, sk)
+            try:
+                check_skeleton(res, sk)
+            except Exception as e:
+                fail("skeleton %s cannot be read: %s" % (sk["json"], e))
     # nothing ships that the game does not name
     extra = sorted(set(f for f in os.listdir(res) if not f.startswith(".")) - wanted)
     if extra:
