@@ -246,14 +246,19 @@ def build_images(put, log):
     log("cake items")
 
     # ---------------------------------------------------------- decoratives and thumbnails
+    def deco_sprite(n, f=1):
+        # the tall ones (candle, candy cane, lollipop, flag, wafers, cone) keep their size so they fit the
+        # flattest cake's drag region; the others are drawn a fifth bigger
+        w, h, d = items.decorative(n, f)
+        s = 1.0 if n in (10, 20, 14, 15, 26, 35) else 1.2
+        return sprite(w * s, h * s, lambda k, ww, hh: (k.scale(s, s), d(k, w, h)))
+
     for n in range(1, 36):
         if n in (10, 12):
             for f in (1, 2):
-                w, h, d = items.decorative(n, f)
-                put("cake_decorative_%d_%d.png" % (n, f), sprite(w, h, d))
+                put("cake_decorative_%d_%d.png" % (n, f), deco_sprite(n, f))
         else:
-            w, h, d = items.decorative(n)
-            put("cake_decorative_%d.png" % n, sprite(w, h, d))
+            put("cake_decorative_%d.png" % n, deco_sprite(n))
         w, h, d = items.decorative(n)
         tcol = [hexc("#fff0f6"), hexc("#eefaff"), hexc("#fffbe6"), hexc("#f0fff0")][n % 4]
         put("thumb_cake_decorative_%d.png" % n, thumb_from(sprite(w, h, d), tcol, pad=16))
