@@ -199,15 +199,9 @@ def build_images(put, log):
     for fn, (label, col) in names.items():
         put(fn, sprite(420, 90, items.pill_button(label, col, None, 44)))
 
-    def piping_icon(col):
-        def ic(ctx, x, y, r):
-            shape(ctx, lambda k: p_poly(k, [(x - r, y - r * 0.9), (x + r, y - r * 0.9), (x + r * 0.15, y + r * 0.8), (x - r * 0.15, y + r * 0.8)]),
-                  col, lw=3.5, shade=0.12, hl=0.5)
-            shape(ctx, lambda k: p_poly(k, [(x - r * 0.2, y + r * 0.75), (x + r * 0.2, y + r * 0.75), (x, y + r * 1.15)]), hexc("#c9d3e0"), lw=3)
-        return ic
-
     cat = (190, 150)
-    put("btn_cream.png", sprite(*cat, items.badge_button("Cream", PINK, piping_icon(hexc("#fff0f6")))))
+    put("btn_cream.png", sprite(*cat, items.badge_button("Cream", PINK, lambda k, x, y, r: (
+        k.save(), k.translate(x, y + 4), k.scale(0.7, 0.7), k.translate(-55, -52), _piping_bag(k, 110, 105, hexc("#8fe3bd"), 4), k.restore()))))
     put("btn_decoratives.png", sprite(*cat, items.badge_button("Toppings", hexc("#ff9a3c"), lambda k, x, y, r: _decor_at(k, 1, x, y))))
     put("btn_photo_capture1.png", sprite(*cat, items.badge_button("Photo", BLUE, lambda k, x, y, r: (
         shape(k, lambda q: p_rrect(q, x - r * 1.1, y - r * 0.7, r * 2.2, r * 1.5, 8), hexc("#5a6070"), lw=3.5, hl=0.3),
