@@ -3,9 +3,15 @@
 // after the frame's drawing, encodes PNG or JPEG on a worker thread, writes the file under a temporary
 // name and renames it into the writable directory; the callback then runs on the main thread with
 // whether the file is complete. A failed write is reported as failed and leaves no file behind.
+//
+// Drawing happens at once: end() has executed everything drawn since begin(), so a sprite made from
+// the texture right after end() shows it. One world unit is one texel, the origin the target's bottom
+// left corner. Without a GL context the target holds a transparent picture of its size.
 #pragma once
 
+#include "engine/base/Types.h"
 #include "engine/nodes/Sprite.h"
+#include "engine/render/Image.h"
 
 #include <functional>
 #include <string>
@@ -26,19 +32,39 @@ public:
     void beginWithClear(float r, float g, float b, float a);
     void end();
     void clear(float r, float g, float b, float a);
+    bool isDrawing() const { return _drawing; }
+
+    // Visits `node` into the target (between begin and end): with `parentTransform` applied above the
+    // node's own transform, so by default the node lands at its position in its parent's space.
+    void drawNode(Node* node, const AffineTransform& parentTransform = AffineTransform::IDENTITY);
+    // The renderer nodes draw with: the view's, or one that draws nothing when there is no GL.
+    static Renderer& renderer();
 
     // The sprite that shows the texture, flipped vertically so it appears upright.
     Sprite* getSprite() const { return _sprite; }
+    Texture2D* getTexture() const;
 
     // `fileName` is relative to the writable directory. Returns false if the request was refused at
     // once (the callback is then not called).
     bool saveToFile(const std::string& fileName, Format format, bool withAlpha, const SaveCallback& callback);
+    // Same, with the format taken from the name's extension (".jpg"/".jpeg": JPEG, else PNG with alpha).
+    bool saveToFile(const std::string& fileName, const SaveCallback& callback = nullptr);
 
-    // The pixels now in the texture (RGBA, rows from the top), read back at once.
+    // The pixels now in the texture (RGBA, straight alpha, rows from the top), read back at once.
     bool readPixels(Image& out);
 
     int getPixelsWide() const { return _width; }
     int getPixelsHigh() const { return _height; }
+
+    void draw(Renderer& renderer, const AffineTransform& transform) override;
+
+    // Blocks until every file being encoded or written is complete (their callbacks are then queued
+    // for the main thread's next frame).
+    static void waitForPendingSaves();
+    // Waits like waitForPendingSaves and drops the callbacks not yet delivered (between tests, at exit).
+    static void finishPendingSaves();
+
+    static constexpr int kJpegQuality = 90;
 
 protected:
     RenderTexture() = default;
@@ -48,7 +74,7 @@ protected:
     int _height = 0;
     Sprite* _sprite = nullptr; // retained
     uint32_t _framebuffer = 0;
-    void* _impl = nullptr; // backend state
+    bool _drawing = false;
 };
 
 } // namespace engine

@@ -1,8 +1,13 @@
 #include "Harness.h"
 
+#include "engine/nodes/RenderTexture.h"
+#include "engine/platform/headless/HeadlessPlatform.h"
+
 #include <cstdlib>
 #include <filesystem>
 #include <functional>
+
+#include "engine/render/FrameView.h"
 
 namespace harness {
 
@@ -17,15 +22,23 @@ public:
 } // namespace
 
 Harness::Harness(const Options& options) : _options(options) {
-    setLogSink([this](const std::string& line) { _log.push_back(line); });
+    setLogSink([this](const std::string& line) {
+        std::lock_guard<std::mutex> lock(_logMutex);
+        _log.push_back(line);
+    });
     if (std::getenv("HARNESS_ECHO_LOG")) setLogEcho(true);
 
     Director& director = Director::getInstance();
     director.reset();
     director.setFixedStep(kFrame);
     director.setAnimationInterval(kFrame);
-    auto* view = new HarnessView(float(options.width), float(options.height));
-    view->autorelease();
+    GLView* view = nullptr;
+    if (options.gl) view = createHeadlessView("test", options.width, options.height, true);
+    _gl = view != nullptr;
+    if (!view) {
+        view = new HarnessView(float(options.width), float(options.height));
+        view->autorelease();
+    }
     _view = view;
     _view->retain();
     if (options.designWidth > 0.f && options.designHeight > 0.f)
@@ -48,6 +61,8 @@ Harness::Harness(const Options& options) : _options(options) {
 
 Harness::~Harness() {
     Director& director = Director::getInstance();
+    // Pictures still being written finish now; their callbacks belong to this test and are dropped.
+    RenderTexture::finishPendingSaves();
     director.reset();
     TextureCache::getInstance().removeAllTextures();
     AudioEngine::setBackend(nullptr);
@@ -128,6 +143,7 @@ EventListenerTouchOneByOne* Harness::lastClaimer() const {
 bool Harness::logged(const std::string& line) const { return countLogged(line) > 0; }
 
 size_t Harness::countLogged(const std::string& line) const {
+    std::lock_guard<std::mutex> lock(_logMutex);
     size_t n = 0;
     for (const std::string& l : _log)
         if (l == line) ++n;
@@ -161,6 +177,33 @@ Sprite* Harness::findBySpriteFile(Node* root, const std::string& file) {
         return s && s->getFileName() == file;
     });
     return all.empty() ? nullptr : static_cast<Sprite*>(all.front());
+}
+
+bool Harness::readPixels(Image& out) const {
+    auto* frameView = dynamic_cast<FrameView*>(_view);
+    return frameView && frameView->readFrame(out);
+}
+
+bool Harness::screenshot(const std::string& pngPath) const {
+    Image image;
+    if (!readPixels(image)) return false;
+    std::vector<uint8_t> bytes;
+    return encodePng(image, false, bytes) && FileUtils::writeFileAtomically(pngPath, bytes.data(), bytes.size());
+}
+
+Color4B Harness::pixelAt(const Image& image, int x, int y) {
+    if (x < 0 || y < 0 || x >= image.width || y >= image.height) return Color4B(0, 0, 0, 0);
+    const uint8_t* p = &image.rgba[(static_cast<size_t>(y) * image.width + x) * 4];
+    return Color4B(p[0], p[1], p[2], p[3]);
+}
+
+bool Harness::stepUntil(const std::function<bool()>& done, int maxFrames) {
+    for (int i = 0; i < maxFrames; ++i) {
+        if (done()) return true;
+        step();
+        RenderTexture::waitForPendingSaves();
+    }
+    return done();
 }
 
 TempDir::TempDir() {

@@ -6,6 +6,7 @@
 #include "engine/Engine.h"
 #include "engine/audio/RecordingAudioBackend.h"
 
+#include <mutex>
 #include <string>
 #include <vector>
 
@@ -22,6 +23,12 @@ struct Options {
     std::string resources; // packaged resources root; empty: the repository's Resources/
     bool gl = false;       // draw with a real GL context (headless EGL); false: logic only
 };
+
+// Skips the current test when the harness could not get the GL context it asked for.
+#define HARNESS_REQUIRE_GL(h)                                                                           \
+    do {                                                                                                \
+        if (!(h).hasGL()) GTEST_SKIP() << "no GL context (headless EGL on Mesa) on this machine";       \
+    } while (0)
 
 class Harness {
 public:
@@ -77,12 +84,27 @@ public:
     // The repository's Resources/ folder.
     static std::string repositoryResources();
 
+    // ---- drawing (Options.gl) ----
+    // Whether frames are really drawn (false when GL was not asked for or could not be had).
+    bool hasGL() const { return _gl; }
+    // The last frame drawn: RGBA rows from the top, the window's size in pixels.
+    bool readPixels(Image& out) const;
+    // The last frame as a PNG file.
+    bool screenshot(const std::string& pngPath) const;
+    // A pixel of an image, x from the left and y from the top (view pixels).
+    static Color4B pixelAt(const Image& image, int x, int y);
+    // Steps frames until `done` holds or `maxFrames` went by, letting picture saves finish on their
+    // worker between frames. True if `done` held.
+    bool stepUntil(const std::function<bool()>& done, int maxFrames = 120);
+
 private:
     Options _options;
     GLView* _view = nullptr;
     RecordingAudioBackend* _audio = nullptr;
     std::string _writable;
     std::vector<std::string> _log;
+    mutable std::mutex _logMutex; // picture saves may log from their worker thread
+    bool _gl = false;
 };
 
 // A temporary folder removed (with its contents) when the object dies.

@@ -1,0 +1,257 @@
+#include "engine/nodes/RenderTexture.h"
+
+#include "engine/base/FileUtils.h"
+#include "engine/base/Log.h"
+#include "engine/core/Director.h"
+#include "engine/render/RenderTarget.h"
+#include "engine/render/Texture2D.h"
+
+#include <atomic>
+#include <condition_variable>
+#include <deque>
+#include <memory>
+#include <mutex>
+#include <thread>
+
+namespace engine {
+namespace {
+
+// Encodes and writes pictures one after the other, off the main thread. Joined at exit after the
+// work in hand is done, so no file is left half-written by a process that ends normally.
+class SaveWorker {
+public:
+    static SaveWorker& instance() {
+        static SaveWorker worker;
+        return worker;
+    }
+
+    void post(std::function<void()> job) {
+        std::lock_guard<std::mutex> lock(_mutex);
+        if (!_thread.joinable()) _thread = std::thread([this] { run(); });
+        _jobs.push_back(std::move(job));
+        _wake.notify_one();
+    }
+
+    void waitIdle() {
+        std::unique_lock<std::mutex> lock(_mutex);
+        _idle.wait(lock, [this] { return _jobs.empty() && !_busy; });
+    }
+
+    ~SaveWorker() {
+        {
+            std::lock_guard<std::mutex> lock(_mutex);
+            _stop = true;
+        }
+        _wake.notify_all();
+        if (_thread.joinable()) _thread.join();
+    }
+
+private:
+    SaveWorker() = default;
+
+    void run() {
+        std::unique_lock<std::mutex> lock(_mutex);
+        for (;;) {
+            _wake.wait(lock, [this] { return _stop || !_jobs.empty(); });
+            if (_jobs.empty()) return; // stopping with nothing left
+            std::function<void()> job = std::move(_jobs.front());
+            _jobs.pop_front();
+            _busy = true;
+            lock.unlock();
+            job();
+            job = nullptr;
+            lock.lock();
+            _busy = false;
+            _idle.notify_all();
+        }
+    }
+
+    std::mutex _mutex;
+    std::condition_variable _wake;
+    std::condition_variable _idle;
+    std::deque<std::function<void()>> _jobs;
+    std::thread _thread;
+    bool _busy = false;
+    bool _stop = false;
+};
+
+// Callbacks of saves requested before the last finishPendingSaves() are not delivered.
+std::atomic<unsigned> g_saveGeneration{0};
+
+// Keeps a node alive while its save is under way. Created and destroyed on the main thread only: the
+// worker hands it on without ever dropping the last reference.
+struct Keep {
+    explicit Keep(Ref* ref) : ref(ref) { ref->retain(); }
+    ~Keep() { ref->release(); }
+    Keep(const Keep&) = delete;
+    Keep& operator=(const Keep&) = delete;
+    Ref* ref;
+};
+
+bool isSafeRelativeName(const std::string& name) {
+    if (name.empty() || name[0] == '/') return false;
+    size_t start = 0;
+    while (start <= name.size()) {
+        size_t end = name.find('/', start);
+        if (end == std::string::npos) end = name.size();
+        const std::string part = name.substr(start, end - start);
+        if (part.empty() || part == "." || part == "..") return false;
+        start = end + 1;
+    }
+    return true;
+}
+
+bool endsWithNoCase(const std::string& s, const std::string& suffix) {
+    if (s.size() < suffix.size()) return false;
+    for (size_t i = 0; i < suffix.size(); ++i)
+        if (std::tolower(static_cast<unsigned char>(s[s.size() - suffix.size() + i])) != suffix[i]) return false;
+    return true;
+}
+
+} // namespace
+
+RenderTexture* RenderTexture::create(int width, int height) {
+    if (width <= 0 || height <= 0) {
+        log("render target of %dx%d refused", width, height);
+        return nullptr;
+    }
+    auto* target = new RenderTexture();
+    target->initWithSize(width, height);
+    target->autorelease();
+    return target;
+}
+
+bool RenderTexture::initWithSize(int width, int height) {
+    _width = width;
+    _height = height;
+    Texture2D* texture = nullptr;
+    if (RenderTargetDevice* device = getRenderTargetDevice()) {
+        uint32_t textureName = 0;
+        _framebuffer = device->createRenderTarget(width, height, textureName);
+        if (_framebuffer) texture = Texture2D::createWithDeviceName(textureName, width, height);
+    }
+    // No GL (or no framebuffer): a texture of the right size with nothing in it.
+    if (!texture) texture = Texture2D::createWithDeviceName(0, width, height);
+    _sprite = Sprite::createWithTexture(texture);
+    _sprite->retain();
+    _sprite->setFlippedY(true);
+    return _framebuffer != 0;
+}
+
+RenderTexture::~RenderTexture() {
+    if (_drawing) end();
+    if (_framebuffer)
+        if (RenderTargetDevice* device = getRenderTargetDevice()) device->destroyRenderTarget(_framebuffer);
+    releaseAndClear(_sprite);
+}
+
+Texture2D* RenderTexture::getTexture() const { return _sprite ? _sprite->getTexture() : nullptr; }
+
+Renderer& RenderTexture::renderer() {
+    static NullRenderer* nothing = new NullRenderer();
+    Renderer* r = Director::getInstance().getRenderer();
+    return r ? *r : *nothing;
+}
+
+void RenderTexture::begin() {
+    if (_drawing) return;
+    _drawing = true;
+    // Whatever the scene queued so far belongs to the frame, not to this target.
+    renderer().flush();
+    if (_framebuffer)
+        if (RenderTargetDevice* device = getRenderTargetDevice()) device->beginRenderTarget(_framebuffer, _width, _height);
+}
+
+void RenderTexture::beginWithClear(float r, float g, float b, float a) {
+    begin();
+    if (_framebuffer)
+        if (RenderTargetDevice* device = getRenderTargetDevice()) device->clearRenderTarget(Color4F(r, g, b, a));
+}
+
+void RenderTexture::end() {
+    if (!_drawing) return;
+    _drawing = false;
+    if (_framebuffer)
+        if (RenderTargetDevice* device = getRenderTargetDevice()) {
+            device->endRenderTarget();
+            return;
+        }
+    renderer().flush();
+}
+
+void RenderTexture::clear(float r, float g, float b, float a) {
+    const bool wasDrawing = _drawing;
+    if (!wasDrawing) begin();
+    if (_framebuffer)
+        if (RenderTargetDevice* device = getRenderTargetDevice()) device->clearRenderTarget(Color4F(r, g, b, a));
+    if (!wasDrawing) end();
+}
+
+void RenderTexture::drawNode(Node* node, const AffineTransform& parentTransform) {
+    if (!node) return;
+    node->visit(renderer(), parentTransform);
+}
+
+void RenderTexture::draw(Renderer& renderer, const AffineTransform& transform) {
+    if (_sprite) _sprite->visit(renderer, transform);
+}
+
+bool RenderTexture::readPixels(Image& out) {
+    out = Image();
+    if (_framebuffer)
+        if (RenderTargetDevice* device = getRenderTargetDevice())
+            return device->readRenderTargetPixels(_framebuffer, _width, _height, out);
+    // Nothing was ever drawn here: the picture is transparent.
+    out.width = _width;
+    out.height = _height;
+    out.rgba.assign(static_cast<size_t>(_width) * _height * 4, 0);
+    return true;
+}
+
+bool RenderTexture::saveToFile(const std::string& fileName, const SaveCallback& callback) {
+    const bool jpeg = endsWithNoCase(fileName, ".jpg") || endsWithNoCase(fileName, ".jpeg");
+    return saveToFile(fileName, jpeg ? Format::JPEG : Format::PNG, !jpeg, callback);
+}
+
+bool RenderTexture::saveToFile(const std::string& fileName, Format format, bool withAlpha,
+                               const SaveCallback& callback) {
+    if (!isSafeRelativeName(fileName)) {
+        log("refusing to save a picture as \"%s\": not a plain name in the writable directory", fileName.c_str());
+        return false;
+    }
+    const std::string fullPath = FileUtils::getInstance().getWritablePath() + fileName;
+    auto keep = std::make_shared<Keep>(this);
+    const unsigned generation = g_saveGeneration.load();
+    Director::getInstance().runAfterDraw([this, keep, fullPath, format, withAlpha, callback, generation]() mutable {
+        Image image;
+        const bool read = readPixels(image);
+        if (!read) log("cannot read back the picture for %s", fullPath.c_str());
+        SaveWorker::instance().post([keep = std::move(keep), image = std::move(image), read, fullPath, format,
+                                     withAlpha, callback, generation]() mutable {
+            bool ok = false;
+            if (read) {
+                std::vector<uint8_t> bytes;
+                const bool encoded = format == Format::JPEG ? encodeJpeg(image, kJpegQuality, bytes)
+                                                            : encodePng(image, withAlpha, bytes);
+                if (!encoded) log("cannot encode the picture for %s", fullPath.c_str());
+                else ok = FileUtils::writeFileAtomically(fullPath, bytes.data(), bytes.size());
+            }
+            // Back on the main thread: the callback, then the node's last reference if it was ours.
+            Director::getInstance().getScheduler().performFunctionInMainThread(
+                [keep = std::move(keep), fullPath, ok, callback = std::move(callback), generation]() {
+                    if (callback && generation == g_saveGeneration.load())
+                        callback(static_cast<RenderTexture*>(keep->ref), fullPath, ok);
+                });
+        });
+    });
+    return true;
+}
+
+void RenderTexture::waitForPendingSaves() { SaveWorker::instance().waitIdle(); }
+
+void RenderTexture::finishPendingSaves() {
+    SaveWorker::instance().waitIdle();
+    ++g_saveGeneration;
+}
+
+} // namespace engine

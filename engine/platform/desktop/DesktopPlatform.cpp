@@ -1,0 +1,255 @@
+// The desktop platform: one SDL2 window with an OpenGL ES 2 context made through EGL, the mouse's left
+// button as the single touch, the window resizable (the frame follows it, the design resolution is
+// stretched over it), SDL message boxes, and SDL_mixer audio.
+#include "engine/platform/desktop/DesktopPlatform.h"
+
+#include "engine/audio/AudioEngine.h"
+#include "engine/base/Log.h"
+#include "engine/core/Application.h"
+#include "engine/core/Director.h"
+#include "engine/platform/Platform.h"
+#include "engine/render/FrameView.h"
+
+#include <GLES2/gl2.h>
+#include <SDL.h>
+
+#include <memory>
+#include <thread>
+
+namespace engine {
+namespace {
+
+bool g_sdlVideo = false;
+bool g_installedAudio = false;
+
+class DesktopView : public FrameView {
+public:
+    static DesktopView* create(const std::string& title, int width, int height) {
+        auto* view = new DesktopView(title);
+        if (!view->open(width, height)) {
+            delete view;
+            return nullptr;
+        }
+        view->autorelease();
+        return view;
+    }
+
+    ~DesktopView() override {
+        if (_context) SDL_GL_MakeCurrent(_window, _context);
+        releaseFrame();
+        if (_ownRenderer) _ownRenderer->uninstall();
+        _ownRenderer.reset();
+        _renderer = nullptr;
+        if (_context) SDL_GL_DeleteContext(_context);
+        if (_window) SDL_DestroyWindow(_window);
+    }
+
+    bool pollEvents() override {
+        SDL_Event e;
+        while (SDL_PollEvent(&e)) handle(e);
+        return !_closeRequested;
+    }
+
+    void swapBuffers() override {
+        if (!_window || !_renderer || !getFrameTexture()) return;
+        int w = 0, h = 0;
+        SDL_GL_GetDrawableSize(_window, &w, &h);
+        glBindFramebuffer(GL_FRAMEBUFFER, 0);
+        glViewport(0, 0, w, h);
+        _renderer->drawFullscreenTexture(getFrameTexture());
+        SDL_GL_SwapWindow(_window);
+    }
+
+    bool isMinimised() const override { return _minimised; }
+
+    void showMessageBox(const std::string& title, const std::string& text) override {
+        log("%s: %s", title.c_str(), text.c_str());
+        // Host callbacks may come from other threads: the box is shown from the main loop.
+        if (std::this_thread::get_id() != _mainThread) {
+            Director::getInstance().getScheduler().performFunctionInMainThread(
+                [title, text]() { SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_INFORMATION, title.c_str(), text.c_str(), nullptr); });
+            return;
+        }
+        SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_INFORMATION, title.c_str(), text.c_str(), _window);
+    }
+
+    void end() override {
+        GLView::end();
+        if (_window) SDL_HideWindow(_window);
+    }
+
+    SDL_Window* window() const { return _window; }
+
+private:
+    explicit DesktopView(const std::string& title) : FrameView(nullptr), _mainThread(std::this_thread::get_id()) {
+        _title = title;
+    }
+
+    bool open(int width, int height) {
+        const GLContextAttrs attrs = GLView::getGLContextAttrs();
+        SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_ES);
+        SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 2);
+        SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 0);
+        SDL_GL_SetAttribute(SDL_GL_RED_SIZE, attrs.redBits);
+        SDL_GL_SetAttribute(SDL_GL_GREEN_SIZE, attrs.greenBits);
+        SDL_GL_SetAttribute(SDL_GL_BLUE_SIZE, attrs.blueBits);
+        SDL_GL_SetAttribute(SDL_GL_ALPHA_SIZE, attrs.alphaBits);
+        SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, attrs.depthBits);
+        SDL_GL_SetAttribute(SDL_GL_STENCIL_SIZE, attrs.stencilBits);
+        SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
+        if (attrs.multisamplingCount > 0) {
+            SDL_GL_SetAttribute(SDL_GL_MULTISAMPLEBUFFERS, 1);
+            SDL_GL_SetAttribute(SDL_GL_MULTISAMPLESAMPLES, attrs.multisamplingCount);
+        }
+        _window = SDL_CreateWindow(_title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, width, height,
+                                   SDL_WINDOW_OPENGL | SDL_WINDOW_RESIZABLE | SDL_WINDOW_SHOWN);
+        if (!_window) {
+            // Ask for less: some drivers refuse multisampling or stencil.
+            SDL_GL_SetAttribute(SDL_GL_MULTISAMPLEBUFFERS, 0);
+            SDL_GL_SetAttribute(SDL_GL_MULTISAMPLESAMPLES, 0);
+            SDL_GL_SetAttribute(SDL_GL_STENCIL_SIZE, 0);
+            SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 0);
+            _window = SDL_CreateWindow(_title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, width, height,
+                                       SDL_WINDOW_OPENGL | SDL_WINDOW_RESIZABLE | SDL_WINDOW_SHOWN);
+        }
+        if (!_window) {
+            log("desktop: cannot open the window: %s", SDL_GetError());
+            return false;
+        }
+        _context = SDL_GL_CreateContext(_window);
+        if (!_context) {
+            log("desktop: cannot create the OpenGL ES context: %s", SDL_GetError());
+            return false;
+        }
+        SDL_GL_MakeCurrent(_window, _context);
+        SDL_GL_SetSwapInterval(0); // the main loop paces the frames
+        _ownRenderer = std::make_unique<GLRenderer>();
+        if (!_ownRenderer->init()) {
+            log("desktop: the renderer does not start");
+            _ownRenderer.reset();
+            return false;
+        }
+        _ownRenderer->install();
+        _renderer = _ownRenderer.get();
+        log("desktop: %s, %s", reinterpret_cast<const char*>(glGetString(GL_VERSION)),
+            reinterpret_cast<const char*>(glGetString(GL_RENDERER)));
+        int w = width, h = height;
+        SDL_GL_GetDrawableSize(_window, &w, &h);
+        setFrameSize(float(w), float(h));
+        return true;
+    }
+
+    void handle(const SDL_Event& e) {
+        switch (e.type) {
+        case SDL_QUIT: _closeRequested = true; break;
+        case SDL_WINDOWEVENT:
+            switch (e.window.event) {
+            case SDL_WINDOWEVENT_CLOSE: _closeRequested = true; break;
+            case SDL_WINDOWEVENT_SIZE_CHANGED: {
+                int w = e.window.data1, h = e.window.data2;
+                SDL_GL_GetDrawableSize(_window, &w, &h);
+                // Exact fit: the design keeps its size, the scale follows the window.
+                if (w > 0 && h > 0) setFrameSize(float(w), float(h));
+                break;
+            }
+            case SDL_WINDOWEVENT_MINIMIZED:
+                if (!_minimised) {
+                    _minimised = true;
+                    if (_mouseDown) cancelTouch();
+                    if (Application* app = Application::getInstance()) app->applicationDidEnterBackground();
+                }
+                break;
+            case SDL_WINDOWEVENT_RESTORED:
+            case SDL_WINDOWEVENT_MAXIMIZED:
+            case SDL_WINDOWEVENT_SHOWN:
+                if (_minimised) {
+                    _minimised = false;
+                    if (Application* app = Application::getInstance()) app->applicationWillEnterForeground();
+                }
+                break;
+            default: break;
+            }
+            break;
+        case SDL_MOUSEBUTTONDOWN:
+            if (e.button.button == SDL_BUTTON_LEFT && !_mouseDown) {
+                _mouseDown = true;
+                SDL_CaptureMouse(SDL_TRUE);
+                queueTouch(TouchInput::Phase::Began, 0, toFrame(e.button.x, e.button.y));
+            }
+            break;
+        case SDL_MOUSEMOTION:
+            if (_mouseDown) queueTouch(TouchInput::Phase::Moved, 0, toFrame(e.motion.x, e.motion.y));
+            break;
+        case SDL_MOUSEBUTTONUP:
+            if (e.button.button == SDL_BUTTON_LEFT && _mouseDown) {
+                _mouseDown = false;
+                SDL_CaptureMouse(SDL_FALSE);
+                queueTouch(TouchInput::Phase::Ended, 0, toFrame(e.button.x, e.button.y));
+            }
+            break;
+        default: break;
+        }
+    }
+
+    void cancelTouch() {
+        _mouseDown = false;
+        SDL_CaptureMouse(SDL_FALSE);
+        queueTouch(TouchInput::Phase::Cancelled, 0, Vec2());
+    }
+
+    // Window coordinates (points) to frame pixels (the drawable may be larger on dense screens).
+    Vec2 toFrame(int x, int y) const {
+        int ww = 1, wh = 1;
+        SDL_GetWindowSize(_window, &ww, &wh);
+        return Vec2(float(x) * _frameSize.width / float(std::max(1, ww)),
+                    float(y) * _frameSize.height / float(std::max(1, wh)));
+    }
+
+    SDL_Window* _window = nullptr;
+    SDL_GLContext _context = nullptr;
+    std::unique_ptr<GLRenderer> _ownRenderer;
+    std::thread::id _mainThread;
+    bool _minimised = false;
+    bool _mouseDown = false;
+};
+
+} // namespace
+
+bool installDesktopPlatform(const PlatformOptions& options) {
+    // GLES through EGL on X11 too (the same path as on phones and on Mesa).
+    SDL_SetHint(SDL_HINT_VIDEO_X11_FORCE_EGL, "1");
+    SDL_SetHint(SDL_HINT_MOUSE_FOCUS_CLICKTHROUGH, "1");
+    if (!g_sdlVideo) {
+        if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
+            log("desktop: no video: %s", SDL_GetError());
+            return false;
+        }
+        g_sdlVideo = true;
+    }
+    const int w = options.windowWidth, h = options.windowHeight;
+    GLView::setFactory([w, h](const std::string& title) -> GLView* { return DesktopView::create(title, w, h); });
+    if (options.audio) {
+        AudioEngine::setBackend(createSdlMixerAudioBackend());
+        g_installedAudio = true;
+    }
+    return true;
+}
+
+void shutdownDesktopPlatform() {
+    GLView::setFactory(nullptr);
+    if (g_installedAudio) {
+        AudioEngine::setBackend(nullptr);
+        g_installedAudio = false;
+    }
+    if (g_sdlVideo) {
+        SDL_QuitSubSystem(SDL_INIT_VIDEO);
+        g_sdlVideo = false;
+    }
+}
+
+void* desktopWindowHandle() {
+    auto* view = dynamic_cast<DesktopView*>(Director::getInstance().getOpenGLView());
+    return view ? view->window() : nullptr;
+}
+
+} // namespace engine

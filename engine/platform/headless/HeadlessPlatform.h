@@ -1,0 +1,18 @@
+// The headless platform's pieces the test harness and the benchmarks use directly.
+#pragma once
+
+#include <string>
+
+namespace engine {
+
+class GLRenderer;
+class GLView;
+
+// The process's one surfaceless GL context, made current; null (after one log line) when no GL can
+// be had.
+GLRenderer* headlessRenderer();
+// A view of `width` x `height` pixels drawing offscreen (gl) or not at all; null when gl is asked
+// and there is none. Autoreleased.
+GLView* createHeadlessView(const std::string& title, int width, int height, bool gl);
+
+} // namespace engine

@@ -1,0 +1,535 @@
+#include "engine/render/GLRenderer.h"
+
+#include "engine/base/Log.h"
+
+#include <GLES2/gl2.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstddef>
+#include <cstring>
+
+namespace engine {
+namespace {
+
+RenderTargetDevice* g_targetDevice = nullptr;
+
+// Quads per draw call at most: 16-bit indices address 65536 vertices.
+constexpr size_t kMaxQuadsPerFlush = 16384;
+
+const char* kVertexShader = R"(
+attribute vec2 a_position;
+attribute vec4 a_color;
+attribute vec2 a_texCoord;
+uniform vec4 u_projection;
+varying vec4 v_color;
+varying vec2 v_texCoord;
+void main() {
+    gl_Position = vec4(a_position * u_projection.xy + u_projection.zw, 0.0, 1.0);
+    v_color = a_color;
+    v_texCoord = a_texCoord;
+}
+)";
+
+const char* kTextureFragmentShader = R"(
+#ifdef GL_FRAGMENT_PRECISION_HIGH
+precision highp float;
+#else
+precision mediump float;
+#endif
+uniform sampler2D u_texture;
+varying vec4 v_color;
+varying vec2 v_texCoord;
+void main() {
+    gl_FragColor = texture2D(u_texture, v_texCoord) * v_color;
+}
+)";
+
+const char* kColorFragmentShader = R"(
+precision mediump float;
+varying vec4 v_color;
+void main() {
+    gl_FragColor = v_color;
+}
+)";
+
+GLuint compileShader(GLenum type, const char* source) {
+    GLuint shader = glCreateShader(type);
+    glShaderSource(shader, 1, &source, nullptr);
+    glCompileShader(shader);
+    GLint ok = GL_FALSE;
+    glGetShaderiv(shader, GL_COMPILE_STATUS, &ok);
+    if (!ok) {
+        char info[512] = {0};
+        glGetShaderInfoLog(shader, sizeof(info) - 1, nullptr, info);
+        log("shader does not compile: %s", info);
+        glDeleteShader(shader);
+        return 0;
+    }
+    return shader;
+}
+
+GLuint linkProgram(const char* vertexSource, const char* fragmentSource) {
+    GLuint vs = compileShader(GL_VERTEX_SHADER, vertexSource);
+    GLuint fs = compileShader(GL_FRAGMENT_SHADER, fragmentSource);
+    if (!vs || !fs) {
+        if (vs) glDeleteShader(vs);
+        if (fs) glDeleteShader(fs);
+        return 0;
+    }
+    GLuint program = glCreateProgram();
+    glAttachShader(program, vs);
+    glAttachShader(program, fs);
+    glBindAttribLocation(program, 0, "a_position");
+    glBindAttribLocation(program, 1, "a_color");
+    glBindAttribLocation(program, 2, "a_texCoord");
+    glLinkProgram(program);
+    glDeleteShader(vs);
+    glDeleteShader(fs);
+    GLint ok = GL_FALSE;
+    glGetProgramiv(program, GL_LINK_STATUS, &ok);
+    if (!ok) {
+        char info[512] = {0};
+        glGetProgramInfoLog(program, sizeof(info) - 1, nullptr, info);
+        log("shader program does not link: %s", info);
+        glDeleteProgram(program);
+        return 0;
+    }
+    return program;
+}
+
+void setVertexLayout() {
+    const GLsizei stride = sizeof(V2F_C4B_T2F);
+    glEnableVertexAttribArray(0);
+    glEnableVertexAttribArray(1);
+    glEnableVertexAttribArray(2);
+    glVertexAttribPointer(0, 2, GL_FLOAT, GL_FALSE, stride,
+                          reinterpret_cast<const void*>(offsetof(V2F_C4B_T2F, position)));
+    glVertexAttribPointer(1, 4, GL_UNSIGNED_BYTE, GL_TRUE, stride,
+                          reinterpret_cast<const void*>(offsetof(V2F_C4B_T2F, color)));
+    glVertexAttribPointer(2, 2, GL_FLOAT, GL_FALSE, stride,
+                          reinterpret_cast<const void*>(offsetof(V2F_C4B_T2F, texCoords)));
+}
+
+Rect intersect(const Rect& a, const Rect& b) {
+    const float x0 = std::max(a.getMinX(), b.getMinX());
+    const float y0 = std::max(a.getMinY(), b.getMinY());
+    const float x1 = std::min(a.getMaxX(), b.getMaxX());
+    const float y1 = std::min(a.getMaxY(), b.getMaxY());
+    return Rect(x0, y0, std::max(0.f, x1 - x0), std::max(0.f, y1 - y0));
+}
+
+} // namespace
+
+void setRenderTargetDevice(RenderTargetDevice* device) { g_targetDevice = device; }
+RenderTargetDevice* getRenderTargetDevice() { return g_targetDevice; }
+
+void unpremultiplyAlpha(Image& image) {
+    uint8_t* p = image.rgba.data();
+    const size_t n = image.rgba.size() / 4;
+    for (size_t i = 0; i < n; ++i, p += 4) {
+        const unsigned a = p[3];
+        if (a == 0 || a == 255) continue;
+        for (int c = 0; c < 3; ++c) p[c] = static_cast<uint8_t>(std::min(255u, (p[c] * 255u + a / 2) / a));
+    }
+}
+
+void flipRows(Image& image) {
+    const size_t row = static_cast<size_t>(image.width) * 4;
+    std::vector<uint8_t> tmp(row);
+    for (int y = 0; y < image.height / 2; ++y) {
+        uint8_t* top = image.rgba.data() + row * y;
+        uint8_t* bottom = image.rgba.data() + row * (image.height - 1 - y);
+        std::memcpy(tmp.data(), top, row);
+        std::memcpy(top, bottom, row);
+        std::memcpy(bottom, tmp.data(), row);
+    }
+}
+
+GLRenderer::GLRenderer() = default;
+
+GLRenderer::~GLRenderer() {
+    uninstall();
+    for (GLuint p : _programs)
+        if (p) glDeleteProgram(p);
+    if (_vertexBuffer) glDeleteBuffers(1, &_vertexBuffer);
+    if (_indexBuffer) glDeleteBuffers(1, &_indexBuffer);
+    if (_fullscreenBuffer) glDeleteBuffers(1, &_fullscreenBuffer);
+}
+
+bool GLRenderer::init() {
+    _programs[0] = linkProgram(kVertexShader, kTextureFragmentShader);
+    _programs[1] = linkProgram(kVertexShader, kColorFragmentShader);
+    if (!_programs[0] || !_programs[1]) return false;
+    for (int i = 0; i < 2; ++i) _projLocation[i] = glGetUniformLocation(_programs[i], "u_projection");
+    _samplerLocation = glGetUniformLocation(_programs[0], "u_texture");
+    glUseProgram(_programs[0]);
+    glUniform1i(_samplerLocation, 0);
+    _boundProgram = 0;
+    glGenBuffers(1, &_vertexBuffer);
+    glGenBuffers(1, &_indexBuffer);
+    glGenBuffers(1, &_fullscreenBuffer);
+    growIndexBuffer(1024);
+    glDisable(GL_DEPTH_TEST);
+    glDisable(GL_CULL_FACE);
+    glEnable(GL_BLEND);
+    glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+    glPixelStorei(GL_PACK_ALIGNMENT, 1);
+    _quads.reserve(1024);
+    return glGetError() == GL_NO_ERROR;
+}
+
+void GLRenderer::install() {
+    setTextureDevice(this);
+    setRenderTargetDevice(this);
+    _installed = true;
+}
+
+void GLRenderer::uninstall() {
+    if (!_installed) return;
+    if (getTextureDevice() == this) setTextureDevice(nullptr);
+    if (getRenderTargetDevice() == this) setRenderTargetDevice(nullptr);
+    _installed = false;
+}
+
+void GLRenderer::growIndexBuffer(size_t quads) {
+    if (quads <= _indexCapacityQuads) return;
+    size_t capacity = std::max<size_t>(_indexCapacityQuads * 2, quads);
+    capacity = std::min(capacity, kMaxQuadsPerFlush);
+    std::vector<GLushort> indices(capacity * 6);
+    for (size_t i = 0; i < capacity; ++i) {
+        // Corners are bl, br, tl, tr: two triangles bl-br-tl and br-tr-tl.
+        const GLushort base = static_cast<GLushort>(i * 4);
+        GLushort* q = &indices[i * 6];
+        q[0] = base;
+        q[1] = static_cast<GLushort>(base + 1);
+        q[2] = static_cast<GLushort>(base + 2);
+        q[3] = static_cast<GLushort>(base + 1);
+        q[4] = static_cast<GLushort>(base + 3);
+        q[5] = static_cast<GLushort>(base + 2);
+    }
+    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, _indexBuffer);
+    glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(indices.size() * sizeof(GLushort)),
+                 indices.data(), GL_STATIC_DRAW);
+    _indexCapacityQuads = capacity;
+}
+
+// ---- targets ----
+
+void GLRenderer::setFrameTarget(uint32_t framebuffer, int width, int height) {
+    _frame.framebuffer = framebuffer;
+    _frame.vpX = 0;
+    _frame.vpY = 0;
+    _frame.vpW = std::max(1, width);
+    _frame.vpH = std::max(1, height);
+}
+
+void GLRenderer::setFrameViewport(int x, int y, int width, int height, const Size& designSize) {
+    _frame.vpX = x;
+    _frame.vpY = y;
+    _frame.vpW = std::max(1, width);
+    _frame.vpH = std::max(1, height);
+    _frame.worldW = designSize.width > 0.f ? designSize.width : float(_frame.vpW);
+    _frame.worldH = designSize.height > 0.f ? designSize.height : float(_frame.vpH);
+}
+
+void GLRenderer::applyTarget(const Target& target) {
+    glBindFramebuffer(GL_FRAMEBUFFER, target.framebuffer);
+    glViewport(target.vpX, target.vpY, target.vpW, target.vpH);
+    applyScissor();
+}
+
+void GLRenderer::applyScissor() {
+    const Target& t = current();
+    if (t.scissors.empty()) {
+        glDisable(GL_SCISSOR_TEST);
+        return;
+    }
+    const Rect& r = t.scissors.back();
+    const int x0 = static_cast<int>(std::lround(r.getMinX()));
+    const int y0 = static_cast<int>(std::lround(r.getMinY()));
+    const int x1 = static_cast<int>(std::lround(r.getMaxX()));
+    const int y1 = static_cast<int>(std::lround(r.getMaxY()));
+    glEnable(GL_SCISSOR_TEST);
+    glScissor(x0, y0, std::max(0, x1 - x0), std::max(0, y1 - y0));
+}
+
+void GLRenderer::bindFrameTarget() {
+    flush();
+    _targets.clear();
+    _frame.scissors.clear();
+    applyTarget(_frame);
+}
+
+Rect GLRenderer::worldToPixels(const Rect& world) const {
+    const Target& t = current();
+    const float sx = float(t.vpW) / t.worldW;
+    const float sy = float(t.vpH) / t.worldH;
+    return Rect(float(t.vpX) + world.getMinX() * sx, float(t.vpY) + world.getMinY() * sy, world.size.width * sx,
+                world.size.height * sy);
+}
+
+void GLRenderer::pushScissor(const Rect& worldRect) {
+    flush();
+    Target& t = current();
+    Rect px = worldToPixels(worldRect);
+    if (!t.scissors.empty()) px = intersect(px, t.scissors.back());
+    t.scissors.push_back(px);
+    applyScissor();
+}
+
+void GLRenderer::popScissor() {
+    flush();
+    Target& t = current();
+    if (!t.scissors.empty()) t.scissors.pop_back();
+    applyScissor();
+}
+
+// ---- frame ----
+
+void GLRenderer::beginFrame() {
+    _drawCalls = 0;
+    _quadCount = 0;
+    glDisable(GL_SCISSOR_TEST);
+    glClearColor(_clearColor.r, _clearColor.g, _clearColor.b, _clearColor.a);
+    glClear(GL_COLOR_BUFFER_BIT);
+    applyScissor();
+}
+
+void GLRenderer::endFrame() {
+    flush();
+    _lastDrawCalls = _drawCalls;
+    _lastQuads = _quadCount;
+}
+
+void GLRenderer::drawQuads(Texture2D* texture, const BlendFunc& blendFunc, const QuadVertices* quads, size_t count,
+                           ShaderKind shader) {
+    if (!quads || count == 0) return;
+    uint32_t name = 0;
+    if (shader == ShaderKind::TextureColor) {
+        if (!texture) shader = ShaderKind::Color;
+        else if (!(name = texture->getDeviceName())) return; // nothing to sample
+    }
+    while (count > 0) {
+        if (_quads.size() >= kMaxQuadsPerFlush) flush();
+        const size_t n = std::min(count, kMaxQuadsPerFlush - _quads.size());
+        const uint32_t first = static_cast<uint32_t>(_quads.size());
+        _quads.insert(_quads.end(), quads, quads + n);
+        Batch* last = _batches.empty() ? nullptr : &_batches.back();
+        if (last && last->texture == name && last->blend == blendFunc && last->shader == shader &&
+            last->firstQuad + last->quadCount == first)
+            last->quadCount += static_cast<uint32_t>(n);
+        else
+            _batches.push_back(Batch{name, blendFunc, shader, first, static_cast<uint32_t>(n)});
+        quads += n;
+        count -= n;
+    }
+}
+
+void GLRenderer::flush() {
+    if (_batches.empty()) {
+        _quads.clear();
+        return;
+    }
+    growIndexBuffer(_quads.size());
+    glBindBuffer(GL_ARRAY_BUFFER, _vertexBuffer);
+    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(_quads.size() * sizeof(QuadVertices)), _quads.data(),
+                 GL_STREAM_DRAW);
+    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, _indexBuffer);
+    setVertexLayout();
+    const Target& t = current();
+    const float proj[4] = {2.f / t.worldW, 2.f / t.worldH, -1.f, -1.f};
+    glEnable(GL_BLEND);
+    for (const Batch& b : _batches) {
+        const int program = b.shader == ShaderKind::TextureColor ? 0 : 1;
+        if (program != _boundProgram) {
+            glUseProgram(_programs[program]);
+            _boundProgram = program;
+        }
+        glUniform4fv(_projLocation[program], 1, proj);
+        if (program == 0 && b.texture != _boundTexture) {
+            glActiveTexture(GL_TEXTURE0);
+            glBindTexture(GL_TEXTURE_2D, b.texture);
+            _boundTexture = b.texture;
+        }
+        if (b.blend != _boundBlend) {
+            glBlendFunc(b.blend.src, b.blend.dst);
+            _boundBlend = b.blend;
+        }
+        glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(b.quadCount * 6), GL_UNSIGNED_SHORT,
+                       reinterpret_cast<const void*>(static_cast<uintptr_t>(b.firstQuad) * 6 * sizeof(GLushort)));
+        ++_drawCalls;
+        ++_totalDrawCalls;
+        _quadCount += b.quadCount;
+    }
+    _batches.clear();
+    _quads.clear();
+}
+
+// ---- textures ----
+
+uint32_t GLRenderer::createTexture(int width, int height, const uint8_t* premultipliedRgba, bool aliased) {
+    if (width <= 0 || height <= 0) return 0;
+    GLuint name = 0;
+    glGenTextures(1, &name);
+    if (!name) return 0;
+    glActiveTexture(GL_TEXTURE0);
+    glBindTexture(GL_TEXTURE_2D, name);
+    _boundTexture = name;
+    const GLint filter = aliased ? GL_NEAREST : GL_LINEAR;
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, filter);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, filter);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+    glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, width, height, 0, GL_RGBA, GL_UNSIGNED_BYTE, premultipliedRgba);
+    if (glGetError() != GL_NO_ERROR) {
+        log("cannot upload a texture of %dx%d", width, height);
+        glDeleteTextures(1, &name);
+        _boundTexture = 0xffffffffu;
+        return 0;
+    }
+    return name;
+}
+
+void GLRenderer::setTextureAliased(uint32_t name, bool aliased) {
+    if (!name) return;
+    flush(); // quads already queued sample with the filter they were queued with
+    glActiveTexture(GL_TEXTURE0);
+    glBindTexture(GL_TEXTURE_2D, name);
+    _boundTexture = name;
+    const GLint filter = aliased ? GL_NEAREST : GL_LINEAR;
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, filter);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, filter);
+}
+
+void GLRenderer::destroyTexture(uint32_t name) {
+    if (!name) return;
+    for (const Batch& b : _batches)
+        if (b.texture == name) {
+            flush();
+            break;
+        }
+    GLuint n = name;
+    glDeleteTextures(1, &n);
+    if (_boundTexture == name) _boundTexture = 0xffffffffu;
+}
+
+// ---- render targets ----
+
+uint32_t GLRenderer::createRenderTarget(int width, int height, uint32_t& textureName) {
+    textureName = 0;
+    if (width <= 0 || height <= 0) return 0;
+    flush();
+    GLint maxSize = 0;
+    glGetIntegerv(GL_MAX_TEXTURE_SIZE, &maxSize);
+    if (width > maxSize || height > maxSize) {
+        log("render target of %dx%d is larger than the GL limit %d", width, height, maxSize);
+        return 0;
+    }
+    GLuint texture = createTexture(width, height, nullptr, false);
+    if (!texture) return 0;
+    GLuint fbo = 0;
+    glGenFramebuffers(1, &fbo);
+    glBindFramebuffer(GL_FRAMEBUFFER, fbo);
+    glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, texture, 0);
+    const GLenum status = glCheckFramebufferStatus(GL_FRAMEBUFFER);
+    if (status != GL_FRAMEBUFFER_COMPLETE) {
+        log("render target of %dx%d is incomplete (0x%x)", width, height, status);
+        glDeleteFramebuffers(1, &fbo);
+        glDeleteTextures(1, &texture);
+        applyTarget(current());
+        return 0;
+    }
+    glDisable(GL_SCISSOR_TEST);
+    glClearColor(0.f, 0.f, 0.f, 0.f);
+    glClear(GL_COLOR_BUFFER_BIT);
+    applyTarget(current());
+    textureName = texture;
+    return fbo;
+}
+
+void GLRenderer::destroyRenderTarget(uint32_t framebuffer) {
+    if (!framebuffer) return;
+    flush();
+    for (const Target& t : _targets)
+        if (t.framebuffer == framebuffer) log("a render target is destroyed while drawing into it");
+    GLuint fbo = framebuffer;
+    glDeleteFramebuffers(1, &fbo);
+    applyTarget(current());
+}
+
+void GLRenderer::beginRenderTarget(uint32_t framebuffer, int width, int height) {
+    flush();
+    Target t;
+    t.framebuffer = framebuffer;
+    t.vpW = std::max(1, width);
+    t.vpH = std::max(1, height);
+    t.worldW = float(t.vpW);
+    t.worldH = float(t.vpH);
+    _targets.push_back(t);
+    applyTarget(current());
+}
+
+void GLRenderer::endRenderTarget() {
+    flush();
+    if (!_targets.empty()) _targets.pop_back();
+    applyTarget(current());
+}
+
+void GLRenderer::clearRenderTarget(const Color4F& color) {
+    flush();
+    glDisable(GL_SCISSOR_TEST);
+    glClearColor(color.r, color.g, color.b, color.a);
+    glClear(GL_COLOR_BUFFER_BIT);
+    applyScissor();
+}
+
+bool GLRenderer::readRenderTargetPixels(uint32_t framebuffer, int width, int height, Image& out) {
+    out = Image();
+    if (width <= 0 || height <= 0) return false;
+    flush();
+    glBindFramebuffer(GL_FRAMEBUFFER, framebuffer);
+    Image image;
+    image.width = width;
+    image.height = height;
+    image.rgba.resize(static_cast<size_t>(width) * height * 4);
+    glPixelStorei(GL_PACK_ALIGNMENT, 1);
+    glReadPixels(0, 0, width, height, GL_RGBA, GL_UNSIGNED_BYTE, image.rgba.data());
+    const bool ok = glGetError() == GL_NO_ERROR;
+    applyTarget(current());
+    if (!ok) {
+        log("cannot read back the pixels of a %dx%d target", width, height);
+        return false;
+    }
+    flipRows(image);
+    unpremultiplyAlpha(image);
+    out = std::move(image);
+    return true;
+}
+
+void GLRenderer::drawFullscreenTexture(uint32_t textureName) {
+    flush();
+    const V2F_C4B_T2F corners[4] = {
+        {Vec2(0.f, 0.f), Color4B(255, 255, 255, 255), {0.f, 0.f}},
+        {Vec2(1.f, 0.f), Color4B(255, 255, 255, 255), {1.f, 0.f}},
+        {Vec2(0.f, 1.f), Color4B(255, 255, 255, 255), {0.f, 1.f}},
+        {Vec2(1.f, 1.f), Color4B(255, 255, 255, 255), {1.f, 1.f}},
+    };
+    glBindBuffer(GL_ARRAY_BUFFER, _fullscreenBuffer);
+    glBufferData(GL_ARRAY_BUFFER, sizeof(corners), corners, GL_STREAM_DRAW);
+    setVertexLayout();
+    glUseProgram(_programs[0]);
+    _boundProgram = 0;
+    const float proj[4] = {2.f, 2.f, -1.f, -1.f};
+    glUniform4fv(_projLocation[0], 1, proj);
+    glActiveTexture(GL_TEXTURE0);
+    glBindTexture(GL_TEXTURE_2D, textureName);
+    _boundTexture = textureName;
+    glDisable(GL_BLEND);
+    glDisable(GL_SCISSOR_TEST);
+    glDrawArrays(GL_TRIANGLE_STRIP, 0, 4);
+    glEnable(GL_BLEND);
+}
+
+} // namespace engine

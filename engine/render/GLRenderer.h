@@ -1,0 +1,120 @@
+// The GLES2 renderer: quads queued by the nodes are collected in one vertex array and drawn at flush
+// time, consecutive quads with the same texture, shader and blend function in one draw call. It also
+// uploads textures (TextureDevice) and owns the render-target framebuffers (RenderTargetDevice).
+//
+// Coordinates: the frame maps the design rectangle (the director's window size) onto its viewport;
+// a render target maps one world unit to one texel. Scissor rectangles are given in those world units.
+// Every call needs the renderer's GL context current on the calling (main) thread.
+#pragma once
+
+#include "engine/render/RenderTarget.h"
+#include "engine/render/Renderer.h"
+#include "engine/render/Texture2D.h"
+
+#include <cstdint>
+#include <vector>
+
+namespace engine {
+
+class GLRenderer : public Renderer, public TextureDevice, public RenderTargetDevice {
+public:
+    GLRenderer();
+    ~GLRenderer() override;
+    GLRenderer(const GLRenderer&) = delete;
+    GLRenderer& operator=(const GLRenderer&) = delete;
+
+    // Compiles the shaders and makes the buffers; false (with a log line) if GL refuses.
+    bool init();
+    // Installs this renderer as the texture and render-target device (null-safe uninstall in the
+    // destructor).
+    void install();
+    void uninstall();
+
+    // The frame's framebuffer, its size in pixels and the viewport inside it that shows the design
+    // rectangle `designSize` (exact fit: the whole framebuffer).
+    void setFrameTarget(uint32_t framebuffer, int width, int height);
+    void setFrameViewport(int x, int y, int width, int height, const Size& designSize);
+    // Binds the frame's framebuffer with its viewport and projection (the start of a frame).
+    void bindFrameTarget();
+    void setClearColor(const Color4F& color) { _clearColor = color; }
+
+    // ---- Renderer ----
+    void drawQuads(Texture2D* texture, const BlendFunc& blendFunc, const QuadVertices* quads, size_t count,
+                   ShaderKind shader = ShaderKind::TextureColor) override;
+    void pushScissor(const Rect& worldRect) override;
+    void popScissor() override;
+    void flush() override;
+    void beginFrame() override;
+    void endFrame() override;
+    unsigned drawCallsLastFrame() const override { return _lastDrawCalls; }
+    unsigned quadsLastFrame() const override { return _lastQuads; }
+    // Since the renderer was made (benchmarks).
+    unsigned long long totalDrawCalls() const { return _totalDrawCalls; }
+
+    // ---- TextureDevice ----
+    uint32_t createTexture(int width, int height, const uint8_t* premultipliedRgba, bool aliased) override;
+    void setTextureAliased(uint32_t name, bool aliased) override;
+    void destroyTexture(uint32_t name) override;
+
+    // ---- RenderTargetDevice ----
+    uint32_t createRenderTarget(int width, int height, uint32_t& textureName) override;
+    void destroyRenderTarget(uint32_t framebuffer) override;
+    void beginRenderTarget(uint32_t framebuffer, int width, int height) override;
+    void endRenderTarget() override;
+    void clearRenderTarget(const Color4F& color) override;
+    bool readRenderTargetPixels(uint32_t framebuffer, int width, int height, Image& out) override;
+
+    // Draws a texture over the whole of the currently bound framebuffer, rows from the bottom (what a
+    // render target holds), without blending: presenting an offscreen frame in a window.
+    void drawFullscreenTexture(uint32_t textureName);
+
+private:
+    struct Batch {
+        uint32_t texture;
+        BlendFunc blend;
+        ShaderKind shader;
+        uint32_t firstQuad;
+        uint32_t quadCount;
+    };
+    // Where drawing goes: a framebuffer, its viewport and the world-to-clip mapping.
+    struct Target {
+        uint32_t framebuffer = 0;
+        int vpX = 0, vpY = 0, vpW = 1, vpH = 1;
+        float worldW = 1.f, worldH = 1.f; // world units across the viewport
+        std::vector<Rect> scissors;        // in pixels of the framebuffer, already intersected
+    };
+
+    void applyTarget(const Target& target);
+    void applyScissor();
+    void growIndexBuffer(size_t quads);
+    Rect worldToPixels(const Rect& world) const;
+
+    uint32_t _programs[2] = {0, 0};
+    int _projLocation[2] = {-1, -1};
+    int _samplerLocation = -1;
+    uint32_t _vertexBuffer = 0;
+    uint32_t _indexBuffer = 0;
+    size_t _indexCapacityQuads = 0;
+    uint32_t _fullscreenBuffer = 0;
+
+    std::vector<QuadVertices> _quads;
+    std::vector<Batch> _batches;
+
+    Target _frame;
+    std::vector<Target> _targets; // render targets begun and not yet ended
+    Target& current() { return _targets.empty() ? _frame : _targets.back(); }
+    const Target& current() const { return _targets.empty() ? _frame : _targets.back(); }
+
+    Color4F _clearColor{0.f, 0.f, 0.f, 1.f};
+    // GL state as last set, to skip redundant calls.
+    int _boundProgram = -1;
+    uint32_t _boundTexture = 0xffffffffu;
+    BlendFunc _boundBlend{0xffffffffu, 0xffffffffu};
+
+    unsigned _drawCalls = 0, _quadCount = 0;
+    unsigned _lastDrawCalls = 0, _lastQuads = 0;
+    unsigned long long _totalDrawCalls = 0;
+    bool _installed = false;
+};
+
+} // namespace engine

@@ -1,0 +1,51 @@
+#!/bin/sh
+# Opens the demo's window on a virtual X display, waits for its first frames, takes a picture of the
+# whole screen, closes the window like a window manager would and checks the program ends cleanly.
+#   run_desktop_demo.sh DEMO CLOSE_WINDOW OUTDIR
+set -u
+demo=$1
+closer=$2
+out=$3
+mkdir -p "$out"
+rm -f "$out/view.png" "$out/root.png"
+
+n=99
+while [ -e "/tmp/.X11-unix/X$n" ] || [ -e "/tmp/.X$n-lock" ]; do n=$((n + 1)); done
+Xvfb ":$n" -screen 0 1024x1024x24 -nolisten tcp >"$out/xvfb.log" 2>&1 &
+xpid=$!
+trap 'kill $xpid 2>/dev/null' EXIT
+i=0
+while [ ! -e "/tmp/.X11-unix/X$n" ] && [ $i -lt 100 ]; do sleep 0.1; i=$((i + 1)); done
+export DISPLAY=":$n"
+
+"$demo" --screenshot "$out/view.png" --frames 20 >"$out/demo.log" 2>&1 &
+dpid=$!
+i=0
+until grep -q "screenshot .* written" "$out/demo.log" 2>/dev/null; do
+    if ! kill -0 $dpid 2>/dev/null || [ $i -ge 200 ]; then
+        echo "the demo did not show its scene:"; cat "$out/demo.log"; exit 1
+    fi
+    sleep 0.1; i=$((i + 1))
+done
+if command -v import >/dev/null 2>&1; then import -window root "$out/root.png"; fi
+
+# Exact fit: the frame follows the window.
+"$closer" --resize Tovanelle 384 512
+i=0
+until grep -q "frame 384x512" "$out/demo.log" 2>/dev/null; do
+    if [ $i -ge 100 ]; then echo "the frame did not follow the window:"; cat "$out/demo.log"; kill $dpid; exit 1; fi
+    sleep 0.1; i=$((i + 1))
+done
+sleep 0.3
+if command -v import >/dev/null 2>&1; then import -window root "$out/root-resized.png"; fi
+
+"$closer" Tovanelle || { echo "no window to close"; cat "$out/demo.log"; kill $dpid; exit 1; }
+i=0
+while kill -0 $dpid 2>/dev/null && [ $i -lt 100 ]; do sleep 0.1; i=$((i + 1)); done
+if kill -0 $dpid 2>/dev/null; then
+    echo "still running after its window was closed"; kill $dpid; exit 1
+fi
+wait $dpid
+code=$?
+cat "$out/demo.log"
+[ $code -eq 0 ] && grep -q "closed cleanly (0)" "$out/demo.log"
