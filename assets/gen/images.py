@@ -333,7 +333,8 @@ def build_images(put, log):
     log("oven")
 
     # ---------------------------------------------------------- particle textures and confetti page
-    put("particle_spark.png", sprite(32, 24, lambda k, w, h: (glow(k, w / 2, h / 2, 15, WHITE, 1.0))))
+    put("particle_spark.png", sprite(32, 24, lambda k, w, h: (glow(k, w / 2, h / 2, 9, WHITE, 0.9),
+        flat(k, lambda q: p_star(q, w / 2, h / 2, 15, 3.2, 4, -math.pi / 2, 0.25), WHITE))))
     put("particle_star.png", sprite(48, 36, lambda k, w, h: shape(k, lambda q: p_star(q, w / 2, h / 2, 16, 7, 5), WHITE, lw=0, shade=0, hl=0)))
     put("particle_flame.png", sprite(48, 36, lambda k, w, h: glow(k, w / 2, h / 2, 18, WHITE, 1.0)))
     put("particle_dust.png", sprite(32, 24, lambda k, w, h: glow(k, w / 2, h / 2, 14, WHITE, 0.8)))
