@@ -317,7 +317,9 @@ TEST_F(Selection, SaveWritesThePictureWithoutArrows) {
     ASSERT_EQ(picture.height, 1024);
     EXPECT_LT(differenceFromBackground(picture, art, 652, 383, 748, 494), 8.0) << "next arrow in the picture";
     EXPECT_LT(differenceFromBackground(picture, art, 20, 383, 116, 494), 8.0) << "back arrow in the picture";
-    EXPECT_LT(differenceFromBackground(picture, art, 0, 620, 160, 880), 8.0) << "picture squeezed or flashed";
+    EXPECT_LT(differenceFromBackground(picture, art, 0, 600, 160, 880), 8.0) << "picture flashed";
+    // Just above the wall's foot (row 644 unsqueezed; a squeezed layer shows floor there).
+    EXPECT_LT(differenceFromBackground(picture, art, 0, 614, 160, 640), 8.0) << "picture squeezed";
     EXPECT_GT(differenceFromBackground(picture, art, 200, 300, 570, 600), 20.0) << "no cake in the picture";
 
     // Under the notice the cake does not answer; closing it gives the scene back.

@@ -78,13 +78,13 @@ Color4B pixel(const Image& image, int x, int y) { return Harness::pixelAt(image,
 
 // Mean difference per channel between the picture's region (x0..x1, rows y0..y1 from the top) and the
 // background art "cd_bg.png" (768 x 1365, centred on layer point (384, 512)) as it lands in a picture of
-// the layer drawn at y scale `scaleY`.
+// the layer drawn at y scale `scaleY` (a layer scales about its centre, y = 512).
 double differenceFromBackground(const Image& picture, const Image& background, int x0, int y0, int x1, int y1,
                                 float scaleY) {
     double sum = 0;
     long n = 0;
     for (int y = y0; y < y1; ++y) {
-        const float layerY = (1024.f - (static_cast<float>(y) + 0.5f)) / scaleY;
+        const float layerY = 512.f + (1024.f - (static_cast<float>(y) + 0.5f) - 512.f) / scaleY;
         const int row = static_cast<int>(std::floor(1194.5f - layerY));
         if (row < 0 || row >= background.height) continue;
         for (int x = x0; x < x1; ++x) {
@@ -197,9 +197,11 @@ TEST_F(SnapshotTest, PictureShowsTheSceneWithoutControlsFlashOrSqueeze) {
     // Where the fanned toolbar row (preview, share, save) and the extra control would be.
     EXPECT_LT(differenceFromBackground(picture, art, 300, 20, 560, 95, 1.f), 8.0) << "toolbar in the picture";
     EXPECT_LT(differenceFromBackground(picture, art, 652, 383, 748, 494, 1.f), 8.0) << "control in the picture";
-    // Open wall and floor: the art unsqueezed (where the squeezed layer would show wall, the floor).
-    EXPECT_LT(differenceFromBackground(picture, art, 0, 600, 160, 880, 1.f), 8.0) << "picture squeezed";
-    EXPECT_GT(differenceFromBackground(picture, art, 0, 650, 160, 735, 0.75f), 20.0) << "probe cannot tell";
+    // Open wall and floor: the art unsqueezed. Just above the wall's foot (row 644) a squeezed layer
+    // would already show the floor.
+    EXPECT_LT(differenceFromBackground(picture, art, 0, 600, 160, 880, 1.f), 8.0);
+    EXPECT_LT(differenceFromBackground(picture, art, 0, 614, 640, 640, 1.f), 8.0) << "picture squeezed";
+    EXPECT_GT(differenceFromBackground(picture, art, 0, 614, 640, 640, 0.75f), 20.0) << "probe cannot tell";
     // The title in the top left corner (scale 0.5: 280 x 166) and the banner along the bottom.
     EXPECT_GT(differenceFromBackground(picture, art, 10, 10, 270, 156, 1.f), 20.0) << "no title";
     EXPECT_GT(differenceFromBackground(picture, art, 0, 910, 768, 1024, 1.f), 20.0) << "no banner";
