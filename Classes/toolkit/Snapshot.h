@@ -6,8 +6,18 @@
 // One piece of code for the six classes that take pictures; what differs between them is the table of
 // `SnapshotStyle` rows (busy test, picture source, title and banner scales, whether the 0.75 squeeze is
 // undone, whether the path is logged). A scene fills a `SnapshotSpec` with its own nodes and calls
-// `takeSnapshot` from its `menuShareCallback` / `menuShareCallbackAndroid`.
+// `takeSnapshot` from its `menuShareCallback` / `menuShareCallbackAndroid`:
 //
+//     void OwenView::menuShareCallbackAndroid(engine::Ref*) {
+//         SnapshotSpec spec;
+//         spec.kind = SnapshotClass::OwenView;
+//         spec.layer = this;
+//         spec.toolbar = &toolbar;
+//         spec.controls = toolbarControls(toolbar); // plus the scene's own controls, if its row has any
+//         takeSnapshot(spec, SnapshotKind::Save);   // SnapshotKind::Share in menuShareCallback
+//     }
+//
+// A control is shown again after the shot only if it was showing before it.
 // Depends on the engine (render targets, sprites, actions, audio), the toolbar (busy buttons), the
 // shared game state (isIphone) and the host bridge.
 #pragma once
