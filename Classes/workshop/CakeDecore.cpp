@@ -9,6 +9,7 @@
 #include "shell/GameState.h"
 #include "toolkit/CustomActions.h"
 #include "toolkit/NodeHelpers.h"
+#include "toolkit/Snapshot.h"
 #include "workshop/CakeDecoreWithSicker.h"
 #include "workshop/CakeSelection.h"
 
@@ -244,8 +245,27 @@ void CakeDecore::buildToolbar() {
     config.onPreview = [this](Ref* sender) { menuPreviewCallback(sender); };
     config.onMusic = [this](Ref* sender) { menuMusicCallback(sender); };
     config.onEffect = [this](Ref* sender) { menuEffectCallback(sender); };
+    config.onShare = [this](Ref* sender) { menuShareCallback(sender); };
+    config.onSave = [this](Ref* sender) { menuShareCallbackAndroid(sender); };
     toolbar.build(this, config);
 }
+
+// The picture shows the running scene without the toolbar, the strip and the category menu.
+void CakeDecore::takePicture(SnapshotKind kind) {
+    SnapshotSpec spec;
+    spec.kind = SnapshotClass::CakeDecore;
+    spec.layer = this;
+    spec.toolbar = &toolbar;
+    spec.isTouchAllowed = [this] { return isTouchAllowed; };
+    spec.controls = toolbarControls(toolbar);
+    spec.controls.push_back(itemScroll);
+    spec.controls.push_back(categoryMenu);
+    takeSnapshot(spec, kind);
+}
+
+void CakeDecore::menuShareCallback(Ref*) { takePicture(SnapshotKind::Share); }
+
+void CakeDecore::menuShareCallbackAndroid(Ref*) { takePicture(SnapshotKind::Save); }
 
 void CakeDecore::buildCake() {
     const CakeLayout& cake = layoutFor(selectedCake);

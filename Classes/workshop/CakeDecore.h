@@ -13,6 +13,8 @@
 #include "engine/Engine.h"
 #include "toolkit/Toolbar.h"
 
+enum class SnapshotKind;
+
 class CakeDecore : public engine::Layer {
 public:
     // A new scene holding a built decorating table (an empty scene if the build fails).
@@ -20,12 +22,14 @@ public:
     static CakeDecore* create();
     bool init() override;
 
-    // ---- toolbar (the toolbar does the work) ----
+    // ---- toolbar (the toolbar does the work; share and save take the scene's picture) ----
     void menuSettingsCallback(engine::Ref* sender) { toolbar.menuSettingsCallback(sender); }
     void menuChooseOptionCallback(engine::Ref* sender) { toolbar.menuChooseOptionCallback(sender); }
     void menuPreviewCallback(engine::Ref* sender) { toolbar.menuPreviewCallback(sender); }
     void menuMusicCallback(engine::Ref* sender) { toolbar.menuMusicCallback(sender); }
     void menuEffectCallback(engine::Ref* sender) { toolbar.menuEffectCallback(sender); }
+    void menuShareCallback(engine::Ref* sender);
+    void menuShareCallbackAndroid(engine::Ref* sender);
 
     // ---- panels ----
     // The five category-menu buttons (cream 5, pattern 7, decoratives 13, close 6, next 14).
@@ -142,6 +146,7 @@ protected:
 
 private:
     void buildToolbar();
+    void takePicture(SnapshotKind kind);
     void buildCake();
     void buildCategoryMenu();
     void buildStrip();

@@ -519,3 +519,48 @@ TEST(DecorWithoutArt, EveryStepRunsAndNextLeadsOn) {
     game.h().advance(1.6);
     EXPECT_NE(game.layer<CakeDecoreWithSicker>(), nullptr);
 }
+
+TEST_F(DecorTable, SaveAndShareTakeThePictureAndThePopupBlocksTheTable) {
+    open(1);
+    h().tap(deco->toolbar.toolbarMenu, deco->toolbar.settingsButton->getPosition());
+    h().advance(1.2);
+    h().tap(deco->toolbar.toolbarMenu, deco->toolbar.shareButton->getPosition());
+    ASSERT_TRUE(h().stepUntil([this] { return game->host().count("OpenShareActivityWithScore") == 1; }, 30));
+    EXPECT_TRUE(FileUtils::getInstance().isFileExist(FileUtils::getInstance().getWritablePath() + "my_image.jpg"));
+    EXPECT_FLOAT_EQ(deco->getScaleY(), 0.75f);
+    EXPECT_TRUE(deco->itemScroll->isVisible());
+    EXPECT_TRUE(deco->categoryMenu->isVisible());
+
+    h().tap(deco->toolbar.toolbarMenu, deco->toolbar.saveButton->getPosition());
+    ASSERT_NE(deco->getChildByTag(5000), nullptr);
+    ASSERT_TRUE(h().stepUntil([this] { return game->host().count("saveImageToLibrary") == 1; }, 30));
+    // While the saved notice is up the table takes no presses, taps or drags.
+    deco->ButtonClick(deco->creamButton);
+    EXPECT_EQ(deco->currentCategory, 1);
+    h().step(10);
+    // Its close button gives the table back.
+    Node* popup = deco->getChildByTag(5000);
+    Node* close = harness::Harness::findByTag(popup, 2);
+    ASSERT_NE(close, nullptr);
+    h().tap(close->getParent(), close->getPosition());
+    h().advance(0.3);
+    EXPECT_EQ(deco->getChildByTag(5000), nullptr);
+    press(deco->creamButton);
+    EXPECT_EQ(deco->currentCategory, 5);
+}
+
+TEST_F(DecorTable, NoPictureWhileACreamGoesOn) {
+    open(1);
+    h().tap(deco->toolbar.toolbarMenu, deco->toolbar.settingsButton->getPosition());
+    h().advance(1.2);
+    openCategory(deco->creamButton);
+    tapThumb(deco->creamThumbs[1]);
+    h().advance(1.0);
+    ASSERT_FALSE(deco->isTouchAllowed);
+    h().tap(deco->toolbar.toolbarMenu, deco->toolbar.saveButton->getPosition());
+    h().tap(deco->toolbar.toolbarMenu, deco->toolbar.shareButton->getPosition());
+    h().step(5);
+    EXPECT_EQ(deco->getChildByTag(5000), nullptr);
+    EXPECT_EQ(game->host().count("OpenShareActivityWithScore"), 0u);
+    EXPECT_EQ(game->host().count("saveImageToLibrary"), 0u);
+}
