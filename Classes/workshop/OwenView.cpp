@@ -7,6 +7,7 @@
 #include "toolkit/CustomActions.h"
 #include "toolkit/NodeHelpers.h"
 #include "toolkit/SceneRoutes.h"
+#include "toolkit/Snapshot.h"
 #include "workshop/CakeDecore.h"
 #include "workshop/CakeSelection.h"
 
@@ -105,6 +106,8 @@ bool OwenView::init() {
     config.onPreview = [this](Ref* sender) { menuPreviewCallback(sender); };
     config.onMusic = [this](Ref* sender) { menuMusicCallback(sender); };
     config.onEffect = [this](Ref* sender) { menuEffectCallback(sender); };
+    config.onShare = [this](Ref* sender) { menuShareCallback(sender); };
+    config.onSave = [this](Ref* sender) { menuShareCallbackAndroid(sender); };
     toolbar.build(this, config);
 
     // 5. The oven, the tray and the chosen cake's mould.
@@ -296,3 +299,16 @@ void OwenView::menuChooseOptionCallback(Ref* sender) { toolbar.menuChooseOptionC
 void OwenView::menuPreviewCallback(Ref* sender) { toolbar.menuPreviewCallback(sender); }
 void OwenView::menuMusicCallback(Ref* sender) { toolbar.menuMusicCallback(sender); }
 void OwenView::menuEffectCallback(Ref* sender) { toolbar.menuEffectCallback(sender); }
+
+void OwenView::takePicture(SnapshotKind kind) {
+    // The picture shows the oven without the toolbar; the next button and the hand stay in it.
+    SnapshotSpec spec;
+    spec.kind = SnapshotClass::OwenView;
+    spec.layer = this;
+    spec.toolbar = &toolbar;
+    spec.controls = toolbarControls(toolbar);
+    takeSnapshot(spec, kind);
+}
+
+void OwenView::menuShareCallback(Ref*) { takePicture(SnapshotKind::Share); }
+void OwenView::menuShareCallbackAndroid(Ref*) { takePicture(SnapshotKind::Save); }

@@ -11,6 +11,7 @@
 #pragma once
 
 #include "engine/Engine.h"
+#include "toolkit/Snapshot.h"
 #include "toolkit/Toolbar.h"
 
 class OwenView : public engine::Layer {
@@ -43,6 +44,10 @@ public:
     void menuPreviewCallback(engine::Ref* sender);
     void menuMusicCallback(engine::Ref* sender);
     void menuEffectCallback(engine::Ref* sender);
+    // The share and save buttons: a picture of the oven without its toolbar, shared or saved to the
+    // gallery (a save also opens the saved notice).
+    void menuShareCallback(engine::Ref* sender);
+    void menuShareCallbackAndroid(engine::Ref* sender);
 
     // The flame's file for a cake: "cakeFlamePartical<cake>.plist".
     static std::string flameFile(int cake);
@@ -79,6 +84,7 @@ private:
     void hideHand();
     void scheduleHint(engine::Vec2 point, float delay);
     void goToDecorating();
+    void takePicture(SnapshotKind kind);
 
     // True when `sprite` exists and its bounding box holds the touch point (edges included).
     bool isHit(const engine::Sprite* sprite) const;

@@ -1,8 +1,11 @@
 // The oven drawn with a real GL context: the tray is seen inside the open oven, the closed door hides it
-// while the cake bakes, and at the end the baked cake is seen inside the open oven.
+// while the cake bakes, and at the end the baked cake is seen inside the open oven. The save and share
+// buttons write a picture of the oven and hand it to the host; the saved notice does not stop the oven.
 #include "OvenFixture.h"
 
 #include "engine/base/FileUtils.h"
+#include "toolkit/SavePopup.h"
+#include "toolkit/Snapshot.h"
 
 #include <cstdlib>
 
@@ -106,6 +109,69 @@ TEST_F(OvenDrawn, TheBakedCakeShowsInsideTheOpenOven) {
             ADD_FAILURE() << "frame saved as " << shot;
         }
     }
+}
+
+bool readPicture(const std::string& path, Image& out) {
+    std::vector<uint8_t> bytes;
+    return FileUtils::getInstance().getDataFromFile(path, bytes) && !bytes.empty() &&
+           decodeImage(bytes.data(), bytes.size(), out);
+}
+
+// The share of probes of `sprite` (a child of the layer) whose colour is in the picture, which shows the
+// layer unsqueezed: layer point (x, y) is picture pixel (x, 1024 - y).
+double shareInPicture(const Image& picture, const std::vector<Probe>& probes, const Sprite* sprite) {
+    const Vec2 origin = sprite->getPosition() -
+                        Vec2(sprite->getContentSize().width / 2.f, sprite->getContentSize().height / 2.f);
+    size_t matching = 0;
+    for (const Probe& p : probes) {
+        const Vec2 at = origin + p.local;
+        if (close(harness::Harness::pixelAt(picture, int(at.x), int(1024.f - at.y)), p.want, 24)) ++matching;
+    }
+    return probes.empty() ? -1.0 : double(matching) / double(probes.size());
+}
+
+TEST_F(OvenDrawn, SaveAndShareHandThePictureToTheHost) {
+    game_test::GameOptions options;
+    options.gl = true;
+    start(2, options);
+    HARNESS_REQUIRE_GL(h());
+    auto& host = game->host();
+    const std::string path = h().writableDir() + kSnapshotFile;
+    const std::vector<Probe> door = flatProbes("cm_oven_closed.png");
+    ASSERT_GT(door.size(), 20u);
+
+    tapAt(oven->toolbar.settingsSlot);
+    h().advance(0.6);
+    const double shared = tapAt(oven->toolbar.shareSlot);
+    EXPECT_EQ(oven->getChildByTag(kCoveringLayerTag), nullptr); // no notice for a share
+    ASSERT_TRUE(h().stepUntil([&] { return host.count("OpenShareActivityWithScore") == 1; }));
+    EXPECT_GT(host.callsTo("OpenShareActivityWithScore")[0].time, shared);
+    EXPECT_EQ(host.count("saveImageToLibrary"), 0u);
+    EXPECT_TRUE(h().logged("filepath : " + path));
+    Image picture;
+    ASSERT_TRUE(readPicture(path, picture));
+    EXPECT_EQ(picture.width, 768);
+    EXPECT_EQ(picture.height, 1024);
+    EXPECT_GT(shareInPicture(picture, door, oven->ovenDoorClosed), 0.9) << "the closed oven is in the picture";
+    EXPECT_FLOAT_EQ(oven->getScaleY(), 0.75f);
+
+    h().advance(0.5);
+    const double saved = tapAt(oven->toolbar.saveSlot);
+    auto* popup = dynamic_cast<SavePopup*>(oven->getChildByTag(kCoveringLayerTag));
+    ASSERT_NE(popup, nullptr);
+    ASSERT_TRUE(h().stepUntil([&] { return host.count("saveImageToLibrary") == 1; }));
+    EXPECT_GT(host.callsTo("saveImageToLibrary")[0].time, saved);
+
+    // Under the notice the oven still takes its taps (the toolbar does not).
+    tapAt(oven->ovenDoorClosed->getPosition());
+    EXPECT_TRUE(oven->ovenDoorOpen->isVisible());
+    EXPECT_EQ(played("oven_open.mp3"), 1u);
+    h().advance(1.1);
+    const size_t clicks = played("btn.mp3");
+    tapAt(oven->toolbar.shareSlot);
+    h().step(2);
+    EXPECT_EQ(played("btn.mp3"), clicks);
+    EXPECT_EQ(host.count("OpenShareActivityWithScore"), 1u);
 }
 
 } // namespace
