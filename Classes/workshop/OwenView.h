@@ -49,7 +49,7 @@ public:
     void menuShareCallback(engine::Ref* sender);
     void menuShareCallbackAndroid(engine::Ref* sender);
 
-    // The flame's file for a cake: "cakeFlamePartical<cake>.plist".
+    // The flame's file for a cake: its number in "cakeFlamePartical%d.plist".
     static std::string flameFile(int cake);
 
     // The nodes (owned by the node tree; null when an image could not be loaded).
