@@ -302,12 +302,12 @@ void OwenView::menuEffectCallback(Ref* sender) { toolbar.menuEffectCallback(send
 
 void OwenView::takePicture(SnapshotKind kind) {
     // The picture shows the oven without the toolbar; the next button and the hand stay in it.
-    SnapshotSpec spec;
-    spec.kind = SnapshotClass::OwenView;
-    spec.layer = this;
-    spec.toolbar = &toolbar;
-    spec.controls = toolbarControls(toolbar);
-    takeSnapshot(spec, kind);
+    SnapshotSpec shot;
+    shot.kind = SnapshotClass::OwenView;
+    shot.layer = this;
+    shot.toolbar = &toolbar;
+    shot.controls = toolbarControls(toolbar);
+    takeSnapshot(shot, kind);
 }
 
 void OwenView::menuShareCallback(Ref*) { takePicture(SnapshotKind::Share); }
