@@ -3,14 +3,25 @@
 #include "engine/Engine.h"
 #include "shell/GameState.h"
 
+#include <atomic>
+#include <thread>
+
 namespace {
 std::unique_ptr<HostPort>& port() {
     static std::unique_ptr<HostPort> p;
     return p;
 }
+
+// The game's main thread: the one that installs the host port and starts the plugins.
+std::atomic<std::thread::id> g_mainThread{std::this_thread::get_id()};
+
+bool onMainThread() { return std::this_thread::get_id() == g_mainThread.load(); }
 } // namespace
 
-void NativeInterface::setHostPort(std::unique_ptr<HostPort> p) { port() = std::move(p); }
+void NativeInterface::setHostPort(std::unique_ptr<HostPort> p) {
+    g_mainThread = std::this_thread::get_id();
+    port() = std::move(p);
+}
 HostPort* NativeInterface::getHostPort() { return port().get(); }
 
 std::string NativeInterface::getCashPath() { return port() ? port()->getCashPath() : std::string(); }
@@ -42,6 +53,7 @@ void NativeInterface::GASetScreen(const char* name) {
 }
 
 void NativeInterface::PluginsInit() {
+    g_mainThread = std::this_thread::get_id();
     if (!port()) return;
     port()->reviewInit();
     port()->analyticsInit();
@@ -82,7 +94,12 @@ void imageDownloaded(bool succeeded) {
 void scaleRatioChanged(float ratio) {
     scaleRatio = ratio;
     engine::log("%f View Scale", ratio);
-    engine::Director::getInstance().getScheduler().performFunctionInMainThread([] { NativeInterface::ScaleView(); });
+    // The scene belongs to the main thread: a report from a host thread is handed over to it and
+    // done during the next frame.
+    if (onMainThread())
+        NativeInterface::ScaleView();
+    else
+        engine::Director::getInstance().getScheduler().performFunctionInMainThread([] { NativeInterface::ScaleView(); });
 }
 
 } // namespace HostCallbacks

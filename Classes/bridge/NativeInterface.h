@@ -28,7 +28,8 @@ public:
 
 class NativeInterface {
 public:
-    // Installs the host port (the bridge owns it). Without one, every call does nothing.
+    // Installs the host port (the bridge owns it). Without one, every call does nothing. Call it on
+    // the game's main thread: callbacks arriving on that thread act at once, others are handed over.
     static void setHostPort(std::unique_ptr<HostPort> port);
     static HostPort* getHostPort();
 

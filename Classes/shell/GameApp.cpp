@@ -99,6 +99,6 @@ GameApp* GameAppOwner::get() { return slot().get(); }
 void GameAppOwner::destroy() { slot().reset(); }
 
 GameApp* gameAppMain() {
-    log("main: starting Tovanelle");
+    logTagged("D", "main", "starting Tovanelle");
     return GameAppOwner::create();
 }

@@ -35,10 +35,16 @@ FileUtils& FileUtils::getInstance() {
     return instance;
 }
 
-FileUtils::FileUtils() : _defaultRoot("Resources/") { _searchPaths.push_back(_defaultRoot); }
+FileUtils::FileUtils() { setDefaultResourceRootPath("Resources/"); }
 
 void FileUtils::setDefaultResourceRootPath(const std::string& path) {
-    _defaultRoot = withSlash(path);
+    // Kept absolute, so resolved paths never depend on being looked up a second time.
+    std::string root = path;
+    if (!isAbsolute(root)) {
+        char cwd[4096];
+        if (::getcwd(cwd, sizeof cwd)) root = withSlash(cwd) + root;
+    }
+    _defaultRoot = withSlash(root);
     _searchPaths.assign(1, _defaultRoot);
     _lookupCache.clear();
 }
@@ -115,7 +121,8 @@ bool FileUtils::createDirectories(const std::string& path) {
 
 bool FileUtils::getDataFromFile(const std::string& filename, std::vector<uint8_t>& out) const {
     out.clear();
-    const std::string path = isAbsolute(filename) ? filename : fullPathForFilename(filename);
+    std::string path = isAbsolute(filename) ? filename : fullPathForFilename(filename);
+    if (path.empty() && isFileExist(filename)) path = filename; // already a path relative to here
     if (path.empty()) return false;
     FILE* f = std::fopen(path.c_str(), "rb");
     if (!f) return false;

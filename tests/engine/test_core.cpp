@@ -273,3 +273,23 @@ TEST(Settings, KilledFlushLeavesOldOrNewValue) {
 }
 
 } // namespace
+
+namespace {
+// A relative packaged root (the engine's default is "Resources/") still finds and reads files.
+TEST(SearchPaths, RelativeRootIsAnchoredAtTheWorkingDirectory) {
+    TempDir dir;
+    Harness h;
+    writePng(dir.path(), "rel.png", 5, 3);
+    char cwd[4096];
+    ASSERT_NE(getcwd(cwd, sizeof cwd), nullptr);
+    ASSERT_EQ(chdir(dir.path().c_str()), 0);
+    FileUtils& f = FileUtils::getInstance();
+    f.setDefaultResourceRootPath("./");
+    const std::string full = f.fullPathForFilename("rel.png");
+    EXPECT_EQ(full.front(), '/');
+    std::vector<uint8_t> data;
+    EXPECT_TRUE(f.getDataFromFile("rel.png", data));
+    EXPECT_TRUE(Sprite::create("rel.png")->hasTexture());
+    ASSERT_EQ(chdir(cwd), 0);
+}
+} // namespace

@@ -60,6 +60,7 @@ harness::Options harnessOptions(const GameOptions& o) {
     h.designWidth = 0.f; // GameApp sets the design resolution
     h.designHeight = 0.f;
     h.resources = o.resources;
+    h.gl = o.gl;
     return h;
 }
 } // namespace

@@ -52,6 +52,7 @@ struct GameOptions {
     std::string resources; // packaged root; empty: the repository's Resources/
     std::string cashPath;  // the host's cache folder
     bool launch = true;    // launch GameApp in the constructor
+    bool gl = false;       // draw every frame with a real GL context (headless EGL)
 };
 
 class GameHarness {

@@ -319,8 +319,9 @@ TEST_F(MainMenu, SwitchesHoldOnTheNextVisit) {
     EXPECT_FALSE(isEffectOn);
 }
 
-// Play: input off at once, textures dropped before the next scene is built, the host's more button
-// hidden, a pulse alongside the squeeze, and the cake selection fading in over 0.5 s.
+// Play: input off and effects stopped at once, textures dropped before the next scene is built, the
+// host's more button hidden, the click, a pulse alongside the squeeze, and the cake selection fading in
+// over 0.5 s.
 TEST_F(MainMenu, PlayLeavesForTheCakeSelection) {
     size_t texturesWhenBuilt = 99;
     Scene* target = nullptr;
@@ -330,10 +331,13 @@ TEST_F(MainMenu, PlayLeavesForTheCakeSelection) {
         return target;
     });
     ASSERT_GT(TextureCache::getInstance().getTextureCount(), 0u);
+    const uint32_t hum = AudioEngine::playEffect("butter_fry.mp3", true);
     Sprite* play = menu->playButton();
     h().touchDown(menu, play->getPosition());
     h().step();
     EXPECT_FALSE(Director::getInstance().getEventDispatcher().isEnabled());
+    EXPECT_FALSE(game->audio().isEffectPlaying(hum));
+    EXPECT_TRUE(game->audio().isEffectPlaying(game->audio().effectsPlayed("btn.mp3").at(0).handle));
     EXPECT_EQ(texturesWhenBuilt, 0u);
     EXPECT_EQ(game->host().count("hideMoreButton"), 1u);
     EXPECT_EQ(clicks(), 1u);

@@ -144,4 +144,37 @@ TEST_F(Splash, TouchesLogTheirPointAndChangeNothing) {
     EXPECT_NE(game->layer<testSplash>(), nullptr);
 }
 
+// Drawn for real: the picture fills the screen (three quarters of its 1365 rows) and the white
+// caption sits just above the bottom edge, centred.
+TEST(SplashDrawn, PictureAndCaptionOnScreen) {
+    GameOptions o;
+    o.gl = true;
+    GameHarness game(o);
+    HARNESS_REQUIRE_GL(game.h());
+    game.h().step(2);
+    Image frame;
+    ASSERT_TRUE(game.h().readPixels(frame));
+    ASSERT_EQ(frame.width, 768);
+    ASSERT_EQ(frame.height, 1024);
+    auto white = [&](int x, int y) {
+        const Color4B c = harness::Harness::pixelAt(frame, x, y);
+        return c.r > 245 && c.g > 245 && c.b > 245;
+    };
+    // Caption band: the bottom 50 rows of the screen, where the caption's 50-point text is drawn at 0.75.
+    int inBand = 0, leftOfIt = 0;
+    for (int y = 974; y < 1022; ++y)
+        for (int x = 0; x < 768; ++x) {
+            if (!white(x, y)) continue;
+            if (x > 250 && x < 518) ++inBand;
+            else ++leftOfIt;
+        }
+    EXPECT_GT(inBand, 500) << "no caption at the bottom centre";
+    EXPECT_EQ(leftOfIt, 0);
+    // No row of the screen is left undrawn by the picture (the clear colour would show).
+    for (int y : {0, 1, 512, 1022, 1023}) {
+        const Color4B c = harness::Harness::pixelAt(frame, 5, y);
+        EXPECT_GT(int(c.r) + c.g + c.b, 300) << "row " << y;
+    }
+}
+
 } // namespace

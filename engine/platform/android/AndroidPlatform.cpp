@@ -1,0 +1,150 @@
+// The engine side of the host's GLSurfaceView (com.quorvane.engine.GameRenderer): start-up, frames,
+// touches, pause and resume, the message box and the platform log. Every native here runs on the GL
+// thread (the host queues its events there), which is the engine's main thread.
+#include "engine/platform/android/AndroidPlatform.h"
+
+#include "engine/base/Log.h"
+#include "engine/core/Application.h"
+#include "engine/core/Director.h"
+#include "engine/core/TextureCache.h"
+#include "engine/platform/GLView.h"
+#include "engine/render/GLRenderer.h"
+
+#include <android/log.h>
+
+#include <chrono>
+#include <memory>
+#include <string>
+
+namespace engine {
+namespace android {
+namespace {
+
+JavaVM* g_vm = nullptr;
+std::string g_messageBoxClass; // the app's class with showMessageBox(String, String)
+
+// The host's surface: GLSurfaceView owns the EGL context and swaps the buffers itself.
+class AndroidView : public GLView {
+public:
+    AndroidView(GLRenderer* renderer, int width, int height) : _renderer(renderer) {
+        _title = "Tovanelle";
+        setFrameSize(float(width), float(height));
+    }
+    Renderer* getRenderer() override { return _renderer; }
+    bool isOpenGLReady() const override { return _renderer != nullptr; }
+    void bindDefaultFramebuffer() override {
+        _renderer->setFrameTarget(0, int(_frameSize.width), int(_frameSize.height));
+        _renderer->setFrameViewport(0, 0, int(_frameSize.width), int(_frameSize.height), _designSize);
+        _renderer->bindFrameTarget();
+    }
+
+    // The activity's showMessageBox(String, String); skipped when the host has none.
+    void showMessageBox(const std::string& title, const std::string& text) override {
+        JNIEnv* env = nullptr;
+        if (!g_vm || g_vm->GetEnv(reinterpret_cast<void**>(&env), JNI_VERSION_1_6) != JNI_OK) return;
+        if (g_messageBoxClass.empty()) return;
+        jclass cls = env->FindClass(g_messageBoxClass.c_str());
+        if (!cls) {
+            env->ExceptionClear();
+            return;
+        }
+        jmethodID method = env->GetStaticMethodID(cls, "showMessageBox", "(Ljava/lang/String;Ljava/lang/String;)V");
+        if (method) {
+            jstring jTitle = env->NewStringUTF(title.c_str());
+            jstring jText = env->NewStringUTF(text.c_str());
+            env->CallStaticVoidMethod(cls, method, jTitle, jText);
+            env->DeleteLocalRef(jTitle);
+            env->DeleteLocalRef(jText);
+        }
+        if (env->ExceptionCheck()) env->ExceptionClear();
+        env->DeleteLocalRef(cls);
+    }
+
+private:
+    GLRenderer* _renderer;
+};
+
+std::unique_ptr<GLRenderer> g_renderer;
+Application* g_app = nullptr;
+bool g_launched = false;
+std::chrono::steady_clock::time_point g_lastFrame;
+
+} // namespace
+
+JavaVM* javaVM() { return g_vm; }
+
+void setMessageBoxClass(const char* className) { g_messageBoxClass = className ? className : ""; }
+
+} // namespace android
+} // namespace engine
+
+using namespace engine;
+using namespace engine::android;
+
+extern "C" {
+
+JNIEXPORT jint JNI_OnLoad(JavaVM* vm, void*) {
+    g_vm = vm;
+    // The engine's log goes to the platform log.
+    setLogSink([](const std::string& line) { __android_log_write(ANDROID_LOG_DEBUG, "Tovanelle", line.c_str()); });
+    return JNI_VERSION_1_6;
+}
+
+// The surface exists (first time) or changed size / was made again (later times).
+JNIEXPORT void JNICALL Java_com_quorvane_engine_GameRenderer_nativeInit(JNIEnv* env, jclass, jint width, jint height) {
+    Director& director = Director::getInstance();
+    if (!g_app) g_app = tovanelleAndroidAppInit(env);
+    if (!g_app) return;
+    if (!g_renderer) {
+        g_app->initGLContextAttrs();
+        g_renderer = std::make_unique<GLRenderer>();
+        if (!g_renderer->init()) {
+            g_renderer.reset();
+            return;
+        }
+        g_renderer->install();
+    }
+    if (GLView* view = director.getOpenGLView()) {
+        view->setFrameSize(float(width), float(height));
+    } else {
+        auto* created = new AndroidView(g_renderer.get(), width, height);
+        GLView::setFactory([created](const std::string&) -> GLView* { return created; });
+    }
+    if (!g_launched) {
+        g_launched = true;
+        g_app->applicationDidFinishLaunching();
+    }
+    g_lastFrame = std::chrono::steady_clock::now();
+}
+
+JNIEXPORT void JNICALL Java_com_quorvane_engine_GameRenderer_nativeRender(JNIEnv*, jclass) {
+    if (!g_launched) return;
+    Director& director = Director::getInstance();
+    const auto now = std::chrono::steady_clock::now();
+    const float dt = std::chrono::duration<float>(now - g_lastFrame).count();
+    g_lastFrame = now;
+    if (director.isAnimating()) director.mainLoop(dt);
+}
+
+JNIEXPORT void JNICALL Java_com_quorvane_engine_GameRenderer_nativeTouch(JNIEnv*, jclass, jint phase, jint id,
+                                                                          jfloat x, jfloat y) {
+    GLView* view = Director::getInstance().getOpenGLView();
+    if (!view) return;
+    static const TouchInput::Phase phases[] = {TouchInput::Phase::Began, TouchInput::Phase::Moved,
+                                               TouchInput::Phase::Ended, TouchInput::Phase::Cancelled};
+    if (phase < 0 || phase > 3) return;
+    view->queueTouch(phases[phase], int(id), Vec2(x, y));
+}
+
+JNIEXPORT void JNICALL Java_com_quorvane_engine_GameRenderer_nativeOnPause(JNIEnv*, jclass) {
+    if (g_app && g_launched) g_app->applicationDidEnterBackground();
+}
+
+JNIEXPORT void JNICALL Java_com_quorvane_engine_GameRenderer_nativeOnResume(JNIEnv*, jclass) {
+    if (g_app && g_launched) {
+        g_lastFrame = std::chrono::steady_clock::now();
+        g_app->applicationWillEnterForeground();
+    }
+}
+
+} // extern "C"

@@ -1,0 +1,143 @@
+#include "DesktopHost.h"
+
+#include "DesktopSystem.h"
+
+#include "engine/base/FileUtils.h"
+#include "engine/base/Log.h"
+#include "engine/core/Director.h"
+
+#include <ctime>
+#include <utility>
+
+namespace desktop {
+
+DesktopHost::DesktopHost(DesktopHostConfig config) : _config(std::move(config)) {
+    if (_config.cacheDir.empty()) _config.cacheDir = userCacheDir();
+    while (_config.cacheDir.size() > 1 && _config.cacheDir.back() == '/') _config.cacheDir.pop_back();
+}
+
+DesktopHost::~DesktopHost() {
+    _cancel = true;
+    if (_worker.joinable()) _worker.join();
+}
+
+std::string DesktopHost::getCashPath() { return _config.cacheDir; }
+
+void DesktopHost::unzipResources(const std::string& password) {
+    // One unpack at a time: a second request while one runs is answered by the first one's report.
+    if (_unpacking) {
+        engine::log("Unpacking is already running");
+        return;
+    }
+    if (_worker.joinable()) _worker.join();
+    _unpacking = true;
+    {
+        std::lock_guard<std::mutex> lock(_mutex);
+        _lastResult = UnpackResult();
+    }
+    _cancel = false;
+    _worker = std::thread([this, password] {
+        UnpackHooks hooks;
+        hooks.cancel = &_cancel;
+        UnpackResult result;
+        if (_config.archivePath.empty()) {
+            // A build without an archive (played from a source tree): every file is already in the
+            // packaged resources, so there is nothing to unpack.
+            result.status = UnpackResult::Status::AlreadyUnpacked;
+            result.message = "no resource archive; the packaged resources are used as they are";
+        } else {
+            result = unpackResources(_config.archivePath, _config.cacheDir, password, _config.limits, hooks);
+        }
+        engine::log("Resources: %s", result.message.c_str());
+        const bool ok = result.ok();
+        {
+            std::lock_guard<std::mutex> lock(_mutex);
+            _lastResult = std::move(result);
+        }
+        // Lookups made before the files existed are forgotten on the main thread, before the splash
+        // acts on the report (it moves on a few frames later).
+        if (ok)
+            engine::Director::getInstance().getScheduler().performFunctionInMainThread(
+                [] { engine::FileUtils::getInstance().purgeCachedEntries(); });
+        _unpacking = false;
+        HostCallbacks::unzipFinished(ok);
+    });
+}
+
+void DesktopHost::waitForUnpack() {
+    if (_worker.joinable()) _worker.join();
+}
+
+UnpackResult DesktopHost::lastUnpackResult() const {
+    std::lock_guard<std::mutex> lock(_mutex);
+    return _lastResult;
+}
+
+std::string DesktopHost::lastSavedPicture() const {
+    std::lock_guard<std::mutex> lock(_mutex);
+    return _lastPicture;
+}
+
+std::string DesktopHost::writableDir() const {
+    std::string dir = _config.writableDir.empty() ? engine::FileUtils::getInstance().getWritablePath() : _config.writableDir;
+    if (!dir.empty() && dir.back() != '/') dir += '/';
+    return dir;
+}
+
+bool DesktopHost::spawn(const std::vector<std::string>& argv) {
+    return _config.spawn ? _config.spawn(argv) : spawnDetached(argv);
+}
+
+void DesktopHost::saveImageToLibrary() {
+    const std::string source = writableDir() + "my_image.jpg";
+    const std::string folder = _config.picturesDir.empty() ? userPicturesDir() : _config.picturesDir;
+    const std::string saved = copyPictureInto(source, folder, std::time(nullptr));
+    if (saved.empty()) {
+        engine::log("Could not save the picture to %s", folder.c_str());
+        // As on the phone, the player hears of a picture that did not reach the pictures folder.
+        HostCallbacks::imageDownloaded(false);
+        return;
+    }
+    engine::log("Picture saved as %s", saved.c_str());
+    std::lock_guard<std::mutex> lock(_mutex);
+    _lastPicture = saved;
+}
+
+void DesktopHost::openShareActivityWithScore(long long /*score*/) {
+    // A computer has no share sheet: show the picture in its folder, from where it can be sent on.
+    const std::string folder = writableDir();
+    if (!engine::FileUtils::getInstance().isFileExist(folder + "my_image.jpg")) {
+        engine::log("Nothing to share yet");
+        return;
+    }
+    if (!spawn({_config.opener, folder})) engine::log("Could not start %s", _config.opener.c_str());
+}
+
+void DesktopHost::openURL(const std::string& url) {
+    const std::string link = desktopLinkFor(url);
+    if (link.empty()) {
+        engine::log("Link not opened: not a store or https link");
+        return;
+    }
+    if (!spawn({_config.opener, link})) engine::log("Could not start %s", _config.opener.c_str());
+}
+
+void DesktopHost::hideMoreButton() {} // the desktop shows no more button of its own
+
+void DesktopHost::reviewInit() {}
+
+void DesktopHost::reviewShow(bool /*immediately*/) {
+    engine::log("Review prompt: thank you for playing Tovanelle");
+}
+
+void DesktopHost::analyticsInit() {}
+
+void DesktopHost::analyticsSetUserProperty(const std::string& /*name*/, const std::string& /*value*/) {
+    // Nothing about the user is kept on a computer.
+}
+
+void DesktopHost::analyticsSetScreen(const std::string& name, const std::string& /*screenClass*/) {
+    engine::log("Screen: %s", name.c_str());
+}
+
+} // namespace desktop

@@ -1,0 +1,73 @@
+// The desktop host: does on a computer the jobs the phone's host activity does. It unpacks the
+// resource archive into the per-user cache folder on a worker thread, copies the saved picture into
+// the user's pictures folder, "shares" by showing the picture's folder in the desktop's file manager,
+// and opens the store and web links in the browser. Analytics and the review prompt keep no personal
+// data: screen names go to the local log only.
+#pragma once
+
+#include "ResourceUnpacker.h"
+#include "bridge/NativeInterface.h"
+
+#include <atomic>
+#include <functional>
+#include <mutex>
+#include <string>
+#include <thread>
+#include <vector>
+
+namespace desktop {
+
+struct DesktopHostConfig {
+    std::string cacheDir;    // what getCashPath reports; empty: userCacheDir()
+    std::string archivePath; // the resource archive unzipResources unpacks; empty: none shipped
+    std::string writableDir; // where the game writes "my_image.jpg"; empty: the engine's writable path
+    std::string picturesDir; // empty: userPicturesDir() at the time of saving
+    UnpackLimits limits;
+    // Starts the desktop opener; empty: spawnDetached. Tests record the argument vector here.
+    std::function<bool(const std::vector<std::string>& argv)> spawn;
+    // The desktop opener program.
+    std::string opener = "xdg-open";
+};
+
+class DesktopHost : public HostPort {
+public:
+    explicit DesktopHost(DesktopHostConfig config);
+    ~DesktopHost() override; // cancels and waits for a running unpack
+
+    std::string getCashPath() override;
+    // Unpacks on a worker thread, then reports through HostCallbacks::unzipFinished.
+    void unzipResources(const std::string& password) override;
+    void saveImageToLibrary() override;
+    void openShareActivityWithScore(long long score) override;
+    void openURL(const std::string& url) override;
+    void hideMoreButton() override;
+
+    void reviewInit() override;
+    void reviewShow(bool immediately) override;
+    void analyticsInit() override;
+    void analyticsSetUserProperty(const std::string& name, const std::string& value) override;
+    void analyticsSetScreen(const std::string& name, const std::string& screenClass) override;
+
+    // Waits until a running unpack has reported (tests and the launcher).
+    void waitForUnpack();
+    // The last unpack's result (after waitForUnpack).
+    UnpackResult lastUnpackResult() const;
+    // The last picture saveImageToLibrary wrote ("" if none).
+    std::string lastSavedPicture() const;
+
+    const DesktopHostConfig& config() const { return _config; }
+
+private:
+    std::string writableDir() const;
+    bool spawn(const std::vector<std::string>& argv);
+
+    DesktopHostConfig _config;
+    std::thread _worker;
+    std::atomic<bool> _cancel{false};
+    std::atomic<bool> _unpacking{false};
+    mutable std::mutex _mutex;
+    UnpackResult _lastResult;
+    std::string _lastPicture;
+};
+
+} // namespace desktop

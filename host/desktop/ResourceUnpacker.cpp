@@ -1,0 +1,464 @@
+#include "ResourceUnpacker.h"
+
+#include "engine/base/FileUtils.h"
+
+#include <zip.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <filesystem>
+#include <memory>
+#include <vector>
+
+#include <dirent.h>
+#include <fcntl.h>
+#include <sys/file.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace desktop {
+namespace {
+
+namespace fs = std::filesystem;
+
+constexpr const char* kSetName = "Resources";
+constexpr const char* kMarkerName = ".unpacked";
+constexpr const char* kLockName = ".unpack.lock";
+constexpr const char* kWorkPrefix = ".unpack-";
+// An archive whose entries all sit under this folder is unpacked without it.
+constexpr const char* kArchiveRoot = "Resources/";
+
+// ---------------------------------------------------------------------------------------------
+// A small reader of the archive's central directory. libzip turns a NUL in a stored name into a
+// space and does not tell where an entry's data lies, so the raw names and data spans come from here.
+
+struct RawEntry {
+    std::string name;
+    uint64_t localOffset = 0;
+    uint64_t compressedSize = 0;
+    uint64_t uncompressedSize = 0;
+    uint64_t dataEnd = 0;
+};
+
+uint16_t le16(const unsigned char* p) { return uint16_t(p[0] | (p[1] << 8)); }
+uint32_t le32(const unsigned char* p) { return uint32_t(p[0]) | (uint32_t(p[1]) << 8) | (uint32_t(p[2]) << 16) | (uint32_t(p[3]) << 24); }
+uint64_t le64(const unsigned char* p) { return uint64_t(le32(p)) | (uint64_t(le32(p + 4)) << 32); }
+
+bool readAt(int fd, uint64_t offset, void* out, size_t size) {
+    auto* dst = static_cast<unsigned char*>(out);
+    while (size > 0) {
+        const ssize_t n = ::pread(fd, dst, size, off_t(offset));
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) return false;
+        dst += n;
+        offset += uint64_t(n);
+        size -= size_t(n);
+    }
+    return true;
+}
+
+bool readCentralDirectory(int fd, uint64_t fileSize, uint64_t maxEntries, std::vector<RawEntry>& entries,
+                          std::string& error) {
+    error = "not a complete zip archive";
+    if (fileSize < 22) return false;
+    const uint64_t tailSize = std::min<uint64_t>(fileSize, 22 + 0xFFFF);
+    std::vector<unsigned char> tail(tailSize);
+    if (!readAt(fd, fileSize - tailSize, tail.data(), tailSize)) return false;
+    int64_t eocd = -1;
+    for (int64_t i = int64_t(tailSize) - 22; i >= 0; --i) {
+        if (le32(&tail[size_t(i)]) == 0x06054b50 && uint64_t(i) + 22 + le16(&tail[size_t(i) + 20]) <= tailSize) {
+            eocd = i;
+            break;
+        }
+    }
+    if (eocd < 0) return false;
+    const unsigned char* e = &tail[size_t(eocd)];
+    const uint64_t eocdPos = fileSize - tailSize + uint64_t(eocd);
+    uint64_t count = le16(e + 10);
+    uint64_t cdSize = le32(e + 12);
+    uint64_t cdOffset = le32(e + 16);
+    uint64_t cdLimit = eocdPos;
+    if (le16(e + 4) != 0 || le16(e + 6) != 0 || le16(e + 8) != le16(e + 10)) {
+        error = "a multi-part archive";
+        return false;
+    }
+    if (count == 0xFFFF || cdSize == 0xFFFFFFFF || cdOffset == 0xFFFFFFFF) {
+        unsigned char loc[20], z[56];
+        if (eocdPos < 20 || !readAt(fd, eocdPos - 20, loc, 20) || le32(loc) != 0x07064b50) return false;
+        const uint64_t zPos = le64(loc + 8);
+        if (zPos + 56 > eocdPos || !readAt(fd, zPos, z, 56) || le32(z) != 0x06064b50) return false;
+        count = le64(z + 32);
+        cdSize = le64(z + 40);
+        cdOffset = le64(z + 48);
+        cdLimit = zPos;
+    }
+    if (cdOffset > cdLimit || cdSize > cdLimit - cdOffset) return false;
+    if (count > maxEntries) {
+        error = "too many entries (" + std::to_string(count) + ")";
+        return false;
+    }
+    std::vector<unsigned char> cd(cdSize);
+    if (cdSize && !readAt(fd, cdOffset, cd.data(), cdSize)) return false;
+
+    error = "a damaged central directory";
+    entries.clear();
+    size_t pos = 0;
+    for (uint64_t k = 0; k < count; ++k) {
+        if (pos + 46 > cd.size() || le32(&cd[pos]) != 0x02014b50) return false;
+        const unsigned char* h = &cd[pos];
+        const size_t nameLen = le16(h + 28), extraLen = le16(h + 30), commentLen = le16(h + 32);
+        if (pos + 46 + nameLen + extraLen + commentLen > cd.size()) return false;
+        RawEntry entry;
+        entry.name.assign(reinterpret_cast<const char*>(h + 46), nameLen);
+        uint64_t uncompressed = le32(h + 24);
+        entry.compressedSize = le32(h + 20);
+        entry.localOffset = le32(h + 42);
+        // Zip64 sizes and offset, in this order, for the fields that are saturated.
+        const unsigned char* x = h + 46 + nameLen;
+        const unsigned char* xEnd = x + extraLen;
+        while (x + 4 <= xEnd) {
+            const uint16_t id = le16(x), size = le16(x + 2);
+            const unsigned char* d = x + 4;
+            if (d + size > xEnd) break;
+            if (id == 0x0001) {
+                const unsigned char* dEnd = d + size;
+                if (uncompressed == 0xFFFFFFFF && d + 8 <= dEnd) { uncompressed = le64(d); d += 8; }
+                if (entry.compressedSize == 0xFFFFFFFF && d + 8 <= dEnd) { entry.compressedSize = le64(d); d += 8; }
+                if (entry.localOffset == 0xFFFFFFFF && d + 8 <= dEnd) { entry.localOffset = le64(d); d += 8; }
+            }
+            x = d + size;
+        }
+        entry.uncompressedSize = uncompressed;
+        // Where the entry's data ends, from its local header.
+        unsigned char local[30];
+        if (entry.localOffset + 30 > cdOffset || !readAt(fd, entry.localOffset, local, 30) ||
+            le32(local) != 0x04034b50)
+            return false;
+        const uint64_t dataStart = entry.localOffset + 30 + le16(local + 26) + le16(local + 28);
+        if (dataStart > cdOffset || entry.compressedSize > cdOffset - dataStart) return false;
+        entry.dataEnd = dataStart + entry.compressedSize;
+        entries.push_back(std::move(entry));
+        pos += 46 + nameLen + extraLen + commentLen;
+    }
+    // Entries that share their data (the overlapping-entry bomb) are refused.
+    std::vector<const RawEntry*> byOffset;
+    for (const RawEntry& entry : entries) byOffset.push_back(&entry);
+    std::sort(byOffset.begin(), byOffset.end(),
+              [](const RawEntry* a, const RawEntry* b) { return a->localOffset < b->localOffset; });
+    for (size_t i = 1; i < byOffset.size(); ++i) {
+        if (byOffset[i - 1]->dataEnd > byOffset[i]->localOffset) {
+            error = "entries that overlap (a zip bomb)";
+            return false;
+        }
+    }
+    error.clear();
+    return true;
+}
+
+// ---------------------------------------------------------------------------------------------
+
+// An entry name fit for a message: printable ASCII kept, other bytes as \xNN.
+std::string printable(const std::string& name) {
+    std::string out;
+    for (unsigned char c : name) {
+        if (c >= 0x20 && c < 0x7F && c != '\\') {
+            out += char(c);
+        } else {
+            char buf[8];
+            std::snprintf(buf, sizeof buf, "\\x%02X", c);
+            out += buf;
+        }
+    }
+    return out;
+}
+
+struct FdCloser {
+    int fd = -1;
+    ~FdCloser() {
+        if (fd >= 0) ::close(fd);
+    }
+};
+
+struct ArchiveCloser {
+    zip_t* archive = nullptr;
+    ~ArchiveCloser() {
+        if (archive) zip_discard(archive);
+    }
+};
+
+struct EntryCloser {
+    zip_file_t* file = nullptr;
+    ~EntryCloser() {
+        if (file) zip_fclose(file);
+    }
+};
+
+// The identity of an archive the marker records.
+std::string markerFor(const struct stat& st) {
+    char buf[128];
+    std::snprintf(buf, sizeof buf, "archive-size=%lld\narchive-mtime=%lld.%09ld\n", (long long)st.st_size,
+                  (long long)st.st_mtim.tv_sec, (long)st.st_mtim.tv_nsec);
+    return buf;
+}
+
+std::string readSmallFile(const std::string& path) {
+    std::string out;
+    if (FILE* f = std::fopen(path.c_str(), "rb")) {
+        char buf[512];
+        size_t n;
+        while ((n = std::fread(buf, 1, sizeof buf, f)) > 0 && out.size() < 4096) out.append(buf, n);
+        std::fclose(f);
+    }
+    return out;
+}
+
+bool writeAll(int fd, const char* data, size_t size) {
+    while (size > 0) {
+        const ssize_t n = ::write(fd, data, size);
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) return false;
+        data += n;
+        size -= size_t(n);
+    }
+    return true;
+}
+
+// Creates the folders of `relative` (a checked name) below the work folder.
+bool makeParents(int dirFd, const std::string& relative) {
+    for (size_t slash = relative.find('/'); slash != std::string::npos; slash = relative.find('/', slash + 1)) {
+        const std::string part = relative.substr(0, slash);
+        if (::mkdirat(dirFd, part.c_str(), 0755) != 0 && errno != EEXIST) return false;
+    }
+    return true;
+}
+
+void removeLeftovers(const std::string& cacheDir) {
+    DIR* dir = ::opendir(cacheDir.c_str());
+    if (!dir) return;
+    std::vector<std::string> stale;
+    while (dirent* d = ::readdir(dir))
+        if (std::strncmp(d->d_name, kWorkPrefix, std::strlen(kWorkPrefix)) == 0) stale.push_back(d->d_name);
+    ::closedir(dir);
+    std::error_code ec;
+    for (const std::string& name : stale) fs::remove_all(cacheDir + name, ec);
+}
+
+UnpackResult failure(std::string message) {
+    UnpackResult result;
+    result.status = UnpackResult::Status::Failed;
+    result.message = std::move(message);
+    return result;
+}
+
+} // namespace
+
+std::string refusalForEntryName(const std::string& raw) {
+    if (raw.empty()) return "an empty name";
+    if (raw.find('\0') != std::string::npos) return "a NUL in its name";
+    if (raw.find('\\') != std::string::npos) return "a backslash in its name";
+    if (raw[0] == '/') return "an absolute path";
+    if (raw.size() >= 2 && raw[1] == ':' && ((raw[0] >= 'A' && raw[0] <= 'Z') || (raw[0] >= 'a' && raw[0] <= 'z')))
+        return "a drive letter";
+    // A folder entry ends with "/"; every other part must be a real name.
+    const std::string body = raw.back() == '/' ? raw.substr(0, raw.size() - 1) : raw;
+    size_t start = 0;
+    while (true) {
+        const size_t end = body.find('/', start);
+        const std::string part = body.substr(start, end == std::string::npos ? std::string::npos : end - start);
+        if (part.empty()) return "an empty part in its path";
+        if (part == "..") return "a \"..\" part in its path";
+        if (part == ".") return "a \".\" part in its path";
+        if (end == std::string::npos) break;
+        start = end + 1;
+    }
+    return {};
+}
+
+UnpackResult unpackResources(const std::string& archivePath, const std::string& cacheDirIn,
+                             const std::string& password, const UnpackLimits& limits, const UnpackHooks& hooks) {
+    if (cacheDirIn.empty()) return failure("no cache folder");
+    const std::string cacheDir = cacheDirIn.back() == '/' ? cacheDirIn : cacheDirIn + "/";
+    const std::string setDir = cacheDir + kSetName + "/";
+    const std::string markerPath = cacheDir + kMarkerName;
+
+    std::error_code ec;
+    fs::create_directories(cacheDir, ec);
+    if (!fs::is_directory(cacheDir, ec)) return failure("cannot create the cache folder " + cacheDir);
+
+    FdCloser lock;
+    lock.fd = ::open((cacheDir + kLockName).c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0600);
+    if (lock.fd < 0) return failure("cannot lock the cache folder: " + std::string(std::strerror(errno)));
+    while (::flock(lock.fd, LOCK_EX) != 0 && errno == EINTR) {}
+
+    FdCloser archiveFd;
+    archiveFd.fd = ::open(archivePath.c_str(), O_RDONLY | O_CLOEXEC);
+    struct stat archiveStat {};
+    if (archiveFd.fd < 0 || ::fstat(archiveFd.fd, &archiveStat) != 0 || !S_ISREG(archiveStat.st_mode))
+        return failure("cannot read the resource archive " + archivePath);
+
+    const std::string marker = markerFor(archiveStat);
+    if (fs::is_directory(setDir, ec)) {
+        const std::string stored = readSmallFile(markerPath);
+        if (!stored.empty() && stored.compare(0, marker.size(), marker) == 0) {
+            UnpackResult result;
+            result.status = UnpackResult::Status::AlreadyUnpacked;
+            result.resourcesDir = setDir;
+            result.message = "already unpacked into " + setDir;
+            return result;
+        }
+    }
+
+    // From here on the set is not known good until the new marker is written.
+    ::unlink(markerPath.c_str());
+    removeLeftovers(cacheDir);
+
+    std::vector<RawEntry> raw;
+    std::string scanError;
+    if (!readCentralDirectory(archiveFd.fd, uint64_t(archiveStat.st_size), limits.maxEntries, raw, scanError))
+        return failure("refused the archive: " + scanError);
+    for (size_t i = 0; i < raw.size(); ++i) {
+        const std::string why = refusalForEntryName(raw[i].name);
+        if (!why.empty()) return failure("refused entry \"" + printable(raw[i].name) + "\": " + why);
+    }
+
+    int zipError = 0;
+    ArchiveCloser archive;
+    archive.archive = zip_open(archivePath.c_str(), ZIP_RDONLY | ZIP_CHECKCONS, &zipError);
+    if (!archive.archive) {
+        zip_error_t error;
+        zip_error_init_with_code(&error, zipError);
+        std::string text = zip_error_strerror(&error);
+        zip_error_fini(&error);
+        return failure("cannot open the archive: " + text);
+    }
+    zip_set_default_password(archive.archive, password.c_str());
+    const zip_int64_t count = zip_get_num_entries(archive.archive, 0);
+    if (count < 0 || uint64_t(count) != raw.size()) return failure("refused the archive: inconsistent entry count");
+
+    // First pass: every entry's kind and declared size, before anything is written.
+    bool allUnderRoot = count > 0;
+    uint64_t declaredTotal = 0;
+    std::vector<zip_uint64_t> sizes(size_t(count), 0);
+    for (zip_int64_t i = 0; i < count; ++i) {
+        const std::string& name = raw[size_t(i)].name;
+        zip_stat_t st;
+        zip_stat_init(&st);
+        const char* libName = zip_get_name(archive.archive, zip_uint64_t(i), ZIP_FL_ENC_RAW);
+        if (zip_stat_index(archive.archive, zip_uint64_t(i), ZIP_FL_ENC_RAW, &st) != 0 || !libName || name != libName ||
+            !(st.valid & ZIP_STAT_SIZE) || st.size != raw[size_t(i)].uncompressedSize)
+            return failure("refused entry \"" + printable(name) + "\": inconsistent with the central directory");
+        zip_uint8_t opsys = 0;
+        zip_uint32_t attributes = 0;
+        if (zip_file_get_external_attributes(archive.archive, zip_uint64_t(i), 0, &opsys, &attributes) == 0 &&
+            opsys == ZIP_OPSYS_UNIX) {
+            const mode_t type = mode_t(attributes >> 16) & S_IFMT;
+            if (type == S_IFLNK) return failure("refused entry \"" + printable(name) + "\": a symbolic link");
+            if (type != 0 && type != S_IFREG && type != S_IFDIR)
+                return failure("refused entry \"" + printable(name) + "\": not a regular file");
+        }
+        const bool isDir = name.back() == '/';
+        if (isDir && st.size != 0) return failure("refused entry \"" + printable(name) + "\": a folder with data");
+        sizes[size_t(i)] = st.size;
+        if (st.size > limits.maxTotalBytes - std::min(declaredTotal, limits.maxTotalBytes))
+            return failure("refused the archive: it would inflate past " + std::to_string(limits.maxTotalBytes) +
+                           " bytes");
+        declaredTotal += st.size;
+        if (name.compare(0, std::strlen(kArchiveRoot), kArchiveRoot) != 0) allUnderRoot = false;
+    }
+
+    // Second pass: extract into a fresh work folder.
+    std::string workTemplate = cacheDir + kWorkPrefix + "XXXXXX";
+    if (!::mkdtemp(workTemplate.data())) return failure("cannot create a work folder: " + std::string(std::strerror(errno)));
+    const std::string workDir = workTemplate + "/";
+    struct WorkGuard {
+        std::string path;
+        bool keep = false;
+        ~WorkGuard() {
+            std::error_code ignored;
+            if (!keep) fs::remove_all(path, ignored);
+        }
+    } guard{workTemplate};
+    FdCloser workFd;
+    workFd.fd = ::open(workTemplate.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (workFd.fd < 0) return failure("cannot open the work folder");
+
+    UnpackResult result;
+    std::vector<char> buffer(1 << 16);
+    uint64_t inflatedTotal = 0;
+    for (zip_int64_t i = 0; i < count; ++i) {
+        std::string name = raw[size_t(i)].name;
+        if (allUnderRoot) name.erase(0, std::strlen(kArchiveRoot));
+        if (name.empty()) continue; // the root folder itself
+        const std::string shown = printable(raw[size_t(i)].name);
+        if (!makeParents(workFd.fd, name)) return failure("cannot create the folders of \"" + shown + "\"");
+        if (name.back() == '/') {
+            if (::mkdirat(workFd.fd, name.substr(0, name.size() - 1).c_str(), 0755) != 0 && errno != EEXIST)
+                return failure("cannot create the folder \"" + shown + "\"");
+            continue;
+        }
+        EntryCloser entry;
+        entry.file = zip_fopen_index(archive.archive, zip_uint64_t(i), 0);
+        if (!entry.file) return failure("cannot read entry \"" + shown + "\": " + zip_strerror(archive.archive));
+        FdCloser out;
+        out.fd = ::openat(workFd.fd, name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0644);
+        if (out.fd < 0)
+            return failure("cannot write \"" + shown + "\": " + std::string(std::strerror(errno)) +
+                           (errno == EEXIST ? " (the archive holds it twice)" : ""));
+        uint64_t written = 0;
+        while (true) {
+            if (hooks.cancel && hooks.cancel->load()) return failure("unpacking cancelled");
+            const zip_int64_t n = zip_fread(entry.file, buffer.data(), buffer.size());
+            if (n < 0) return failure("entry \"" + shown + "\" is damaged: " + zip_file_strerror(entry.file));
+            if (n == 0) break;
+            written += uint64_t(n);
+            inflatedTotal += uint64_t(n);
+            if (written > sizes[size_t(i)])
+                return failure("entry \"" + shown + "\" inflates past its declared size");
+            if (inflatedTotal > limits.maxTotalBytes) return failure("refused the archive: too many bytes inflated");
+            if (!writeAll(out.fd, buffer.data(), size_t(n)))
+                return failure("cannot write \"" + shown + "\": " + std::string(std::strerror(errno)));
+        }
+        if (written != sizes[size_t(i)]) return failure("entry \"" + shown + "\" is shorter than its declared size");
+        const int closed = zip_fclose(entry.file);
+        entry.file = nullptr;
+        if (closed != 0) return failure("entry \"" + shown + "\" is damaged");
+        if (::close(out.fd) != 0) {
+            out.fd = -1;
+            return failure("cannot write \"" + shown + "\": " + std::string(std::strerror(errno)));
+        }
+        out.fd = -1;
+        ++result.files;
+        result.bytes += written;
+        if (hooks.afterFile) hooks.afterFile(result.files);
+    }
+    if (result.bytes != declaredTotal) return failure("the unpacked set is incomplete");
+
+    // The set is complete: make it durable, then swap it in with one rename.
+    if (::syncfs(workFd.fd) != 0) return failure("cannot flush the unpacked set: " + std::string(std::strerror(errno)));
+    const std::string setPath = cacheDir + kSetName;
+    if (::renameat2(AT_FDCWD, workTemplate.c_str(), AT_FDCWD, setPath.c_str(), RENAME_EXCHANGE) != 0) {
+        // No old set to exchange with (or a file system without exchange): move it into place.
+        if (fs::exists(fs::symlink_status(setPath, ec))) fs::remove_all(setPath, ec);
+        if (::rename(workTemplate.c_str(), setPath.c_str()) != 0)
+            return failure("cannot move the unpacked set into place: " + std::string(std::strerror(errno)));
+    }
+    // The work path now holds the old set (after an exchange) or nothing: the guard removes it.
+    {
+        FdCloser cacheFd;
+        cacheFd.fd = ::open(cacheDir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+        if (cacheFd.fd >= 0) ::fsync(cacheFd.fd);
+    }
+    const std::string stamp = marker + "files=" + std::to_string(result.files) + "\nbytes=" + std::to_string(result.bytes) + "\n";
+    if (!engine::FileUtils::writeFileAtomically(markerPath, stamp.data(), stamp.size()))
+        return failure("cannot write the unpack marker " + markerPath);
+
+    result.status = UnpackResult::Status::Unpacked;
+    result.resourcesDir = setDir;
+    result.message = "unpacked " + std::to_string(result.files) + " files (" + std::to_string(result.bytes) +
+                     " bytes) into " + setDir;
+    return result;
+}
+
+} // namespace desktop

@@ -1,0 +1,315 @@
+// The desktop host behind NativeInterface: the cache folder, the unpack on a worker thread reported
+// through the unzip callback, pictures copied into the pictures folder, links and shares through the
+// desktop opener (an argument vector, never a shell), and the launcher's --unpack-only.
+#include "DesktopHost.h"
+#include "DesktopSystem.h"
+#include "ZipFixtures.h"
+
+#include "bridge/NativeInterface.h"
+#include "shell/GameState.h"
+
+#include "Harness.h"
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <filesystem>
+#include <mutex>
+#include <thread>
+
+#include <sys/stat.h>
+#include <sys/wait.h>
+
+namespace {
+
+namespace fs = std::filesystem;
+using desktop::DesktopHost;
+using desktop::DesktopHostConfig;
+using namespace engine;
+
+const std::string kPassword = "0123456789abcdefghijklmnopqrstuvwxyz01";
+
+// Sets an environment variable for the life of the object.
+class ScopedEnv {
+public:
+    ScopedEnv(const char* name, const std::string& value) : _name(name) {
+        if (const char* old = std::getenv(name)) _old = old, _had = true;
+        ::setenv(name, value.c_str(), 1);
+    }
+    ~ScopedEnv() {
+        if (_had)
+            ::setenv(_name, _old.c_str(), 1);
+        else
+            ::unsetenv(_name);
+    }
+
+private:
+    const char* _name;
+    std::string _old;
+    bool _had = false;
+};
+
+void writeScript(const std::string& path, const std::string& body) {
+    zipfix::writeFile(path, "#!/bin/sh\n" + body);
+    ::chmod(path.c_str(), 0755);
+}
+
+class DesktopHostTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        resetGameState();
+        root = tmp.path();
+        fs::create_directories(root + "writable");
+        fs::create_directories(root + "bin");
+        setLogSink([this](const std::string& line) {
+            std::lock_guard<std::mutex> lock(logMutex);
+            lines.push_back(line);
+        });
+    }
+    void TearDown() override {
+        NativeInterface::setHostPort(nullptr);
+        setLogSink(nullptr);
+    }
+    DesktopHostConfig config() {
+        DesktopHostConfig c;
+        c.cacheDir = root + "cache";
+        c.archivePath = root + "resources.zip";
+        c.writableDir = root + "writable/";
+        c.picturesDir = root + "Pictures";
+        c.spawn = [this](const std::vector<std::string>& argv) {
+            spawned.push_back(argv);
+            return true;
+        };
+        return c;
+    }
+    std::vector<std::string> logLines() {
+        std::lock_guard<std::mutex> lock(logMutex);
+        return lines;
+    }
+    bool logged(const std::string& line) {
+        const auto all = logLines();
+        return std::find(all.begin(), all.end(), line) != all.end();
+    }
+
+    harness::Harness h;
+    harness::TempDir tmp;
+    std::string root;
+    std::vector<std::vector<std::string>> spawned;
+    std::mutex logMutex;
+    std::vector<std::string> lines;
+};
+
+TEST_F(DesktopHostTest, CacheFolderFollowsXdgCacheHome) {
+    {
+        ScopedEnv xdg("XDG_CACHE_HOME", root + "xdg/");
+        EXPECT_EQ(desktop::userCacheDir(), root + "xdg/tovanelle");
+    }
+    {
+        ScopedEnv xdg("XDG_CACHE_HOME", "relative/cache"); // not absolute: ignored
+        ScopedEnv home("HOME", root + "home");
+        EXPECT_EQ(desktop::userCacheDir(), root + "home/.cache/tovanelle");
+        DesktopHost host{DesktopHostConfig()};
+        EXPECT_EQ(host.getCashPath(), root + "home/.cache/tovanelle");
+    }
+}
+
+TEST_F(DesktopHostTest, UnpacksOnAWorkerThreadAndReportsThroughTheCallback) {
+    ASSERT_TRUE(zipfix::writeAesArchive(root + "resources.zip", {{"btn.png", "png"}, {"sub/a.mp3", "mp3"}}, kPassword));
+    auto owned = std::make_unique<DesktopHost>(config());
+    DesktopHost* host = owned.get();
+    NativeInterface::setHostPort(std::move(owned));
+
+    const std::string cache = NativeInterface::getCashPath();
+    EXPECT_EQ(cache, root + "cache");
+    // The search paths start-up builds from the cache folder find the unpacked files.
+    FileUtils::getInstance().setSearchPaths({cache, cache + "/Resources/"});
+    EXPECT_EQ(FileUtils::getInstance().fullPathForFilename("btn.png"), "");
+
+    NativeInterface::unzipResources(kPassword.c_str());
+    host->waitForUnpack();
+    EXPECT_EQ(zipFlag.load(), 1);
+    EXPECT_EQ(host->lastUnpackResult().status, desktop::UnpackResult::Status::Unpacked);
+    h.step(); // forgets the lookups made before the files existed
+    EXPECT_EQ(FileUtils::getInstance().fullPathForFilename("btn.png"), cache + "/Resources/btn.png");
+    EXPECT_EQ(FileUtils::getInstance().fullPathForFilename("sub/a.mp3"), cache + "/Resources/sub/a.mp3");
+
+    // The next start: reported at once.
+    zipFlag = 0;
+    NativeInterface::unzipResources(kPassword.c_str());
+    host->waitForUnpack();
+    EXPECT_EQ(zipFlag.load(), 1);
+    EXPECT_EQ(host->lastUnpackResult().status, desktop::UnpackResult::Status::AlreadyUnpacked);
+    for (const std::string& line : logLines()) EXPECT_EQ(line.find(kPassword), std::string::npos) << line;
+}
+
+TEST_F(DesktopHostTest, FailedUnpackLeavesTheFlagAlone) {
+    zipfix::RawEntry evil{"../evil.png", "x"};
+    ASSERT_TRUE(zipfix::writeFile(root + "resources.zip", zipfix::buildRawZip({evil})));
+    auto owned = std::make_unique<DesktopHost>(config());
+    DesktopHost* host = owned.get();
+    NativeInterface::setHostPort(std::move(owned));
+    NativeInterface::unzipResources("wrong");
+    host->waitForUnpack();
+    h.step();
+    EXPECT_EQ(zipFlag.load(), 0);
+    EXPECT_FALSE(fs::exists(root + "evil.png"));
+    EXPECT_TRUE(logged("Resources: refused entry \"../evil.png\": a \"..\" part in its path"));
+}
+
+TEST_F(DesktopHostTest, SavedPicturesGetNewDatedNamesAndNeverOverwrite) {
+    zipfix::writeFile(root + "writable/my_image.jpg", "first jpeg");
+    DesktopHost host(config());
+    const std::time_t when = 1766455200; // a fixed moment; the name uses local time
+    struct tm local;
+    ::localtime_r(&when, &local);
+    char stamp[32];
+    std::strftime(stamp, sizeof stamp, "%Y%m%d-%H%M%S", &local);
+    const std::string base = root + "Pictures/Tovanelle-" + stamp;
+
+    EXPECT_EQ(desktop::copyPictureInto(root + "writable/my_image.jpg", root + "Pictures", when), base + ".jpg");
+    zipfix::writeFile(root + "writable/my_image.jpg", "second jpeg");
+    EXPECT_EQ(desktop::copyPictureInto(root + "writable/my_image.jpg", root + "Pictures", when), base + "-2.jpg");
+    EXPECT_EQ(zipfix::readFile(base + ".jpg"), "first jpeg");
+    EXPECT_EQ(zipfix::readFile(base + "-2.jpg"), "second jpeg");
+    EXPECT_EQ(desktop::copyPictureInto(root + "writable/missing.jpg", root + "Pictures", when), "");
+    EXPECT_EQ(zipfix::listTree(root + "Pictures").size(), 2u); // no temporary left behind
+
+    // Through the bridge: the snapshot the game wrote lands in the pictures folder.
+    host.saveImageToLibrary();
+    const std::string saved = host.lastSavedPicture();
+    ASSERT_FALSE(saved.empty());
+    EXPECT_EQ(saved.rfind(root + "Pictures/Tovanelle-", 0), 0u);
+    EXPECT_EQ(zipfix::readFile(saved), "second jpeg");
+
+    // A picture that cannot be copied is reported with the game's message box.
+    fs::remove(root + "writable/my_image.jpg");
+    host.saveImageToLibrary();
+    h.step();
+    EXPECT_TRUE(logged(": There is some problem in downloading the Image. Please try after some time."));
+}
+
+TEST_F(DesktopHostTest, PicturesFolderComesFromXdgUserDir) {
+    ScopedEnv home("HOME", root + "home");
+    ScopedEnv path("PATH", root + "bin");
+    writeScript(root + "bin/xdg-user-dir", "echo '" + root + "home/Bilder'\n");
+    EXPECT_EQ(desktop::userPicturesDir(), root + "home/Bilder");
+    // An unset pictures folder is reported as the home folder: ~/Pictures then.
+    writeScript(root + "bin/xdg-user-dir", "echo '" + root + "home'\n");
+    EXPECT_EQ(desktop::userPicturesDir(), root + "home/Pictures");
+    fs::remove(root + "bin/xdg-user-dir");
+    EXPECT_EQ(desktop::userPicturesDir(), root + "home/Pictures");
+}
+
+TEST_F(DesktopHostTest, OnlyTheGamesLinksAreOpened) {
+    struct Case {
+        std::string link;
+        std::string opened; // "" when refused
+    };
+    const Case cases[] = {
+        {"market://search?q=pub:Quorvane", "https://play.google.com/store/search?q=pub:Quorvane&c=apps"},
+        {"market://details?id=com.quorvane.tovanelle", "https://play.google.com/store/apps/details?id=com.quorvane.tovanelle"},
+        {"https://www.quorvane.com/games", "https://www.quorvane.com/games"},
+        {"http://www.quorvane.com/", ""},
+        {"file:///etc/passwd", ""},
+        {"javascript:alert(1)", ""},
+        {"market://search?q=pub:Quor vane", ""},
+        {"https://example.com/\nsecond", ""},
+        {"--help", ""},
+        {"https:///no-host", ""},
+        {"market://launch?id=x", ""},
+        {"", ""},
+    };
+    DesktopHost host(config());
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.link);
+        spawned.clear();
+        host.openURL(c.link);
+        if (c.opened.empty()) {
+            EXPECT_TRUE(spawned.empty());
+        } else {
+            ASSERT_EQ(spawned.size(), 1u);
+            EXPECT_EQ(spawned[0], (std::vector<std::string>{"xdg-open", c.opened}));
+        }
+    }
+}
+
+TEST_F(DesktopHostTest, ShareRevealsThePicturesFolder) {
+    DesktopHost host(config());
+    host.openShareActivityWithScore(0);
+    EXPECT_TRUE(spawned.empty()); // nothing written yet
+    zipfix::writeFile(root + "writable/my_image.jpg", "jpeg");
+    host.openShareActivityWithScore(0);
+    ASSERT_EQ(spawned.size(), 1u);
+    EXPECT_EQ(spawned[0], (std::vector<std::string>{"xdg-open", root + "writable/"}));
+    host.hideMoreButton(); // nothing to hide, nothing started
+    EXPECT_EQ(spawned.size(), 1u);
+}
+
+// The real opener is started with an argument vector: shell syntax in a link stays text.
+TEST_F(DesktopHostTest, OpenerGetsTheLinkAsOneArgumentWithoutAShell) {
+    ScopedEnv path("PATH", root + "bin:/usr/bin:/bin");
+    const std::string record = root + "opened.txt";
+    writeScript(root + "bin/xdg-open", "printf '%s|' \"$#\" \"$@\" > '" + record + ".tmp' && mv '" + record +
+                                           ".tmp' '" + record + "'\n");
+    DesktopHostConfig c = config();
+    c.spawn = nullptr;
+    DesktopHost host(c);
+    const std::string link = "https://example.com/?q=$(touch${IFS}" + root + "pwned)&x=`id`;echo";
+    host.openURL(link);
+    for (int i = 0; i < 500 && !fs::exists(record); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    EXPECT_EQ(zipfix::readFile(record), "1|" + link + "|");
+    EXPECT_FALSE(fs::exists(root + "pwned"));
+}
+
+TEST_F(DesktopHostTest, AnalyticsKeepOnlyALocalScreenLine) {
+    auto owned = std::make_unique<DesktopHost>(config());
+    NativeInterface::setHostPort(std::move(owned));
+    NativeInterface::PluginsInit();
+    NativeInterface::GASetScreen("Tovanelle : MainScreen");
+    NativeInterface::ShowReviewPrompt();
+    EXPECT_TRUE(logged("Screen: Tovanelle : MainScreen"));
+    EXPECT_TRUE(spawned.empty());
+}
+
+// The launcher, as a person would run it.
+int runLauncher(const std::string& args, const std::string& output, std::string& text) {
+    const std::string command = std::string("'") + TOVANELLE_LAUNCHER + "' " + args + " > '" + output + "' 2>&1";
+    const int status = std::system(command.c_str());
+    text = zipfix::readFile(output);
+    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+TEST_F(DesktopHostTest, LauncherUnpackOnly) {
+    fs::create_directories(root + "res/sub");
+    zipfix::writeFile(root + "res/btn.png", std::string(5000, 'b'));
+    zipfix::writeFile(root + "res/sub/x.plist", "<plist/>");
+    const std::string pack = std::string("'") + TOVANELLE_PACK_TOOL + "' '" + root + "res' '" + root + "resources.zip' " + kPassword + " > /dev/null";
+    ASSERT_EQ(std::system(pack.c_str()), 0);
+    ScopedEnv password("TOVANELLE_ARCHIVE_PASSWORD", kPassword);
+    const std::string args = "--unpack-only --cache '" + root + "cache' --archive '" + root + "resources.zip' --writable '" + root + "writable'";
+    std::string out;
+    EXPECT_EQ(runLauncher(args, root + "out.txt", out), 0) << out;
+    EXPECT_EQ(out, "unpacked 2 files (5008 bytes) into " + root + "cache/Resources/\n");
+    EXPECT_EQ(zipfix::readFile(root + "cache/Resources/sub/x.plist"), "<plist/>");
+    EXPECT_EQ(runLauncher(args, root + "out.txt", out), 0) << out;
+    EXPECT_EQ(out, "already unpacked into " + root + "cache/Resources/\n");
+
+    // A refused archive: a clear message and a failing exit code.
+    zipfix::writeFile(root + "evil.zip", zipfix::buildRawZip({zipfix::RawEntry{"../escape", "x"}}));
+    EXPECT_EQ(runLauncher("--unpack-only --cache '" + root + "cache2' --archive '" + root + "evil.zip'", root + "out.txt", out), 1);
+    EXPECT_EQ(out, "tovanelle: unpacking failed: refused entry \"../escape\": a \"..\" part in its path\n");
+    EXPECT_FALSE(fs::exists(root + "escape"));
+    // The wrong password.
+    ScopedEnv wrong("TOVANELLE_ARCHIVE_PASSWORD", "not-it");
+    EXPECT_EQ(runLauncher("--unpack-only --cache '" + root + "cache3' --archive '" + root + "resources.zip'", root + "out.txt", out), 1);
+    EXPECT_NE(out.find("Wrong password"), std::string::npos) << out;
+    EXPECT_EQ(out.find("not-it"), std::string::npos);
+
+    EXPECT_EQ(runLauncher("--bogus", root + "out.txt", out), 2);
+    EXPECT_NE(out.find("Usage: tovanelle"), std::string::npos);
+    EXPECT_EQ(runLauncher("--cache", root + "out.txt", out), 2);
+    EXPECT_EQ(runLauncher("--help", root + "out.txt", out), 0);
+}
+
+} // namespace

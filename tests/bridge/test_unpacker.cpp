@@ -1,0 +1,309 @@
+// The resource unpacker: the shipped kind of archive unpacks once and is then reported at once;
+// every hostile or damaged archive gives a failure, writes nothing outside the cache folder and leaves
+// no partial set the game would use; a process killed half-way unpacks again on the next start.
+#include "ResourceUnpacker.h"
+#include "ZipFixtures.h"
+
+#include <gtest/gtest.h>
+
+#include <csignal>
+#include <cstdlib>
+#include <filesystem>
+#include <functional>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+namespace {
+
+namespace fs = std::filesystem;
+using desktop::UnpackResult;
+using zipfix::Files;
+using zipfix::RawEntry;
+
+const std::string kPassword = "0123456789abcdefghijklmnopqrstuvwxyz01";
+
+// Gives the archive a modification time of its own (an update is a different file from the last one).
+void touchLater(const std::string& path, long seconds) {
+    struct timespec times[2] = {{1700000000 + seconds, 0}, {1700000000 + seconds, 0}};
+    ::utimensat(AT_FDCWD, path.c_str(), times, 0);
+}
+
+// A sandbox: <root>/cache is the cache folder, <root>/outside must stay empty, the archive lives in
+// <root>/in.
+class Sandbox {
+public:
+    Sandbox() {
+        char tmpl[] = "/tmp/tovanelle-unpack-XXXXXX";
+        root = ::mkdtemp(tmpl);
+        fs::create_directories(root + "/outside");
+        fs::create_directories(root + "/in");
+        cache = root + "/cache";
+        archive = root + "/in/resources.zip";
+    }
+    ~Sandbox() {
+        std::error_code ec;
+        fs::remove_all(root, ec);
+    }
+    // Everything below the root except the cache folder and the input folder.
+    Files outsideTheCache() const {
+        Files all = zipfix::listTree(root);
+        Files out;
+        for (const auto& [name, data] : all)
+            if (name != "outside/" && name.rfind("cache/", 0) != 0 && name.rfind("in/", 0) != 0) out[name] = data;
+        return out;
+    }
+    std::string root, cache, archive;
+};
+
+Files sampleFiles() {
+    return {{"btn.png", std::string(3000, 'b')},
+            {"Music_HBD.mp3", std::string(70000, 'm') + "tail"},
+            {"sub/", ""},
+            {"sub/cream.plist", "<plist>cream</plist>"}};
+}
+
+// Files of the unpacked set only (folders left out).
+Files setFiles(const Sandbox& box) {
+    Files out;
+    for (const auto& [name, data] : zipfix::listTree(box.cache + "/Resources"))
+        if (name.back() != '/') out[name] = data;
+    return out;
+}
+
+Files regularFiles(const Files& files) {
+    Files out;
+    for (const auto& [name, data] : files)
+        if (name.back() != '/') out[name] = data;
+    return out;
+}
+
+// Nothing of a failed unpack may be visible: no set, no marker, no work folder.
+void expectNothingUnpacked(const Sandbox& box) {
+    EXPECT_FALSE(fs::exists(box.cache + "/Resources"));
+    EXPECT_FALSE(fs::exists(box.cache + "/.unpacked"));
+    for (const auto& entry : fs::directory_iterator(box.cache))
+        EXPECT_NE(entry.path().filename().string().rfind(".unpack-", 0), 0u) << entry.path();
+}
+
+TEST(Unpacker, UnpacksTheSetOnceThenReportsItAtOnce) {
+    Sandbox box;
+    ASSERT_TRUE(zipfix::writeAesArchive(box.archive, sampleFiles(), kPassword));
+
+    const UnpackResult first = desktop::unpackResources(box.archive, box.cache, kPassword);
+    ASSERT_EQ(first.status, UnpackResult::Status::Unpacked) << first.message;
+    EXPECT_EQ(first.files, 3u);
+    EXPECT_EQ(first.resourcesDir, box.cache + "/Resources/");
+    EXPECT_EQ(setFiles(box), regularFiles(sampleFiles()));
+    EXPECT_TRUE(fs::exists(box.cache + "/.unpacked"));
+
+    const UnpackResult second = desktop::unpackResources(box.archive, box.cache, kPassword);
+    EXPECT_EQ(second.status, UnpackResult::Status::AlreadyUnpacked) << second.message;
+    EXPECT_NE(second.message.find("already unpacked"), std::string::npos);
+    EXPECT_TRUE(box.outsideTheCache().empty());
+}
+
+TEST(Unpacker, ArchiveUnderAResourcesFolderUnpacksWithoutIt) {
+    Sandbox box;
+    ASSERT_TRUE(zipfix::writeAesArchive(box.archive, {{"Resources/a.png", "A"}, {"Resources/b/c.mp3", "C"}}, kPassword));
+    ASSERT_TRUE(desktop::unpackResources(box.archive, box.cache, kPassword).ok());
+    EXPECT_EQ(setFiles(box), (Files{{"a.png", "A"}, {"b/c.mp3", "C"}}));
+}
+
+TEST(Unpacker, ChangedArchiveReplacesTheWholeSet) {
+    Sandbox box;
+    ASSERT_TRUE(zipfix::writeAesArchive(box.archive, {{"old.png", "old"}, {"both.png", "v1"}}, kPassword));
+    ASSERT_TRUE(desktop::unpackResources(box.archive, box.cache, kPassword).ok());
+    ASSERT_TRUE(zipfix::writeAesArchive(box.archive, {{"both.png", "v2"}, {"new.png", "new"}}, kPassword));
+    touchLater(box.archive, 100);
+    const UnpackResult result = desktop::unpackResources(box.archive, box.cache, kPassword);
+    ASSERT_EQ(result.status, UnpackResult::Status::Unpacked) << result.message;
+    EXPECT_EQ(setFiles(box), (Files{{"both.png", "v2"}, {"new.png", "new"}}));
+}
+
+TEST(Unpacker, EntryNames) {
+    struct Case {
+        std::string name;
+        bool refused;
+    };
+    const Case cases[] = {
+        {"btn.png", false},      {"a/b/c.png", false},   {"dir/", false},        {"..x.png", false},
+        {"../x", true},          {"/abs", true},         {"..\\x", true},        {"C:x", true},
+        {"a/../../x", true},     {std::string("a\0b", 3), true}, {"a//b", true}, {"./a", true},
+        {"a/..", true},          {"", true},             {"z:/x", true},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(!desktop::refusalForEntryName(c.name).empty(), c.refused) << '"' << c.name << '"';
+}
+
+// One hostile or damaged archive per row. Each must fail, write nothing outside the cache folder and
+// leave no set behind.
+TEST(Unpacker, HostileArchivesAreRefused) {
+    struct Case {
+        const char* what;
+        std::function<std::string(const Sandbox&)> build; // the archive's bytes
+        std::string why;                                  // part of the failure message
+        std::string password = kPassword;
+        uint64_t maxTotal = desktop::UnpackLimits().maxTotalBytes;
+    };
+    auto raw = [](std::vector<RawEntry> entries) { return [entries](const Sandbox&) { return zipfix::buildRawZip(entries); }; };
+    auto entry = [](std::string name, std::string data = "x") {
+        RawEntry e;
+        e.name = std::move(name);
+        e.data = std::move(data);
+        return e;
+    };
+    auto aes = [](Files files, std::string password) {
+        return [files, password](const Sandbox& box) {
+            const std::string path = box.root + "/in/made.zip";
+            zipfix::writeAesArchive(path, files, password);
+            return zipfix::readFile(path);
+        };
+    };
+    RawEntry link = entry("link", "../outside");
+    link.unixMode = 0120777;
+    RawEntry liar = entry("liar.png", std::string(100000, 'z'));
+    liar.deflate = true;
+    liar.declaredSize = 10;
+    RawEntry badCrc = entry("crc.png", "some picture bytes");
+    badCrc.crcXor = 0x1;
+    RawEntry device = entry("dev", "");
+    device.unixMode = 0020644;
+
+    const std::vector<Case> cases = {
+        {"parent part", raw({entry("ok.png"), entry("../x")}), "\"..\" part"},
+        {"absolute path", [](const Sandbox& box) {
+             RawEntry e;
+             e.name = box.root + "/outside/abs";
+             e.data = "x";
+             return zipfix::buildRawZip({e});
+         }, "an absolute path"},
+        {"absolute root path", raw({entry("/abs")}), "an absolute path"},
+        {"backslash", raw({entry("..\\x")}), "a backslash"},
+        {"drive letter", raw({entry("C:x")}), "a drive letter"},
+        {"parent parts deeper", raw({entry("a/../../x")}), "\"..\" part"},
+        {"NUL in a name", raw({entry("ok.png"), entry(std::string("a.png\0/../../outside/x", 22))}), "a NUL"},
+        {"symbolic link", raw({link, entry("link/escape.png")}), "a symbolic link"},
+        {"device node", raw({device}), "not a regular file"},
+        {"overlapping-entry bomb", [](const Sandbox&) { return zipfix::buildOverlapBomb(200, 1 << 20); }, "overlap"},
+        {"inflates past its declared size", raw({liar}), "inflates past its declared size"},
+        {"bad CRC", raw({entry("first.png"), badCrc}), "CRC error"},
+        {"same name twice", raw({entry("twice.png", "1"), entry("twice.png", "2")}), "cannot open the archive"},
+        {"wrong password", aes(sampleFiles(), "not-the-password"), "Wrong password"},
+        {"tampered encrypted data", [&](const Sandbox& box) {
+             std::string noise(5000, '\0');
+             uint32_t seed = 7;
+             for (char& c : noise) c = char((seed = seed * 1103515245u + 12345u) >> 24);
+             std::string bytes = aes({{"a.png", noise}}, kPassword)(box);
+             EXPECT_GT(bytes.size(), 4000u);
+             bytes[2000] = char(bytes[2000] ^ 0x5A); // inside the encrypted data
+             return bytes;
+         }, "is damaged"},
+        {"truncated archive", [&](const Sandbox& box) {
+             const std::string bytes = aes(sampleFiles(), kPassword)(box);
+             return bytes.substr(0, bytes.size() / 2);
+         }, "not a complete zip archive"},
+        {"truncated central directory", [&](const Sandbox& box) {
+             const std::string bytes = aes(sampleFiles(), kPassword)(box);
+             return bytes.substr(0, bytes.size() - 30);
+         }, "not a complete zip archive"},
+        {"not a zip", [](const Sandbox&) { return std::string(4096, 'P'); }, "not a complete zip archive"},
+        {"empty file", [](const Sandbox&) { return std::string(); }, "not a complete zip archive"},
+        {"more than the total cap", aes({{"a.bin", std::string(40000, 'a')}, {"b.bin", std::string(40000, 'b')}}, kPassword),
+         "inflate past 50000 bytes", kPassword, 50000},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Sandbox box;
+        ASSERT_TRUE(zipfix::writeFile(box.archive, c.build(box)));
+        desktop::UnpackLimits limits;
+        limits.maxTotalBytes = c.maxTotal;
+        const UnpackResult result = desktop::unpackResources(box.archive, box.cache, c.password, limits);
+        EXPECT_EQ(result.status, UnpackResult::Status::Failed) << result.message;
+        EXPECT_FALSE(result.message.empty());
+        EXPECT_NE(result.message.find(c.why), std::string::npos) << result.message;
+        EXPECT_EQ(result.message.find(kPassword), std::string::npos);
+        EXPECT_TRUE(box.outsideTheCache().empty());
+        EXPECT_FALSE(fs::exists("/abs"));
+        expectNothingUnpacked(box);
+    }
+}
+
+TEST(Unpacker, FailedUpdateKeepsTheOldSetButNotItsMarker) {
+    Sandbox box;
+    ASSERT_TRUE(zipfix::writeAesArchive(box.archive, sampleFiles(), kPassword));
+    ASSERT_TRUE(desktop::unpackResources(box.archive, box.cache, kPassword).ok());
+    // A damaged new archive: the complete old set stays, and the next start tries again.
+    ASSERT_TRUE(zipfix::writeFile(box.archive, zipfix::buildRawZip({RawEntry{"../x", "x"}})));
+    EXPECT_FALSE(desktop::unpackResources(box.archive, box.cache, kPassword).ok());
+    EXPECT_EQ(setFiles(box), regularFiles(sampleFiles()));
+    EXPECT_FALSE(fs::exists(box.cache + "/.unpacked"));
+    ASSERT_TRUE(zipfix::writeAesArchive(box.archive, {{"fixed.png", "f"}}, kPassword));
+    EXPECT_EQ(desktop::unpackResources(box.archive, box.cache, kPassword).status, UnpackResult::Status::Unpacked);
+    EXPECT_EQ(setFiles(box), (Files{{"fixed.png", "f"}}));
+}
+
+// Runs an unpack in a child process that is killed after `filesBeforeKill` files.
+void unpackAndGetKilled(const Sandbox& box, size_t filesBeforeKill) {
+    const pid_t pid = ::fork();
+    ASSERT_GE(pid, 0);
+    if (pid == 0) {
+        desktop::UnpackHooks hooks;
+        hooks.afterFile = [filesBeforeKill](size_t written) {
+            if (written == filesBeforeKill) ::raise(SIGKILL);
+        };
+        desktop::unpackResources(box.archive, box.cache, kPassword, desktop::UnpackLimits(), hooks);
+        ::_exit(0);
+    }
+    int status = 0;
+    ASSERT_EQ(::waitpid(pid, &status, 0), pid);
+    ASSERT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL);
+}
+
+TEST(Unpacker, KilledMidUnpackUnpacksAgainOnTheNextStart) {
+    Sandbox box;
+    ASSERT_TRUE(zipfix::writeAesArchive(box.archive, sampleFiles(), kPassword));
+    unpackAndGetKilled(box, 2);
+    EXPECT_FALSE(fs::exists(box.cache + "/Resources"));
+    EXPECT_FALSE(fs::exists(box.cache + "/.unpacked"));
+
+    const UnpackResult next = desktop::unpackResources(box.archive, box.cache, kPassword);
+    ASSERT_EQ(next.status, UnpackResult::Status::Unpacked) << next.message;
+    EXPECT_EQ(setFiles(box), regularFiles(sampleFiles()));
+    for (const auto& entry : fs::directory_iterator(box.cache))
+        EXPECT_NE(entry.path().filename().string().rfind(".unpack-", 0), 0u) << "left-over work folder";
+}
+
+TEST(Unpacker, KilledWhileUpdatingKeepsTheOldCompleteSet) {
+    Sandbox box;
+    ASSERT_TRUE(zipfix::writeAesArchive(box.archive, {{"a.png", "old"}, {"b.png", "old"}}, kPassword));
+    ASSERT_TRUE(desktop::unpackResources(box.archive, box.cache, kPassword).ok());
+    ASSERT_TRUE(zipfix::writeAesArchive(box.archive, {{"a.png", "new"}, {"b.png", "new"}, {"c.png", "new"}}, kPassword));
+    touchLater(box.archive, 100);
+    unpackAndGetKilled(box, 2);
+    EXPECT_EQ(setFiles(box), (Files{{"a.png", "old"}, {"b.png", "old"}}));
+    EXPECT_FALSE(fs::exists(box.cache + "/.unpacked"));
+    ASSERT_EQ(desktop::unpackResources(box.archive, box.cache, kPassword).status, UnpackResult::Status::Unpacked);
+    EXPECT_EQ(setFiles(box), (Files{{"a.png", "new"}, {"b.png", "new"}, {"c.png", "new"}}));
+}
+
+TEST(Unpacker, CancelLeavesNothing) {
+    Sandbox box;
+    ASSERT_TRUE(zipfix::writeAesArchive(box.archive, sampleFiles(), kPassword));
+    std::atomic<bool> cancel{true};
+    desktop::UnpackHooks hooks;
+    hooks.cancel = &cancel;
+    EXPECT_FALSE(desktop::unpackResources(box.archive, box.cache, kPassword, desktop::UnpackLimits(), hooks).ok());
+    expectNothingUnpacked(box);
+}
+
+TEST(Unpacker, MissingArchiveFails) {
+    Sandbox box;
+    const UnpackResult result = desktop::unpackResources(box.root + "/in/none.zip", box.cache, kPassword);
+    EXPECT_FALSE(result.ok());
+    EXPECT_NE(result.message.find("cannot read the resource archive"), std::string::npos);
+}
+
+} // namespace
