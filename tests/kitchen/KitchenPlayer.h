@@ -30,9 +30,12 @@ struct KitchenPlayer {
     double completed = 0.0; // frame time of the event that completed the last step a helper played
 
     // Boots the game, picks `cake` and opens the kitchen the way cake selection does.
-    void open(int cake, bool effects = true, bool music = true) {
+    // `resources` replaces the packaged root (empty: the repository's Resources/).
+    void open(int cake, bool effects = true, bool music = true, const std::string& resources = {}) {
         game.reset();
-        game = std::make_unique<game_test::GameHarness>();
+        game_test::GameOptions options;
+        options.resources = resources;
+        game = std::make_unique<game_test::GameHarness>(options);
         selectedCake = cake;
         isEffectOn = effects;
         IsBgMusic = music;

@@ -8,7 +8,10 @@
 #include "toolkit/Toolbar.h"
 #include "workshop/OwenView.h"
 
+#include <algorithm>
+#include <filesystem>
 #include <functional>
+#include <vector>
 
 using namespace engine;
 using kitchen_test::KitchenPlayer;
@@ -620,6 +623,66 @@ TEST(KitchenBuild, TogglesShowTheSwitchStates) {
     expectNear(p.k->moulds[2]->getPosition(), Vec2(1155, 579), "brownie mould");
     // The prompt is played even with effects off (the effects volume silences it).
     EXPECT_EQ(p.audio().effectsPlayed("Turn on the gas and allow the butter to melt.mp3").size(), 1u);
+    p.close();
+}
+
+} // namespace
+
+namespace {
+
+// A packaged root holding every shipped file but `missing` (links to the repository's files).
+std::string resourcesWithout(const harness::TempDir& dir, const std::vector<std::string>& missing) {
+    namespace fs = std::filesystem;
+    for (const auto& entry : fs::directory_iterator(harness::Harness::repositoryResources())) {
+        const std::string name = entry.path().filename().string();
+        if (std::find(missing.begin(), missing.end(), name) != missing.end()) continue;
+        fs::create_symlink(entry.path(), fs::path(dir.path()) / name);
+    }
+    return dir.path();
+}
+
+// Without the melting butter and the batter art, the melt and the mix complete at the first stir:
+// the kitchen goes on to the oven.
+TEST(KitchenBuild, MissingStepArtSkipsTheStep) {
+    harness::TempDir dir;
+    KitchenPlayer p;
+    p.open(3, true, true, resourcesWithout(dir, {"cm_butter_melt.png", "cm_cake_paste_1.png"}));
+    ASSERT_EQ(p.k->panButter, nullptr);
+    ASSERT_EQ(p.k->bowlPaste, nullptr);
+    ASSERT_EQ(p.k->bowlButter, nullptr);
+    p.wait(1.0);
+    p.turnGas();
+    p.placePan();
+    p.addButter();
+    EXPECT_EQ(p.melt(), 1);
+    p.waitForTheBowl();
+    for (int i = 0; i < 3; ++i) p.breakEgg(i);
+    p.addFlour();
+    EXPECT_EQ(p.mixBatter(), 1);
+    p.pourBatter();
+    p.tapNext();
+    p.h().step();
+    EXPECT_NE(p.game->layer<OwenView>(), nullptr);
+    p.close();
+}
+
+// With no art at all the kitchen is an empty layer that takes every gesture without harm.
+TEST(KitchenBuild, NoArtAtAllStillTakesTouches) {
+    harness::TempDir dir;
+    KitchenPlayer p;
+    p.open(1, true, true, dir.path());
+    ASSERT_NE(p.k, nullptr);
+    EXPECT_EQ(p.k->fryPan, nullptr);
+    EXPECT_EQ(p.k->hintHand, nullptr);
+    p.wait(1.0);
+    p.tap(Vec2(385.5f, 549.58f));
+    p.drop(Vec2(420, 227), centreOf(CakeMaking::kPanTarget));
+    p.dragTo(Vec2(518, 762), centreOf(CakeMaking::kStirArea), 120);
+    p.up(centreOf(CakeMaking::kStirArea));
+    p.drop(Vec2(384, 255), Vec2(565, 828.5f));
+    p.tap(Vec2(696, 1121));
+    p.wait(5.0);
+    EXPECT_EQ(p.game->layer<CakeMaking>(), p.k);
     p.close();
 }
 
