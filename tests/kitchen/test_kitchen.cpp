@@ -6,6 +6,7 @@
 #include "KitchenPlayer.h"
 
 #include "toolkit/Toolbar.h"
+#include "workshop/CakeSelection.h"
 #include "workshop/OwenView.h"
 
 #include <algorithm>
@@ -608,6 +609,26 @@ TEST_F(Kitchen, BuildsTheLayout) {
     // The next button pulses while it waits.
     wait(0.3);
     EXPECT_GT(k->nextButton->getScale(), 1.05f);
+}
+
+TEST_F(Kitchen, ThePreviewHidesTheToolbarAndTheMapLeadsToTheCakeChoice) {
+    ready();
+    WorkshopToolbar& bar = k->toolbar;
+    tap(bar.settingsSlot);
+    ASSERT_TRUE(bar.isSettingsOpen);
+    wait(0.7);
+    tap(bar.previewSlot);
+    for (Node* button : std::initializer_list<Node*>{bar.musicToggle, bar.settingsButton, bar.shareButton,
+                                                     bar.soundToggle, bar.mapButton, bar.saveButton})
+        EXPECT_FALSE(button->isVisible());
+    EXPECT_TRUE(bar.previewToggle->isVisible());
+    EXPECT_TRUE(k->stove->isVisible() && k->bgLeft->isVisible()) << "the kitchen stays in view";
+    tap(bar.previewSlot);
+    EXPECT_TRUE(bar.mapButton->isVisible());
+    tap(bar.mapSlot);
+    wait(0.6);
+    EXPECT_NE(game->layer<CakeSelection>(), nullptr) << "the map leads to the cake choice";
+    k = nullptr;
 }
 
 TEST(KitchenBuild, TogglesShowTheSwitchStates) {
