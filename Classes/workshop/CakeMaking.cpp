@@ -10,6 +10,7 @@
 #include "toolkit/CustomActions.h"
 #include "toolkit/NodeHelpers.h"
 #include "toolkit/SceneRoutes.h"
+#include "toolkit/Snapshot.h"
 #include "workshop/CakeSelection.h"
 #include "workshop/OwenView.h"
 
@@ -148,6 +149,8 @@ void CakeMaking::buildToolbar() {
     config.onPreview = [this](Ref* sender) { menuPreviewCallback(sender); };
     config.onMusic = [this](Ref* sender) { menuMusicCallback(sender); };
     config.onEffect = [this](Ref* sender) { menuEffectCallback(sender); };
+    config.onShare = [this](Ref* sender) { menuShareCallback(sender); };
+    config.onSave = [this](Ref* sender) { menuShareCallbackAndroid(sender); };
     toolbar.build(this, config);
 }
 
@@ -289,8 +292,19 @@ void CakeMaking::menuChooseOptionCallback(Ref* sender) { toolbar.menuChooseOptio
 void CakeMaking::menuPreviewCallback(Ref* sender) { toolbar.menuPreviewCallback(sender); }
 void CakeMaking::menuMusicCallback(Ref* sender) { toolbar.menuMusicCallback(sender); }
 void CakeMaking::menuEffectCallback(Ref* sender) { toolbar.menuEffectCallback(sender); }
-void CakeMaking::menuShareCallback(Ref*) {}
-void CakeMaking::menuShareCallbackAndroid(Ref*) {}
+void CakeMaking::menuShareCallback(Ref*) { takePicture(SnapshotKind::Share); }
+void CakeMaking::menuShareCallbackAndroid(Ref*) { takePicture(SnapshotKind::Save); }
+
+void CakeMaking::takePicture(SnapshotKind kind) {
+    // The picture shows the kitchen without its controls and without the pointing hand.
+    SnapshotSpec spec;
+    spec.kind = SnapshotClass::CakeMaking;
+    spec.layer = this;
+    spec.toolbar = &toolbar;
+    spec.controls = toolbarControls(toolbar);
+    if (hintHand) spec.controls.push_back(hintHand);
+    takeSnapshot(spec, kind);
+}
 
 // ---------------------------------------------------------------------------------------------------
 // Touch helpers

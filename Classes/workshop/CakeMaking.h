@@ -19,6 +19,8 @@
 #include "engine/Engine.h"
 #include "toolkit/Toolbar.h"
 
+enum class SnapshotKind;
+
 #include <cstdint>
 
 class CakeMaking : public engine::Layer {
@@ -120,6 +122,8 @@ protected:
 private:
     void buildToolbar();
     void buildItems();
+    // The save or share picture (the snapshot does the rest, the saved notice included).
+    void takePicture(SnapshotKind kind);
 
     // Whether the saved-picture popup (or any covering layer) is open over the kitchen.
     bool isCovered() const;

@@ -61,6 +61,11 @@ struct KitchenPlayer {
         down(p);
         up(p);
     }
+    // A tap at a point in `node`'s own coordinates (a popup's button).
+    void tap(const Node* node, const Vec2& p) {
+        h().tap(node, p);
+        gesture = h().now();
+    }
     // Down at `from`, then `moves` moves along the way, the last one at `to` (the finger stays down).
     // `done` (when given) tells when the step is complete: the time of that event goes to `completed`.
     void dragTo(const Vec2& from, const Vec2& to, int moves = 8, const std::function<bool()>& done = {}) {

@@ -5,6 +5,7 @@
 // tables frame by frame; and the layout the scene builds.
 #include "KitchenPlayer.h"
 
+#include "toolkit/SavePopup.h"
 #include "toolkit/Toolbar.h"
 #include "workshop/CakeSelection.h"
 #include "workshop/OwenView.h"
@@ -629,6 +630,37 @@ TEST_F(Kitchen, ThePreviewHidesTheToolbarAndTheMapLeadsToTheCakeChoice) {
     wait(0.6);
     EXPECT_NE(game->layer<CakeSelection>(), nullptr) << "the map leads to the cake choice";
     k = nullptr;
+}
+
+// The real saved notice: the save button mid-way through the kitchen opens it, every step waits
+// while it is open, and the kitchen goes on once it is closed. The pointing hand is back after the shot.
+TEST_F(Kitchen, TheSavedNoticeFromTheSaveButtonHoldsTheKitchen) {
+    ready();
+    turnGas();
+    placePan();
+    wait(1.2); // the butter hint is showing
+    ASSERT_TRUE(hintShowing());
+    WorkshopToolbar& bar = k->toolbar;
+    tap(bar.settingsSlot);
+    wait(0.7);
+    tap(bar.saveSlot);
+    auto* popup = dynamic_cast<SavePopup*>(k->getChildByTag(kCoveringLayerTag));
+    ASSERT_NE(popup, nullptr) << "the saved notice is open";
+    EXPECT_TRUE(k->hintHand->isVisible()) << "the hand is back after the picture";
+    EXPECT_TRUE(bar.settingsButton->isVisible()) << "the toolbar is back after the picture";
+    EXPECT_TRUE(h().stepUntil([&] { return k->getScaleY() == 0.75f; })) << "squeezed again once the file is written";
+
+    const Vec2 dish = k->butterDish->getPosition();
+    drop(dish, centreOf(CakeMaking::kButterTarget));
+    EXPECT_EQ(k->butterDish->getTag(), CakeMaking::kIdle);
+    EXPECT_EQ(k->butterDish->getFileName(), "cm_butter_dish.png") << "the butter was not picked up";
+    expectNear(k->butterPiece->getPosition(), CakeMaking::kParkingPoint, "the butter stays put");
+
+    tap(popup->closeMenu, popup->closeButton->getPosition());
+    wait(1.0);
+    ASSERT_EQ(k->getChildByTag(kCoveringLayerTag), nullptr) << "the notice closed";
+    addButter();
+    EXPECT_NE(k->butterPiece->getPosition().x, CakeMaking::kParkingPoint.x) << "the butter went in";
 }
 
 TEST(KitchenBuild, TogglesShowTheSwitchStates) {
