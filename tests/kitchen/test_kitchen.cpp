@@ -356,6 +356,10 @@ TEST_F(Kitchen, TheMixCompletesOnThe256thMoveAndSurvivesPuttingTheBlenderDown) {
     up(mixPoint(100));
 
     waitIdle(k->blenderInHand);
+    // The mixer hums in stretches of 1.68 s.
+    const auto hum = audio().effectsPlayed("mixing.mp3").front();
+    EXPECT_NEAR(audio().stopTime(hum.handle) - hum.time, 1.68, 1.0 / 60);
+    EXPECT_FALSE(k->brushSoundPlaying);
     EXPECT_EQ(mixBatter(155), 155);
     EXPECT_EQ(k->bowlPaste->getOpacity(), 255) << "progress kept across the put-down";
     for (Sprite* s : ingredients) EXPECT_EQ(s->getOpacity(), 0);
