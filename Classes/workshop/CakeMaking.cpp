@@ -51,6 +51,8 @@ constexpr float kToolEntryLength = 0.65f;
 // The hints of the steps (from, to), in design units.
 struct Hint {
     float fromX, fromY, toX, toY;
+    Vec2 from() const { return du(fromX, fromY); }
+    Vec2 to() const { return du(toX, toY); }
 };
 constexpr Hint kKnobHint = {439.f, 499.f, 439.f, 499.f}; // blinks in place beside the knob
 constexpr Hint kToolHint = {387.f, 206.f, 381.f, 674.f}; // a tool from the bottom up to the stove or bowl
@@ -129,7 +131,7 @@ bool CakeMaking::init() {
 
     // The first hint blinks beside the gas knob until the knob is turned.
     if (hintHand) {
-        const Vec2 knob = du(kKnobHint.fromX, kKnobHint.fromY);
+        const Vec2 knob = kKnobHint.from();
         hintHand->setPosition(knob);
         hintHand->runAction(RepeatForever::create(Sequence::create(FadeIn::create(0.1f), MoveTo::create(1.0f, knob),
                                                                    FadeOut::create(0.1f), Place::create(knob),
@@ -454,20 +456,17 @@ void CakeMaking::onTouchEnded(Touch* touch, Event*) {
     log("Vec2(%.0f,%.0f)", touchPoint.x, touchPoint.y);
     if (isCovered()) return;
 
-    const Vec2 toolFrom = du(kToolHint.fromX, kToolHint.fromY);
-    const Vec2 toolTo = du(kToolHint.toX, kToolHint.toY);
-
     if (tagOf(fryPan) == kHeld) {
         fryPan->setTag(kIdle);
         fryPan->runAction(MoveTo::create(0.5f, dragHome));
-        scheduleHint(toolFrom, toolTo, 0.5f);
+        scheduleHint(kToolHint.from(), kToolHint.to(), 0.5f);
     }
 
     if (tagOf(butterDish) == kHeld) {
         butterDish->setTag(kIdle);
         returnCarried(butterPiece);
         butterDish->runAction(after(0.5f, ImageChange::create("cm_butter_dish.png", 0.f)));
-        scheduleHint(toolFrom, toolTo, 0.5f);
+        scheduleHint(kToolHint.from(), kToolHint.to(), 0.5f);
     }
 
     for (Sprite* egg : eggs) {
@@ -475,14 +474,14 @@ void CakeMaking::onTouchEnded(Touch* touch, Event*) {
         egg->setTag(kIdle);
         returnCarried(eggInHand);
         egg->runAction(after(0.5f, Show::create()));
-        scheduleHint(du(kEggHint.fromX, kEggHint.fromY), du(kEggHint.toX, kEggHint.toY), 0.5f);
+        scheduleHint(kEggHint.from(), kEggHint.to(), 0.5f);
     }
 
     if (tagOf(flourBag) == kHeld) {
         flourBag->setTag(kIdle);
         returnCarried(flourInHand);
         flourBag->runAction(after(0.5f, Show::create()));
-        scheduleHint(toolFrom, toolTo, 0.5f);
+        scheduleHint(kToolHint.from(), kToolHint.to(), 0.5f);
     }
 
     if (tagOf(blender) == kHeld) {
@@ -490,7 +489,7 @@ void CakeMaking::onTouchEnded(Touch* touch, Event*) {
         blender->setTag(kIdle);
         returnCarried(blenderInHand);
         blender->runAction(after(0.5f, Show::create()));
-        scheduleHint(toolFrom, toolTo, 0.5f);
+        scheduleHint(kToolHint.from(), kToolHint.to(), 0.5f);
     }
 
     if (tagOf(bowl) == kHeld) {
@@ -510,7 +509,7 @@ void CakeMaking::gasOn() {
     burnParticle = AddParticle(this, "burnpartical.plist", du(384, 635), false, false, 2);
     playEffect(kToolEntry);
     run(fryPan, EaseBackOut::create(MoveBy::create(0.5f, du(0, 500))));
-    scheduleHint(du(kToolHint.fromX, kToolHint.fromY), du(kToolHint.toX, kToolHint.toY), 0.5f);
+    scheduleHint(kToolHint.from(), kToolHint.to(), 0.5f);
 }
 
 // Step 2: the pan settles on the stove; at 0.5 its rim shows and the butter dish slides up.
@@ -520,7 +519,7 @@ void CakeMaking::panPlaced() {
     run(fryPanFront, after(0.5f, Show::create()));
     runAction(after(0.5f, SoundAction::create(kToolEntry, kToolEntryLength, 0)));
     run(butterDish, after(0.5f, EaseBackOut::create(MoveBy::create(0.5f, du(0, 500)))));
-    scheduleHint(du(kToolHint.fromX, kToolHint.fromY), du(kToolHint.toX, kToolHint.toY), 1.0f);
+    scheduleHint(kToolHint.from(), kToolHint.to(), 1.0f);
 }
 
 // Step 3: the butter drops into the pan behind its rim; at 0.5 the spoon comes in from the top right
@@ -532,7 +531,7 @@ void CakeMaking::butterIn() {
         Sequence::create(EaseSineOut::create(MoveTo::create(0.5f, du(383.5f, 706))), ZorderLocal::create(90)));
     run(spoon, after(0.5f, MoveBy::create(0.5f, du(-400, -400))));
     run(butterDish, after(0.5f, EaseBackOut::create(MoveBy::create(0.5f, du(0, -500)))));
-    scheduleHint(du(kSpoonHint.fromX, kSpoonHint.fromY), du(kSpoonHint.toX, kSpoonHint.toY), 1.0f);
+    scheduleHint(kSpoonHint.from(), kSpoonHint.to(), 1.0f);
 }
 
 // Step 4: one unit of melting per move inside the stirring area. The butter grows from scale 0 in
@@ -574,7 +573,7 @@ void CakeMaking::butterMelted() {
     for (Node* item : std::initializer_list<Node*>{bgLeft, fryPan, fryPanFront, stove, stoveKnob, panButter, bgRight,
                                                    bowl, bowlButter, bowlFront, eggDish, eggs[0], eggs[1], eggs[2]})
         run(item, after(1.0f, MoveBy::create(0.5f, shift)));
-    scheduleHint(du(kEggHint.fromX, kEggHint.fromY), du(kEggHint.toX, kEggHint.toY), 1.5f);
+    scheduleHint(kEggHint.from(), kEggHint.to(), 1.5f);
     runAction(after(1.5f, SoundAction::create(kEggsPrompt, kEggsPromptLength, 0)));
 }
 
@@ -603,7 +602,7 @@ void CakeMaking::eggBroken(int i) {
         run(eggDish, after(2.3f, EaseBackOut::create(MoveBy::create(0.5f, du(0, -500)))));
         run(flourBag, after(2.3f, EaseBackOut::create(MoveBy::create(0.5f, du(0, 500)))));
     } else {
-        scheduleHint(du(kEggHint.fromX, kEggHint.fromY), du(kEggHint.toX, kEggHint.toY), 1.8f);
+        scheduleHint(kEggHint.from(), kEggHint.to(), 1.8f);
     }
 }
 
@@ -625,7 +624,7 @@ void CakeMaking::flourIn() {
                                          EaseBackOut::create(MoveBy::create(0.5f, du(0, -500)))));
     runAction(after(3.5f, SoundAction::create(kToolEntry, kToolEntryLength, 0)));
     run(blender, after(3.5f, EaseBackOut::create(MoveBy::create(0.5f, du(0, 500)))));
-    scheduleHint(du(kBlenderHint.fromX, kBlenderHint.fromY), du(kBlenderHint.toX, kBlenderHint.toY), 4.3f);
+    scheduleHint(kBlenderHint.from(), kBlenderHint.to(), 4.3f);
 }
 
 // Step 8: one unit of mixing per move inside the mixing area: every ingredient one step more
@@ -671,7 +670,7 @@ void CakeMaking::batterMixed() {
         for (Sprite* part : {moulds[c], mouldPastes[c], mouldFronts[c]})
             run(part, after(1.5f, MoveBy::create(0.5f, du(-kScreenWidth, 0))));
     runAction(after(2.0f, SoundAction::create(kPourPrompt, kPourPromptLength, 0)));
-    scheduleHint(du(kPourHint.fromX, kPourHint.fromY), du(kPourHint.toX, kPourHint.toY), 2.2f);
+    scheduleHint(kPourHint.from(), kPourHint.to(), 2.2f);
 }
 
 // Step 10: the batter is poured into the mould:
