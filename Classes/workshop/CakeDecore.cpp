@@ -509,15 +509,16 @@ void CakeDecore::ApplyIteam(int type, int item) {
     } else if (type == kDecorTag) {
         countCategory(isDecorCounted);
         ++lastDecorTag;
-        const bool animated = item == 10 || item == 12;
-        const std::string first = animated ? format("cake_decorative_%d_1.png", item) : format("cake_decorative_%d.png", item);
+        // Items 10 and 12 flip between two pictures; they and item 20 stand on their base.
+        const char* firstFrame = item == 10 ? "cake_decorative_10_1.png" : item == 12 ? "cake_decorative_12_1.png" : nullptr;
+        const char* secondFrame = item == 10 ? "cake_decorative_10_2.png" : item == 12 ? "cake_decorative_12_2.png" : nullptr;
+        const std::string first = firstFrame ? std::string(firstFrame) : format("cake_decorative_%d.png", item);
         Sprite* decor = createSprite(this, first, du(386, 327), lastDecorTag, 5);
         if (!decor) return;
-        if (animated) {
+        if (firstFrame) {
             decor->setAnchorPoint(Vec2(0.5f, 0.f));
             decor->runAction(RepeatForever::create(
-                Sequence::create(ImageChange::create(format("cake_decorative_%d_2.png", item), 0.2f),
-                                 ImageChange::create(first, 0.2f))));
+                Sequence::create(ImageChange::create(secondFrame, 0.2f), ImageChange::create(first, 0.2f))));
         } else if (item == 20) {
             decor->setAnchorPoint(Vec2(0.5f, 0.f));
         }
