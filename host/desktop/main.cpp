@@ -1,5 +1,7 @@
 // The desktop launcher: sets up the desktop host and starts the game, or, with --unpack-only, just
-// unpacks the resource archive into the cache folder and says what happened.
+// unpacks the resource archive into the cache folder and says what happened. With --autoplay the
+// game plays itself (a whole cake, a soak of many cakes, or random touches first), in the window or
+// headless.
 #include "DesktopHost.h"
 #include "DesktopSystem.h"
 
@@ -7,7 +9,9 @@
 #include "engine/base/Settings.h"
 
 #if __has_include("shell/GameApp.h")
+#include "Autoplay.h"
 #include "engine/platform/Platform.h"
+#include "engine/platform/desktop/DesktopPlatform.h"
 #include "shell/GameApp.h"
 #define TOVANELLE_HAS_GAME 1
 #endif
@@ -33,6 +37,16 @@ struct Options {
     std::string archive;
     std::string writableDir;
     bool unpackOnly = false;
+    // Autoplay.
+    int autoplayCake = 0;    // 1 to 3; 0: no autoplay
+    int soakCakes = 0;       // cakes in a row, cycling through the three
+    bool monkey = false;
+    unsigned monkeySeed = 1;
+    int monkeyEvents = 2000;
+    bool headless = false;
+    std::string storyboardDir;
+    double stageLimit = 120.0;
+    bool autoplay() const { return autoplayCake > 0 || soakCakes > 0 || monkey; }
 };
 
 void printUsage(FILE* out) {
@@ -43,6 +57,14 @@ void printUsage(FILE* out) {
                  "  --archive FILE  the resource archive to unpack instead of the shipped one\n"
                  "  --writable DIR  the folder for saved pictures and settings\n"
                  "  --unpack-only   unpack the archive, say what was done and exit\n"
+                 "  --autoplay N    play cake N (1 to 3) from the splash to the finished cake, save it and\n"
+                 "                  go home; exits 0 when the cake is done, else names where it got stuck\n"
+                 "  --autoplay-soak N   play N cakes in a row (all three kinds in turn) and check memory\n"
+                 "  --monkey SEED   random taps and drags (seeded) across every scene, then a whole cake\n"
+                 "  --monkey-events N   how many random taps and drags (default 2000)\n"
+                 "  --headless      no window and no sound; fixed 1/60 s frames as fast as possible\n"
+                 "  --storyboard DIR    a picture of every stage of the (first) cake, in order\n"
+                 "  --stage-limit S game seconds one stage may take before autoplay gives up (default 120)\n"
                  "The archive password is the setting \"ArchivePassword\" (or the environment variable\n"
                  "TOVANELLE_ARCHIVE_PASSWORD); its default matches the shipped archive.\n");
 }
@@ -65,6 +87,40 @@ int parse(int argc, char** argv, Options& options) {
             if (!value(options.archive)) return 2;
         } else if (arg == "--writable") {
             if (!value(options.writableDir)) return 2;
+        } else if (arg == "--autoplay" || arg == "--autoplay-soak" || arg == "--monkey" ||
+                   arg == "--monkey-events" || arg == "--stage-limit") {
+            std::string text;
+            if (!value(text)) return 2;
+            char* end = nullptr;
+            const double number = std::strtod(text.c_str(), &end);
+            const bool whole = end && *end == '\0' && number == static_cast<double>(static_cast<long>(number));
+            if (arg == "--autoplay") {
+                if (!whole || number < 1 || number > 3) {
+                    std::fprintf(stderr, "tovanelle: --autoplay takes the cake, 1 to 3\n");
+                    return 2;
+                }
+                options.autoplayCake = static_cast<int>(number);
+            } else if (arg == "--stage-limit") {
+                if (!end || *end != '\0' || !(number > 0)) {
+                    std::fprintf(stderr, "tovanelle: --stage-limit takes a number of seconds\n");
+                    return 2;
+                }
+                options.stageLimit = number;
+            } else if (!whole || number < (arg == "--monkey" ? 0 : 1) || number > 1e9) {
+                std::fprintf(stderr, "tovanelle: %s takes a whole number\n", arg.c_str());
+                return 2;
+            } else if (arg == "--autoplay-soak") {
+                options.soakCakes = static_cast<int>(number);
+            } else if (arg == "--monkey") {
+                options.monkey = true;
+                options.monkeySeed = static_cast<unsigned>(number);
+            } else {
+                options.monkeyEvents = static_cast<int>(number);
+            }
+        } else if (arg == "--headless") {
+            options.headless = true;
+        } else if (arg == "--storyboard") {
+            if (!value(options.storyboardDir)) return 2;
         } else if (arg == "--unpack-only") {
             options.unpackOnly = true;
         } else if (arg == "--help" || arg == "-h") {
@@ -101,6 +157,135 @@ std::string archivePassword() {
     return engine::Settings::getInstance().getStringForKey("ArchivePassword", TOVANELLE_ARCHIVE_PASSWORD);
 }
 
+#ifdef TOVANELLE_HAS_GAME
+double megabytes(uint64_t bytes) { return static_cast<double>(bytes) / (1024.0 * 1024.0); }
+
+// The game playing itself: see --autoplay in the usage. Returns the exit code.
+int runAutoplay(const Options& options, desktop::DesktopHostConfig config) {
+    engine::FileUtils& files = engine::FileUtils::getInstance();
+    const std::string writable = files.getWritablePath();
+    // A run plays with every button: nothing may open a browser or a file manager, and the gallery is
+    // a folder inside the writable one.
+    config.spawn = [](const std::vector<std::string>& argv) {
+        engine::log("autoplay: not opening %s", argv.size() > 1 ? argv[1].c_str() : "");
+        return true;
+    };
+    if (config.picturesDir.empty()) config.picturesDir = writable + "Pictures";
+    std::string storyboard = options.storyboardDir;
+    if (!storyboard.empty()) {
+        std::error_code ec;
+        std::filesystem::create_directories(storyboard, ec);
+        if (ec) {
+            std::fprintf(stderr, "tovanelle: cannot make the storyboard folder %s\n", storyboard.c_str());
+            return 1;
+        }
+        storyboard = absolute(storyboard) + "/";
+    }
+
+    NativeInterface::setHostPort(std::make_unique<desktop::DesktopHost>(config));
+    engine::PlatformOptions platform;
+    platform.audio = !options.headless;
+    const bool installed = options.headless ? engine::installHeadlessPlatform(platform)
+                                            : engine::installDesktopPlatform(platform);
+    if (!installed) {
+        std::fprintf(stderr, "tovanelle: %s\n", options.headless ? "no headless GL context (EGL on Mesa)"
+                                                                 : "could not open the game window");
+        NativeInterface::setHostPort(nullptr);
+        return 1;
+    }
+    if (options.headless) engine::AudioEngine::setBackend(nullptr); // silent
+
+    GameApp* app = gameAppMain();
+    app->initGLContextAttrs();
+    int rc = 0;
+    std::unique_ptr<autoplay::FrameSource> frames;
+    if (options.headless) frames = std::make_unique<autoplay::FixedFrames>();
+    else frames = std::make_unique<autoplay::RealTimeFrames>();
+    if (!app->applicationDidFinishLaunching() || !engine::Director::getInstance().getOpenGLView()) {
+        std::fprintf(stderr, "tovanelle: the game did not start\n");
+        rc = 1;
+    } else {
+        autoplay::Player player(*frames);
+        player.stageLimit = options.stageLimit;
+        int shot = 0;
+        bool shooting = !storyboard.empty();
+        player.onMoment = [&](autoplay::Stage, const std::string& moment) {
+            if (!shooting) return;
+            char name[32];
+            std::snprintf(name, sizeof name, "%02d-", ++shot);
+            const std::string file = storyboard + name + moment + ".png";
+            if (!engine::saveScreenshot(file)) std::fprintf(stderr, "tovanelle: no picture for %s\n", file.c_str());
+        };
+        const std::string cakeFile = writable + "my_cake.png";
+        try {
+            if (options.monkey) {
+                autoplay::MonkeyOptions monkey;
+                monkey.seed = options.monkeySeed;
+                monkey.events = options.monkeyEvents;
+                const int cake = options.autoplayCake > 0 ? options.autoplayCake : 1;
+                shooting = false;
+                const autoplay::MonkeyReport report = autoplay::runMonkey(player, cake, monkey);
+                std::printf("monkey: %d random taps and drags (seed %u) over %d stages, %d stages played between "
+                            "bursts; then cake %d finished\n",
+                            report.events, monkey.seed, report.stagesSeen, report.stagesPlayed, cake);
+            } else if (options.soakCakes > 0) {
+                uint64_t first = 0, last = 0;
+                for (int i = 0; i < options.soakCakes; ++i) {
+                    const int cake = (options.autoplayCake > 0 ? options.autoplayCake - 1 + i : i) % 3 + 1;
+                    player.playCake(cake);
+                    shooting = false;
+                    last = autoplay::residentBytes();
+                    if (i == 0) first = last;
+                    std::printf("soak: cake %d of %d (kind %d) done at %.1f s game time, resident %.1f MB\n", i + 1,
+                                options.soakCakes, cake, engine::Director::getInstance().getTotalTime(),
+                                megabytes(last));
+                    std::fflush(stdout);
+                }
+                const double growth = megabytes(last) - megabytes(first);
+                const unsigned parses = engine::SkeletonData::parseCount("confeti.json");
+                std::printf("soak: %d cakes; resident %.1f MB after the first, %.1f MB after the last (%+.1f MB); "
+                            "confetti parsed %u time(s)\n",
+                            options.soakCakes, megabytes(first), megabytes(last), growth, parses);
+                if (growth > 5.0) {
+                    std::fprintf(stderr, "tovanelle: soak: memory grew by %.1f MB (more than 5 MB)\n", growth);
+                    rc = 1;
+                }
+                if (autoplay::Player::hasStickerTable() && parses > 1) {
+                    std::fprintf(stderr, "tovanelle: soak: the confetti was parsed %u times\n", parses);
+                    rc = 1;
+                }
+            } else {
+                player.playCake(options.autoplayCake);
+            }
+            if (rc == 0 && !options.soakCakes) {
+                if (autoplay::Player::hasStickerTable())
+                    std::printf("autoplay: cake finished, saved and home at %.1f s game time; %s\n",
+                                engine::Director::getInstance().getTotalTime(), cakeFile.c_str());
+                else
+                    std::printf("autoplay: played to the sticker table, the last stage this build has\n");
+            }
+        } catch (const autoplay::Stuck& stuck) {
+            std::fprintf(stderr, "tovanelle: autoplay %s\n", stuck.what());
+            rc = 1;
+        } catch (const autoplay::WindowClosed&) {
+            std::fprintf(stderr, "tovanelle: autoplay stopped: the window was closed\n");
+            rc = 1;
+        }
+    }
+    // As at the end of the main loop: files being written are finished, then everything goes.
+    engine::RenderTexture::finishPendingSaves();
+    engine::Director& director = engine::Director::getInstance();
+    director.reset();
+    engine::TextureCache::getInstance().removeAllTextures();
+    director.setOpenGLView(nullptr);
+    engine::AutoreleasePool::instance().drain();
+    engine::shutdownDesktopPlatform();
+    NativeInterface::setHostPort(nullptr);
+    GameAppOwner::destroy();
+    return rc;
+}
+#endif
+
 } // namespace
 
 int main(int argc, char** argv) {
@@ -135,6 +320,10 @@ int main(int argc, char** argv) {
     }
 
 #ifdef TOVANELLE_HAS_GAME
+    if (options.autoplay()) {
+        if (!packageDir.empty()) engine::FileUtils::getInstance().setDefaultResourceRootPath(packageDir);
+        return runAutoplay(options, config);
+    }
     // The packaged root: the build's package folder when there is one, else the default (the
     // Resources folder of the working directory, as when playing from a source tree).
     if (!packageDir.empty()) engine::FileUtils::getInstance().setDefaultResourceRootPath(packageDir);

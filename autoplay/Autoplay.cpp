@@ -1,0 +1,725 @@
+#include "Autoplay.h"
+
+#include "front/MainScreen.h"
+#include "front/testSplash.h"
+#include "shell/GameState.h"
+#include "toolkit/SavePopup.h"
+#include "toolkit/Toolbar.h"
+#include "workshop/CakeDecore.h"
+#include "workshop/CakeDecoreWithSicker.h"
+#include "workshop/CakeMaking.h"
+#include "workshop/CakeReady.h"
+#include "workshop/CakeSelection.h"
+#include "workshop/OwenView.h"
+
+#include <chrono>
+#include <cmath>
+#include <cstdio>
+#include <thread>
+#include <unistd.h>
+
+using namespace engine;
+
+namespace autoplay {
+
+namespace {
+
+constexpr float kFrame = 1.0f / 60.0f;
+
+double steadySeconds() {
+    using namespace std::chrono;
+    return duration<double>(steady_clock::now().time_since_epoch()).count();
+}
+
+bool inputOn() { return Director::getInstance().getEventDispatcher().isEnabled(); }
+
+bool idle(const Node* node) { return node && node->getNumberOfRunningActions() == 0; }
+
+Layer* runningLayer() {
+    Scene* scene = Director::getInstance().getRunningScene();
+    if (!scene || dynamic_cast<TransitionScene*>(scene) || scene->getChildren().empty()) return nullptr;
+    return dynamic_cast<Layer*>(scene->getChildren().front());
+}
+
+template <typename T> T* layerAs() { return dynamic_cast<T*>(runningLayer()); }
+
+Vec2 centreOf(const Rect& r) { return Vec2(r.getMidX(), r.getMidY()); }
+
+// Whether a point in the window (GL coordinates) lies well inside it.
+bool inWindow(const Vec2& gl, float margin = 8.f) {
+    const Size win = Director::getInstance().getWinSize();
+    return gl.x >= margin && gl.y >= margin && gl.x <= win.width - margin && gl.y <= win.height - margin;
+}
+
+// Whether `node` is shown inside the window: visible up its parents, its middle on the screen.
+bool onScreen(const Node* node) {
+    if (!node) return false;
+    for (const Node* n = node; n; n = n->getParent())
+        if (!n->isVisible()) return false;
+    const Rect box = node->getBoundingBox();
+    const Node* parent = node->getParent();
+    const Vec2 mid(box.getMidX(), box.getMidY());
+    return inWindow(parent ? parent->convertToWorldSpace(mid) : mid);
+}
+
+} // namespace
+
+// ---------------------------------------------------------------------------------------------------
+// Frames
+
+FixedFrames::FixedFrames() { Director::getInstance().setFixedStep(kFrame); }
+
+bool FixedFrames::frame() {
+    Director& director = Director::getInstance();
+    GLView* view = director.getOpenGLView();
+    if (view && (!view->pollEvents() || view->isCloseRequested())) return false;
+    director.mainLoop(kFrame);
+    // Picture writes run on a worker: finished here, a run does not depend on the machine's speed.
+    RenderTexture::waitForPendingSaves();
+    return true;
+}
+
+RealTimeFrames::RealTimeFrames() : _last(steadySeconds()) {}
+
+bool RealTimeFrames::frame() {
+    Director& director = Director::getInstance();
+    for (;;) {
+        GLView* view = director.getOpenGLView();
+        if (!view || !view->pollEvents() || view->isCloseRequested() || director.isEnding()) return false;
+        if (!view->isMinimised()) break;
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    }
+    const double start = steadySeconds();
+    const float dt = static_cast<float>(start - _last);
+    _last = start;
+    director.mainLoop(dt); // the director clamps a stalled frame
+    const double interval = std::max(0.001, static_cast<double>(director.getAnimationInterval()));
+    const double rest = start + interval - steadySeconds();
+    if (rest > 0) std::this_thread::sleep_for(std::chrono::duration<double>(rest));
+    return true;
+}
+
+// ---------------------------------------------------------------------------------------------------
+// Stages
+
+const char* stageName(Stage stage) {
+    switch (stage) {
+    case Stage::None: return "a change of scene";
+    case Stage::Splash: return "splash";
+    case Stage::MainMenu: return "main menu";
+    case Stage::Selection: return "cake selection";
+    case Stage::Kitchen: return "batter kitchen";
+    case Stage::Oven: return "oven";
+    case Stage::Decorating: return "decorating table";
+    case Stage::StickerTable: return "sticker table";
+    case Stage::CakeReady: return "cake ready";
+    }
+    return "?";
+}
+
+Stage currentStage() {
+    Layer* layer = runningLayer();
+    if (!layer) return Stage::None;
+    if (dynamic_cast<testSplash*>(layer)) return Stage::Splash;
+    if (dynamic_cast<MainScreen*>(layer)) return Stage::MainMenu;
+    if (dynamic_cast<CakeSelection*>(layer)) return Stage::Selection;
+    if (dynamic_cast<CakeMaking*>(layer)) return Stage::Kitchen;
+    if (dynamic_cast<OwenView*>(layer)) return Stage::Oven;
+    if (dynamic_cast<CakeDecore*>(layer)) return Stage::Decorating;
+    if (dynamic_cast<CakeDecoreWithSicker*>(layer))
+        return dynamic_cast<CakeReady*>(layer->getChildByTag(kCoveringLayerTag)) ? Stage::CakeReady
+                                                                                 : Stage::StickerTable;
+    return Stage::None;
+}
+
+namespace {
+std::string stuckMessage(Stage stage, const std::string& what, double seconds) {
+    char text[512];
+    std::snprintf(text, sizeof text, "stuck at the %s: waited %.1f s (game time) for %s", stageName(stage), seconds,
+                  what.empty() ? "nothing in particular" : what.c_str());
+    return text;
+}
+} // namespace
+
+Stuck::Stuck(Stage s, const std::string& what, double seconds)
+    : std::runtime_error(stuckMessage(s, what, seconds)), stage(s), waitingFor(what) {}
+
+// ---------------------------------------------------------------------------------------------------
+// The player's frames, clock and touches
+
+Player::Player(FrameSource& frames) : _frames(frames) { restartStageClock(); }
+
+double Player::now() const { return Director::getInstance().getTotalTime(); }
+
+Stage Player::trackStage() {
+    const Stage s = currentStage();
+    if (s != _stage) {
+        _stage = s;
+        _stageSince = now();
+        _settledShot = false;
+        _waitingFor.clear();
+    }
+    return _stage;
+}
+
+void Player::restartStageClock() {
+    _stage = currentStage();
+    _stageSince = now();
+    _settledShot = false;
+}
+
+void Player::frame() {
+    if (!_frames.frame()) throw WindowClosed();
+    trackStage();
+    if (now() - _stageSince > stageLimit) throw Stuck(_stage, _waitingFor, now() - _stageSince);
+}
+
+void Player::wait(double seconds) {
+    const double end = now() + seconds - 1e-6;
+    while (now() < end) frame();
+}
+
+void Player::waitFor(const std::function<bool()>& done, const std::string& what) {
+    _waitingFor = what;
+    while (!done()) frame();
+}
+
+void Player::queue(TouchInput::Phase phase, const Node* space, const Vec2& p) {
+    GLView* view = Director::getInstance().getOpenGLView();
+    if (!view) return;
+    const Vec2 world = space ? space->convertToWorldSpace(p) : p;
+    view->queueTouch(phase, 0, view->glToView(world));
+}
+
+void Player::touchView(TouchInput::Phase phase, const Vec2& viewPoint) {
+    if (GLView* view = Director::getInstance().getOpenGLView()) view->queueTouch(phase, 0, viewPoint);
+    frame();
+}
+
+void Player::down(const Node* space, const Vec2& p) {
+    queue(TouchInput::Phase::Began, space, p);
+    frame();
+}
+void Player::move(const Node* space, const Vec2& p) {
+    queue(TouchInput::Phase::Moved, space, p);
+    frame();
+}
+void Player::up(const Node* space, const Vec2& p) {
+    queue(TouchInput::Phase::Ended, space, p);
+    frame();
+}
+void Player::tap(const Node* space, const Vec2& p) {
+    down(space, p);
+    up(space, p);
+}
+void Player::drag(const Node* space, const Vec2& from, const Vec2& to, int moves) {
+    down(space, from);
+    for (int i = 1; i <= moves; ++i) move(space, from.lerp(to, float(i) / float(moves)));
+    up(space, to);
+}
+void Player::tapNode(const Node* node) {
+    if (!node) return;
+    const Rect box = node->getBoundingBox();
+    tap(node->getParent(), Vec2(box.getMidX(), box.getMidY()));
+}
+
+void Player::moment(const std::string& name) {
+    if (onMoment) onMoment(_stage, name);
+}
+
+// ---------------------------------------------------------------------------------------------------
+// The stage players. Each looks at the scene, does the one gesture that is due (returning true), or
+// says what it waits for (returning false: the caller makes a frame).
+
+struct Stages {
+    Player& p;
+    int cake;
+
+    void wanting(const std::string& what) { p._waitingFor = what; }
+    void settledShot(const std::string& name) {
+        if (p._settledShot) return;
+        p._settledShot = true;
+        p.moment(name);
+    }
+
+    // What every workshop scene may need first: input on, no saved notice over it, the preview off
+    // and the settings panel folded. True when it did something (or must wait).
+    bool tidy(Layer* layer, WorkshopToolbar& toolbar, const std::function<bool()>& touchAllowed = {}) {
+        if (!inputOn()) {
+            wanting("input to be switched on");
+            p.frame();
+            return true;
+        }
+        if (auto* popup = dynamic_cast<SavePopup*>(layer->getChildByTag(kCoveringLayerTag))) {
+            wanting("the saved notice to close");
+            if (popup->closeButton && idle(popup->closeButton) && popup->closeButton->isEnabled()) {
+                p.tapNode(popup->closeButton);
+                p.wait(0.2);
+                return true;
+            }
+            p.frame();
+            return true;
+        }
+        const bool allowed = !touchAllowed || touchAllowed();
+        if (toolbar.previewToggle && toolbar.previewToggle->getSelectedIndex() == 1) {
+            wanting("the preview button to take a tap");
+            if (allowed && idle(toolbar.previewToggle) && idle(toolbar.mapButton)) p.tapNode(toolbar.previewToggle);
+            else p.frame();
+            return true;
+        }
+        if (toolbar.isSettingsOpen) {
+            wanting("the settings panel to fold");
+            const bool busy = !idle(toolbar.settingsButton) || !idle(toolbar.mapButton);
+            bool moving = false;
+            for (MenuItem* b : toolbar.fanned()) moving = moving || !idle(b);
+            if (allowed && !busy && !moving) {
+                p.tapNode(toolbar.settingsButton);
+                p.wait(1.2);
+            } else {
+                p.frame();
+            }
+            return true;
+        }
+        return false;
+    }
+
+    // ---- splash ----
+    bool splash() {
+        settledShot("splash");
+        wanting("the host to report the resources unpacked");
+        // The unpack runs on the host's worker, in real time.
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        return false;
+    }
+
+    // ---- main menu ----
+    bool mainMenu() {
+        auto* menu = layerAs<MainScreen>();
+        Sprite* play = menu ? menu->playButton() : nullptr;
+        wanting("the play button to idle");
+        if (!menu || !play || !inputOn() || play->getNumberOfRunningActions() != 1) return false;
+        if (p._saved && p._playingCake) return false; // the cake is done: playCake stops here
+        settledShot("main-menu");
+        p.tap(menu, play->getPosition());
+        return true;
+    }
+
+    // ---- cake selection ----
+    bool selection() {
+        auto* sel = layerAs<CakeSelection>();
+        if (!sel) return false;
+        if (tidy(sel, sel->toolbar)) return true;
+        const int page = sel->pageCount();
+        if (page < cake) {
+            wanting("the next arrow");
+            if (sel->nextButton && sel->nextButton->getOpacity() == 255 && idle(sel->cakes[0])) {
+                settledShot("cake-selection");
+                p.tap(sel, sel->nextButton->getPosition());
+                return true;
+            }
+            return false;
+        }
+        if (page > cake) {
+            wanting("the back arrow");
+            if (sel->backButton && sel->backButton->getOpacity() == 255 && idle(sel->cakes[0])) {
+                p.tap(sel, sel->backButton->getPosition());
+                return true;
+            }
+            return false;
+        }
+        Sprite* chosen = sel->cakes[cake - 1];
+        wanting("the chosen cake to come to rest");
+        if (!chosen || !idle(chosen) || !onScreen(chosen)) return false;
+        settledShot("cake-selection");
+        p.tap(sel, chosen->getPosition());
+        return true;
+    }
+
+    // ---- batter kitchen ----
+    static Vec2 stirPoint(int i) {
+        const Rect& r = CakeMaking::kStirArea;
+        const float t = 0.5f + 0.4f * std::sin(float(i) * 0.7f);
+        return Vec2(r.getMinX() + r.size.width * t, r.getMidY() + 10.f * std::cos(float(i) * 0.7f));
+    }
+    static Vec2 mixPoint(int i) {
+        const Rect& r = CakeMaking::kMixArea;
+        const float t = 0.5f + 0.4f * std::sin(float(i) * 0.9f);
+        return Vec2(r.getMinX() + r.size.width * t, r.getMidY() + 20.f * std::cos(float(i) * 0.9f));
+    }
+    // Picks `tool` up and moves the finger through `point(i)` while `held` holds (at most `limit` moves).
+    void stirWith(CakeMaking* k, Node* tool, Vec2 (*point)(int), const std::function<bool()>& held, int limit) {
+        p.down(k, tool->getPosition());
+        int i = 0;
+        while (held() && i < limit) p.move(k, point(i++));
+        p.up(k, point(i));
+    }
+    static bool ready(const Node* n) { return idle(n) && onScreen(n); }
+
+    bool kitchen() {
+        auto* k = layerAs<CakeMaking>();
+        if (!k) return false;
+        if (tidy(k, k->toolbar)) return true;
+        settledShot("kitchen");
+        if (k->nextButton && k->nextButton->isVisible()) {
+            p.moment("kitchen-batter-poured");
+            p.tap(k, k->nextButton->getPosition());
+            return true;
+        }
+        if (k->stoveKnob && k->stoveKnob->getTag() == CakeMaking::kHeld) {
+            p.tap(k, k->stoveKnob->getPosition());
+            return true;
+        }
+        if (k->fryPan && k->fryPan->getTag() != CakeMaking::kPlaced) {
+            wanting("the pan to come up");
+            if (!ready(k->fryPan)) return false;
+            p.drag(k, k->fryPan->getPosition(), centreOf(CakeMaking::kPanTarget));
+            return true;
+        }
+        if (k->bowl && k->bowl->getTag() == CakeMaking::kPlaced && ready(k->bowl) && k->pourBowl) {
+            p.drag(k, k->bowl->getPosition(), k->pourBowl->getPosition());
+            return true;
+        }
+        if (ready(k->blender) && idle(k->blenderInHand)) {
+            stirWith(k, k->blender, &Stages::mixPoint, [k] { return k->blender->getTag() == CakeMaking::kHeld; }, 1000);
+            return true;
+        }
+        if (ready(k->flourBag) && idle(k->flourInHand)) {
+            p.drag(k, k->flourBag->getPosition(), centreOf(CakeMaking::kFlourTarget));
+            return true;
+        }
+        if (idle(k->eggInHand))
+            for (Sprite* egg : k->eggs)
+                if (ready(egg)) {
+                    p.drag(k, egg->getPosition(), Vec2(590, 687)); // over the bowl, where the hint points
+                    return true;
+                }
+        if (ready(k->spoon) && k->spoon->getTag() == CakeMaking::kIdle) {
+            stirWith(k, k->spoon, &Stages::stirPoint, [k] { return k->spoon->getTag() == CakeMaking::kHeld; }, 400);
+            return true;
+        }
+        if (ready(k->butterDish) && idle(k->butterPiece)) {
+            p.drag(k, k->butterDish->getPosition(), centreOf(CakeMaking::kButterTarget));
+            return true;
+        }
+        wanting("the next tool to come into the kitchen");
+        return false;
+    }
+
+    // ---- oven ----
+    bool oven() {
+        auto* o = layerAs<OwenView>();
+        if (!o) return false;
+        if (tidy(o, o->toolbar)) return true;
+        settledShot("oven");
+        for (Sprite* item : {o->ovenDoorClosed, o->ovenDoorOpen, o->timerDial})
+            if (item && item->isVisible() && item->getTag() == OwenView::kReady) {
+                p.tap(o, item->getPosition());
+                return true;
+            }
+        if (o->nextButton && o->nextButton->isVisible()) {
+            p.moment("oven-baked");
+            p.tap(o, o->nextButton->getPosition());
+            return true;
+        }
+        wanting("the oven to take its next tap (or the cake to bake)");
+        return false;
+    }
+
+    // ---- the two decorating tables: a category, then a thumbnail in its strip ----
+    // The thumbnails of `thumbs` shown in the strip's window; the `pick`-th of them (wrapping).
+    static ui::Button* visibleThumb(ui::ScrollView* strip, ui::Button* const* thumbs, int count, int pick) {
+        std::vector<ui::Button*> shown;
+        for (int i = 0; i < count; ++i) {
+            ui::Button* t = thumbs[i];
+            if (!t || t->getScale() <= 0.f || !t->isVisible()) continue;
+            const Rect box = t->getBoundingBox();
+            const Vec2 world = t->getParent()->convertToWorldSpace(Vec2(box.getMidX(), box.getMidY()));
+            if (strip->isInVisibleArea(world) && inWindow(world, 40.f)) shown.push_back(t);
+        }
+        if (shown.empty()) return nullptr;
+        return shown[static_cast<size_t>(pick) % shown.size()];
+    }
+
+    static bool stripAtRest(ui::ScrollView* strip) {
+        return strip && idle(strip) && !strip->isAutoScrolling() && !strip->isDragging();
+    }
+
+    bool decorating() {
+        auto* d = layerAs<CakeDecore>();
+        if (!d) return false;
+        if (tidy(d, d->toolbar, [d] { return d->isTouchAllowed; })) return true;
+        wanting("the table to take taps again (the cream, the panel or the strip still moving)");
+        if (!d->isTouchAllowed || d->isApplying || !stripAtRest(d->itemScroll)) return false;
+        for (Node* b : {static_cast<Node*>(d->creamButton), static_cast<Node*>(d->patternButton),
+                        static_cast<Node*>(d->decorButton), static_cast<Node*>(d->closeButton)})
+            if (!idle(b)) return false;
+        settledShot("decorating");
+        const bool panelOpen = d->closeButton->getPositionY() > 0.f;
+        const int placed = d->lastDecorTag - CakeDecore::kFirstDecorTag + 1;
+        int want = 0;
+        if (!d->isCreamCounted) want = CakeDecore::kCreamTag;
+        else if (!d->isPatternCounted) want = CakeDecore::kPatternTag;
+        else if (!d->isDecorCounted || placed < 3) want = CakeDecore::kDecorTag;
+
+        if (want == 0) {
+            if (panelOpen) {
+                p.tapNode(d->closeButton);
+                return true;
+            }
+            wanting("the next button");
+            if (!d->nextButton->isVisible() || d->nextButton->getOpacity() != 255) return false;
+            p.moment("decorating-done");
+            p.tapNode(d->nextButton);
+            return true;
+        }
+        if (panelOpen && d->currentCategory == want) {
+            wanting("the strip to come to rest on its first thumbnails");
+            if (p.now() - p._lastCategoryPress < 1.7) return false;
+            ui::Button* thumb = nullptr;
+            if (want == CakeDecore::kCreamTag)
+                thumb = visibleThumb(d->itemScroll, d->creamThumbs, CakeDecore::kCreamCount, cake);
+            else if (want == CakeDecore::kPatternTag)
+                thumb = visibleThumb(d->itemScroll, d->patternThumbs, d->patternCount(), cake);
+            else
+                thumb = visibleThumb(d->itemScroll, d->decorThumbs, CakeDecore::kDecorCount, cake + 2 * placed);
+            if (!thumb) return false;
+            p.tapNode(thumb);
+            p.wait(0.1);
+            return true;
+        }
+        if (panelOpen) {
+            p.tapNode(d->closeButton);
+            return true;
+        }
+        MenuItem* category = want == CakeDecore::kCreamTag     ? d->creamButton
+                             : want == CakeDecore::kPatternTag ? d->patternButton
+                                                               : d->decorButton;
+        p.tapNode(category);
+        p._lastCategoryPress = p.now();
+        return true;
+    }
+
+    bool stickerTable();
+    bool cakeReady();
+};
+
+// ---------------------------------------------------------------------------------------------------
+// Sticker table and cake ready
+
+bool Player::hasStickerTable() { return TOVANELLE_AUTOPLAY_STICKER != 0; }
+
+#if TOVANELLE_AUTOPLAY_STICKER
+bool Stages::stickerTable() {
+    auto* t = layerAs<CakeDecoreWithSicker>();
+    if (!t) return false;
+    if (tidy(t, t->toolbar, [t] { return t->isTouchAllowed; })) return true;
+    wanting("the table to take taps again (the panel or the strip still moving)");
+    if (!t->isTouchAllowed || t->isApplying || !stripAtRest(t->itemScroll)) return false;
+    for (Node* b : {static_cast<Node*>(t->photoButton), static_cast<Node*>(t->dollButton),
+                    static_cast<Node*>(t->tagButton), static_cast<Node*>(t->closeButton)})
+        if (b && !idle(b)) return false;
+    settledShot("sticker-table");
+    const bool panelOpen = t->closeButton && onScreen(t->closeButton);
+    using T = CakeDecoreWithSicker;
+    int want = 0;
+    if (cake == 1 && WhichDoll == 0) want = T::kDollTag;
+    else if (cake == 3 && WhichPhoto == 0) want = T::kPhotoTag;
+    else if (WhichSticker == 0 || !t->tagSprite || !t->tagSprite->isVisible()) want = T::kStickerTag;
+
+    if (want == 0) {
+        if (panelOpen) {
+            p.tapNode(t->closeButton);
+            return true;
+        }
+        wanting("the next button");
+        if (!t->nextButton || !onScreen(t->nextButton) || !idle(t->nextButton)) return false;
+        p.moment("sticker-table-dressed");
+        p.tapNode(t->nextButton);
+        // The dressed cake is written, then the presentation comes over the table.
+        p.waitFor([t] { return t->getChildByTag(kCoveringLayerTag) != nullptr || currentStage() != Stage::StickerTable; },
+                  "the cake-ready layer after next");
+        return true;
+    }
+    if (panelOpen && t->currentCategory == want) {
+        wanting("the strip to come to rest on its first thumbnails");
+        if (p.now() - p._lastCategoryPress < 1.7) return false;
+        ui::Button* const* thumbs = want == T::kDollTag ? t->dollThumbs : want == T::kPhotoTag ? t->photoThumbs : t->tagThumbs;
+        ui::Button* thumb = visibleThumb(t->itemScroll, thumbs, T::kThumbCount, cake + 1);
+        if (!thumb) return false;
+        p.tapNode(thumb);
+        p.wait(0.1);
+        return true;
+    }
+    if (panelOpen) {
+        p.tapNode(t->closeButton);
+        return true;
+    }
+    MenuItem* category = want == T::kDollTag ? t->dollButton : want == T::kPhotoTag ? t->photoButton : t->tagButton;
+    wanting("the category button");
+    if (!category || !onScreen(category)) return false;
+    p.tapNode(category);
+    p._lastCategoryPress = p.now();
+    return true;
+}
+
+bool Stages::cakeReady() {
+    auto* t = layerAs<CakeDecoreWithSicker>();
+    auto* r = t ? dynamic_cast<CakeReady*>(t->getChildByTag(kCoveringLayerTag)) : nullptr;
+    if (!r) return false;
+    wanting("input to be switched on");
+    if (!inputOn()) return false;
+    if (auto* popup = dynamic_cast<SavePopup*>(r->getChildByTag(kCoveringLayerTag))) {
+        wanting("the saved picture and the saved notice's close button");
+        const std::string picture = FileUtils::getInstance().getWritablePath() + "my_image.jpg";
+        if (!FileUtils::getInstance().isFileExist(picture)) return false;
+        if (!popup->closeButton || !idle(popup->closeButton) || !popup->closeButton->isEnabled()) return false;
+        if (!p._saved) {
+            p._saved = true;
+            p.moment("cake-ready-saved");
+        }
+        p.tapNode(popup->closeButton);
+        p.wait(0.2);
+        return true;
+    }
+    wanting("the cake-ready buttons to idle");
+    if (!idle(r->saveButton) || !idle(r->homeButton)) return false;
+    if (!p._saved) {
+        settledShot("cake-ready");
+        // The stale picture of an earlier save must not pass for this one.
+        std::remove((FileUtils::getInstance().getWritablePath() + "my_image.jpg").c_str());
+        p.tapNode(r->saveButton);
+        p.wait(0.1);
+        return true;
+    }
+    p.tapNode(r->homeButton);
+    return true;
+}
+#else
+bool Stages::stickerTable() {
+    wanting("the sticker table (not in this build)");
+    return false;
+}
+bool Stages::cakeReady() { return false; }
+#endif
+
+// ---------------------------------------------------------------------------------------------------
+// Playing
+
+Stage Player::playStage(int cake) {
+    Stages stages{*this, cake};
+    const Stage stage = trackStage();
+    while (trackStage() == stage) {
+        bool acted = false;
+        switch (stage) {
+        case Stage::None: _waitingFor = "the next scene to fade in"; break;
+        case Stage::Splash: acted = stages.splash(); break;
+        case Stage::MainMenu:
+            acted = stages.mainMenu();
+            if (_saved && _playingCake && !acted) return stage;
+            break;
+        case Stage::Selection: acted = stages.selection(); break;
+        case Stage::Kitchen: acted = stages.kitchen(); break;
+        case Stage::Oven: acted = stages.oven(); break;
+        case Stage::Decorating: acted = stages.decorating(); break;
+        case Stage::StickerTable:
+            acted = stages.stickerTable();
+            if (!hasStickerTable()) return stage;
+            break;
+        case Stage::CakeReady: acted = stages.cakeReady(); break;
+        }
+        if (!acted) frame();
+    }
+    return trackStage();
+}
+
+void Player::playCake(int cake) {
+    if (cake < 1 || cake > 3) throw std::invalid_argument("there are three cakes: 1 to 3");
+    _saved = false;
+    _playingCake = true;
+    struct Done {
+        bool& flag;
+        ~Done() { flag = false; }
+    } done{_playingCake};
+    restartStageClock();
+    for (;;) {
+        const Stage stage = trackStage();
+        if (stage == Stage::MainMenu && _saved) {
+            // Home again: the menu settles before the last picture.
+            Stages stages{*this, cake};
+            auto* menu = layerAs<MainScreen>();
+            waitFor([menu] { return menu->playButton() && menu->playButton()->getNumberOfRunningActions() == 1; },
+                    "the main menu to settle");
+            (void)stages;
+            moment("main-menu-home");
+            ++_finished;
+            return;
+        }
+        if (stage == Stage::StickerTable && !hasStickerTable()) {
+            Stages stages{*this, cake};
+            stages.settledShot("sticker-table");
+            return;
+        }
+        playStage(cake);
+    }
+}
+
+// ---------------------------------------------------------------------------------------------------
+// The monkey
+
+MonkeyReport runMonkey(Player& player, int cake, const MonkeyOptions& options) {
+    MonkeyReport report;
+    uint32_t state = options.seed ? options.seed : 1;
+    auto next = [&state] { // xorshift32: the same run for the same seed on every machine
+        state ^= state << 13;
+        state ^= state >> 17;
+        state ^= state << 5;
+        return state;
+    };
+    auto uniform = [&next](float lo, float hi) { return lo + (hi - lo) * float(next() % 10000) / 10000.f; };
+    bool seen[9] = {};
+    GLView* view = Director::getInstance().getOpenGLView();
+    const Size frameSize = view ? view->getFrameSize() : Size(768, 1024);
+    using Phase = TouchInput::Phase;
+
+    while (report.events < options.events) {
+        player.restartStageClock();
+        for (int i = 0; i < options.burst && report.events < options.events; ++i, ++report.events) {
+            const Stage at = player.trackStage();
+            if (!seen[static_cast<int>(at)]) {
+                seen[static_cast<int>(at)] = true;
+                ++report.stagesSeen;
+            }
+            const Vec2 from(uniform(0, frameSize.width), uniform(0, frameSize.height));
+            player.touchView(Phase::Began, from);
+            if (next() % 3 == 0) { // a drag
+                const Vec2 to(uniform(0, frameSize.width), uniform(0, frameSize.height));
+                const int moves = 2 + static_cast<int>(next() % 20);
+                for (int m = 1; m <= moves; ++m) player.touchView(Phase::Moved, from.lerp(to, float(m) / float(moves)));
+                player.touchView(Phase::Ended, to);
+            } else {
+                player.touchView(Phase::Ended, from);
+            }
+            const int rest = static_cast<int>(next() % 30);
+            for (int f = 0; f < rest; ++f) player.frame();
+        }
+        // The autoplay moves the game on by one stage.
+        player.restartStageClock();
+        player.playStage(cake);
+        ++report.stagesPlayed;
+    }
+    player.restartStageClock();
+    player.playCake(cake);
+    return report;
+}
+
+uint64_t residentBytes() {
+    FILE* f = std::fopen("/proc/self/statm", "r");
+    if (!f) return 0;
+    unsigned long long size = 0, resident = 0;
+    const int n = std::fscanf(f, "%llu %llu", &size, &resident);
+    std::fclose(f);
+    if (n != 2) return 0;
+    return resident * static_cast<uint64_t>(sysconf(_SC_PAGESIZE));
+}
+
+} // namespace autoplay
