@@ -157,6 +157,7 @@ Stage Player::trackStage() {
         _stage = s;
         _stageSince = now();
         _settledShot = false;
+        _applied = 0;
         _waitingFor.clear();
     }
     return _stage;
@@ -522,9 +523,11 @@ bool Stages::stickerTable() {
     const bool panelOpen = t->closeButton && onScreen(t->closeButton);
     using T = CakeDecoreWithSicker;
     int want = 0;
-    if (cake == 1 && WhichDoll == 0) want = T::kDollTag;
-    else if (cake == 3 && WhichPhoto == 0) want = T::kPhotoTag;
-    else if (WhichSticker == 0 || !t->tagSprite || !t->tagSprite->isVisible()) want = T::kStickerTag;
+    // The doll or photo is chosen once at each visit of the table (an earlier cake's choice still shows),
+    // and the birthday tag until the next button shows.
+    if (cake == 1 && !(p._applied & 1)) want = T::kDollTag;
+    else if (cake == 3 && !(p._applied & 2)) want = T::kPhotoTag;
+    else if (!t->nextButton || !t->nextButton->isVisible()) want = T::kStickerTag;
 
     if (want == 0) {
         if (panelOpen) {
@@ -532,7 +535,7 @@ bool Stages::stickerTable() {
             return true;
         }
         wanting("the next button");
-        if (!t->nextButton || !onScreen(t->nextButton) || !idle(t->nextButton)) return false;
+        if (!t->nextButton || !onScreen(t->nextButton) || t->nextButton->getOpacity() != 255) return false;
         p.moment("sticker-table-dressed");
         p.tapNode(t->nextButton);
         // The dressed cake is written, then the presentation comes over the table.
@@ -547,6 +550,8 @@ bool Stages::stickerTable() {
         ui::Button* thumb = visibleThumb(t->itemScroll, thumbs, T::kThumbCount, cake + 1);
         if (!thumb) return false;
         p.tapNode(thumb);
+        if (want == T::kDollTag) p._applied |= 1;
+        if (want == T::kPhotoTag) p._applied |= 2;
         p.wait(0.1);
         return true;
     }
@@ -584,6 +589,7 @@ bool Stages::cakeReady() {
     wanting("the cake-ready buttons to idle");
     if (!idle(r->saveButton) || !idle(r->homeButton)) return false;
     if (!p._saved) {
+        if (!p._settledShot) p.wait(1.0); // the confetti bursts
         settledShot("cake-ready");
         // The stale picture of an earlier save must not pass for this one.
         std::remove((FileUtils::getInstance().getWritablePath() + "my_image.jpg").c_str());

@@ -129,6 +129,7 @@ private:
     bool _playingCake = false; // playCake stops at the main menu once the cake is saved
     bool _settledShot = false; // the settled picture of the current stage was taken
     int _finished = 0;
+    unsigned _applied = 0; // what the player chose at this visit of the sticker table
     double _lastCategoryPress = -10.0;
 };
 
