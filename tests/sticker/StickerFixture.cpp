@@ -1,0 +1,101 @@
+#include "StickerFixture.h"
+
+#include "shell/GameState.h"
+
+using namespace engine;
+
+namespace sticker_test {
+
+bool writeDecorFixture(const std::string& path, const Vec2& decorAt, const Vec2& layerPoint, const Color4B& rgba,
+                       int half) {
+    const Size win = Director::getInstance().getWinSize();
+    Image image;
+    image.width = static_cast<int>(win.width);
+    image.height = static_cast<int>(win.height);
+    image.rgba.assign(size_t(image.width) * size_t(image.height) * 4, 0);
+    // The picture's centre sits on decorAt; rows run from the top.
+    const int cx = static_cast<int>(layerPoint.x - decorAt.x + win.width / 2.f);
+    const int cy = static_cast<int>(win.height / 2.f - (layerPoint.y - decorAt.y));
+    for (int y = cy - half; y < cy + half; ++y)
+        for (int x = cx - half; x < cx + half; ++x) {
+            if (x < 0 || y < 0 || x >= image.width || y >= image.height) continue;
+            uint8_t* p = &image.rgba[(size_t(y) * image.width + x) * 4];
+            p[0] = rgba.r;
+            p[1] = rgba.g;
+            p[2] = rgba.b;
+            p[3] = rgba.a;
+        }
+    std::vector<uint8_t> bytes;
+    return encodePng(image, true, bytes) && FileUtils::writeFileAtomically(path, bytes.data(), bytes.size());
+}
+
+Vec2 StickerTable::decorSquareAt(int cake) {
+    switch (cake) {
+    case 1: return Vec2(300.f, 560.f); // the lower tier, left of the doll's skirt
+    case 2: return Vec2(300.f, 560.f);
+    default: return Vec2(300.f, 540.f);
+    }
+}
+
+void StickerTable::TearDown() {
+    table = nullptr;
+    game.reset();
+    CakeReady::clearSkeletonCache();
+}
+
+void StickerTable::start(int cake, bool gl, bool withDecor, const std::function<void()>& state) {
+    table = nullptr;
+    game.reset();
+    game_test::GameOptions o;
+    o.gl = gl;
+    game = std::make_unique<game_test::GameHarness>(o);
+    selectedCake = cake;
+    if (state) state();
+    if (withDecor) {
+        ASSERT_TRUE(writeDecorFixture(h().writableDir() + "my_cakemacker.png",
+                                      CakeDecoreWithSicker::layoutFor(cake).decor, decorSquareAt(cake), kDecorColour));
+    }
+    h().runScene(CakeDecoreWithSicker::createScene());
+    table = game->layer<CakeDecoreWithSicker>();
+    ASSERT_NE(table, nullptr);
+    h().advance(0.6); // the sticker menu slides in
+    game->audio().clear();
+    game->host();
+    h().clearLog();
+}
+
+void StickerTable::press(MenuItem* button) {
+    ASSERT_NE(button, nullptr);
+    h().tap(button->getParent(), button->getPosition());
+}
+
+void StickerTable::open(MenuItem* category) {
+    press(category);
+    // 1 s panel move; the strip slides back to its first items from 0.6 s on, for 1 s.
+    h().advance(1.7);
+}
+
+void StickerTable::tapThumb(Node* thumb) {
+    ASSERT_NE(thumb, nullptr);
+    h().tap(thumb->getParent(), thumb->getPosition());
+}
+
+void StickerTable::choose(ui::Button* const (&thumbs)[CakeDecoreWithSicker::kThumbCount], int n) {
+    tapThumb(thumbs[n - 1]);
+    h().advance(0.6);
+}
+
+void StickerTable::close() {
+    press(table->closeButton);
+    h().advance(1.1);
+}
+
+CakeReady* StickerTable::finish() {
+    press(table->nextButton);
+    h().advance(1.6);
+    RenderTexture::waitForPendingSaves();
+    h().step();
+    return dynamic_cast<CakeReady*>(table->getChildByTag(5000));
+}
+
+} // namespace sticker_test
