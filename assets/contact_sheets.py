@@ -77,7 +77,9 @@ def place(canvas, name, x, y, anchor=(0.5, 0.5), scale=(1.0, 1.0), alpha=1.0, ro
 
 def paste_clip(canvas, im, x, y):
     cx0, cy0 = max(0, -x), max(0, -y)
-    im = im.crop((cx0, cy0, im.width, im.height))
+    if cx0 >= im.width or cy0 >= im.height or x >= canvas.width or y >= canvas.height:
+        return
+    im = im.crop((cx0, cy0, min(im.width, canvas.width - max(0, x) + cx0), min(im.height, canvas.height - max(0, y) + cy0)))
     canvas.alpha_composite(im, (max(0, x), max(0, y)))
 
 
@@ -205,8 +207,105 @@ def scenes():
     return shots
 
 
+def _key(keys, t, fields):
+    """Linear interpolation of a timeline (curves are drawn as straight lines here)."""
+    if t <= keys[0]["time"]:
+        return [keys[0].get(f, 0) for f in fields]
+    for a, b in zip(keys, keys[1:]):
+        if a["time"] <= t <= b["time"]:
+            u = (t - a["time"]) / max(1e-6, b["time"] - a["time"])
+            if a.get("curve") == "stepped":
+                u = 0
+            return [a.get(f, 0) + (b.get(f, 0) - a.get(f, 0)) * u for f in fields]
+    return [keys[-1].get(f, 0) for f in fields]
+
+
+def confetti_frames():
+    """The confetti burst at a few moments, as the cake-ready screen places it (top centre, scale 0.5)."""
+    import json
+    sk = json.load(open(os.path.join(RES, "confeti.json")))
+    page = load("confeti.png")
+    regions = {}
+    cur = None
+    for l in open(os.path.join(RES, "confeti.atlas")).read().splitlines()[5:]:
+        if l and not l.startswith(" "):
+            cur = l.strip()
+            regions[cur] = {}
+        elif ":" in l:
+            k, v = l.strip().split(":", 1)
+            regions[cur][k] = [int(x) for x in v.split(",")] if k in ("xy", "size") else v.strip()
+    anim = sk["animations"]["bum"]
+    times = [0.15, 0.4, 0.9, 1.5, 2.1, 2.6]
+    font = ImageFont.truetype(FONT, 20)
+    img = Image.new("RGB", (len(times) * 262, 390), (255, 255, 255))
+    d = ImageDraw.Draw(img)
+    for i, t in enumerate(times):
+        s = Image.open(os.path.join(RES, "cd_bg.png")).convert("RGBA")
+        s = squash(s).crop((0, 171 * 3 // 4 - 0, 768, 1024 + 0))
+        s = s.resize((768, 1024))
+        for slot in sk["slots"]:
+            bn = slot["bone"]
+            st = anim["slots"].get(slot["name"], {})
+            att = None
+            for k in st.get("attachment", []):
+                if k["time"] <= t:
+                    att = k["name"]
+            if not att:
+                continue
+            alpha = int(_key(st["color"], t, ["a"])[0]) if False else 255
+            col = st.get("color")
+            if col:
+                prev = [k for k in col if k["time"] <= t]
+                nxt = [k for k in col if k["time"] > t]
+                a0 = int(prev[-1]["color"][6:8], 16) if prev else 255
+                a1 = int(nxt[0]["color"][6:8], 16) if nxt else a0
+                if prev and nxt and prev[-1].get("curve") != "stepped":
+                    u = (t - prev[-1]["time"]) / (nxt[0]["time"] - prev[-1]["time"])
+                    alpha = int(a0 + (a1 - a0) * u)
+                else:
+                    alpha = a0
+            bt = anim["bones"][bn]
+            x, y = _key(bt["translate"], t, ["x", "y"])
+            ang = _key(bt["rotate"], t, ["angle"])[0]
+            sx, sy = _key(bt["scale"], t, ["x", "y"])
+            r = regions[att]
+            piece = page.crop((r["xy"][0], r["xy"][1], r["xy"][0] + r["size"][0], r["xy"][1] + r["size"][1]))
+            w = max(1, int(piece.width * abs(sx) * 0.5))
+            h = max(1, int(piece.height * abs(sy) * 0.5 * 0.75))
+            piece = piece.resize((w, h)).rotate(ang, expand=True)
+            piece.putalpha(piece.split()[3].point(lambda v: v * alpha // 255))
+            X = 384 + 0.5 * x
+            Y = 1024 - (128 + 0.75 * (1024 + 168 + 0.5 * (y - 40)))
+            paste_clip(s, piece, int(X - piece.width / 2), int(Y - piece.height / 2))
+        img.paste(s.convert("RGB").resize((256, 341)), (i * 262 + 3, 44))
+        d.text((i * 262 + 8, 12), "bum at %.2f s" % t, fill=(60, 30, 50), font=font)
+    img.save(os.path.join(OUT, "confetti-frames.png"), optimize=True)
+
+
+def size_table():
+    """Rewrites the table of every file with its pixel size at the end of docs/assets.md."""
+    path = os.path.join(ROOT, "docs", "assets.md")
+    marker = "<!-- size table: written by assets/contact_sheets.py -->"
+    text = open(path).read().split(marker)[0] + marker + "\n\n"
+    rows = ["| File | Pixels (w x h) | Kind |", "|---|---|---|"]
+    for n in sorted(os.listdir(RES), key=str.lower):
+        if n.startswith("."):
+            continue
+        p = os.path.join(RES, n)
+        if n.endswith(".png"):
+            with Image.open(p) as im:
+                rows.append("| %s | %d x %d | image |" % (n, im.width, im.height))
+        else:
+            kind = {"mp3": "sound", "plist": "particles", "json": "skeleton", "atlas": "atlas"}.get(n.rsplit(".", 1)[-1], "data")
+            rows.append("| %s | | %s |" % (n, kind))
+    with open(path + ".tmp", "w") as f:
+        f.write(text + "\n".join(rows) + "\n")
+    os.replace(path + ".tmp", path)
+
+
 def main():
     os.makedirs(OUT, exist_ok=True)
+    size_table()
     names = sorted(f for f in os.listdir(RES) if f.endswith(".png"))
     groups = [
         ("Backgrounds, panels and overlays", lambda n: re.match(r"(cm_bg|cd_bg|cd_table|bg_|overlay|white_bg\.|splash|title|share_bg|Bottom|game_hint|hand)", n)),
@@ -228,6 +327,7 @@ def main():
     left = [n for n in names if n not in used]
     if left:
         sheet("Other images", left, os.path.join(OUT, "99-other.png"))
+    confetti_frames()
     shots = scenes()
     font = ImageFont.truetype(FONT, 20)
     cols = 4

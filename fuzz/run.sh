@@ -4,14 +4,14 @@
 #
 #   fuzz/run.sh [seconds-per-target] [target...]
 #
-# Seconds default to 60; targets default to all of fuzz_plist, fuzz_skeleton and fuzz_atlas. Targets
-# run one after another unless FUZZ_PARALLEL=1. Exit status is non-zero when a target found a crash,
+# Seconds come from the first argument, else from FUZZ_SECONDS, else 60; targets default to all of
+# fuzz_plist, fuzz_skeleton and fuzz_atlas. Targets run one after another unless FUZZ_PARALLEL=1. Exit status is non-zero when a target found a crash,
 # a hang or a sanitizer report; the reproducer is left in the build folder's fuzz/artifacts/.
 set -eu
 
 here=$(cd "$(dirname "$0")" && pwd)
 root=$(dirname "$here")
-seconds=${1:-60}
+seconds=${1:-${FUZZ_SECONDS:-60}}
 [ $# -gt 0 ] && shift
 targets=${*:-fuzz_plist fuzz_skeleton fuzz_atlas}
 build=${FUZZ_BUILD_DIR:-$root/build-fuzz}

@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Installs what is needed, builds, and runs every test: the main build, then the test suites again
-# under AddressSanitizer + UndefinedBehaviorSanitizer (LeakSanitizer included), then a short fuzzing run.
+# under AddressSanitizer + UndefinedBehaviorSanitizer (LeakSanitizer included), the thread paths under
+# ThreadSanitizer, then a short fuzzing run.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 root="$(pwd)"
@@ -18,7 +19,14 @@ cmake --build build-asan -j"$jobs"
 export ASAN_OPTIONS="detect_leaks=1:abort_on_error=0:strict_string_checks=1"
 export LSAN_OPTIONS="suppressions=$root/tests/lsan.supp:print_suppressions=0"
 export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1"
-ctest --test-dir build-asan -j"$jobs" --output-on-failure --timeout 1800 -LE no-sanitizer
+ctest --test-dir build-asan -j"$jobs" --output-on-failure --timeout 1800 -LE "no-sanitizer|slow"
+
+echo "== thread-sanitizer build (where host and worker threads meet the main thread)"
+cmake -S . -B build-tsan -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DTOVANELLE_TSAN=ON -DTOVANELLE_BENCH=OFF
+cmake --build build-tsan -j"$jobs" --target bridge_jni_tests bridge_host_tests game_tests engine_tests snapshot_tests
+TSAN_OPTIONS="suppressions=$root/tests/tsan.supp:halt_on_error=1" \
+  ctest --test-dir build-tsan -j"$jobs" --output-on-failure --timeout 1800 \
+  -R "JniBridge|Unpacker|DesktopHost|GameStart|Splash|Director|RenderTarget|Snapshot"
 
 if [ -x fuzz/run.sh ]; then
   echo "== fuzzing (short)"

@@ -1,13 +1,63 @@
 #include "workshop/CakeSelection.h"
 
-engine::Scene* CakeSelection::createScene() {
-    engine::Scene* scene = engine::Scene::create();
+#include "bridge/NativeInterface.h"
+#include "front/MainScreen.h"
+#include "shell/GameState.h"
+#include "toolkit/CustomActions.h"
+#include "toolkit/NodeHelpers.h"
+#include "toolkit/SceneRoutes.h"
+#include "toolkit/Snapshot.h"
+#include "workshop/CakeMaking.h"
+
+#include <new>
+
+using namespace engine;
+
+const CakeSelection::CakeInfo CakeSelection::kCakes[3] = {
+    {"princess_birthday_cake.png", {386.f, 683.5f}, "btn_princess_bitrhday_cake.png", {386.5f, 145.f},
+     "Princess Birthday Cake.mp3", 1.93f},
+    {"choco_brownie_birthday_cake.png", {1154.f, 577.f}, "btn_choco_brownie_birthday_cake.png", {1154.5f, 145.f},
+     "ChocoBrownie Birthday Cake.mp3", 2.37f},
+    {"photo_birthday_cake.png", {1922.f, 552.5f}, "btn_photo_birthday_cake.png", {1922.5f, 145.f},
+     "Photo Birthday Cake.mp3", 1.84f},
+};
+
+namespace {
+
+constexpr float kScrollTime = 0.5f;
+constexpr float kScrollBusyTime = 1.1f;
+constexpr float kBounceWait = 0.6f;
+constexpr float kBounceStep = 0.15f;
+constexpr float kSceneFadeTime = 0.5f;
+
+void playClick() { AudioEngine::playEffect("btn.mp3", false, 1.0f, 0.0f, 1.0f); }
+
+// The more-games button's idle wobble; its wait is drawn once, in [3, 5) s.
+ActionInterval* moreButtonIdle(float factor) {
+    const float wait = 3.0f + 2.0f * static_cast<float>(static_cast<double>(randomU32()) / 4294967296.0);
+    return RepeatForever::create(Sequence::create(SkewBy::create(0.4f, 0.f, 2.f), SkewBy::create(0.4f, 0.f, -2.f),
+                                                  DelayTime::create(wait), ScaleTo::create(0.1f, 1.15f * factor),
+                                                  ScaleTo::create(0.1f, 1.0f * factor)));
+}
+
+// The jelly bounce of the cake that scrolls into view.
+ActionInterval* jellyBounce() {
+    return Sequence::create(DelayTime::create(kBounceWait), ScaleTo::create(kBounceStep, 1.1f),
+                            ScaleTo::create(kBounceStep, 1.0f, 1.1f), ScaleTo::create(kBounceStep, 1.1f, 1.0f),
+                            ScaleTo::create(kBounceStep, 1.0f, 1.1f), ScaleTo::create(kBounceStep, 1.0f));
+}
+
+} // namespace
+
+Scene* CakeSelection::createScene() {
+    Scene* scene = Scene::create();
     if (CakeSelection* layer = create()) scene->addChild(layer);
     return scene;
 }
 
 CakeSelection* CakeSelection::create() {
-    auto* layer = new CakeSelection();
+    auto* layer = new (std::nothrow) CakeSelection();
+    if (!layer) return nullptr;
     if (!layer->init()) {
         delete layer;
         return nullptr;
@@ -17,8 +67,154 @@ CakeSelection* CakeSelection::create() {
 }
 
 bool CakeSelection::init() {
-    if (!engine::Layer::init()) return false;
-    engine::log("%s", "CakeSelection is not built yet");
-    engine::Director::getInstance().getEventDispatcher().setEnabled(true);
+    // 1. The layer; the screen name.
+    if (!Layer::init()) return false;
+    NativeInterface::GASetScreen("Tovanelle : CakeSelection");
+    _page = 1;
+
+    // 2. Music.
+    AudioEngine::stopBackgroundMusic();
+    AudioEngine::playBackgroundMusic("Level Screen.mp3", true);
+
+    // 3. Touches; the way in switched input off, this build switches it on.
+    auto* listener = EventListenerTouchOneByOne::create();
+    listener->onTouchBegan = [this](Touch* t, Event* e) { return onTouchBegan(t, e); };
+    listener->onTouchEnded = [this](Touch* t, Event* e) { onTouchEnded(t, e); };
+    getEventDispatcher().addEventListenerWithSceneGraphPriority(listener, this);
+    getEventDispatcher().setEnabled(true);
+
+    // 4. The toolbar (plain variant; home leads to the main menu).
+    ToolbarConfig config;
+    config.variant = ToolbarVariant::Plain;
+    config.homeButton = true;
+    config.mapTarget = [] { return MainScreen::createScene(); };
+    config.onSettings = [this](Ref* sender) { menuSettingsCallback(sender); };
+    config.onChooseOption = [this](Ref* sender) { menuChooseOptionCallback(sender); };
+    config.onPreview = [this](Ref* sender) { menuPreviewCallback(sender); };
+    config.onMusic = [this](Ref* sender) { menuMusicCallback(sender); };
+    config.onEffect = [this](Ref* sender) { menuEffectCallback(sender); };
+    config.onShare = [this](Ref* sender) { menuShareCallback(sender); };
+    config.onSave = [this](Ref* sender) { menuShareCallbackAndroid(sender); };
+    if (!toolbar.build(this, config)) return false;
+
+    // 5. Background, cakes, arrows, name buttons, more games.
+    background = createSprite(this, "cd_bg.png", Vec2(384.f, 512.f), 0, 0);
+    for (int i = 0; i < 3; ++i) cakes[i] = createSprite(this, kCakes[i].image, kCakes[i].position, 0, 0);
+    nextButton = createSprite(this, "btn_next.png", Vec2(700.f, 417.5f + I5Height), 0, 10);
+    backButton = createSprite(this, "btn_back.png", Vec2(68.f, 417.5f + I5Height), 0, 10);
+    if (backButton) backButton->setOpacity(0);
+    for (Node* arrow : {static_cast<Node*>(nextButton), static_cast<Node*>(backButton)})
+        if (arrow) toolbar.addPreviewNode(arrow);
+    for (int i = 0; i < 3; ++i)
+        nameButtons[i] = createSprite(this, kCakes[i].nameButton, kCakes[i].nameButtonPosition, 0, 0);
+    const float fy = designY(1);
+    moreButton = createSprite(this, "btn_more.png", Vec2(designX(713.5f), designY(969.f + I5Height)), 0, 2);
+    if (moreButton) {
+        moreButton->setScale(fy);
+        moreButton->runAction(moreButtonIdle(fy));
+    }
+
+    // 6. The tall-screen squeeze.
+    if (isIphone) setScaleY(0.75f);
     return true;
 }
+
+bool CakeSelection::contains(const Node* node) const {
+    return node && node->getBoundingBox().containsPoint(_touchPoint);
+}
+
+bool CakeSelection::isIdle(const Node* node) { return node && node->getNumberOfRunningActions() == 0; }
+
+bool CakeSelection::onTouchBegan(Touch* touch, Event*) {
+    _touchPoint = convertTouchToNodeSpace(touch);
+    // The saved notice covers the scene: what lies under it cannot be tapped.
+    if (getChildByTag(kCoveringLayerTag)) return true;
+
+    // 1. More games, when only its wobble runs.
+    if (contains(moreButton) && moreButton->getNumberOfRunningActions() == 1) {
+        playClick();
+        const float fy = designY(1);
+        moreButton->runAction(Sequence::create(ScaleTo::create(0.3f, 0.9f * fy), ScaleTo::create(0.3f, fy)));
+        const std::string link = moreGamesLink();
+        NativeInterface::OpenURL(link.c_str());
+        return true;
+    }
+    // 2. and 3. The arrows, when opaque and the strip is at rest (cake 1 idle).
+    if (contains(nextButton) && nextButton->getOpacity() == 255 && isIdle(cakes[0])) scroll(+1);
+    if (contains(backButton) && backButton->getOpacity() == 255 && isIdle(cakes[0])) scroll(-1);
+    // 4. The cakes.
+    for (int i = 0; i < 3; ++i)
+        if (contains(cakes[i]) && isIdle(cakes[i])) chooseCake(i, cakes[i]);
+    // 5. The name buttons, each as busy as its cake.
+    for (int i = 0; i < 3; ++i)
+        if (contains(nameButtons[i]) && cakes[i] && isIdle(cakes[i])) chooseCake(i, nameButtons[i]);
+    return true;
+}
+
+void CakeSelection::onTouchEnded(Touch* touch, Event*) {
+    _touchPoint = convertTouchToNodeSpace(touch);
+    log("Vec2(%.0f,%.0f)", _touchPoint.x, _touchPoint.y);
+}
+
+void CakeSelection::scroll(int direction) {
+    _page += direction;
+    const Vec2 step(-kPageWidth * static_cast<float>(direction), 0.f);
+    for (int i = 0; i < 3; ++i) {
+        if (cakes[i]) {
+            cakes[i]->runAction(DelayTime::create(kScrollBusyTime));
+            cakes[i]->runAction(MoveBy::create(kScrollTime, step));
+        }
+        if (nameButtons[i]) nameButtons[i]->runAction(MoveBy::create(kScrollTime, step));
+        if (i + 1 == _page) {
+            playClick();
+            if (cakes[i]) cakes[i]->runAction(jellyBounce());
+        }
+    }
+    if (direction > 0) {
+        if (_page == 3) {
+            if (nextButton) nextButton->setOpacity(0);
+        } else if (backButton) {
+            backButton->setOpacity(255);
+        }
+    } else {
+        if (_page == 1) {
+            if (backButton) backButton->setOpacity(0);
+        } else if (nextButton) {
+            nextButton->setOpacity(255);
+        }
+    }
+}
+
+void CakeSelection::chooseCake(int index, Node* pulsed) {
+    const bool byNameButton = pulsed != cakes[index];
+    if (byNameButton) playClick();
+    selectedCake = index + 1;
+    ScaleInOutEffectOnce(pulsed);
+    getEventDispatcher().setEnabled(false);
+    if (!byNameButton) playClick();
+    const CakeInfo& cake = kCakes[index];
+    runAction(Sequence::create(SoundAction::create(cake.voice, cake.voiceLength, 0),
+                               CallFunc::create([this] { redirectView(); })));
+}
+
+void CakeSelection::redirectView() {
+    TextureCache& cache = TextureCache::getInstance();
+    cache.removeAllTextures();
+    cache.removeUnusedTextures();
+    Director::getInstance().replaceScene(TransitionFade::create(kSceneFadeTime, CakeMaking::createScene()));
+}
+
+void CakeSelection::takePicture(SnapshotKind kind) {
+    SnapshotSpec spec;
+    spec.kind = SnapshotClass::CakeSelection;
+    spec.layer = this;
+    spec.toolbar = &toolbar;
+    spec.controls = toolbarControls(toolbar);
+    spec.controls.push_back(nextButton);
+    spec.controls.push_back(backButton);
+    takeSnapshot(spec, kind);
+}
+
+void CakeSelection::menuShareCallback(Ref*) { takePicture(SnapshotKind::Share); }
+
+void CakeSelection::menuShareCallbackAndroid(Ref*) { takePicture(SnapshotKind::Save); }

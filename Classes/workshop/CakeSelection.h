@@ -1,11 +1,74 @@
-// CakeSelection: a workshop scene (being built; for now an empty layer so the scene flow links).
+// The cake selection: three birthday cakes on a strip three screens wide, one in view at a time, each
+// with its name button under it; next and back arrows scroll the strip by one screen. Tapping the cake
+// in view (or its name button) chooses it: the choice goes to selectedCake, a voice names the cake and
+// the batter kitchen fades in. Also a more-games button and the workshop toolbar (home leads to the
+// main menu).
 #pragma once
 
 #include "engine/Engine.h"
+#include "toolkit/Toolbar.h"
+
+#include <cstdint>
+
+enum class SnapshotKind;
 
 class CakeSelection : public engine::Layer {
 public:
+    // A new scene holding a built cake selection (an empty scene if the build fails).
     static engine::Scene* createScene();
     static CakeSelection* create();
     bool init() override;
+
+    bool onTouchBegan(engine::Touch* touch, engine::Event* event);
+    void onTouchEnded(engine::Touch* touch, engine::Event* event);
+
+    // Toolbar callbacks (the toolbar does the work), and the picture shot of the share and save buttons.
+    void menuSettingsCallback(engine::Ref* sender) { toolbar.menuSettingsCallback(sender); }
+    void menuChooseOptionCallback(engine::Ref* sender) { toolbar.menuChooseOptionCallback(sender); }
+    void menuPreviewCallback(engine::Ref* sender) { toolbar.menuPreviewCallback(sender); }
+    void menuMusicCallback(engine::Ref* sender) { toolbar.menuMusicCallback(sender); }
+    void menuEffectCallback(engine::Ref* sender) { toolbar.menuEffectCallback(sender); }
+    void menuShareCallback(engine::Ref* sender);
+    void menuShareCallbackAndroid(engine::Ref* sender);
+
+    // Empties the texture cache and fades (0.5 s) to a new batter kitchen.
+    void redirectView();
+
+    // The cake table: what each of the three cakes shows, where, and how its name is spoken.
+    struct CakeInfo {
+        const char* image;
+        engine::Vec2 position; // layer point
+        const char* nameButton;
+        engine::Vec2 nameButtonPosition; // layer point
+        const char* voice;
+        float voiceLength; // seconds
+    };
+    static const CakeInfo kCakes[3];
+    static constexpr float kPageWidth = 768.f;
+
+    int32_t pageCount() const { return _page; }
+
+    WorkshopToolbar toolbar;
+    // The nodes (owned by the node tree; null when an image could not be loaded). Index 0 is cake 1.
+    engine::Sprite* background = nullptr;
+    engine::Sprite* cakes[3] = {nullptr, nullptr, nullptr};
+    engine::Sprite* nameButtons[3] = {nullptr, nullptr, nullptr};
+    engine::Sprite* nextButton = nullptr;
+    engine::Sprite* backButton = nullptr;
+    engine::Sprite* moreButton = nullptr;
+
+protected:
+    CakeSelection() = default;
+
+private:
+    // Scrolls the strip one screen: +1 forward (the strip moves left), -1 back.
+    void scroll(int direction);
+    // `pulsed` is the node the player tapped (the cake or its name button); index 0 is cake 1.
+    void chooseCake(int index, engine::Node* pulsed);
+    bool contains(const engine::Node* node) const;
+    static bool isIdle(const engine::Node* node);
+    void takePicture(SnapshotKind kind);
+
+    engine::Vec2 _touchPoint;
+    int32_t _page = 1;
 };

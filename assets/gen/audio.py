@@ -480,7 +480,7 @@ MUSIC = {"Music_HBD.mp3": music_hbd, "Level Screen.mp3": music_level}
 
 # ------------------------------------------------------------------ voices
 
-def speak(text, max_seconds, speed0=165):
+def speak(text, max_seconds, speed0=145):
     """Speak text with espeak-ng and fit it: speech starts at 40 ms and ends at least 0.15 s before
     max_seconds, with the rest of the file silent.  Faster speech is tried until it fits."""
     limit = max_seconds - 0.15
@@ -488,7 +488,7 @@ def speak(text, max_seconds, speed0=165):
         for speed in range(speed0, 300, 8):
             raw = os.path.join(td, "v.wav")
             up = os.path.join(td, "u.wav")
-            subprocess.run(["espeak-ng", "-v", VOICE, "-s", str(speed), "-p", str(VOICE_PITCH), "-a", "180", "-w", raw, text], check=True)
+            subprocess.run(["espeak-ng", "-v", VOICE, "-s", str(speed), "-p", str(VOICE_PITCH), "-a", "120", "-w", raw, text], check=True)
             subprocess.run(["sox", "-D", raw, "-r", str(SR), "-b", "16", up, "rate", "-h"], check=True)
             x, _ = read_wav(up)
             on = np.nonzero(np.abs(x) > 0.02)[0]
@@ -529,7 +529,7 @@ def _stamp(kind, name, extra):
     return h.hexdigest()[:16]
 
 
-def build(res, stamps, force, written, log):
+def build(res, recipes, outputs, force, written, kept, log):
     jobs = []
     for v in voices_from_manifest():
         jobs.append(("voice", v["file"], [v["text"], v["max_seconds"], VOICE, VOICE_PITCH]))
@@ -540,8 +540,16 @@ def build(res, stamps, force, written, log):
     for kind, name, extra in jobs:
         path = os.path.join(res, name)
         st = _stamp(kind, name, extra)
-        if not force and stamps.get(name) == st and os.path.exists(path):
+        if not force and recipes.get(name) == st and os.path.exists(path):
+            with open(path, "rb") as f:
+                if hashlib.sha256(f.read()).hexdigest() != outputs.get(name):
+                    kept.append(name)      # replaced by hand
             continue
+        if not force and os.path.exists(path) and name in outputs:
+            with open(path, "rb") as f:
+                if hashlib.sha256(f.read()).hexdigest() != outputs[name]:
+                    kept.append(name)      # replaced by hand, and its recipe changed: keep the artist's file
+                    continue
         if kind == "voice":
             x, speed = speak(extra[0], extra[1])
             encode_mp3(x, path, 1, 96)
@@ -549,6 +557,8 @@ def build(res, stamps, force, written, log):
             encode_mp3(EFFECTS[name](), path, 1, 128)
         else:
             encode_mp3(MUSIC[name](), path, 2, 160)
-        stamps[name] = st
+        recipes[name] = st
+        with open(path, "rb") as f:
+            outputs[name] = hashlib.sha256(f.read()).hexdigest()
         written.append(name)
     log("sounds")

@@ -11,7 +11,7 @@ from .canvas import Rng, hexc, p_ellipse, p_rrect, p_star, p_heart, p_poly, shap
 
 COLOURS = ["#ff5c8a", "#ffd23f", "#5cc8ff", "#6fd86f", "#b98aff", "#ffa24c", "#ff7fd0", "#4fd1c5"]
 SHAPES = ["strip", "square", "circle", "star", "heart", "curl"]
-PIECES = 48
+PIECES = 64
 DURATION = 2.8
 
 
@@ -32,7 +32,7 @@ def piece_image(shape_name, col):
         else:
             shape(ctx, lambda k: p_poly(k, [(2, h * 0.5), (w * 0.25, 2), (w * 0.5, h * 0.5), (w * 0.75, h - 2), (w - 2, h * 0.5),
                                             (w * 0.75, h * 0.75), (w * 0.5, h - 6), (w * 0.25, h * 0.25)]), c, lw=2, shade=0.1, hl=0.2)
-    size = {"strip": (16, 36), "square": (24, 18), "circle": (22, 16.5), "star": (30, 22.5), "heart": (28, 21), "curl": (40, 16)}[shape_name]
+    size = {"strip": (30, 64), "square": (46, 36), "circle": (42, 32), "star": (58, 44), "heart": (54, 40), "curl": (76, 30)}[shape_name]
     return sprite(size[0], size[1], d)
 
 
@@ -44,7 +44,7 @@ def build(put):
         col = COLOURS[(i * 3) % len(COLOURS)]
         regions.append(("piece_%02d" % (i + 1), piece_image(sh, col)))
     # shelf-pack them onto one page
-    page_w = 256
+    page_w = 512
     x = y = 2
     row_h = 0
     placed = []

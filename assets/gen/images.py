@@ -8,7 +8,7 @@ from .canvas import (Canvas, dark, flat, frame_size, frame_sprite, glow, hexc, l
                      p_poly, p_rrect, p_star, shape, shine, sprite, stroke_path, text, vgrad, layer_to_screen_y as LY)
 from .items import INK, WHITE, PINK, YELLOW, BLUE, GREEN, ORANGE, PURPLE, RED
 
-FULL = (768, 1024)
+FULL = (768, 1024.5)    # 768 x 1366 pixels: covers layer heights -171 .. 1195
 
 # Sprite positions (layer points) of the cake layers on the decorating and sticker tables.
 SHAPE_POS = {1: (385, 766), 2: (384.5, 623), 3: (382, 606)}
@@ -125,7 +125,7 @@ def build_images(put, log):
             a = i * math.pi / 12
             flat(ctx, lambda k, a=a: p_poly(k, [(384, 440), (384 + 1400 * math.cos(a), 440 + 1400 * math.sin(a)),
                                                 (384 + 1400 * math.cos(a + 0.13), 440 + 1400 * math.sin(a + 0.13))]), WHITE, 0.25)
-        items._big_cake(ctx, 384, 520, 1.3)
+        items._big_cake(ctx, 384, 640, 1.3)
         text(ctx, "Tovanelle", 384, 230, 120, hexc("#ff6fa8"), INK, lw=14)
         text(ctx, "Birthday Cake Maker", 384, 330, 46, WHITE, INK, lw=8)
     put("splash_screen_android.png", sprite(*FULL, splash))
@@ -140,7 +140,8 @@ def build_images(put, log):
 
     def share_bottom(ctx, w, h):
         shape(ctx, lambda k: p_rrect(k, -20, 10, w + 40, h + 20, 30), hexc("#ff7fb0"), lw=5, shade=0.1, hl=0.3)
-        text(ctx, "Made with Tovanelle  \u2665", w / 2, h / 2 + 6, 44, WHITE, INK, lw=7)
+        text(ctx, "Made with Tovanelle", w / 2 - 20, h / 2 + 6, 44, WHITE, INK, lw=7)
+        shape(ctx, lambda k: p_heart(k, w / 2 + 230, h / 2 + 6, 18), hexc("#ff4f7b"), lw=4, hl=0.5)
     put("share_bg_bottom.png", sprite(768, 90, share_bottom))
 
     def board(title_txt, sub=None):
@@ -169,7 +170,7 @@ def build_images(put, log):
         for i in range(3):
             shape(ctx, lambda k, i=i: p_ellipse(k, 28, 22 + i * 20, 7, 7), [PINK, YELLOW, BLUE][i], lw=2.5, hl=0.5)
     put("game_hint_decorative.png", sprite(190, 120, hint_bubble))
-    put("hand.png", sprite(190, 190, items.hand))
+    put("hand.png", sprite(200, 200, items.hand))
     log("panels")
 
     # ---------------------------------------------------------- buttons
@@ -191,22 +192,16 @@ def build_images(put, log):
     put("btn_next.png", sprite(96, 84, items.round_button(lambda k, x, y, r: items.ico_arrow(k, x, y, r, 1), GREEN)))
     put("btn_back.png", sprite(96, 84, items.round_button(lambda k, x, y, r: items.ico_arrow(k, x, y, r, -1), GREEN)))
     put("btn_play.png", sprite(240, 100, items.pill_button("PLAY", GREEN, lambda k, x, y, r: items.ico_arrow(k, x, y, r, 1), 58)))
-    put("btn_more.png", sprite(110, 56, items.pill_button("More", ORANGE, None, 28)))
+    put("btn_more.png", sprite(108, 56, items.pill_button("More", ORANGE, None, 28)))
     names = {"btn_princess_bitrhday_cake.png": ("Princess Cake", PINK),
              "btn_choco_brownie_birthday_cake.png": ("Choco Brownie Cake", hexc("#c07a4a")),
              "btn_photo_birthday_cake.png": ("Photo Cake", BLUE)}
     for fn, (label, col) in names.items():
         put(fn, sprite(420, 90, items.pill_button(label, col, None, 44)))
 
-    def piping_icon(col):
-        def ic(ctx, x, y, r):
-            shape(ctx, lambda k: p_poly(k, [(x - r, y - r * 0.9), (x + r, y - r * 0.9), (x + r * 0.15, y + r * 0.8), (x - r * 0.15, y + r * 0.8)]),
-                  col, lw=3.5, shade=0.12, hl=0.5)
-            shape(ctx, lambda k: p_poly(k, [(x - r * 0.2, y + r * 0.75), (x + r * 0.2, y + r * 0.75), (x, y + r * 1.15)]), hexc("#c9d3e0"), lw=3)
-        return ic
-
     cat = (190, 150)
-    put("btn_cream.png", sprite(*cat, items.badge_button("Cream", PINK, piping_icon(hexc("#fff0f6")))))
+    put("btn_cream.png", sprite(*cat, items.badge_button("Cream", PINK, lambda k, x, y, r: (
+        k.save(), k.translate(x, y + 4), k.scale(0.7, 0.7), k.translate(-55, -52), _piping_bag(k, 110, 105, hexc("#8fe3bd"), 4), k.restore()))))
     put("btn_decoratives.png", sprite(*cat, items.badge_button("Toppings", hexc("#ff9a3c"), lambda k, x, y, r: _decor_at(k, 1, x, y))))
     put("btn_photo_capture1.png", sprite(*cat, items.badge_button("Photo", BLUE, lambda k, x, y, r: (
         shape(k, lambda q: p_rrect(q, x - r * 1.1, y - r * 0.7, r * 2.2, r * 1.5, 8), hexc("#5a6070"), lw=3.5, hl=0.3),
@@ -245,14 +240,19 @@ def build_images(put, log):
     log("cake items")
 
     # ---------------------------------------------------------- decoratives and thumbnails
+    def deco_sprite(n, f=1):
+        # the tall ones (candle, candy cane, lollipop, flag, wafers, cone) keep their size so they fit the
+        # flattest cake's drag region; the others are drawn a fifth bigger
+        w, h, d = items.decorative(n, f)
+        s = 1.0 if n in (10, 20, 14, 15, 26, 35) else 1.2
+        return sprite(w * s, h * s, lambda k, ww, hh: (k.scale(s, s), d(k, w, h)))
+
     for n in range(1, 36):
         if n in (10, 12):
             for f in (1, 2):
-                w, h, d = items.decorative(n, f)
-                put("cake_decorative_%d_%d.png" % (n, f), sprite(w, h, d))
+                put("cake_decorative_%d_%d.png" % (n, f), deco_sprite(n, f))
         else:
-            w, h, d = items.decorative(n)
-            put("cake_decorative_%d.png" % n, sprite(w, h, d))
+            put("cake_decorative_%d.png" % n, deco_sprite(n))
         w, h, d = items.decorative(n)
         tcol = [hexc("#fff0f6"), hexc("#eefaff"), hexc("#fffbe6"), hexc("#f0fff0")][n % 4]
         put("thumb_cake_decorative_%d.png" % n, thumb_from(sprite(w, h, d), tcol, pad=16))
@@ -266,9 +266,9 @@ def build_images(put, log):
     for c in (1, 2, 3):
         for n in range(1, (7 if c == 1 else 10) + 1):
             cv = Canvas(768, 1366, origin=(0, 1194.667))
-            cakes.draw_cream(cv.ctx, c, 3 if c != 2 else 2)
+            cakes.draw_cream(cv.ctx, c, {1: 1, 2: 2, 3: 5}[c])
             cakes.draw_pattern(cv.ctx, c, n)
-            put(("thumb_s_1_p_%d.png" % n) if c == 1 else ("thumb_s_%d_p_%d.png" % (c, n)), thumb_from(cv.image(), hexc("#eefcff"), pad=10))
+            put(("thumb_s_1_p_%d.png" % n) if c == 1 else ("thumb_s_%d_p_%d.png" % (c, n)), thumb_from(cv.image(), hexc("#eefcff"), pad=5))
     log("thumbnails")
 
     # ---------------------------------------------------------- batter kitchen
@@ -333,7 +333,8 @@ def build_images(put, log):
     log("oven")
 
     # ---------------------------------------------------------- particle textures and confetti page
-    put("particle_spark.png", sprite(32, 24, lambda k, w, h: (glow(k, w / 2, h / 2, 15, WHITE, 1.0))))
+    put("particle_spark.png", sprite(32, 24, lambda k, w, h: (glow(k, w / 2, h / 2, 9, WHITE, 0.9),
+        flat(k, lambda q: p_star(q, w / 2, h / 2, 15, 3.2, 4, -math.pi / 2, 0.25), WHITE))))
     put("particle_star.png", sprite(48, 36, lambda k, w, h: shape(k, lambda q: p_star(q, w / 2, h / 2, 16, 7, 5), WHITE, lw=0, shade=0, hl=0)))
     put("particle_flame.png", sprite(48, 36, lambda k, w, h: glow(k, w / 2, h / 2, 18, WHITE, 1.0)))
     put("particle_dust.png", sprite(32, 24, lambda k, w, h: glow(k, w / 2, h / 2, 14, WHITE, 0.8)))

@@ -518,10 +518,12 @@ def mould(c, part):
     rim_y = ytop + ry
     taper = 22 if c == 1 else 8
 
+    yc = (ybot - 0.25 * rim_y) / 0.75      # bezier control height that puts the bowl's bottom at ybot
+
     def body(k):
         if c == 1:
             k.move_to(cx - rx, rim_y)
-            k.curve_to(cx - rx, ybot, cx + rx, ybot, cx + rx, rim_y)
+            k.curve_to(cx - rx, yc, cx + rx, yc, cx + rx, rim_y)
             k.close_path()
         else:
             k.move_to(cx - rx, rim_y)
@@ -548,7 +550,7 @@ def mould(c, part):
         k.move_to(cx - rx, rim_y)
         if c == 1:
             k.curve_to(cx - rx + 8, rim_y + ry + 2, cx + rx - 8, rim_y + ry + 2, cx + rx, rim_y)
-            k.curve_to(cx + rx, ybot, cx - rx, ybot, cx - rx, rim_y)
+            k.curve_to(cx + rx, yc, cx - rx, yc, cx - rx, rim_y)
         else:
             k.line_to(cx - rx + 2, rim_y + ry - 6)
             k.line_to(cx + rx - 2, rim_y + ry - 6)
@@ -610,7 +612,11 @@ def oven_body(ctx):
     # cavity
     shape(ctx, lambda k: p_rrect(k, 108, 500, 550, 238, 20), hexc("#5a3a4a"), lw=5, shade=0, hl=0)
     flat(ctx, lambda k: p_rrect(k, 124, 512, 518, 214, 16), hexc("#7a4e5e"))
+    ctx.save()
+    p_rrect(ctx, 124, 512, 518, 214, 16)
+    ctx.clip()
     glow(ctx, 383, 560, 180, hexc("#ffb347"), 0.35)
+    ctx.restore()
     line(ctx, [(130, 600), (636, 600)], hexc("#b08090"), 4)
     line(ctx, [(130, 700), (636, 700)], hexc("#b08090"), 4)
     # feet
@@ -621,9 +627,13 @@ def oven_body(ctx):
 def oven_door_closed(ctx):
     shape(ctx, lambda k: p_rrect(k, 104, 496, 558, 246, 24), OVEN_COL, lw=6, shade=0.14, hl=0.3, shade_off=(8, 8))
     shape(ctx, lambda k: p_rrect(k, 150, 536, 466, 164, 18), hexc("#5a3a4a"), lw=4.5, shade=0, hl=0)
+    ctx.save()
+    p_rrect(ctx, 152, 538, 462, 160, 16)
+    ctx.clip()
     glow(ctx, 383, 640, 150, hexc("#ffb347"), 0.45)
     flat(ctx, lambda k: p_poly(k, [(190, 540), (250, 540), (180, 696), (150, 696)]), WHITE, 0.22)
     flat(ctx, lambda k: p_poly(k, [(280, 540), (300, 540), (230, 696), (210, 696)]), WHITE, 0.18)
+    ctx.restore()
     shape(ctx, lambda k: p_rrect(k, 230, 510, 306, 20, 10), hexc("#f4f6fa"), lw=4, shade=0.1, hl=0.5)
 
 
@@ -661,6 +671,7 @@ def hand(ctx, w, h):
     skin = hexc("#ffd9bf")
     ctx.save()
     ctx.translate(cx, cy)
+    ctx.scale(0.72, 0.72)
     ctx.rotate(math.radians(-20))
     shape(ctx, lambda k: p_rrect(k, -13, 0, 26, 70, 13), skin, lw=4, shade=0.1, hl=0.5)
     shape(ctx, lambda k: p_smooth(k, [(-16, 50), (-20, 110), (20, 132), (62, 112), (66, 62), (40, 48), (10, 52)], tension=0.5),
@@ -786,7 +797,7 @@ def decorative(n, frame=1):
     if n == 10:   # candle (two frames)
         def d(ctx, w, h):
             _candle(ctx, w, h, frame, hexc("#8fd0ff"), WHITE)
-        return (40, 110, d)
+        return (40, 84, d)
     if n == 11:   # truffle
         def d(ctx, w, h):
             shape(ctx, lambda k: p_ellipse(k, w / 2, h * 0.56, w / 2 - 5, h * 0.4), hexc("#6a3a22"), lw=3.5, shade=0.15, hl=0.5)
@@ -855,7 +866,7 @@ def decorative(n, frame=1):
             line(ctx, [(w * 0.3, h - 3), (w * 0.3, 8)], hexc("#fff6e6"), 3)
             shape(ctx, lambda k: p_poly(k, [(w * 0.3, 10), (w - 4, 26), (w * 0.3, 44)]), hexc("#5cc8ff"), lw=3.5, shade=0.1, hl=0.4)
             shape(ctx, lambda k: p_star(k, w * 0.52, 27, 7, 3.5, 5), YELLOW, lw=2, shade=0, hl=0)
-        return (48, 100, d)
+        return (48, 84, d)
     if n == 21:   # rose
         def d(ctx, w, h):
             _leaf(ctx, w * 0.5, h * 0.6, 1.0, 0.3)

@@ -29,11 +29,12 @@ def rgba(prefix, r, g, b, a=1.0):
 
 EMITTERS = {
     # twinkles drifting over the title screen
-    "Bgspark.plist": dict(texture="particle_spark.png", maxParticles=60, angle=90, angleVariance=180, speed=14, speedVariance=10,
+    "Bgspark.plist": dict(texture="particle_spark.png", blendFuncDestination=771, maxParticles=60, angle=90, angleVariance=180, speed=14, speedVariance=10,
                           particleLifespan=2.4, particleLifespanVariance=1.0, sourcePositionVariancex=384, sourcePositionVariancey=600,
-                          startParticleSize=26, startParticleSizeVariance=14, finishParticleSize=4, gravityy=6,
-                          **rgba("startColor", 1.0, 0.95, 0.75, 0.95), **rgba("startColorVariance", 0.0, 0.05, 0.25, 0.05),
-                          **rgba("finishColor", 1.0, 0.8, 0.95, 0.0)),
+                          startParticleSize=34, startParticleSizeVariance=16, finishParticleSize=6, gravityy=6,
+                          rotationStart=0, rotationStartVariance=45, rotationEnd=90, rotationEndVariance=45,
+                          **rgba("startColor", 1.0, 0.85, 0.35, 1.0), **rgba("startColorVariance", 0.0, 0.15, 0.35, 0.0),
+                          **rgba("finishColor", 1.0, 0.6, 0.85, 0.0)),
     # the gas flame under the pan: a blue ring of tongues, orange tips
     "burnpartical.plist": dict(texture="particle_flame.png", maxParticles=90, angle=90, angleVariance=8, speed=55, speedVariance=15,
                                particleLifespan=0.45, particleLifespanVariance=0.12, sourcePositionVariancex=58, sourcePositionVariancey=4,

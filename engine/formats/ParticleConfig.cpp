@@ -1,6 +1,7 @@
 #include "engine/formats/ParticleConfig.h"
 
 #include "engine/formats/Inflate.h"
+#include "engine/formats/TextureAtlasText.h"
 
 #include <cmath>
 
@@ -156,6 +157,7 @@ bool readParticleConfig(const PlistValue& root, ParticleConfig& out, std::string
         error = "unknown blend factor";
         return false;
     }
+    c.textureFileName = sanitizeDataFileName(c.textureFileName);
     c.blendSrc = static_cast<uint32_t>(blendSrc);
     c.blendDst = static_cast<uint32_t>(blendDst);
     if (c.life < 0.f) c.life = 0.f;

@@ -49,7 +49,7 @@ struct ParticleConfig {
     uint32_t blendSrc = 0x0302; // SRC_ALPHA
     uint32_t blendDst = 0x0303; // ONE_MINUS_SRC_ALPHA
 
-    std::string textureFileName;
+    std::string textureFileName; // looked up next to the plist; cut to its base name if it climbs out
     std::string textureImageData; // base64 of a gzip'd (or zlib'd, or plain) image; may be empty
 };
 

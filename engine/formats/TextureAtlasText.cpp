@@ -36,6 +36,21 @@ bool readInts(const std::string& value, int* out, int count) {
 
 } // namespace
 
+std::string sanitizeDataFileName(const std::string& name) {
+    bool climbs = !name.empty() && (name[0] == '/' || name[0] == '\\');
+    size_t start = 0;
+    while (!climbs && start <= name.size()) {
+        size_t end = name.find_first_of("/\\", start);
+        if (end == std::string::npos) end = name.size();
+        if (name.compare(start, end - start, "..") == 0) climbs = true;
+        start = end + 1;
+    }
+    if (!climbs) return name;
+    const size_t slash = name.find_last_of("/\\");
+    const std::string base = slash == std::string::npos ? name : name.substr(slash + 1);
+    return base == ".." ? std::string() : base;
+}
+
 const AtlasRegionData* AtlasData::findRegion(const std::string& name) const {
     for (const AtlasRegionData& r : regions)
         if (r.name == name) return &r;
@@ -92,7 +107,7 @@ bool parseTextureAtlas(const std::string& text, AtlasData& out, std::string& err
             if (!finishRegion()) return false;
             if (state == State::ExpectPage) {
                 AtlasPageData page;
-                page.file = line;
+                page.file = sanitizeDataFileName(line);
                 atlas.pages.push_back(page);
                 state = State::InPage;
             } else {

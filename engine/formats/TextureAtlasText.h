@@ -36,6 +36,11 @@ struct AtlasData {
     const AtlasRegionData* findRegion(const std::string& name) const;
 };
 
+// An image name read from a data file, made safe to look up next to that file: a name that is absolute
+// or climbs out with ".." (an artist's own disk path, or a hostile file) is cut down to its last
+// component; "" stays "".
+std::string sanitizeDataFileName(const std::string& name);
+
 // False with a reason on a line it cannot read (a region before any page, a malformed number, a
 // region outside its page, a size or count beyond sane limits).
 bool parseTextureAtlas(const std::string& text, AtlasData& out, std::string& error);

@@ -2,6 +2,7 @@
 // a log line that names the file.
 #include "FxRecorder.h"
 #include "Harness.h"
+#include "engine/formats/TextureAtlasText.h"
 #include "engine/nodes/ParticleSystem.h"
 
 #include <gtest/gtest.h>
@@ -107,6 +108,37 @@ TEST(ParticlesMalformed, OutOfRangeCountsAreClampedNotAllocated) {
     auto* ps = ParticleSystemQuad::create(path);
     EXPECT_TRUE(ps->isLoaded());
     EXPECT_EQ(ps->getTotalParticles(), ParticleConfig::kMaxParticlesLimit);
+}
+
+TEST(ParticlesMalformed, TextureNamesCannotLeaveTheEffectFolder) {
+    struct Case {
+        const char* name;
+        const char* safe;
+    };
+    const Case cases[] = {
+        {"spark.png", "spark.png"},
+        {"fx/spark.png", "fx/spark.png"},
+        {"/Users/artist/effects/spark.png", "spark.png"}, // an editor's absolute path
+        {"../../../../etc/spark.png", "spark.png"},
+        {"fx/../../spark.png", "spark.png"},
+        {"C:\\art\\spark.png", "C:\\art\\spark.png"}, // not absolute here, and no ".."
+        {"..\\spark.png", "spark.png"},
+        {"..", ""},
+        {"", ""},
+    };
+    for (const Case& c : cases) EXPECT_EQ(sanitizeDataFileName(c.name), c.safe) << c.name;
+
+    harness::Options options;
+    options.resources = fxtest::fixtures();
+    Harness h(options);
+    std::ifstream dot(fxtest::fixtures() + "dot.png", std::ios::binary);
+    std::ofstream(h.writableDir() + "dot.png", std::ios::binary) << dot.rdbuf();
+    const std::string path = h.writableDir() + "climbing.plist";
+    std::ofstream(path) << plistWith(kBasics + "<key>textureFileName</key><string>../../../../../tmp/x/dot.png</string>");
+    auto* ps = ParticleSystemQuad::create(path);
+    ASSERT_TRUE(ps->isLoaded());
+    ASSERT_NE(ps->getTexture(), nullptr);
+    EXPECT_EQ(ps->getTexture()->getPath(), h.writableDir() + "dot.png");
 }
 
 TEST(ParticlesMalformed, ZipBombTextureIsRefused) {

@@ -1,0 +1,63 @@
+#include "toolkit/SavePopup.h"
+
+#include "bridge/NativeInterface.h"
+#include "shell/GameState.h"
+#include "toolkit/NodeHelpers.h"
+
+#include <new>
+
+using namespace engine;
+
+SavePopup* SavePopup::create() {
+    auto* popup = new (std::nothrow) SavePopup();
+    if (!popup) return nullptr;
+    if (!popup->init()) {
+        delete popup;
+        return nullptr;
+    }
+    popup->autorelease();
+    return popup;
+}
+
+bool SavePopup::init() {
+    if (!Layer::init()) return false;
+    NativeInterface::GASetScreen("Tovanelle : SavePopup");
+    // Closing fades the whole notice, so the layer passes its opacity on.
+    setCascadeOpacityEnabled(true);
+
+    const Size win = Director::getInstance().getWinSize();
+    const float fy = designY(1);
+    overlaySprite = createSprite(this, "overlay.png", Vec2(win.width * 0.5f, win.height * 0.5f), 0, 0);
+    if (overlaySprite) overlaySprite->setScale(fy);
+    board = createSprite(this, "bg_saved.png", Vec2(384.5f, 523.f), 0, 1);
+    if (board) board->setScale(fy);
+
+    closeButton = MenuItemImage::create("btn_close.png", "btn_close.png",
+                                        [this](Ref* sender) { menuHomeCallback(sender); });
+    closeButton->setTag(kCloseButtonTag);
+    closeButton->setPosition(Vec2(designX(379.5f), designY(431.5f)));
+    closeButton->setScale(fy);
+    closeButton->setCascadeOpacityEnabled(true);
+    closeMenu = Menu::create(closeButton);
+    closeMenu->setPosition(Vec2::ZERO);
+    closeMenu->setCascadeOpacityEnabled(true);
+    addChild(closeMenu, 3);
+
+    auto* listener = EventListenerTouchOneByOne::create();
+    listener->onTouchBegan = [this](Touch* t, Event* e) { return onTouchBegan(t, e); };
+    getEventDispatcher().addEventListenerWithSceneGraphPriority(listener, this);
+    getEventDispatcher().setEnabled(true);
+    return true;
+}
+
+bool SavePopup::onTouchBegan(Touch* touch, Event*) {
+    _touchPoint = convertTouchToNodeSpace(touch);
+    return true;
+}
+
+void SavePopup::menuHomeCallback(Ref*) {
+    // One close per notice: a second press while it fades out does nothing.
+    if (closeButton) closeButton->setEnabled(false);
+    AudioEngine::playEffect("btn.mp3", false, 1.0f, 0.0f, 1.0f);
+    runAction(Sequence::create(FadeOut::create(0.1f), RemoveSelf::create(), nullptr));
+}

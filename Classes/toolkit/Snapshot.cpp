@@ -1,0 +1,189 @@
+// The picture shot: one sequence of steps for every class, with the class differences in the table.
+#include "toolkit/Snapshot.h"
+
+#include "bridge/NativeInterface.h"
+#include "shell/GameState.h"
+#include "toolkit/NodeHelpers.h"
+#include "toolkit/SavePopup.h"
+#include "toolkit/Toolbar.h"
+
+#include <memory>
+
+using namespace engine;
+
+namespace {
+
+constexpr int kPictureZOrder = 5000;
+constexpr int kPopupZOrder = 1111;
+constexpr float kFlashTime = 0.1f;
+constexpr float kSqueezedScaleY = 0.75f;
+
+//                                 busy                               source                       title              banner             workshop logsPath
+const SnapshotStyle kOwenView = {SnapshotBusy::MapButton, SnapshotSource::Layer, PartScale::Half, PartScale::One, true, true};
+const SnapshotStyle kCakeDecore = {SnapshotBusy::MapButtonOrTouchGate, SnapshotSource::RunningScene, PartScale::Half,
+                                   PartScale::Unchanged, true, false};
+const SnapshotStyle kSticker = {SnapshotBusy::MapButtonOrTouchGate, SnapshotSource::RunningScene, PartScale::Design,
+                                PartScale::Design, true, false};
+const SnapshotStyle kCakeReady = {SnapshotBusy::Never, SnapshotSource::ShareLayer, PartScale::Cake, PartScale::Unchanged,
+                                  false, false};
+
+bool runsAction(const Node* node) { return node && node->getNumberOfRunningActions() > 0; }
+
+void scaleTitle(Sprite* title, PartScale scale) {
+    if (!title) return;
+    switch (scale) {
+    case PartScale::Unchanged: break;
+    case PartScale::One: title->setScale(1.f); break;
+    case PartScale::Half: title->setScale(0.5f); break;
+    case PartScale::Design: title->setScale(designX(0.5f)); break;
+    case PartScale::Cake: title->setScale(0.4f); break;
+    }
+}
+
+void scaleBanner(Sprite* banner, PartScale scale) {
+    if (!banner) return;
+    switch (scale) {
+    case PartScale::Unchanged: break;
+    case PartScale::One: banner->setScale(1.f, 1.f); break;
+    case PartScale::Design: banner->setScale(designX(1.f), designY(1.f)); break;
+    case PartScale::Half: banner->setScale(0.5f); break;
+    case PartScale::Cake: banner->setScale(0.4f); break;
+    }
+}
+
+// Keeps the layer alive until the save's completion arrives (released on the main thread, where the
+// completion and every copy of it end).
+std::shared_ptr<Ref> holdRef(Ref* ref) {
+    ref->retain();
+    return std::shared_ptr<Ref>(ref, [](Ref* r) { r->release(); });
+}
+
+} // namespace
+
+const SnapshotStyle& snapshotStyle(SnapshotClass kind) {
+    switch (kind) {
+    case SnapshotClass::CakeSelection:
+    case SnapshotClass::CakeMaking:
+    case SnapshotClass::OwenView: return kOwenView;
+    case SnapshotClass::CakeDecore: return kCakeDecore;
+    case SnapshotClass::CakeDecoreWithSicker: return kSticker;
+    case SnapshotClass::CakeReady: return kCakeReady;
+    }
+    return kOwenView;
+}
+
+std::vector<Node*> toolbarControls(const WorkshopToolbar& toolbar) {
+    return {toolbar.previewToggle, toolbar.musicToggle, toolbar.settingsButton, toolbar.shareButton,
+            toolbar.soundToggle,   toolbar.mapButton,   toolbar.saveButton};
+}
+
+bool isSnapshotBlocked(const SnapshotSpec& spec, SnapshotKind kind) {
+    if (!spec.layer) return true;
+    if (spec.layer->getChildByTag(kCoveringLayerTag)) return true;
+    const WorkshopToolbar* bar = spec.toolbar;
+    switch (snapshotStyle(spec.kind).busy) {
+    case SnapshotBusy::MapButton:
+        if (bar && runsAction(bar->mapButton)) return true;
+        return kind == SnapshotKind::Save && bar && runsAction(bar->shareButton);
+    case SnapshotBusy::MapButtonOrTouchGate:
+        if (bar && runsAction(bar->mapButton)) return true;
+        return spec.isTouchAllowed && !spec.isTouchAllowed();
+    case SnapshotBusy::Never: return false;
+    }
+    return false;
+}
+
+bool takeSnapshot(const SnapshotSpec& spec, SnapshotKind kind) {
+    // 1. Ignored while covered or busy.
+    if (isSnapshotBlocked(spec, kind)) return false;
+    Layer* layer = spec.layer;
+    const SnapshotStyle& style = snapshotStyle(spec.kind);
+
+    // 2. The click.
+    AudioEngine::playEffect("btn.mp3", false, 1.0f, 0.0f, 1.0f);
+
+    // 3. A target the window's size.
+    const Size win = Director::getInstance().getWinSize();
+    RenderTexture* target = RenderTexture::create(static_cast<int>(win.width), static_cast<int>(win.height));
+
+    // 4. Controls out of the picture (each comes back as it was), the squeeze undone on tall screens.
+    struct Shown {
+        Node* node;
+        bool visible;
+    };
+    std::vector<Shown> hidden;
+    for (Node* node : spec.controls)
+        if (node) {
+            hidden.push_back({node, node->isVisible()});
+            node->setVisible(false);
+        }
+    for (Node* node : spec.staysHidden)
+        if (node) node->setVisible(false);
+    const bool unsqueeze = isIphone && style.workshop;
+    if (unsqueeze) layer->setScaleY(1.f);
+    if (spec.shareLayer) spec.shareLayer->setVisible(true);
+
+    // 5. Title and banner.
+    Sprite* title = createSprite(layer, "title.png", Vec2(0.f, 1024.f), 0, kPictureZOrder);
+    if (title) {
+        title->setAnchorPoint(Vec2(0.f, 1.f));
+        scaleTitle(title, style.titleScale);
+    }
+    Sprite* banner = createSprite(layer, "share_bg_bottom.png", Vec2(384.f, 0.f), 0, kPictureZOrder);
+    if (banner) {
+        banner->setAnchorPoint(Vec2(0.5f, 0.f));
+        scaleBanner(banner, style.bannerScale);
+    }
+
+    // 6. The picture: each source lands at its place in its parent's space.
+    if (target) {
+        target->beginWithClear(0.f, 0.f, 0.f, 1.f);
+        switch (style.source) {
+        case SnapshotSource::Layer: target->drawNode(layer); break;
+        case SnapshotSource::RunningScene: target->drawNode(Director::getInstance().getRunningScene()); break;
+        case SnapshotSource::ShareLayer:
+            target->drawNode(spec.shareLayer);
+            target->drawNode(title);
+            target->drawNode(banner);
+            break;
+        }
+        target->end();
+    }
+
+    // 7. and 8. The parts go, the controls come back.
+    if (title) title->removeFromParent();
+    if (banner) banner->removeFromParent();
+    for (const Shown& s : hidden) s.node->setVisible(s.visible);
+    for (Node* node : spec.staysHidden)
+        if (node) node->setVisible(false);
+    if (spec.shareLayer) spec.shareLayer->setVisible(false);
+
+    // 9. The flash the player sees, never part of the picture.
+    if (Sprite* flash = createSprite(layer, "white_bg.png", Vec2(384.f, 512.f), 0, kPictureZOrder))
+        flash->runAction(Sequence::create(DelayTime::create(kFlashTime), FadeOut::create(0.f), RemoveSelf::create()));
+
+    // 10. The file, then the host. A picture that could not be written is not handed to the host.
+    std::shared_ptr<Ref> keepLayer = holdRef(layer);
+    const bool logsPath = style.logsPath;
+    auto done = [keepLayer, unsqueeze, logsPath, kind](RenderTexture*, const std::string& fullPath, bool ok) {
+        if (unsqueeze) static_cast<Node*>(keepLayer.get())->setScaleY(kSqueezedScaleY);
+        if (!ok) {
+            log("snapshot: %s could not be written; the picture is not saved or shared", fullPath.c_str());
+            return;
+        }
+        if (logsPath) log("filepath : %s", fullPath.c_str());
+        if (kind == SnapshotKind::Save) NativeInterface::SaveImageToGallery();
+        else NativeInterface::OpenShareActivityWithScore(0);
+    };
+    bool requested = false;
+    if (target) requested = target->saveToFile(kSnapshotFile, RenderTexture::Format::JPEG, false, done);
+    if (!requested) {
+        log("snapshot: the picture could not be taken");
+        if (unsqueeze) layer->setScaleY(kSqueezedScaleY);
+    }
+
+    // 11. The saved notice, at once, whatever becomes of the file.
+    if (kind == SnapshotKind::Save)
+        if (SavePopup* popup = SavePopup::create()) layer->addChild(popup, kPopupZOrder, kCoveringLayerTag);
+    return true;
+}

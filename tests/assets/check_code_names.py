@@ -1,0 +1,48 @@
+#!/usr/bin/python3
+"""Every data file name written in the game's code (Classes/) is one the manifest lists, so it ships.
+
+A literal with %d must be one of the manifest's patterns.  Files the game writes itself into the
+writable directory (the snapshot pictures) are not data files and are skipped."""
+import json
+import os
+import re
+import sys
+
+HERE = os.path.dirname(os.path.abspath(__file__))
+ROOT = os.path.dirname(os.path.dirname(HERE))
+sys.path.insert(0, os.path.join(ROOT, "assets"))
+import generate  # noqa: E402
+
+WRITTEN_AT_RUN_TIME = {"my_cake.png", "my_cakemacker.png", "my_image.jpg", "my_tree.png"}
+LITERAL = re.compile(r'"((?:[^"\\\n]|\\.)*\.(?:png|mp3|plist|json|atlas))"')
+
+
+def main():
+    src = sys.argv[1] if len(sys.argv) > 1 else os.path.join(ROOT, "Classes")
+    m = json.load(open(os.path.join(ROOT, "assets", "manifest.json")))
+    files = generate.manifest_files()
+    patterns = {p["name"] for s in m["scenes"].values() for p in s.get("patterns", [])}
+    problems, seen = [], set()
+    for dirpath, _, names in os.walk(src):
+        for n in sorted(names):
+            if not n.endswith((".cpp", ".h", ".hpp", ".cc")):
+                continue
+            path = os.path.join(dirpath, n)
+            for lit in LITERAL.findall(open(path, encoding="utf-8", errors="replace").read()):
+                name = lit.replace('\\"', '"')
+                if name in WRITTEN_AT_RUN_TIME or "/" in name:
+                    continue
+                seen.add(name)
+                if "%" in name:
+                    if name not in patterns:
+                        problems.append("%s: pattern %r is not in the manifest" % (os.path.relpath(path, ROOT), name))
+                elif name not in files:
+                    problems.append("%s: %r is not in the manifest" % (os.path.relpath(path, ROOT), name))
+    for p in problems:
+        print("FAIL:", p)
+    print("%d file names in the game's code, %d unknown" % (len(seen), len(problems)))
+    return 1 if problems else 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())
