@@ -3,6 +3,7 @@
 #include "bridge/NativeInterface.h"
 #include "shell/GameState.h"
 #include "toolkit/NodeHelpers.h"
+#include "toolkit/Snapshot.h"
 #include "workshop/CakeReady.h"
 #include "workshop/CakeSelection.h"
 
@@ -542,6 +543,12 @@ void CakeDecoreWithSicker::GetTree() {
     const int width = static_cast<int>(win.width);
     const int height = static_cast<int>(win.height);
 
+    // An older cake's picture goes first: a picture that cannot be made or written leaves no cake for
+    // the presentation rather than the previous one.
+    FileUtils& files = FileUtils::getInstance();
+    const std::string previous = files.getWritablePath() + kCakeFile;
+    if (files.isFileExist(previous)) files.removeFile(previous);
+
     // 1. and 2. The dressed cake alone, at its places on the layer; the tag over the doll.
     itemScroll->setVisible(false);
     RenderTexture* layers = RenderTexture::create(width, height);
@@ -604,12 +611,20 @@ void CakeDecoreWithSicker::RedirectLevel(float) {
 
 // ---- pictures ----
 
-std::vector<Node*> CakeDecoreWithSicker::controlsForPicture() const {
-    return {toolbar.previewToggle, itemScroll,         toolbar.musicToggle,
-            toolbar.settingsButton, toolbar.shareButton, toolbar.soundToggle,
-            toolbar.mapButton,      stickerMenu,         toolbar.saveButton};
+void CakeDecoreWithSicker::takePicture(SnapshotKind kind) {
+    SnapshotSpec spec;
+    spec.kind = SnapshotClass::CakeDecoreWithSicker;
+    spec.layer = this;
+    spec.toolbar = &toolbar;
+    spec.isTouchAllowed = [this] { return isTouchAllowed; };
+    spec.controls = {toolbar.previewToggle, itemScroll,          toolbar.musicToggle,
+                     toolbar.settingsButton, toolbar.shareButton, toolbar.soundToggle,
+                     toolbar.mapButton,      stickerMenu,         toolbar.saveButton};
+    // The rotate buttons stay hidden after the shot until the tags open or the tag is dragged again.
+    spec.staysHidden = {rotateLeftButton, rotateRightButton};
+    takeSnapshot(spec, kind);
 }
 
-void CakeDecoreWithSicker::menuShareCallback(Ref*) {}
+void CakeDecoreWithSicker::menuShareCallback(Ref*) { takePicture(SnapshotKind::Share); }
 
-void CakeDecoreWithSicker::menuShareCallbackAndroid(Ref*) {}
+void CakeDecoreWithSicker::menuShareCallbackAndroid(Ref*) { takePicture(SnapshotKind::Save); }

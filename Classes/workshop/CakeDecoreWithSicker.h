@@ -14,6 +14,10 @@
 #include "toolkit/Toolbar.h"
 
 #include <cstdint>
+#include <functional>
+#include <vector>
+
+enum class SnapshotKind;
 
 class CakeDecoreWithSicker : public engine::Layer {
 public:
@@ -133,5 +137,5 @@ private:
     engine::Node* draggableAt(const engine::Vec2& point) const;
     void forEachHeld(const std::function<void(engine::Node*)>& work);
     float panelHeight() const;
-    std::vector<engine::Node*> controlsForPicture() const;
+    void takePicture(SnapshotKind kind);
 };

@@ -4,6 +4,8 @@
 #include "front/MainScreen.h"
 #include "shell/GameState.h"
 #include "toolkit/NodeHelpers.h"
+#include "toolkit/Snapshot.h"
+#include "toolkit/Toolbar.h"
 
 #include <new>
 
@@ -17,7 +19,6 @@ constexpr int kCakeZ = 1;
 constexpr int kMenuZ = 3;
 constexpr int kShareLayerZ = 999;
 constexpr int kConfettiZ = 9999;
-constexpr int kCoveringTag = 5000;
 constexpr float kHomeFadeTime = 0.5f;
 
 const char* const kCakeFile = "my_cake.png";
@@ -159,13 +160,22 @@ bool CakeReady::onTouchBegan(Touch* touch, Event*) {
 
 void CakeReady::menuHomeCallback(Ref*) {
     // The saved notice is open over this layer.
-    if (getChildByTag(kCoveringTag)) return;
+    if (getChildByTag(kCoveringLayerTag)) return;
     playClick();
     // Neither input nor the texture cache is touched on this way out.
     if (Scene* menu = MainScreen::createScene())
         Director::getInstance().replaceScene(TransitionFade::create(kHomeFadeTime, menu));
 }
 
-void CakeReady::menuShareCallbackAndroid(Ref*) {}
+void CakeReady::takePicture(SnapshotKind kind) {
+    // The clean composition (background, table, cake), then the title and the banner.
+    SnapshotSpec spec;
+    spec.kind = SnapshotClass::CakeReady;
+    spec.layer = this;
+    spec.shareLayer = shareLayer;
+    takeSnapshot(spec, kind);
+}
 
-void CakeReady::menuShareCallback(Ref*) {}
+void CakeReady::menuShareCallbackAndroid(Ref*) { takePicture(SnapshotKind::Save); }
+
+void CakeReady::menuShareCallback(Ref*) { takePicture(SnapshotKind::Share); }

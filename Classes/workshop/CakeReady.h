@@ -15,6 +15,8 @@
 #include <map>
 #include <string>
 
+enum class SnapshotKind;
+
 class CakeReady : public engine::Layer {
 public:
     // Built, autoreleased; null when the build fails.
@@ -50,4 +52,5 @@ protected:
 private:
     void buildShareLayer(const std::string& cakeFile);
     void buildConfetti();
+    void takePicture(SnapshotKind kind);
 };
