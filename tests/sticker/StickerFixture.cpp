@@ -92,9 +92,10 @@ void StickerTable::close() {
 
 CakeReady* StickerTable::finish() {
     press(table->nextButton);
-    h().advance(1.6);
-    RenderTexture::waitForPendingSaves();
-    h().step();
+    // The picture is written on a worker; the game's 1.5 s are plenty, a test's frames are not.
+    const std::string written = "filepath : " + h().writableDir() + "my_cake.png";
+    EXPECT_TRUE(h().stepUntil([&] { return h().logged(written); }, 80));
+    h().stepUntil([&] { return table->getChildByTag(5000) != nullptr; }, 120);
     return dynamic_cast<CakeReady*>(table->getChildByTag(5000));
 }
 
