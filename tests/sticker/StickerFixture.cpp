@@ -77,6 +77,25 @@ void StickerTable::open(MenuItem* category) {
 
 void StickerTable::tapThumb(Node* thumb) {
     ASSERT_NE(thumb, nullptr);
+    // A thumbnail beyond the strip's right edge is first brought into view by sliding the strip.
+    ui::ScrollView* strip = table->itemScroll;
+    auto onTable = [&] { return table->convertToNodeSpace(thumb->getParent()->convertToWorldSpace(thumb->getPosition())); };
+    const float right = strip->getPositionX() + strip->getContentSize().width / 2.f - 80.f;
+    if (onTable().x > right) {
+        const float y = strip->getPositionY();
+        const float dx = onTable().x - strip->getPositionX();
+        // Slide, hold still (no glide), lift.
+        const Vec2 from(600.f, y), to(600.f - dx, y);
+        h().touchDown(table, from);
+        h().step();
+        for (int i = 1; i <= 30; ++i) {
+            h().touchMove(table, from.lerp(to, i / 30.f));
+            h().step();
+        }
+        h().advance(0.3);
+        h().touchUp(table, to);
+        h().step();
+    }
     h().tap(thumb->getParent(), thumb->getPosition());
 }
 
