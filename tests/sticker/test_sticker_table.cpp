@@ -178,8 +178,8 @@ TEST_F(StickerTable, ChoosingATagShowsItAndTheNextButton) {
     EXPECT_EQ(effects("particle.mp3"), 1u);
 
     // A second tap inside the 0.5 s bobs its thumbnail but applies nothing.
-    tapThumb(table->tagThumbs[3]);
-    EXPECT_EQ(table->tagThumbs[3]->getNumberOfRunningActions(), 1u);
+    tapThumb(table->tagThumbs[2]);
+    EXPECT_EQ(table->tagThumbs[2]->getNumberOfRunningActions(), 1u);
     EXPECT_EQ(table->tagThumbs[1]->getNumberOfRunningActions(), 0u);
     h().advance(0.6);
     EXPECT_EQ(WhichSticker, 2);
