@@ -59,6 +59,7 @@ public:
         for (auto& entry : _faces)
             if (entry.second) FT_Done_Face(entry.second);
         if (_library) FT_Done_FreeType(_library);
+        if (_fontconfigUsed) FcFini();
     }
 
 private:
@@ -69,8 +70,9 @@ private:
         }
     }
 
-    static std::string matchFamily(const std::string& family) {
+    std::string matchFamily(const std::string& family) {
         if (!FcInit()) return {};
+        _fontconfigUsed = true;
         FcPattern* pattern = FcNameParse(reinterpret_cast<const FcChar8*>(family.c_str()));
         if (!pattern) return {};
         FcConfigSubstitute(nullptr, pattern, FcMatchPattern);
@@ -89,6 +91,7 @@ private:
     }
 
     FT_Library _library = nullptr;
+    bool _fontconfigUsed = false;
     std::unordered_map<std::string, std::string> _files;
     std::unordered_map<std::string, FT_Face> _faces;
 };

@@ -228,6 +228,13 @@ private:
 
 } // namespace
 
+// Leak checks (sanitizer builds): the D-Bus client library and SDL's EGL loader keep small
+// allocations for the life of the process that nothing frees at exit. Everything of ours is checked.
+extern "C" const char* __lsan_default_suppressions() { return "leak:libdbus-1.so\nleak:libSDL2-2.0.so\n"; }
+// Thread checks: Mesa's software rasteriser synchronises its own worker threads in ways the checker
+// cannot see (its code is not instrumented); races reported inside the driver are not ours.
+extern "C" const char* __tsan_default_suppressions() { return "race:swrast_dri.so\n"; }
+
 int main(int argc, char** argv) {
     DemoOptions options;
     for (int i = 1; i + 1 < argc; i += 2) {

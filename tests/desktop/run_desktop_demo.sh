@@ -29,6 +29,16 @@ until grep -q "screenshot .* written" "$out/demo.log" 2>/dev/null; do
 done
 if command -v import >/dev/null 2>&1; then import -window root "$out/root.png"; fi
 
+# The mouse is the touch: a click on the first button of the strip (once it has scrolled back to its
+# left end) reaches the button's listener. Window 576 x 768 shows the 768 x 1024 design at 0.75.
+sleep 1.2
+"$closer" --click Tovanelle 146 663
+i=0
+until grep -q "Tag : 501" "$out/demo.log" 2>/dev/null; do
+    if [ $i -ge 50 ]; then echo "the click did not reach the button:"; cat "$out/demo.log"; kill $dpid; exit 1; fi
+    sleep 0.1; i=$((i + 1))
+done
+
 # Exact fit: the frame follows the window.
 "$closer" --resize Tovanelle 384 512
 i=0

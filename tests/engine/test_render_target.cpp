@@ -10,6 +10,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <tuple>
 
 using namespace engine;
 using harness::Harness;
@@ -373,4 +374,143 @@ TEST(RenderTarget, ASaveOutlivesTheCallersReference) {
     }
     // The autorelease pool drains at the end of each frame; the save keeps the target alive.
     ASSERT_TRUE(h.stepUntil([&] { return called; }));
+}
+
+TEST(RenderTarget, ShotShowsTheSceneAsDrawnAtTheCallNotAsLaterChanged) {
+    // The toolbar's picture: controls hidden and the layer uncompressed only while it is drawn into
+    // the target; the flash added afterwards never reaches the file.
+    Harness h(glOptions());
+    HARNESS_REQUIRE_GL(h);
+    harness::TempDir dir;
+    const std::string blue = writePng(dir, "cake.png", makeImage(40, 40, [](int, int) { return kBlue; }));
+    const std::string red = writePng(dir, "button.png", makeImage(20, 20, [](int, int) { return kRed; }));
+    const std::string white =
+        writePng(dir, "flash.png", makeImage(200, 200, [](int, int) { return Color4B(255, 255, 255, 255); }));
+    Scene* scene = Scene::create();
+    Layer* layer = Layer::create();
+    scene->addChild(layer);
+    layer->setScaleY(0.75f);
+    Sprite* cake = Sprite::create(blue);
+    cake->setPosition(100, 160);
+    layer->addChild(cake);
+    Sprite* button = Sprite::create(red);
+    button->setPosition(30, 30);
+    layer->addChild(button);
+    h.runScene(scene);
+
+    RenderTexture* target = RenderTexture::create(200, 200);
+    button->setVisible(false);
+    layer->setScaleY(1.f);
+    target->begin();
+    target->drawNode(layer);
+    target->end();
+    button->setVisible(true);
+    Sprite* flash = Sprite::create(white);
+    flash->setPosition(100, 100);
+    layer->addChild(flash, 5000);
+    bool called = false, ok = false;
+    ASSERT_TRUE(target->saveToFile("my_image.jpg", RenderTexture::Format::JPEG, false,
+                                   [&](RenderTexture*, const std::string&, bool good) {
+                                       called = true;
+                                       ok = good;
+                                       layer->setScaleY(0.75f);
+                                   }));
+    ASSERT_TRUE(h.stepUntil([&] { return called; }));
+    ASSERT_TRUE(ok);
+    Image shot = readImageFile(h.writableDir() + "my_image.jpg");
+    ASSERT_EQ(shot.width, 200);
+    // The cake at its uncompressed place (rows from the top: 200 - 160 = 40), no button, no flash.
+    EXPECT_TRUE(same(Harness::pixelAt(shot, 100, 40), kBlue, 6));
+    EXPECT_TRUE(same(Harness::pixelAt(shot, 30, 170), Color4B(0, 0, 0, 255), 6));
+    EXPECT_TRUE(same(Harness::pixelAt(shot, 150, 100), Color4B(0, 0, 0, 255), 6));
+    // The screen meanwhile shows the flash.
+    Image frame;
+    ASSERT_TRUE(h.readPixels(frame));
+    EXPECT_TRUE(same(Harness::pixelAt(frame, 150, 100), Color4B(255, 255, 255, 255)));
+}
+
+TEST(RenderTarget, ScreenshotOfTheRunningViewIsAWindowSizedPng) {
+    Harness h(glOptions(120, 80));
+    HARNESS_REQUIRE_GL(h);
+    Scene* scene = Scene::create();
+    scene->addChild(LayerColor::create(Color4B(0, 255, 0, 255)));
+    h.runScene(scene);
+    const std::string path = h.writableDir() + "screen.png";
+    ASSERT_TRUE(saveScreenshot(path));
+    Image shot = readImageFile(path);
+    ASSERT_EQ(shot.width, 120);
+    ASSERT_EQ(shot.height, 80);
+    EXPECT_TRUE(same(Harness::pixelAt(shot, 60, 40), Color4B(0, 255, 0, 255)));
+}
+
+TEST(RenderTarget, WithoutGlThereIsNoScreenshotAndNoFile) {
+    Harness logic;
+    logic.runScene(Scene::create());
+    EXPECT_FALSE(saveScreenshot(logic.writableDir() + "none.png"));
+    EXPECT_FALSE(FileUtils::getInstance().isFileExist(logic.writableDir() + "none.png"));
+}
+
+TEST(RenderTarget, DecorativesSnapshotKeepsOnlyWhatLiesInsideTheCake) {
+    // The decorating scene's picture end to end: the placed decoratives drawn into a window-sized
+    // target, shown through a flipped sprite, masked by the cake's outline (scaled like the game
+    // scales it), drawn again into a window-sized target and saved as a PNG with alpha.
+    Harness h(glOptions());
+    HARNESS_REQUIRE_GL(h);
+    harness::TempDir dir;
+    const std::string red = writePng(dir, "d1.png", makeImage(10, 10, [](int, int) { return kRed; }));
+    const std::string green = writePng(dir, "d2.png", makeImage(10, 10, [](int, int) { return Color4B(0, 255, 0, 255); }));
+    const std::string glass = writePng(dir, "d3.png", makeImage(10, 10, [](int, int) { return Color4B(0, 0, 255, 128); }));
+    const std::string outline = writePng(dir, "mask.png", makeImage(80, 60, [](int, int) { return Color4B(255, 255, 255, 255); }));
+    Scene* scene = Scene::create();
+    Layer* layer = Layer::create();
+    scene->addChild(layer);
+    int tag = 9999;
+    for (auto [file, x, y] : {std::make_tuple(red, 60.f, 100.f), std::make_tuple(green, 160.f, 100.f),
+                              std::make_tuple(glass, 90.f, 80.f)}) {
+        Sprite* d = Sprite::create(file);
+        d->setPosition(x, y);
+        layer->addChild(d, 5, ++tag);
+    }
+    h.runScene(scene);
+
+    RenderTexture* first = RenderTexture::create(200, 200);
+    first->begin();
+    for (int t = 9999; t <= tag; ++t)
+        if (Node* child = layer->getChildByTag(t)) first->drawNode(child);
+    first->end();
+    Sprite* capture = Sprite::createWithTexture(first->getSprite()->getTexture());
+    capture->setFlippedY(true);
+    capture->setPosition(100, 100);
+    layer->addChild(capture, 111);
+    Sprite* mask = Sprite::create(outline);
+    mask->setScale(1.f, 1.2f);
+    mask->setPosition(70, 100); // the cake: x 30..110, y 70..130
+    layer->addChild(mask, 0);
+    Sprite* result = maskedSprite(capture, mask, 0, 0);
+    capture->removeFromParent();
+    mask->removeFromParent();
+    RenderTexture* second = RenderTexture::create(200, 200);
+    second->begin();
+    second->drawNode(result);
+    second->end();
+    bool called = false, ok = false;
+    ASSERT_TRUE(second->saveToFile("my_cakemacker.png", RenderTexture::Format::PNG, true,
+                                   [&](RenderTexture*, const std::string&, bool good) {
+                                       called = true;
+                                       ok = good;
+                                   }));
+    ASSERT_TRUE(h.stepUntil([&] { return called; }));
+    ASSERT_TRUE(ok);
+    Image saved = readImageFile(h.writableDir() + "my_cakemacker.png");
+    ASSERT_EQ(saved.width, 200);
+    ASSERT_EQ(saved.height, 200);
+    auto at = [&](int x, int y) { return Harness::pixelAt(saved, x, 199 - y); };
+    EXPECT_TRUE(same(at(60, 100), kRed));                     // inside the cake
+    EXPECT_TRUE(same(at(160, 100), kClear, 0));               // outside: gone
+    EXPECT_TRUE(same(at(90, 80), Color4B(0, 0, 255, 128), 3)); // half-transparent stays so
+    EXPECT_TRUE(same(at(50, 120), kClear, 0));                // cake, but nothing placed there
+    EXPECT_TRUE(same(at(10, 10), kClear, 0));
+    int opaque = 0;
+    for (size_t i = 3; i < saved.rgba.size(); i += 4) opaque += saved.rgba[i] ? 1 : 0;
+    EXPECT_EQ(opaque, 200); // the red and the blue decorative, 10 x 10 each, nothing else
 }

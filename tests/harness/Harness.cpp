@@ -9,6 +9,10 @@
 
 #include "engine/render/FrameView.h"
 
+// Thread checks: Mesa's software rasteriser synchronises its own worker threads in ways the checker
+// cannot see (its code is not instrumented); races reported inside the driver are not ours.
+extern "C" const char* __tsan_default_suppressions() { return "race:swrast_dri.so\n"; }
+
 namespace harness {
 
 namespace {

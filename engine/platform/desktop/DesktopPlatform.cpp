@@ -12,7 +12,9 @@
 
 #include <GLES2/gl2.h>
 #include <SDL.h>
+#include <dlfcn.h>
 
+#include <algorithm>
 #include <memory>
 #include <thread>
 
@@ -62,6 +64,12 @@ public:
 
     bool isMinimised() const override { return _minimised; }
 
+    // The game asking for a frame size resizes the window (the frame then follows it).
+    void setFrameSize(float width, float height) override {
+        if (_window && !_handlingResize) SDL_SetWindowSize(_window, int(width), int(height));
+        GLView::setFrameSize(width, height);
+    }
+
     void showMessageBox(const std::string& title, const std::string& text) override {
         log("%s: %s", title.c_str(), text.c_str());
         // Host callbacks may come from other threads: the box is shown from the main loop.
@@ -86,6 +94,14 @@ private:
     }
 
     bool open(int width, int height) {
+        // A window taller or wider than the screen is shrunk to fit, keeping its proportions.
+        SDL_Rect usable;
+        if (SDL_GetDisplayUsableBounds(0, &usable) == 0 && usable.w > 0 && usable.h > 0 &&
+            (width > usable.w || height > usable.h)) {
+            const float scale = 0.95f * std::min(float(usable.w) / float(width), float(usable.h) / float(height));
+            width = std::max(1, int(float(width) * scale));
+            height = std::max(1, int(float(height) * scale));
+        }
         const GLContextAttrs attrs = GLView::getGLContextAttrs();
         SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_ES);
         SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 2);
@@ -135,7 +151,7 @@ private:
             reinterpret_cast<const char*>(glGetString(GL_RENDERER)));
         int w = width, h = height;
         SDL_GL_GetDrawableSize(_window, &w, &h);
-        setFrameSize(float(w), float(h));
+        GLView::setFrameSize(float(w), float(h));
         return true;
     }
 
@@ -149,7 +165,11 @@ private:
                 int w = e.window.data1, h = e.window.data2;
                 SDL_GL_GetDrawableSize(_window, &w, &h);
                 // Exact fit: the design keeps its size, the scale follows the window.
-                if (w > 0 && h > 0) setFrameSize(float(w), float(h));
+                if (w > 0 && h > 0) {
+                    _handlingResize = true;
+                    setFrameSize(float(w), float(h));
+                    _handlingResize = false;
+                }
                 break;
             }
             case SDL_WINDOWEVENT_MINIMIZED:
@@ -211,11 +231,21 @@ private:
     std::thread::id _mainThread;
     bool _minimised = false;
     bool _mouseDown = false;
+    bool _handlingResize = false;
 };
 
 } // namespace
 
+// SDL loads the X11 and D-Bus client libraries itself and unloads them again at exit, although both
+// keep process-wide state (connections, caches) that is never freed. Loading them once more, never to
+// be unloaded, keeps that state alive and reachable to the end instead of stranding it in an
+// unmapped library.
+void pinSystemLibraries() {
+    for (const char* name : {"libX11.so.6", "libdbus-1.so.3"}) dlopen(name, RTLD_NOW | RTLD_GLOBAL | RTLD_NODELETE);
+}
+
 bool installDesktopPlatform(const PlatformOptions& options) {
+    pinSystemLibraries();
     // GLES through EGL on X11 too (the same path as on phones and on Mesa).
     SDL_SetHint(SDL_HINT_VIDEO_X11_FORCE_EGL, "1");
     SDL_SetHint(SDL_HINT_MOUSE_FOCUS_CLICKTHROUGH, "1");
@@ -225,6 +255,8 @@ bool installDesktopPlatform(const PlatformOptions& options) {
             return false;
         }
         g_sdlVideo = true;
+        // Loaded once for the process: windows come and go without unloading the GL driver.
+        if (SDL_GL_LoadLibrary(nullptr) != 0) log("desktop: no GL library: %s", SDL_GetError());
     }
     const int w = options.windowWidth, h = options.windowHeight;
     GLView::setFactory([w, h](const std::string& title) -> GLView* { return DesktopView::create(title, w, h); });
@@ -242,8 +274,11 @@ void shutdownDesktopPlatform() {
         g_installedAudio = false;
     }
     if (g_sdlVideo) {
+        // The GL library stays loaded: unloading Mesa's driver strands what it keeps for the process.
         SDL_QuitSubSystem(SDL_INIT_VIDEO);
         g_sdlVideo = false;
+        // The last SDL user: let SDL release what it keeps process-wide (its D-Bus connection).
+        if (SDL_WasInit(0) == 0) SDL_Quit();
     }
 }
 
