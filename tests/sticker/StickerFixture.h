@@ -16,18 +16,13 @@
 
 namespace sticker_test {
 
-// A window-sized decoratives picture: transparent but for one opaque square (colour `rgba`) whose
-// centre lands at `layerPoint` once drawn at the cake's decoratives place `decorAt`.
-bool writeDecorFixture(const std::string& path, const engine::Vec2& decorAt, const engine::Vec2& layerPoint,
-                       const engine::Color4B& rgba, int half = 12);
+// A window-sized decoratives picture as the cream table leaves it: transparent but for a few of the
+// game's decoratives on the cake, for a picture drawn at the cake's decoratives place `decorAt`.
+bool writeDecorFixture(const std::string& path, const engine::Vec2& decorAt, int cake);
 
 struct StickerTable : ::testing::Test {
     std::unique_ptr<game_test::GameHarness> game;
     CakeDecoreWithSicker* table = nullptr;
-
-    // The decoratives square of `start` (layer point) for each cake.
-    static engine::Vec2 decorSquareAt(int cake);
-    static constexpr engine::Color4B kDecorColour{30, 60, 220, 255};
 
     void TearDown() override;
     // Boots, chooses `cake`, writes the decoratives picture (unless told not to) and runs the table until
