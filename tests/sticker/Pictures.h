@@ -42,4 +42,8 @@ engine::Color4B pixelAtPoint(const engine::Image& image, const engine::Vec2& poi
 
 bool near(const engine::Color4B& a, const engine::Color4B& b, int tolerance);
 
+// A window-sized decoratives picture as the cream table leaves it: transparent but for a few of the
+// game's decoratives on the cake, for a picture drawn at the cake's decoratives place `decorAt`.
+bool writeDecorFixture(const std::string& path, const engine::Vec2& decorAt, int cake);
+
 } // namespace sticker_test

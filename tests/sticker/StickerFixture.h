@@ -4,6 +4,7 @@
 #pragma once
 
 #include "GameHarness.h"
+#include "Pictures.h"
 
 #include "workshop/CakeDecoreWithSicker.h"
 #include "workshop/CakeReady.h"
@@ -16,9 +17,6 @@
 
 namespace sticker_test {
 
-// A window-sized decoratives picture as the cream table leaves it: transparent but for a few of the
-// game's decoratives on the cake, for a picture drawn at the cake's decoratives place `decorAt`.
-bool writeDecorFixture(const std::string& path, const engine::Vec2& decorAt, int cake);
 
 struct StickerTable : ::testing::Test {
     std::unique_ptr<game_test::GameHarness> game;
