@@ -190,3 +190,42 @@ TEST_F(CakeReadyTest, WithoutArtThePresentationIsEmptyButWhole) {
     ASSERT_NE(ready, nullptr);
     EXPECT_FALSE(ready->confetti->isEmpty());
 }
+
+TEST_F(CakeReadyTest, DamagedPicturesGiveEmptyNodesAndTheGameGoesOn) {
+    // A truncated decoratives picture: the cake is shown without decoratives.
+    game_test::GameOptions o;
+    game = std::make_unique<game_test::GameHarness>(o);
+    selectedCake = 1;
+    const std::string decor = h().writableDir() + "my_cakemacker.png";
+    const char junk[] = "\x89PNG\r\n\x1a\n truncated";
+    ASSERT_TRUE(FileUtils::writeFileAtomically(decor, junk, sizeof junk));
+    h().runScene(CakeDecoreWithSicker::createScene());
+    table = game->layer<CakeDecoreWithSicker>();
+    ASSERT_NE(table, nullptr);
+    ASSERT_NE(table->decorSnapshot, nullptr);
+    EXPECT_FALSE(table->decorSnapshot->hasTexture());
+    h().advance(0.6);
+    open(table->tagButton);
+    choose(table->tagThumbs, 1);
+    close();
+
+    // The dressed-cake picture is damaged after it was written: the presentation shows no cake.
+    press(table->nextButton);
+    const std::string cake = h().writableDir() + "my_cake.png";
+    ASSERT_TRUE(h().stepUntil([&] { return h().logged("filepath : " + cake); }));
+    ASSERT_TRUE(FileUtils::writeFileAtomically(cake, junk, sizeof junk));
+    TextureCache::getInstance().removeAllTextures();
+    h().stepUntil([&] { return table->getChildByTag(5000) != nullptr; }, 120);
+    auto* ready = dynamic_cast<CakeReady*>(table->getChildByTag(5000));
+    ASSERT_NE(ready, nullptr);
+    EXPECT_TRUE(!ready->cakeImage || !ready->cakeImage->hasTexture()) << "a cake shown from a damaged picture";
+    for (Node* n : ready->shareLayer->getChildren()) {
+        auto* s = static_cast<Sprite*>(n);
+        if (s->getFileName() != "cd_bg.png" && s->getFileName() != "cd_table_1.png") {
+            EXPECT_FALSE(s->hasTexture());
+        }
+    }
+    press(ready->homeButton);
+    h().advance(0.6);
+    EXPECT_NE(game->layer<MainScreen>(), nullptr);
+}
