@@ -234,7 +234,7 @@ void Player::moment(const std::string& name) {
 
 struct Stages {
     Player& p;
-    int cake;
+    int cake; // the cake to choose; from the kitchen on, the players make whichever cake was chosen
 
     void wanting(const std::string& what) { p._waitingFor = what; }
     void settledShot(const std::string& name) {
@@ -507,9 +507,6 @@ struct Stages {
 // ---------------------------------------------------------------------------------------------------
 // Sticker table and cake ready
 
-bool Player::hasStickerTable() { return TOVANELLE_AUTOPLAY_STICKER != 0; }
-
-#if TOVANELLE_AUTOPLAY_STICKER
 bool Stages::stickerTable() {
     auto* t = layerAs<CakeDecoreWithSicker>();
     if (!t) return false;
@@ -525,8 +522,9 @@ bool Stages::stickerTable() {
     int want = 0;
     // The doll or photo is chosen once at each visit of the table (an earlier cake's choice still shows),
     // and the birthday tag until the next button shows.
-    if (cake == 1 && !(p._applied & 1)) want = T::kDollTag;
-    else if (cake == 3 && !(p._applied & 2)) want = T::kPhotoTag;
+    // The table dresses the cake in the making (a random finger may have chosen another one).
+    if (selectedCake == 1 && !(p._applied & 1)) want = T::kDollTag;
+    else if (selectedCake == 3 && !(p._applied & 2)) want = T::kPhotoTag;
     else if (!t->nextButton || !t->nextButton->isVisible()) want = T::kStickerTag;
 
     if (want == 0) {
@@ -560,8 +558,16 @@ bool Stages::stickerTable() {
         return true;
     }
     MenuItem* category = want == T::kDollTag ? t->dollButton : want == T::kPhotoTag ? t->photoButton : t->tagButton;
-    wanting("the category button");
-    if (!category || !onScreen(category)) return false;
+    if (!category || !onScreen(category)) {
+        const Vec2 at = category && category->getParent() ? category->getParent()->convertToWorldSpace(category->getPosition())
+                                                          : Vec2(-1, -1);
+        char text[160];
+        std::snprintf(text, sizeof text, "the %s button to show (now at %.0f,%.0f; close button at %.0f)",
+                      want == T::kDollTag ? "doll" : want == T::kPhotoTag ? "photo" : "birthday tag", at.x, at.y,
+                      t->closeButton ? t->closeButton->getParent()->convertToWorldSpace(t->closeButton->getPosition()).y : -1.f);
+        wanting(text);
+        return false;
+    }
     p.tapNode(category);
     p._lastCategoryPress = p.now();
     return true;
@@ -600,13 +606,6 @@ bool Stages::cakeReady() {
     p.tapNode(r->homeButton);
     return true;
 }
-#else
-bool Stages::stickerTable() {
-    wanting("the sticker table (not in this build)");
-    return false;
-}
-bool Stages::cakeReady() { return false; }
-#endif
 
 // ---------------------------------------------------------------------------------------------------
 // Playing
@@ -627,10 +626,7 @@ Stage Player::playStage(int cake) {
         case Stage::Kitchen: acted = stages.kitchen(); break;
         case Stage::Oven: acted = stages.oven(); break;
         case Stage::Decorating: acted = stages.decorating(); break;
-        case Stage::StickerTable:
-            acted = stages.stickerTable();
-            if (!hasStickerTable()) return stage;
-            break;
+        case Stage::StickerTable: acted = stages.stickerTable(); break;
         case Stage::CakeReady: acted = stages.cakeReady(); break;
         }
         if (!acted) frame();
@@ -651,18 +647,11 @@ void Player::playCake(int cake) {
         const Stage stage = trackStage();
         if (stage == Stage::MainMenu && _saved) {
             // Home again: the menu settles before the last picture.
-            Stages stages{*this, cake};
             auto* menu = layerAs<MainScreen>();
             waitFor([menu] { return menu->playButton() && menu->playButton()->getNumberOfRunningActions() == 1; },
                     "the main menu to settle");
-            (void)stages;
             moment("main-menu-home");
             ++_finished;
-            return;
-        }
-        if (stage == Stage::StickerTable && !hasStickerTable()) {
-            Stages stages{*this, cake};
-            stages.settledShot("sticker-table");
             return;
         }
         playStage(cake);
@@ -691,7 +680,7 @@ MonkeyReport runMonkey(Player& player, int cake, const MonkeyOptions& options) {
         player.restartStageClock();
         for (int i = 0; i < options.burst && report.events < options.events; ++i, ++report.events) {
             const Stage at = player.trackStage();
-            if (!seen[static_cast<int>(at)]) {
+            if (at != Stage::None && !seen[static_cast<int>(at)]) {
                 seen[static_cast<int>(at)] = true;
                 ++report.stagesSeen;
             }
@@ -705,7 +694,7 @@ MonkeyReport runMonkey(Player& player, int cake, const MonkeyOptions& options) {
             } else {
                 player.touchView(Phase::Ended, from);
             }
-            const int rest = static_cast<int>(next() % 30);
+            const int rest = static_cast<int>(next() % 12);
             for (int f = 0; f < rest; ++f) player.frame();
         }
         // The autoplay moves the game on by one stage.

@@ -87,8 +87,6 @@ public:
     void playCake(int cake);
     // Plays the running stage for cake `cake` until another stage runs. Returns the new stage.
     Stage playStage(int cake);
-    // Whether the sticker table and the cake-ready layer of this build can be played.
-    static bool hasStickerTable();
 
     // ---- frames and the clock ----
     void frame();
@@ -144,11 +142,12 @@ struct MonkeyOptions {
 struct MonkeyReport {
     int events = 0;
     int stagesPlayed = 0;
-    int stagesSeen = 0; // distinct stages the random events reached
+    int stagesSeen = 0; // distinct stages (of the eight) the random events reached
 };
 
 // Random taps and drags at random points of the window, in bursts; between bursts the autoplay plays
-// the running stage so the later scenes are reached too. At the end the autoplay finishes cake `cake`.
+// the running stage so the later scenes are reached too. At the end the autoplay finishes a cake: the
+// one in the making, or `cake` when none is.
 MonkeyReport runMonkey(Player& player, int cake, const MonkeyOptions& options);
 
 // Resident memory of this process in bytes (from /proc/self/statm); 0 when unknown.

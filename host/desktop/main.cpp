@@ -13,6 +13,7 @@
 #include "engine/platform/Platform.h"
 #include "engine/platform/desktop/DesktopPlatform.h"
 #include "shell/GameApp.h"
+#include "shell/GameState.h"
 #define TOVANELLE_HAS_GAME 1
 #endif
 
@@ -225,9 +226,9 @@ int runAutoplay(const Options& options, desktop::DesktopHostConfig config) {
                 const int cake = options.autoplayCake > 0 ? options.autoplayCake : 1;
                 shooting = false;
                 const autoplay::MonkeyReport report = autoplay::runMonkey(player, cake, monkey);
-                std::printf("monkey: %d random taps and drags (seed %u) over %d stages, %d stages played between "
+                std::printf("monkey: %d random taps and drags (seed %u) over %d of the 8 stages, %d stages played between "
                             "bursts; then cake %d finished\n",
-                            report.events, monkey.seed, report.stagesSeen, report.stagesPlayed, cake);
+                            report.events, monkey.seed, report.stagesSeen, report.stagesPlayed, selectedCake);
             } else if (options.soakCakes > 0) {
                 uint64_t first = 0, last = 0;
                 for (int i = 0; i < options.soakCakes; ++i) {
@@ -250,20 +251,16 @@ int runAutoplay(const Options& options, desktop::DesktopHostConfig config) {
                     std::fprintf(stderr, "tovanelle: soak: memory grew by %.1f MB (more than 5 MB)\n", growth);
                     rc = 1;
                 }
-                if (autoplay::Player::hasStickerTable() && parses > 1) {
+                if (parses != 1) {
                     std::fprintf(stderr, "tovanelle: soak: the confetti was parsed %u times\n", parses);
                     rc = 1;
                 }
             } else {
                 player.playCake(options.autoplayCake);
             }
-            if (rc == 0 && !options.soakCakes) {
-                if (autoplay::Player::hasStickerTable())
-                    std::printf("autoplay: cake finished, saved and home at %.1f s game time; %s\n",
-                                engine::Director::getInstance().getTotalTime(), cakeFile.c_str());
-                else
-                    std::printf("autoplay: played to the sticker table, the last stage this build has\n");
-            }
+            if (rc == 0 && !options.soakCakes)
+                std::printf("autoplay: cake finished, saved and home at %.1f s game time; %s\n",
+                            engine::Director::getInstance().getTotalTime(), cakeFile.c_str());
         } catch (const autoplay::Stuck& stuck) {
             std::fprintf(stderr, "tovanelle: autoplay %s\n", stuck.what());
             rc = 1;

@@ -101,11 +101,8 @@ TEST_P(AutoplayCake, PlaysFromTheSplashToTheSavedCakeWithAStoryboard) {
     std::vector<std::string> expected = {"01-splash.png", "02-main-menu.png", "03-cake-selection.png",
                                          "04-kitchen.png", "05-kitchen-batter-poured.png", "06-oven.png",
                                          "07-oven-baked.png", "08-decorating.png", "09-decorating-done.png",
-                                         "10-sticker-table.png"};
-    if (AUTOPLAY_WHOLE_CAKE)
-        for (const char* more : {"11-sticker-table-dressed.png", "12-cake-ready.png", "13-cake-ready-saved.png",
-                                 "14-main-menu-home.png"})
-            expected.push_back(more);
+                                         "10-sticker-table.png", "11-sticker-table-dressed.png",
+                                         "12-cake-ready.png", "13-cake-ready-saved.png", "14-main-menu-home.png"};
     EXPECT_EQ(names, expected);
     for (const std::string& name : names) {
         int w = 0, h = 0;
@@ -117,14 +114,12 @@ TEST_P(AutoplayCake, PlaysFromTheSplashToTheSavedCakeWithAStoryboard) {
     // What the cake leaves in the writable folder.
     int w = 0, h = 0;
     EXPECT_TRUE(decodes(dir.path / "writable" / "my_cakemacker.png", w, h));
-    if (AUTOPLAY_WHOLE_CAKE) {
-        EXPECT_TRUE(decodes(dir.path / "writable" / "my_cake.png", w, h)) << run.out;
-        EXPECT_TRUE(decodes(dir.path / "writable" / "my_image.jpg", w, h)) << run.out;
-        EXPECT_TRUE(contains(run.out, "autoplay: cake finished, saved and home")) << run.out;
-        // The save reached the "gallery" (a folder of the writable one), and nothing was opened.
-        ASSERT_TRUE(fs::exists(dir.path / "writable" / "Pictures"));
-        EXPECT_FALSE(fs::is_empty(dir.path / "writable" / "Pictures"));
-    }
+    EXPECT_TRUE(decodes(dir.path / "writable" / "my_cake.png", w, h)) << run.out;
+    EXPECT_TRUE(decodes(dir.path / "writable" / "my_image.jpg", w, h)) << run.out;
+    EXPECT_TRUE(contains(run.out, "autoplay: cake finished, saved and home")) << run.out;
+    // The save reached the "gallery" (a folder of the writable one).
+    ASSERT_TRUE(fs::exists(dir.path / "writable" / "Pictures"));
+    EXPECT_FALSE(fs::is_empty(dir.path / "writable" / "Pictures"));
 }
 
 INSTANTIATE_TEST_SUITE_P(EachCake, AutoplayCake, ::testing::Values(1, 2, 3));
@@ -139,9 +134,7 @@ TEST(AutoplaySoak, CakesInARowKeepMemoryFlat) {
         EXPECT_TRUE(contains(run.out, "soak: cake " + std::to_string(i) + " of " + std::to_string(cakes) +
                                           " (kind " + std::to_string((i - 1) % 3 + 1) + ")"))
             << run.out;
-    if (AUTOPLAY_WHOLE_CAKE) {
-        EXPECT_TRUE(contains(run.out, "confetti parsed 1 time(s)")) << run.out;
-    }
+    EXPECT_TRUE(contains(run.out, "confetti parsed 1 time(s)")) << run.out;
 }
 
 TEST(AutoplayMonkey, RandomTouchesEverywhereThenAWholeCake) {
@@ -150,7 +143,9 @@ TEST(AutoplayMonkey, RandomTouchesEverywhereThenAWholeCake) {
     const Outcome run = launch(dir.path, {"--monkey", "20261223", "--monkey-events", std::to_string(events), "--headless"});
     ASSERT_EQ(run.code, 0) << run.out;
     EXPECT_TRUE(contains(run.out, "monkey: " + std::to_string(events) + " random taps and drags")) << run.out;
-    EXPECT_TRUE(contains(run.out, "then cake 1 finished")) << run.out;
+    EXPECT_TRUE(contains(run.out, " finished\n")) << run.out;
+    // The random fingers reached the later scenes too, not only the menus.
+    EXPECT_TRUE(contains(run.out, "over 8 of the 8 stages")) << run.out;
     // Nothing was opened on the desktop, whatever the random fingers pressed.
     EXPECT_FALSE(contains(run.out, "Could not start")) << run.out;
 }
