@@ -29,13 +29,24 @@ Texture2D* TextureCache::addImage(const std::string& file) {
         log("image unreadable: %s", path.c_str());
         return nullptr;
     }
-    Image image;
-    std::string error;
-    if (!decodeImage(data.data(), data.size(), image, &error)) {
-        log("image undecodable: %s (%s)", path.c_str(), error.c_str());
-        return nullptr;
+    Texture2D* texture = nullptr;
+    int width = 0, height = 0;
+    if (readImageSize(data.data(), data.size(), width, height) && width <= kMaxImageSide &&
+        height <= kMaxImageSide) {
+        // The size is known now; the pixels come from a decode thread.
+        auto decode = decodeImageAsync(std::move(data), path, true);
+        _pending.push_back(decode);
+        texture = Texture2D::createWithPendingDecode(width, height, std::move(decode), path);
+    } else {
+        // No usable header: decode here, so the outcome (and the log line) is known at once.
+        Image image;
+        std::string error;
+        if (!decodeImage(data.data(), data.size(), image, &error)) {
+            log("image undecodable: %s (%s)", path.c_str(), error.c_str());
+            return nullptr;
+        }
+        texture = Texture2D::createWithImage(std::move(image), path);
     }
-    Texture2D* texture = Texture2D::createWithImage(std::move(image), path);
     if (!texture) return nullptr;
     texture->retain();
     _textures.emplace(path, texture);
@@ -84,6 +95,24 @@ void TextureCache::removeTextureForKey(const std::string& file) {
     if (it == _textures.end()) return;
     it->second->release();
     _textures.erase(it);
+}
+
+void TextureCache::waitForPendingDecodes() {
+    if (_pending.empty()) return;
+    std::vector<std::shared_ptr<ImageDecodeTask>> pending;
+    pending.swap(_pending);
+    for (const auto& decode : pending) {
+        decode->wait();
+        if (!decode->succeeded() && decode->claimReport())
+            log("image undecodable: %s (%s)", decode->name().c_str(), decode->error().c_str());
+    }
+}
+
+std::vector<std::string> TextureCache::getTextureKeys() const {
+    std::vector<std::string> keys;
+    keys.reserve(_textures.size());
+    for (const auto& entry : _textures) keys.push_back(entry.first);
+    return keys;
 }
 
 size_t TextureCache::getMemoryBytes() const {

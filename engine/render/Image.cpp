@@ -7,6 +7,10 @@
 #include <jpeglib.h>
 #include <png.h>
 
+#include <algorithm>
+#include <deque>
+#include <thread>
+
 namespace engine {
 
 ImageFormat detectImageFormat(const uint8_t* data, size_t size) {
@@ -214,5 +218,172 @@ void premultiplyAlpha(Image& image) {
         p[2] = static_cast<uint8_t>((p[2] * a + 127) / 255);
     }
 }
+
+// ---- Decoding on worker threads ----
+
+ImageDecodeTask::ImageDecodeTask(std::vector<uint8_t> bytes, std::string name, bool premultiply)
+    : _premultiply(premultiply), _bytes(std::move(bytes)), _name(std::move(name)) {}
+
+bool ImageDecodeTask::isFinished() const {
+    std::lock_guard<std::mutex> lock(_mutex);
+    return _finished;
+}
+
+void ImageDecodeTask::wait() const {
+    std::unique_lock<std::mutex> lock(_mutex);
+    _done.wait(lock, [this] { return _finished; });
+}
+
+bool ImageDecodeTask::succeeded() const {
+    std::lock_guard<std::mutex> lock(_mutex);
+    return _finished && _ok;
+}
+
+std::string ImageDecodeTask::error() const {
+    std::lock_guard<std::mutex> lock(_mutex);
+    return _error;
+}
+
+Image ImageDecodeTask::takeImage() {
+    std::lock_guard<std::mutex> lock(_mutex);
+    if (!_finished || !_ok) return Image();
+    Image out = std::move(_image);
+    _image = Image();
+    return out;
+}
+
+bool ImageDecodeTask::claimReport() {
+    std::lock_guard<std::mutex> lock(_mutex);
+    if (_reported) return false;
+    _reported = true;
+    return true;
+}
+
+void ImageDecodeTask::run() {
+    std::vector<uint8_t> bytes;
+    {
+        std::lock_guard<std::mutex> lock(_mutex);
+        if (_finished) return;
+        bytes.swap(_bytes);
+    }
+    Image image;
+    std::string error;
+    const bool ok = decodeImage(bytes.data(), bytes.size(), image, &error);
+    bytes = std::vector<uint8_t>(); // the file's bytes go as soon as the pixels exist
+    if (ok && _premultiply) premultiplyAlpha(image);
+    {
+        std::lock_guard<std::mutex> lock(_mutex);
+        _ok = ok;
+        _image = std::move(image);
+        _error = std::move(error);
+        _finished = true;
+    }
+    _done.notify_all();
+}
+
+namespace {
+
+class DecodePool {
+public:
+    static DecodePool& instance() {
+        static DecodePool* pool = new DecodePool(); // lives for the process; its threads stop at exit
+        return *pool;
+    }
+
+    static size_t poolSize() {
+        const unsigned cores = std::thread::hardware_concurrency();
+        const size_t wanted = cores > 1 ? cores - 1 : 2;
+        return std::clamp<size_t>(wanted, 2, 8);
+    }
+
+    void submit(std::shared_ptr<ImageDecodeTask> task) {
+        {
+            std::lock_guard<std::mutex> lock(_mutex);
+            if (!_closed) {
+                _queue.push_back(std::move(task));
+                if (_threads.size() < poolSize() && _idle == 0)
+                    _threads.emplace_back([this] { work(); });
+                else
+                    _wake.notify_one();
+                return;
+            }
+        }
+        task->run(); // the process is ending: no threads any more
+    }
+
+    void waitAll() {
+        std::unique_lock<std::mutex> lock(_mutex);
+        _allDone.wait(lock, [this] { return _queue.empty() && _busy == 0; });
+    }
+
+    // Joins every thread once the queue is empty; `close` keeps them from starting again (exit).
+    void stop(bool close) {
+        std::vector<std::thread> threads;
+        {
+            std::lock_guard<std::mutex> lock(_mutex);
+            _stopping = true;
+            if (close) _closed = true;
+            threads.swap(_threads);
+        }
+        _wake.notify_all();
+        for (std::thread& t : threads) t.join();
+        std::lock_guard<std::mutex> lock(_mutex);
+        _stopping = false;
+    }
+
+    size_t threadCount() {
+        std::lock_guard<std::mutex> lock(_mutex);
+        return _threads.size();
+    }
+
+private:
+    void work() {
+        std::unique_lock<std::mutex> lock(_mutex);
+        for (;;) {
+            ++_idle;
+            _wake.wait(lock, [this] { return _stopping || !_queue.empty(); });
+            --_idle;
+            if (_queue.empty()) return; // stopping, and nothing left to do
+            std::shared_ptr<ImageDecodeTask> task = std::move(_queue.front());
+            _queue.pop_front();
+            ++_busy;
+            lock.unlock();
+            task->run();
+            task.reset();
+            lock.lock();
+            --_busy;
+            if (_queue.empty() && _busy == 0) _allDone.notify_all();
+        }
+    }
+
+    std::mutex _mutex;
+    std::condition_variable _wake;
+    std::condition_variable _allDone;
+    std::deque<std::shared_ptr<ImageDecodeTask>> _queue;
+    std::vector<std::thread> _threads;
+    size_t _busy = 0;
+    size_t _idle = 0;
+    bool _stopping = false;
+    bool _closed = false;
+};
+
+// Joins the decode threads when the process ends, so none outlives main.
+struct DecodePoolExitGuard {
+    ~DecodePoolExitGuard() { DecodePool::instance().stop(true); }
+} g_decodePoolExitGuard;
+
+} // namespace
+
+std::shared_ptr<ImageDecodeTask> decodeImageAsync(std::vector<uint8_t> bytes, std::string name,
+                                                  bool premultiply) {
+    auto task = std::make_shared<ImageDecodeTask>(std::move(bytes), std::move(name), premultiply);
+    DecodePool::instance().submit(task);
+    return task;
+}
+
+void waitForImageDecodes() { DecodePool::instance().waitAll(); }
+void stopImageDecodeThreads() { DecodePool::instance().stop(false); }
+size_t imageDecodeThreadCount() { return DecodePool::instance().threadCount(); }
+size_t imageDecodePoolSize() { return DecodePool::poolSize(); }
 
 } // namespace engine
