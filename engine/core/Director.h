@@ -3,7 +3,8 @@
 // One frame (mainLoop): a pending scene replacement takes effect; the view's queued touches are
 // dispatched; the scheduler runs (actions, per-frame updates, timers, posted functions); the images
 // still being decoded are waited for; the running scene is visited and drawn; after-draw work runs
-// (render-target read-backs); the autorelease pool drains. While the animation is stopped (app in the background) a frame does nothing.
+// (render-target read-backs); the autorelease pool drains. While the animation is stopped (app in the
+// background) a frame does nothing.
 #pragma once
 
 #include "engine/base/Types.h"

@@ -331,6 +331,11 @@ public:
         _stopping = false;
     }
 
+    void setHook(std::function<void(const std::string&)> hook) {
+        std::lock_guard<std::mutex> lock(_mutex);
+        _hook = std::move(hook);
+    }
+
     size_t threadCount() {
         std::lock_guard<std::mutex> lock(_mutex);
         return _threads.size();
@@ -347,7 +352,9 @@ private:
             std::shared_ptr<ImageDecodeTask> task = std::move(_queue.front());
             _queue.pop_front();
             ++_busy;
+            std::function<void(const std::string&)> hook = _hook;
             lock.unlock();
+            if (hook) hook(task->name());
             task->run();
             task.reset();
             lock.lock();
@@ -361,6 +368,7 @@ private:
     std::condition_variable _allDone;
     std::deque<std::shared_ptr<ImageDecodeTask>> _queue;
     std::vector<std::thread> _threads;
+    std::function<void(const std::string&)> _hook;
     size_t _busy = 0;
     size_t _idle = 0;
     bool _stopping = false;
@@ -385,5 +393,8 @@ void waitForImageDecodes() { DecodePool::instance().waitAll(); }
 void stopImageDecodeThreads() { DecodePool::instance().stop(false); }
 size_t imageDecodeThreadCount() { return DecodePool::instance().threadCount(); }
 size_t imageDecodePoolSize() { return DecodePool::poolSize(); }
+void setImageDecodeHook(std::function<void(const std::string& name)> hook) {
+    DecodePool::instance().setHook(std::move(hook));
+}
 
 } // namespace engine

@@ -4,6 +4,7 @@
 
 #include <condition_variable>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <mutex>
 #include <string>
@@ -88,5 +89,8 @@ void stopImageDecodeThreads();
 // Decode threads running now, and how many the pool starts.
 size_t imageDecodeThreadCount();
 size_t imageDecodePoolSize();
+// Called on a decode thread before each decode, with the task's name (tests hold decodes back with
+// it). Empty: none.
+void setImageDecodeHook(std::function<void(const std::string& name)> hook);
 
 } // namespace engine

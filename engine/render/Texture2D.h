@@ -61,7 +61,7 @@ public:
     // for an image that failed to decode.
     const std::vector<uint8_t>& getPixels() const;
     // Whether the pixels are still being decoded; waits for them (logging a failure once).
-    bool isDecodePending() const { return _pending != nullptr; }
+    bool isDecodePending() const { return _pending && !_pending->isFinished(); }
     void waitForPixels() const;
     // The decode ended in failure: the texture draws nothing.
     bool isBroken() const { return _broken; }
