@@ -1,13 +1,175 @@
+// The cream-and-decoratives table.
+//
+// Index: per-cake tables / build (createScene, init, toolbar, cake, category menu, strip) / panels
+// (ButtonClick, thumbnails, MovePanel, StartScroll) / applying (ApplyIteam, ToolParticle) / per-frame
+// check and stars / touches on placed decoratives / next, GetTree and the mask / RedirectLevel.
 #include "workshop/CakeDecore.h"
 
-engine::Scene* CakeDecore::createScene() {
-    engine::Scene* scene = engine::Scene::create();
+#include "bridge/NativeInterface.h"
+#include "shell/GameState.h"
+#include "toolkit/CustomActions.h"
+#include "toolkit/NodeHelpers.h"
+#include "toolkit/Snapshot.h"
+#include "workshop/CakeDecoreWithSicker.h"
+#include "workshop/CakeSelection.h"
+
+#include <cstdarg>
+#include <cstdio>
+#include <new>
+
+using namespace engine;
+
+namespace {
+
+// Design units to layer coordinates.
+Vec2 du(float x, float y) { return Vec2(designX(x), designY(y)); }
+
+std::string format(const char* pattern, ...) {
+    char buf[128];
+    va_list args;
+    va_start(args, pattern);
+    std::vsnprintf(buf, sizeof(buf), pattern, args);
+    va_end(args);
+    return buf;
+}
+
+uint32_t playEffect(const char* file) { return AudioEngine::playEffect(file, false, 1.0f, 0.0f, 1.0f); }
+
+constexpr const char* kOpeningPrompt = "Let us now stuff and decorate it with cream.mp3";
+constexpr float kOpeningPromptLength = 4.15f;
+constexpr const char* kClick = "btn.mp3";
+constexpr const char* kApplySound = "particle.mp3";
+
+constexpr int kCoverTag = kCoveringLayerTag; // the saved notice over the scene
+constexpr float kPanelMoveSeconds = 1.0f;
+constexpr float kPanelEasePeriod = 0.3f;
+constexpr float kBobSeconds = 0.5f;
+constexpr float kApplyDelay = 0.2f;
+constexpr float kApplyLock = 0.5f;
+constexpr float kTapWindow = 0.4f;
+constexpr float kDragLift = 60.f; // a dragged decorative floats this far above the finger
+const Vec2 kToolParking(50000.f, -48976.f);
+const Vec2 kToolParkedAfterCream(50000.f, 50000.f);
+
+// What each category shows in the strip.
+struct Category {
+    int tag;
+    int firstThumbTag; // item n has tag firstThumbTag + n
+    float spacing;     // design units between neighbours
+    const char* prompt;
+};
+constexpr Category kCreamCategory = {CakeDecore::kCreamTag, 500, 170.f, "Garnish it with a yummy cream.mp3"};
+constexpr Category kPatternCategory = {CakeDecore::kPatternTag, 700, 210.f, "Make your favourite design on it.mp3"};
+constexpr Category kDecorCategory = {CakeDecore::kDecorTag, 1300, 210.f, "Stuff it with the fruits  decoratives.mp3"};
+constexpr float kCreamFactor = 7.f; // the strip's inner width for the creams, in scrollSize widths
+constexpr float kDecorFactor = 29.5f;
+constexpr float kInitialFactor = 8.f;
+
+const CakeDecore::CakeLayout kLayouts[3] = {
+    {Vec2(385, 766), Vec2(383.5f, 697), Vec2(384.5f, 768.5f), Vec2(385.86f, 170.78f), 7, 6.3f, 295, 475, 610, 760,
+     Vec2(392, 903),
+     {{Vec2(483, 897), 0.43f},
+      {Vec2(355, 859), 0.43f},
+      {Vec2(528, 837), 0.43f},
+      {Vec2(304, 786), 0.53f},
+      {Vec2(576, 766), 0.63f},
+      {Vec2(283, 713), 0.73f},
+      {Vec2(594, 664), 0.63f},
+      {Vec2(275, 647), 0.53f},
+      {Vec2(480, 610), 0.43f}},
+     9},
+    {Vec2(384.5f, 623), Vec2(384.5f, 626), Vec2(384, 623.5f), Vec2(385.86f, 143.63f), 10, 9.f, 250, 510, 580, 670,
+     Vec2(268, 631),
+     {{Vec2(269, 730), 0.43f},
+      {Vec2(301, 630), 0.43f},
+      {Vec2(332, 758), 0.43f},
+      {Vec2(375, 615), 0.43f},
+      {Vec2(423, 769), 0.53f},
+      {Vec2(470, 619), 0.63f},
+      {Vec2(508, 760), 0.63f},
+      {Vec2(561, 632), 0.63f},
+      {Vec2(591, 739), 0.53f},
+      {Vec2(616, 660), 0.43f}},
+     10},
+    {Vec2(382, 606), Vec2(383, 613.5f), Vec2(382, 605), Vec2(385.86f, 136.54f), 10, 9.f, 250, 520, 580, 660,
+     Vec2(239, 621),
+     {{Vec2(269, 725), 0.43f},
+      {Vec2(301, 620), 0.43f},
+      {Vec2(332, 725), 0.43f},
+      {Vec2(375, 620), 0.43f},
+      {Vec2(423, 725), 0.53f},
+      {Vec2(470, 620), 0.63f},
+      {Vec2(508, 725), 0.63f},
+      {Vec2(561, 620), 0.53f},
+      {Vec2(591, 725), 0.43f},
+      {Vec2(630, 620), 0.43f}},
+     10},
+};
+
+// Bobbing of the chosen thumbnail: up 5, down 5, forever.
+Action* bobbing() {
+    return RepeatForever::create(
+        Sequence::create(MoveBy::create(kBobSeconds, Vec2(0, designY(5))), MoveBy::create(kBobSeconds, Vec2(0, designY(-5)))));
+}
+
+ActionInterval* elastic(ActionInterval* move) { return EaseElasticOut::create(move, kPanelEasePeriod); }
+
+} // namespace
+
+const CakeDecore::CakeLayout& CakeDecore::layoutFor(int cake) {
+    if (cake < 1 || cake > 3) cake = 1;
+    return kLayouts[cake - 1];
+}
+
+bool CakeDecore::isInDragRegion(int cake, const Vec2& p) {
+    switch (cake) {
+    case 1:
+        return (p.y > 502 && p.y <= 679 && p.x > 245 && p.x < 537) || // lower tier
+               (p.y > 679 && p.y < 793 && p.x > 297 && p.x < 472);    // upper tier
+    case 2:
+        return p.x > 218 && p.x < 556 && p.y > 496 && p.y < 682;
+    case 3:
+        return p.x > 206 && p.x < 559 && p.y > 504 && p.y < 634;
+    default:
+        return false;
+    }
+}
+
+int CakeDecore::patternCount() const { return layoutFor(selectedCake).patternCount; }
+
+Sprite* CakeDecore::decorativeByTag(int tag) const { return dynamic_cast<Sprite*>(getChildByTag(tag)); }
+
+template <typename F> void CakeDecore::forEachThumb(F fn) {
+    for (ui::Button* thumb : creamThumbs)
+        if (thumb) fn(thumb);
+    for (int i = 0; i < patternCount(); ++i)
+        if (patternThumbs[i]) fn(patternThumbs[i]);
+    for (ui::Button* thumb : decorThumbs)
+        if (thumb) fn(thumb);
+}
+
+bool CakeDecore::isCovered() const { return getChildByTag(kCoverTag) != nullptr; }
+
+void CakeDecore::countCategory(bool& counted) {
+    if (counted) return;
+    counted = true;
+    ++usedCategoryCount;
+}
+
+Vec2 CakeDecore::layerPoint(const Touch* touch) const { return convertTouchToNodeSpace(touch); }
+
+// ---------------------------------------------------------------------------------------------------
+// Build
+
+Scene* CakeDecore::createScene() {
+    Scene* scene = Scene::create();
     if (CakeDecore* layer = create()) scene->addChild(layer);
     return scene;
 }
 
 CakeDecore* CakeDecore::create() {
-    auto* layer = new CakeDecore();
+    auto* layer = new (std::nothrow) CakeDecore();
+    if (!layer) return nullptr;
     if (!layer->init()) {
         delete layer;
         return nullptr;
@@ -17,8 +179,564 @@ CakeDecore* CakeDecore::create() {
 }
 
 bool CakeDecore::init() {
-    if (!engine::Layer::init()) return false;
-    engine::log("%s", "CakeDecore is not built yet");
-    engine::Director::getInstance().getEventDispatcher().setEnabled(true);
+    if (!Layer::init()) return false;
+
+    NativeInterface::GASetScreen("Tovanelle : CakeDecore");
+    isTouchAllowed = true;
+
+    // A tree picture left over from an earlier cake is not this cake's.
+    FileUtils& files = FileUtils::getInstance();
+    const std::string oldTree = files.getWritablePath() + "my_tree.png";
+    if (files.isFileExist(oldTree)) files.removeFile(oldTree);
+
+    auto* listener = EventListenerTouchOneByOne::create();
+    listener->onTouchBegan = [this](Touch* t, Event* e) { return onTouchBegan(t, e); };
+    listener->onTouchMoved = [this](Touch* t, Event* e) { onTouchMoved(t, e); };
+    listener->onTouchEnded = [this](Touch* t, Event* e) { onTouchEnded(t, e); };
+    getEventDispatcher().addEventListenerWithSceneGraphPriority(listener, this);
+    // The oven left input off; it comes back with this scene.
+    getEventDispatcher().setEnabled(false);
+    getEventDispatcher().setEnabled(true);
+
+    runAction(Sequence::create(DelayTime::create(0.f), SoundAction::create(kOpeningPrompt, kOpeningPromptLength, 0)));
+
+    bgSprite = createSprite(this, "cd_bg.png", du(384, 512), 0, 0);
+    if (bgSprite) bgSprite->setScale(designX(1), designY(1));
+
+    buildToolbar();
+
+    hintSprite = createSprite(this, "game_hint_decorative.png", Vec2(661, 724), 0, 5);
+    if (hintSprite) {
+        hintSprite->setScale(designX(1));
+        hintSprite->setVisible(false);
+        hintSprite->runAction(
+            RepeatForever::create(Sequence::create(RotateTo::create(1.f, 5.f), RotateTo::create(1.f, -5.f))));
+    }
+
+    tableSprite = createSprite(this, "cd_table_1.png", Vec2(376, 508), 0, 0);
+
+    buildCake();
+    buildCategoryMenu();
+
+    bottomPanel = createSprite(this, "BottomPanelCakeDecor.png", du(384, 142), 0, -10);
+    if (bottomPanel) bottomPanel->setScale(designX(1), designY(1));
+
+    scrollSize = Size(designX(256), designY(176));
+    buildStrip();
+
+    // The preview hides the panel, the strip and the category menu with the toolbar buttons.
+    if (bottomPanel) toolbar.addPreviewNode(bottomPanel);
+    toolbar.addPreviewNode(itemScroll);
+    toolbar.addPreviewNode(categoryMenu);
+
+    scheduleUpdate();
+
+    if (isIphone) setScaleY(0.75f);
     return true;
+}
+
+void CakeDecore::buildToolbar() {
+    ToolbarConfig config;
+    config.variant = ToolbarVariant::Animated;
+    config.isTouchAllowed = [this] { return isTouchAllowed; };
+    config.mapTarget = [] { return CakeSelection::createScene(); };
+    config.onSettings = [this](Ref* sender) { menuSettingsCallback(sender); };
+    config.onChooseOption = [this](Ref* sender) { menuChooseOptionCallback(sender); };
+    config.onPreview = [this](Ref* sender) { menuPreviewCallback(sender); };
+    config.onMusic = [this](Ref* sender) { menuMusicCallback(sender); };
+    config.onEffect = [this](Ref* sender) { menuEffectCallback(sender); };
+    config.onShare = [this](Ref* sender) { menuShareCallback(sender); };
+    config.onSave = [this](Ref* sender) { menuShareCallbackAndroid(sender); };
+    toolbar.build(this, config);
+}
+
+// The picture shows the running scene without the toolbar, the strip and the category menu.
+void CakeDecore::takePicture(SnapshotKind kind) {
+    SnapshotSpec spec;
+    spec.kind = SnapshotClass::CakeDecore;
+    spec.layer = this;
+    spec.toolbar = &toolbar;
+    spec.isTouchAllowed = [this] { return isTouchAllowed; };
+    spec.controls = toolbarControls(toolbar);
+    spec.controls.push_back(itemScroll);
+    spec.controls.push_back(categoryMenu);
+    takeSnapshot(spec, kind);
+}
+
+void CakeDecore::menuShareCallback(Ref*) { takePicture(SnapshotKind::Share); }
+
+void CakeDecore::menuShareCallbackAndroid(Ref*) { takePicture(SnapshotKind::Save); }
+
+void CakeDecore::buildCake() {
+    const CakeLayout& cake = layoutFor(selectedCake);
+
+    shapeSprite = createSprite(this, format("shape_%d.png", selectedCake), cake.shape, 0, 5);
+
+    // The cream is revealed by a bar: cake 1 from its top edge down, the others from the left edge.
+    Sprite* cream = Sprite::create(format("s_%d_c_%d.png", selectedCake, WhichCream));
+    creamReveal = ProgressTimer::create(cream);
+    creamReveal->setType(ProgressTimer::Type::BAR);
+    creamReveal->setMidpoint(Vec2(0, 1));
+    creamReveal->setBarChangeRate(selectedCake == 1 ? Vec2(0, 1) : Vec2(1, 0));
+    creamReveal->setPercentage(0);
+    creamReveal->setPosition(cake.cream);
+    addChild(creamReveal, 5);
+
+    patternSprite = createSprite(this, format("s_%d_p_%d.png", selectedCake, WhichPattern), cake.pattern, 0, 5);
+    if (patternSprite) patternSprite->setVisible(false);
+
+    creamTool = createSprite(this, format("thumb_cream_%d.png", WhichCream), kToolParking, 0, 100);
+}
+
+void CakeDecore::buildCategoryMenu() {
+    auto button = [this](const std::string& file, int tag, const Vec2& position, float scale) {
+        MenuItemImage* item = MenuItemImage::create(file, file, [this](Ref* sender) { ButtonClick(sender); });
+        item->setTag(tag);
+        item->setPosition(position);
+        item->setScale(scale);
+        return item;
+    };
+    const CakeLayout& cake = layoutFor(selectedCake);
+    creamButton = button("btn_cream.png", kCreamTag, du(151.52f, 135.95f), designX(1));
+    patternButton = button(format("btn_shape_%d_pattern.png", selectedCake), kPatternTag,
+                           du(cake.patternButton.x, cake.patternButton.y), designX(1));
+    decorButton = button("btn_decoratives.png", kDecorTag, du(616.07f, 157.2f), designX(1));
+    nextButton = button("btn_next.png", kNextTag, Vec2(designX(720), designY(966.931f + I5Height)), designX(1));
+    nextButton->setVisible(false);
+    nextButton->runAction(
+        RepeatForever::create(Sequence::create(ScaleTo::create(0.3f, 1.1f), ScaleTo::create(0.3f, 1.0f))));
+    closeButton = button("btn_close.png", kCloseTag, du(727, 281.5f), 0.9f);
+    closeButton->runAction(MoveBy::create(0.f, Vec2(0, designY(-500)))); // below the screen
+
+    categoryMenu = Menu::create(creamButton, closeButton, patternButton, decorButton, nextButton);
+    categoryMenu->setPosition(Vec2(0, -1000));
+    addChild(categoryMenu, 11);
+    // The buttons slide up into view as the scene opens.
+    categoryMenu->runAction(
+        Sequence::create(DelayTime::create(0.f), EaseBackOut::create(MoveTo::create(0.5f, Vec2::ZERO))));
+}
+
+void CakeDecore::buildStrip() {
+    const float panelHeight = bottomPanel ? bottomPanel->getContentSize().height : 0.f;
+    itemScroll = ui::ScrollView::create();
+    itemScroll->setDirection(ui::ScrollView::Direction::HORIZONTAL);
+    itemScroll->setContentSize(Size(scrollSize.width * 3.2f, panelHeight * designY(1)));
+    itemScroll->setAnchorPoint(Vec2(0.5f, 0.5f));
+    itemScroll->setPosition(Vec2(bottomPanel ? bottomPanel->getPositionX() : designX(384), designY(-500)));
+    addChild(itemScroll, 200);
+    itemScroll->setInnerContainerSize(Size(scrollSize.width * kInitialFactor, panelHeight));
+    itemScroll->jumpToRight();
+    scheduleOnce(&CakeDecore::StartScroll, 0.1f);
+
+    const Size visible = itemScroll->getContentSize();
+    auto fill = [this, &visible](ui::Button** slots, int count, const Category& category, const auto& imageOf) {
+        float x = visible.width / 5.f;
+        for (int n = 1; n <= count; ++n) {
+            const std::string image = imageOf(n);
+            ui::Button* thumb = ui::Button::create(image, image, image, ui::TextureResType::LOCAL);
+            thumb->setTag(category.firstThumbTag + n);
+            thumb->setPosition(Vec2(x, visible.height / 2.f));
+            thumb->setScale(0.f); // hidden until its category opens
+            thumb->addClickEventListener([this](Ref* sender) { onOptionButtonCallback(sender); });
+            itemScroll->addChild(thumb, 100);
+            slots[n - 1] = thumb;
+            x += designX(category.spacing);
+        }
+    };
+    fill(creamThumbs, kCreamCount, kCreamCategory, [](int n) { return format("thumb_cream_%d.png", n); });
+    currentCategory = 1;
+    fill(patternThumbs, patternCount(), kPatternCategory, [](int n) {
+        return selectedCake == 1 ? format("thumb_s_1_p_%d.png", n) : format("thumb_s_%d_p_%d.png", selectedCake, n);
+    });
+    fill(decorThumbs, kDecorCount, kDecorCategory, [](int n) { return format("thumb_cake_decorative_%d.png", n); });
+}
+
+// ---------------------------------------------------------------------------------------------------
+// Panels
+
+void CakeDecore::ButtonClick(Ref* sender) {
+    auto* button = dynamic_cast<Node*>(sender);
+    if (!button) return;
+    if (itemScroll->getNumberOfRunningActions() > 0 || !isTouchAllowed || isCovered()) return;
+
+    StopThumbActions();
+    HideAllscrolls();
+
+    const int tag = button->getTag();
+    currentCategory = tag;
+    playEffect(kClick);
+    log("Tag : %d", tag);
+
+    switch (tag) {
+    case kCreamTag:
+    case kPatternTag:
+    case kDecorTag:
+        openCategory(tag);
+        break;
+    case kCloseTag:
+        closePanel();
+        break;
+    case kNextTag:
+        pressNext(button);
+        break;
+    default:
+        break;
+    }
+    scheduleOnce(&CakeDecore::StartScroll, 0.6f);
+}
+
+void CakeDecore::openCategory(int tag) {
+    MovePanel();
+    AudioEngine::stopAllEffects();
+
+    const Category& category = tag == kCreamTag ? kCreamCategory : tag == kPatternTag ? kPatternCategory : kDecorCategory;
+    playEffect(category.prompt);
+
+    ui::Button** thumbs = creamThumbs;
+    int count = kCreamCount;
+    int current = WhichCream;
+    float factor = kCreamFactor;
+    if (tag == kPatternTag) {
+        thumbs = patternThumbs;
+        count = patternCount();
+        current = WhichPattern;
+        factor = layoutFor(selectedCake).patternFactor;
+    } else if (tag == kDecorTag) {
+        thumbs = decorThumbs;
+        count = kDecorCount;
+        current = selectedDecorative;
+        factor = kDecorFactor;
+    }
+    for (int i = 0; i < count; ++i)
+        if (thumbs[i]) thumbs[i]->setScale(designX(1));
+    if (current >= 1 && current <= count && thumbs[current - 1]) thumbs[current - 1]->runAction(bobbing());
+
+    const float panelHeight = bottomPanel ? bottomPanel->getContentSize().height : 0.f;
+    itemScroll->setInnerContainerSize(Size(scrollSize.width * factor, panelHeight));
+    itemScroll->jumpToRight();
+}
+
+void CakeDecore::closePanel() {
+    for (Node* button : {static_cast<Node*>(decorButton), static_cast<Node*>(creamButton),
+                         static_cast<Node*>(patternButton)})
+        button->runAction(elastic(MoveBy::create(kPanelMoveSeconds, Vec2(0, designY(500)))));
+    const float panelX = bottomPanel ? bottomPanel->getPositionX() : designX(384);
+    itemScroll->runAction(elastic(MoveTo::create(kPanelMoveSeconds, Vec2(panelX, designY(-500)))));
+    closeButton->runAction(elastic(MoveBy::create(kPanelMoveSeconds, Vec2(0, designY(-500)))));
+}
+
+void CakeDecore::MovePanel() {
+    for (Node* button : {static_cast<Node*>(decorButton), static_cast<Node*>(creamButton),
+                         static_cast<Node*>(patternButton)})
+        button->runAction(elastic(MoveBy::create(kPanelMoveSeconds, Vec2(0, designY(-500)))));
+    const Vec2 panel = bottomPanel ? bottomPanel->getPosition() : du(384, 142);
+    itemScroll->runAction(
+        elastic(MoveTo::create(kPanelMoveSeconds, Vec2(panel.x + designX(-20), panel.y + designY(10)))));
+    closeButton->runAction(elastic(MoveBy::create(kPanelMoveSeconds, Vec2(0, designY(500)))));
+}
+
+void CakeDecore::StopThumbActions() {
+    const float middle = itemScroll->getContentSize().height / 2.f;
+    forEachThumb([middle](ui::Button* thumb) {
+        thumb->stopAllActions();
+        thumb->setPositionY(middle);
+    });
+}
+
+void CakeDecore::HideAllscrolls() {
+    forEachThumb([](ui::Button* thumb) {
+        thumb->stopAllActions();
+        thumb->setScale(0.f);
+    });
+}
+
+void CakeDecore::onOptionButtonCallback(Ref* sender) {
+    auto* thumb = dynamic_cast<Node*>(sender);
+    if (!thumb || !isTouchAllowed || isCovered()) return;
+
+    selectedThumb = sender;
+    StopThumbActions();
+    const int tag = thumb->getTag();
+    if (tag != 0) thumb->runAction(bobbing());
+
+    if (!isApplying) {
+        playEffect(kClick);
+        if (tag >= 500 && tag <= 531) currentItem = WhichCream = tag - 500;
+        else if (tag >= 700 && tag <= 735) currentItem = WhichPattern = tag - 700;
+        else if (tag >= 1300 && tag <= 1335) currentItem = selectedDecorative = tag - 1300;
+        isApplying = true;
+        const int type = currentCategory;
+        const int item = currentItem;
+        scheduleOnce([this, type, item](float) { ApplyIteam(type, item); }, kApplyDelay, "ApplyIteam");
+    }
+    // A lock already pending keeps its first due time: the strip unlocks 0.5 s after the accepted tap.
+    scheduleOnce(&CakeDecore::ApplyEnable, kApplyLock);
+}
+
+void CakeDecore::ApplyEnable(float) { isApplying = false; }
+
+void CakeDecore::StartScroll(float) { itemScroll->scrollToLeft(1.f, true); }
+
+// ---------------------------------------------------------------------------------------------------
+// Applying
+
+void CakeDecore::ApplyIteam(int type, int item) {
+    playEffect(kApplySound);
+    const CakeLayout& cake = layoutFor(selectedCake);
+
+    if (type == kCreamTag) {
+        WhichCream = item;
+        if (creamTool) creamTool->setTexture(format("thumb_cream_%d.png", item));
+        isTouchAllowed = false; // until the per-frame check sees the cream finished
+        creamReveal->setPercentage(0);
+        creamReveal->setVisible(true);
+        creamReveal->getSprite()->setTexture(format("s_%d_c_%d.png", selectedCake, WhichCream));
+        creamReveal->runAction(ProgressTo::create(kRevealSeconds, 100));
+        if (creamTool) {
+            creamTool->setPosition(cake.toolStart);
+            std::vector<FiniteTimeAction*> moves;
+            for (int i = 0; i < cake.toolMoveCount; ++i)
+                moves.push_back(MoveTo::create(cake.toolMoves[i].seconds, cake.toolMoves[i].to));
+            creamTool->runAction(Sequence::createWithVector(moves));
+        }
+    } else if (type == kPatternTag) {
+        WhichPattern = item;
+        countCategory(isPatternCounted);
+        if (patternSprite) {
+            patternSprite->setVisible(true);
+            patternSprite->setTexture(format("s_%d_p_%d.png", selectedCake, WhichPattern));
+        }
+    } else if (type == kDecorTag) {
+        countCategory(isDecorCounted);
+        ++lastDecorTag;
+        // Items 10 and 12 flip between two pictures; they and item 20 stand on their base.
+        const char* firstFrame = item == 10 ? "cake_decorative_10_1.png" : item == 12 ? "cake_decorative_12_1.png" : nullptr;
+        const char* secondFrame = item == 10 ? "cake_decorative_10_2.png" : item == 12 ? "cake_decorative_12_2.png" : nullptr;
+        const std::string first = firstFrame ? std::string(firstFrame) : format("cake_decorative_%d.png", item);
+        Sprite* decor = createSprite(this, first, du(386, 327), lastDecorTag, 5);
+        if (!decor) return;
+        if (firstFrame) {
+            decor->setAnchorPoint(Vec2(0.5f, 0.f));
+            decor->runAction(RepeatForever::create(
+                Sequence::create(ImageChange::create(secondFrame, 0.2f), ImageChange::create(first, 0.2f))));
+        } else if (item == 20) {
+            decor->setAnchorPoint(Vec2(0.5f, 0.f));
+        }
+        const int x = randomInt(cake.decorMinX, cake.decorMaxX);
+        const int y = randomInt(cake.decorMinY, cake.decorMaxY);
+        decor->setPosition(Vec2(static_cast<float>(x), static_cast<float>(y)));
+        const Vec2 at = decor->getPosition();
+        runAction(Sequence::create(DelayTime::create(0.f), CallFunc::create([this, at] { ToolParticle(at); })));
+    }
+}
+
+void CakeDecore::ToolParticle(const Vec2& position) {
+    ParticleSystemQuad* emitter = ParticleSystemQuad::create();
+    if (!emitter) return;
+    emitter->setPosition(position);
+    addChild(emitter, 9999);
+    emitter->setAutoRemoveOnFinish(true);
+    emitter->setScale(designX(1), designX(1));
+}
+
+// ---------------------------------------------------------------------------------------------------
+// Per-frame check and stars
+
+void CakeDecore::update(float) {
+    if (usedCategoryCount == 3) {
+        nextButton->setVisible(true);
+        if (!isStarsShown) {
+            isStarsShown = true;
+            scheduleOnce(&CakeDecore::ShowParticle, 1.f);
+        }
+    }
+    if (creamReveal->getPercentage() == 100.f && !isTouchAllowed) {
+        countCategory(isCreamCounted);
+        isTouchAllowed = true;
+        if (creamTool) {
+            // The tool's path on the second cake outlasts the reveal: it must not walk back onto the cake.
+            creamTool->stopAllActions();
+            creamTool->setPosition(kToolParkedAfterCream);
+        }
+        creamReveal->setPercentage(99);
+        if (shapeSprite) {
+            shapeSprite->setPosition(layoutFor(selectedCake).cream);
+            shapeSprite->setTexture(format("s_%d_c_%d.png", selectedCake, WhichCream));
+        }
+    }
+}
+
+void CakeDecore::ShowParticle(float) {
+    if (ParticleSystemQuad* stars = AddParticle(this, "starParticle1.plist", du(384, 512), false, true, 9999))
+        stars->setScale(designX(1));
+}
+
+// ---------------------------------------------------------------------------------------------------
+// Touches on the placed decoratives
+
+bool CakeDecore::onTouchBegan(Touch* touch, Event*) {
+    touchPos = layerPoint(touch);
+    if (!isTouchAllowed || isCovered()) return true;
+
+    // The oldest decorative under the finger wins.
+    Sprite* hit = nullptr;
+    for (int tag = kFirstDecorTag - 1; tag <= lastDecorTag && !hit; ++tag) {
+        Sprite* decor = decorativeByTag(tag);
+        if (decor && decor->getBoundingBox().containsPoint(touchPos)) hit = decor;
+    }
+    if (!hit) return true;
+
+    ++CountTap;
+    log("CountTap = %d,%d", CountTap, hit->getTag());
+    if (CountTap == 3) {
+        CountTap = 0;
+        if (hintSprite)
+            hintSprite->runAction(Sequence::create(ScaleTo::create(0.2f, designX(1) * 1.1f),
+                                                   ScaleTo::create(0.2f, designX(1)), Hide::create()));
+        hit->removeFromParent();
+    } else {
+        // A reset already pending keeps its first due time: the window runs from the first tap.
+        scheduleOnce(&CakeDecore::ResetCountTap, kTapWindow);
+        if (hintSprite) hintSprite->setVisible(true);
+        hit->setName("move");
+        hit->setLocalZOrder(6);
+    }
+    return true;
+}
+
+void CakeDecore::onTouchMoved(Touch* touch, Event*) {
+    touchPos = layerPoint(touch);
+    if (!isTouchAllowed || isCovered()) return;
+    if (!isInDragRegion(selectedCake, touchPos)) return; // it stays where it was
+    for (int tag = kFirstDecorTag - 1; tag <= lastDecorTag; ++tag) {
+        Sprite* decor = decorativeByTag(tag);
+        if (decor && decor->getName() == "move") decor->setPosition(Vec2(touchPos.x, touchPos.y + kDragLift));
+    }
+}
+
+void CakeDecore::onTouchEnded(Touch* touch, Event*) {
+    touchPos = layerPoint(touch);
+    if (!isTouchAllowed || isCovered()) return;
+    for (int tag = kFirstDecorTag - 1; tag <= lastDecorTag; ++tag) {
+        Sprite* decor = decorativeByTag(tag);
+        if (decor && decor->getName() == "move") {
+            decor->setLocalZOrder(5);
+            decor->setOpacity(255);
+            decor->setName("move1");
+        }
+    }
+    if (hintSprite) hintSprite->setVisible(false);
+    log("Vec2(%.0f,%.0f)", touchPos.x, touchPos.y);
+}
+
+void CakeDecore::ResetCountTap(float) { CountTap = 0; }
+
+// ---------------------------------------------------------------------------------------------------
+// Next, the decoratives' picture and the way out
+
+void CakeDecore::pressNext(Node* button) {
+    if (nextButton->getOpacity() != 255 || !nextButton->isVisible()) return;
+    getEventDispatcher().setEnabled(false); // the sticker table switches it on again
+    AudioEngine::stopAllEffects();
+    playEffect(kClick);
+    GetTree();
+    nextButton->setOpacity(250); // a second press fails the opacity test
+    button->runAction(Sequence::create(ScaleTo::create(0.5f, 0.9f), ScaleTo::create(0.5f, 1.0f)));
+    scheduleOnce(&CakeDecore::RedirectLevel, 1.5f);
+}
+
+void CakeDecore::GetTree() {
+    const Size win = Director::getInstance().getWinSize();
+    const int width = static_cast<int>(win.width);
+    const int height = static_cast<int>(win.height);
+
+    // 1. Only the placed decoratives, at their places in the layer.
+    RenderTexture* decorTarget = RenderTexture::create(width, height);
+    if (!decorTarget) return;
+    decorTarget->beginWithClear(0, 0, 0, 0);
+    for (int tag = kFirstDecorTag - 1; tag <= lastDecorTag; ++tag)
+        if (Node* decor = getChildByTag(tag)) decorTarget->drawNode(decor);
+    decorTarget->end();
+
+    // 2. The capture, at the window's centre.
+    Sprite* capture = Sprite::createWithTexture(decorTarget->getTexture());
+    if (!capture) return;
+    capture->setFlippedY(true);
+    capture->setPosition(du(384, 512));
+    capture->setScale(1.f);
+    addChild(capture, 111);
+
+    // 3. The cake's outline, over the cream.
+    Sprite* mask = createSprite(this, format("white_bgDummy_%d.png", selectedCake),
+                                Vec2(creamReveal->getPositionX() - 5, creamReveal->getPositionY()), 0, 0);
+    Sprite* result = nullptr;
+    if (mask) {
+        mask->setScale(designX(1), designY(1) * 1.2f);
+        // 4. The decoratives inside the outline.
+        result = maskedSpriteWithSprite1(capture, mask, 0, 0);
+        mask->removeFromParent();
+    } else {
+        log("%s", "CakeDecore: no outline to clip the decoratives with; the picture stays empty");
+    }
+    // 5.
+    capture->removeFromParent();
+
+    // 6, 7. The window-sized picture; the save keeps the target alive until the file is written.
+    RenderTexture* treeTarget = RenderTexture::create(width, height);
+    if (!treeTarget) return;
+    treeTarget->beginWithClear(0, 0, 0, 0);
+    if (result) treeTarget->drawNode(result);
+    treeTarget->end();
+    treeTarget->saveToFile(kTreeFile, RenderTexture::Format::PNG, true,
+                           [](RenderTexture*, const std::string& fullPath, bool ok) {
+                               if (ok) log("filepath : %s", fullPath.c_str());
+                               else log("CakeDecore: could not write %s", fullPath.c_str());
+                           });
+}
+
+Sprite* CakeDecore::maskedSpriteWithSprite1(Sprite* image, Sprite* mask, float offsetX, float offsetY) {
+    if (!image || !mask) return nullptr;
+    // 1-3. The mask's position falls on the target's centre.
+    const Vec2 imagePos = image->getPosition();
+    const Vec2 maskPos = mask->getPosition();
+    const Size is = image->getContentSize();
+    const Size ms = mask->getContentSize();
+    image->setPosition(Vec2(is.width / 2 - maskPos.x + ms.width / 2 - offsetX,
+                            is.height / 2 - maskPos.y + ms.height / 2 + offsetY));
+    mask->setPosition(Vec2(ms.width / 2, ms.height / 2));
+
+    // 4.
+    RenderTexture* target = RenderTexture::create(static_cast<int>(ms.width), static_cast<int>(ms.height));
+    if (!target) {
+        image->setPosition(imagePos);
+        mask->setPosition(maskPos);
+        return nullptr;
+    }
+    // 5. The mask overwrites colour and alpha, sampled without blurring its edge.
+    mask->setBlendFunc(BlendFunc{blend::ONE, blend::ZERO});
+    if (Texture2D* texture = mask->getTexture()) texture->setAliasTexParameters();
+    // 6. The image is weighted by the alpha the mask left.
+    image->setBlendFunc(BlendFunc{blend::DST_ALPHA, blend::ZERO});
+
+    // 7.
+    target->begin();
+    target->drawNode(mask);
+    target->drawNode(image);
+    target->end();
+    RenderTexture::renderer().flush();
+
+    // 8, 9.
+    Sprite* result = Sprite::createWithTexture(target->getTexture());
+    result->setFlippedY(true);
+    image->setPosition(imagePos);
+    mask->setPosition(maskPos);
+    result->setPosition(maskPos);
+    return result;
+}
+
+void CakeDecore::RedirectLevel(float) {
+    TextureCache& cache = TextureCache::getInstance();
+    cache.removeAllTextures();
+    cache.removeUnusedTextures();
+    Director::getInstance().replaceScene(CakeDecoreWithSicker::createScene());
 }

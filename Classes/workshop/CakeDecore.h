@@ -1,11 +1,161 @@
-// CakeDecore: a workshop scene (being built; for now an empty layer so the scene flow links).
+// The cream-and-decoratives table: the baked cake stands on a table; a bottom panel offers three
+// categories (creams, piped patterns, decoratives), each opening a horizontal strip of thumbnails. A
+// cream is piped over the cake by a travelling tool while it is revealed (5 s, input closed); a pattern
+// is laid on at once; decoratives drop at random points on the cake, follow the finger inside the cake's
+// outline and go away after three quick taps. Once all three categories were used the next button shows
+// with a burst of stars; next renders the placed decoratives, clipped by the cake's outline, into
+// "my_cakemacker.png" and moves on to the sticker table.
+//
+// Depends on the engine (menus, UI scroll view and buttons, progress bar, render targets, particles),
+// the toolkit (sprites, sound actions, toolbar) and the shared game state.
 #pragma once
 
 #include "engine/Engine.h"
+#include "toolkit/Toolbar.h"
+
+enum class SnapshotKind;
 
 class CakeDecore : public engine::Layer {
 public:
+    // A new scene holding a built decorating table (an empty scene if the build fails).
     static engine::Scene* createScene();
     static CakeDecore* create();
     bool init() override;
+
+    // ---- toolbar (the toolbar does the work; share and save take the scene's picture) ----
+    void menuSettingsCallback(engine::Ref* sender) { toolbar.menuSettingsCallback(sender); }
+    void menuChooseOptionCallback(engine::Ref* sender) { toolbar.menuChooseOptionCallback(sender); }
+    void menuPreviewCallback(engine::Ref* sender) { toolbar.menuPreviewCallback(sender); }
+    void menuMusicCallback(engine::Ref* sender) { toolbar.menuMusicCallback(sender); }
+    void menuEffectCallback(engine::Ref* sender) { toolbar.menuEffectCallback(sender); }
+    void menuShareCallback(engine::Ref* sender);
+    void menuShareCallbackAndroid(engine::Ref* sender);
+
+    // ---- panels ----
+    // The five category-menu buttons (cream 5, pattern 7, decoratives 13, close 6, next 14).
+    void ButtonClick(engine::Ref* sender);
+    // Every thumbnail of the strip.
+    void onOptionButtonCallback(engine::Ref* sender);
+    // Scrolls the strip back to its first items (1 s, slowing down).
+    void StartScroll(float dt);
+    // Ends every thumbnail's bobbing (back on the strip's middle line).
+    void StopThumbActions();
+    // Every thumbnail to scale 0.
+    void HideAllscrolls();
+    // Opens the panel: category buttons down and away, strip and close button up.
+    void MovePanel();
+    // The next thumbnail tap may apply again.
+    void ApplyEnable(float dt);
+
+    // ---- applying and painting ----
+    // `type` is the open category's tag (5 cream, 7 pattern, 13 decoratives), `item` 1-based.
+    void ApplyIteam(int type, int item);
+    void ToolParticle(const engine::Vec2& position);
+    // Per-frame check: the finished cream, the next button and the stars.
+    void update(float dt) override;
+    void ShowParticle(float dt);
+    bool onTouchBegan(engine::Touch* touch, engine::Event* event);
+    void onTouchMoved(engine::Touch* touch, engine::Event* event);
+    void onTouchEnded(engine::Touch* touch, engine::Event* event);
+    void ResetCountTap(float dt);
+    // Renders the placed decoratives, clipped by the cake's outline, into "my_cakemacker.png".
+    void GetTree();
+    // `image` weighted by the alpha of `mask`, as a new sprite the size of the mask standing where the
+    // mask stands. Leaves both inputs with the blend settings the masking needs.
+    engine::Sprite* maskedSpriteWithSprite1(engine::Sprite* image, engine::Sprite* mask, float offsetX,
+                                            float offsetY);
+    // Empties the texture cache and shows the sticker table.
+    void RedirectLevel(float dt);
+
+    // ---- per-cake data (index 0 is cake 1) ----
+    struct CakeLayout {
+        engine::Vec2 shape, cream, pattern; // layer points
+        engine::Vec2 patternButton;         // design units
+        int patternCount;                   // pattern thumbnails offered
+        float patternFactor;                // the strip's width for the patterns, in scrollSize widths
+        int decorMinX, decorMaxX, decorMinY, decorMaxY; // where a new decorative may land
+        engine::Vec2 toolStart;
+        struct Move {
+            engine::Vec2 to;
+            float seconds;
+        };
+        Move toolMoves[11];
+        int toolMoveCount;
+    };
+    static const CakeLayout& layoutFor(int cake);
+    // Whether a finger at `point` (layer coordinates) still drags a decorative on cake `cake`.
+    static bool isInDragRegion(int cake, const engine::Vec2& point);
+
+    static constexpr int kCreamTag = 5;
+    static constexpr int kCloseTag = 6;
+    static constexpr int kPatternTag = 7;
+    static constexpr int kDecorTag = 13;
+    static constexpr int kNextTag = 14;
+    static constexpr int kCreamCount = 10;
+    static constexpr int kMaxPatternCount = 10;
+    static constexpr int kDecorCount = 35;
+    static constexpr int kFirstDecorTag = 10000;
+    static constexpr float kRevealSeconds = 5.f;
+    static constexpr const char* kTreeFile = "my_cakemacker.png";
+
+    // ---- scene state ----
+    bool isTouchAllowed = false;
+    bool isApplying = false;
+    int currentCategory = 0;
+    int currentItem = 0;
+    int selectedDecorative = 0;
+    engine::Ref* selectedThumb = nullptr;
+    int lastDecorTag = kFirstDecorTag - 1;
+    int usedCategoryCount = 0;
+    bool isCreamCounted = false;
+    bool isPatternCounted = false;
+    bool isDecorCounted = false;
+    bool isStarsShown = false;
+    int CountTap = 0;
+    engine::Vec2 touchPos;
+    engine::Size scrollSize;
+
+    // ---- nodes (owned by the node tree; null when an image could not be loaded) ----
+    WorkshopToolbar toolbar;
+    engine::Sprite* bgSprite = nullptr;
+    engine::Sprite* tableSprite = nullptr;
+    engine::Sprite* shapeSprite = nullptr;
+    engine::ProgressTimer* creamReveal = nullptr;
+    engine::Sprite* patternSprite = nullptr;
+    engine::Sprite* creamTool = nullptr;
+    engine::Sprite* hintSprite = nullptr;
+    engine::Sprite* bottomPanel = nullptr;
+    engine::ui::ScrollView* itemScroll = nullptr;
+    engine::ui::Button* creamThumbs[kCreamCount] = {};
+    engine::ui::Button* patternThumbs[kMaxPatternCount] = {};
+    engine::ui::Button* decorThumbs[kDecorCount] = {};
+    engine::MenuItemImage* creamButton = nullptr;
+    engine::MenuItemImage* patternButton = nullptr;
+    engine::MenuItemImage* decorButton = nullptr;
+    engine::MenuItemImage* closeButton = nullptr;
+    engine::MenuItemImage* nextButton = nullptr;
+    engine::Menu* categoryMenu = nullptr;
+
+    // The pattern thumbnails this cake offers (7 for cake 1, 10 for the others).
+    int patternCount() const;
+    // The placed decorative the layer holds under `tag` (null when it was removed or never placed).
+    engine::Sprite* decorativeByTag(int tag) const;
+
+protected:
+    CakeDecore() = default;
+
+private:
+    void buildToolbar();
+    void takePicture(SnapshotKind kind);
+    void buildCake();
+    void buildCategoryMenu();
+    void buildStrip();
+    void openCategory(int tag);
+    void closePanel();
+    void pressNext(engine::Node* button);
+    // Calls `fn` with every thumbnail this cake offers (creams, patterns, decoratives).
+    template <typename F> void forEachThumb(F fn);
+    bool isCovered() const;
+    void countCategory(bool& counted);
+    engine::Vec2 layerPoint(const engine::Touch* touch) const;
 };

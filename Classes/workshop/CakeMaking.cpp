@@ -1,13 +1,106 @@
+// The batter kitchen: its build (toolbar, items, first prompt and hint), the hint hand, the stars, and
+// the step machine run by the three touch handlers.
+//
+// Index: build (createScene, init, buildToolbar, buildItems) / hint and sounds / touch down (pick-ups)
+// / touch move (drops and stirs) / touch up (missed drops) / the steps, 1 to 11.
 #include "workshop/CakeMaking.h"
 
-engine::Scene* CakeMaking::createScene() {
-    engine::Scene* scene = engine::Scene::create();
+#include "bridge/NativeInterface.h"
+#include "shell/GameState.h"
+#include "toolkit/CustomActions.h"
+#include "toolkit/NodeHelpers.h"
+#include "toolkit/SceneRoutes.h"
+#include "toolkit/Snapshot.h"
+#include "workshop/CakeSelection.h"
+#include "workshop/OwenView.h"
+
+#include <initializer_list>
+#include <new>
+
+using namespace engine;
+
+const Vec2 CakeMaking::kParkingPoint(100000.f, 100000.f);
+const Rect CakeMaking::kPanTarget(320.f, 525.f, 150.f, 200.f);
+const Rect CakeMaking::kButterTarget(310.f, 590.f, 150.f, 200.f);
+const Rect CakeMaking::kStirArea(373.f, 740.f, 197.f, 55.f);
+const Rect CakeMaking::kEggTarget(432.f, 526.f, 400.f, 400.f);
+const Rect CakeMaking::kFlourTarget(532.f, 526.f, 200.f, 300.f);
+const Rect CakeMaking::kMixArea(309.f, 906.f, 170.f, 78.f);
+
+namespace {
+
+constexpr int kScreenWidth = 768; // the kitchen is two of these wide
+
+// Design units to layer coordinates (positions and move distances alike).
+Vec2 du(float x, float y) { return Vec2(designX(x), designY(y)); }
+
+Rect duRect(const Rect& r) {
+    return Rect(du(r.origin.x, r.origin.y), Size(designX(r.size.width), designY(r.size.height)));
+}
+
+// The prompts and their lengths.
+constexpr const char* kGasPrompt = "Turn on the gas and allow the butter to melt.mp3";
+constexpr float kGasPromptLength = 3.39f;
+constexpr const char* kEggsPrompt = "Mix the eggs the batter.mp3";
+constexpr float kEggsPromptLength = 2.19f;
+constexpr const char* kPourPrompt = "Pour it in the moulder.mp3";
+constexpr float kPourPromptLength = 1.43f;
+constexpr const char* kToolEntry = "Tool Entry.mp3";
+constexpr float kToolEntryLength = 0.65f;
+
+// The hints of the steps (from, to), in design units.
+struct Hint {
+    float fromX, fromY, toX, toY;
+    Vec2 from() const { return du(fromX, fromY); }
+    Vec2 to() const { return du(toX, toY); }
+};
+constexpr Hint kKnobHint = {439.f, 499.f, 439.f, 499.f}; // blinks in place beside the knob
+constexpr Hint kToolHint = {387.f, 206.f, 381.f, 674.f}; // a tool from the bottom up to the stove or bowl
+constexpr Hint kSpoonHint = {459.f, 785.f, 592.f, 790.f};
+constexpr Hint kEggHint = {387.f, 225.f, 590.f, 687.f};
+constexpr Hint kBlenderHint = {384.f, 209.f, 389.f, 696.f};
+constexpr Hint kPourHint = {384.f, 209.f, 565.f, 833.f};
+
+uint32_t playEffect(const char* file) { return AudioEngine::playEffect(file, false, 1.0f, 0.0f, 1.0f); }
+
+// Runs `action` on `node` when the node exists (a missing image leaves an empty slot, and the step
+// goes on without it).
+void run(Node* node, Action* action) {
+    if (node && action) node->runAction(action);
+}
+
+// `action` after `delay` seconds.
+Sequence* after(float delay, FiniteTimeAction* action) { return Sequence::create(DelayTime::create(delay), action); }
+
+void place(Node* node, const Vec2& position) {
+    if (node) node->setPosition(position);
+}
+int tagOf(const Node* node) { return node ? node->getTag() : Node::INVALID_TAG; }
+
+// Opacity one step down, wrapping below 0 to 255.
+void dimByOne(Node* node) {
+    if (node) node->setOpacity(static_cast<uint8_t>(node->getOpacity() - 1));
+}
+
+// One growth step of the melt, in double precision from the current scale.
+void growScale(Node* node, double by) {
+    if (node) node->setScale(static_cast<float>(static_cast<double>(node->getScale()) + by));
+}
+
+} // namespace
+
+// ---------------------------------------------------------------------------------------------------
+// Build
+
+Scene* CakeMaking::createScene() {
+    Scene* scene = Scene::create();
     if (CakeMaking* layer = create()) scene->addChild(layer);
     return scene;
 }
 
 CakeMaking* CakeMaking::create() {
-    auto* layer = new CakeMaking();
+    auto* layer = new (std::nothrow) CakeMaking();
+    if (!layer) return nullptr;
     if (!layer->init()) {
         delete layer;
         return nullptr;
@@ -17,8 +110,597 @@ CakeMaking* CakeMaking::create() {
 }
 
 bool CakeMaking::init() {
-    if (!engine::Layer::init()) return false;
-    engine::log("%s", "CakeMaking is not built yet");
-    engine::Director::getInstance().getEventDispatcher().setEnabled(true);
+    if (!Layer::init()) return false;
+
+    // One touch at a time; input stays off for the first second.
+    auto* listener = EventListenerTouchOneByOne::create();
+    listener->onTouchBegan = [this](Touch* t, Event* e) { return onTouchBegan(t, e); };
+    listener->onTouchMoved = [this](Touch* t, Event* e) { onTouchMoved(t, e); };
+    listener->onTouchEnded = [this](Touch* t, Event* e) { onTouchEnded(t, e); };
+    getEventDispatcher().addEventListenerWithSceneGraphPriority(listener, this);
+    getEventDispatcher().setEnabled(false);
+
+    NativeInterface::GASetScreen("Tovanelle : CakeMaking");
+
+    buildToolbar();
+
+    runAction(after(1.0f, CallFunc::create([this] { touchEnable(); })));
+    runAction(after(0.f, SoundAction::create(kGasPrompt, kGasPromptLength, 0)));
+
+    buildItems();
+
+    // The first hint blinks beside the gas knob until the knob is turned.
+    if (hintHand) {
+        const Vec2 knob = kKnobHint.from();
+        hintHand->setPosition(knob);
+        hintHand->runAction(RepeatForever::create(Sequence::create(FadeIn::create(0.1f), MoveTo::create(1.0f, knob),
+                                                                   FadeOut::create(0.1f), Place::create(knob),
+                                                                   DelayTime::create(1.0f))));
+    }
+
+    if (isIphone) setScaleY(0.75f);
     return true;
+}
+
+void CakeMaking::buildToolbar() {
+    ToolbarConfig config;
+    config.variant = ToolbarVariant::Plain;
+    config.mapTarget = [] { return CakeSelection::createScene(); };
+    config.onSettings = [this](Ref* sender) { menuSettingsCallback(sender); };
+    config.onChooseOption = [this](Ref* sender) { menuChooseOptionCallback(sender); };
+    config.onPreview = [this](Ref* sender) { menuPreviewCallback(sender); };
+    config.onMusic = [this](Ref* sender) { menuMusicCallback(sender); };
+    config.onEffect = [this](Ref* sender) { menuEffectCallback(sender); };
+    config.onShare = [this](Ref* sender) { menuShareCallback(sender); };
+    config.onSave = [this](Ref* sender) { menuShareCallbackAndroid(sender); };
+    toolbar.build(this, config);
+}
+
+void CakeMaking::buildItems() {
+    const Vec2 parking = kParkingPoint; // a layer point, used unchanged
+
+    bgLeft = createSprite(this, "cm_bg.png", du(384, 512), 0, 0);
+    bgRight = createSprite(this, "cm_bg.png", du(1152, 512), 0, 0);
+
+    nextButton = createSprite(this, "btn_next.png", Vec2(designX(696), designY(953) + I5Height), 0, 120);
+    if (nextButton) {
+        nextButton->setVisible(false);
+        nextButton->runAction(RepeatForever::create(
+            Sequence::create(ScaleTo::create(0.3f, 1.1f), ScaleTo::create(0.3f, 1.0f))));
+    }
+
+    stove = createSprite(this, "cm_stove.png", du(389.5f, 589), 0, 0);
+    stoveKnob = createSprite(this, "cm_stove_btn.png", du(385.5f, 549.58f), kHeld, 0); // tag 10: gas off
+    if (stoveKnob) stoveKnob->setRotation(90.f);
+
+    fryPan = createSprite(this, "cm_fry_pan.png", du(420, -273), 0, 10);
+    fryPanFront = createSprite(this, "cm_fry_pan_front.png", du(479, 711), 0, 100);
+    if (fryPanFront) fryPanFront->setVisible(false);
+
+    butterDish = createSprite(this, "cm_butter_dish.png", du(420, -273), 0, 0);
+    butterPiece = createSprite(this, "cm_butter_move.png", parking, 0, 101);
+    panButter = createSprite(this, "cm_butter_melt.png", du(385.51f, 691.24f), 0, 90);
+    if (panButter) panButter->setScale(0.f);
+
+    bowl = createSprite(this, "cm_bowl.png", du(1147, 626.5f), 0, 90);
+    bowlButter = createSprite(this, "cm_butter_melt.png", du(1148.5f, 601), 0, 90);
+    const Vec2 yolkAt[3] = {du(316.71f, 618.25f), du(430.71f, 604.25f), du(394.71f, 624.25f)};
+    for (int i = 0; i < 3; ++i) {
+        yolks[i] = createSprite(this, "cm_egg_yolk.png", yolkAt[i], 0, 90);
+        if (yolks[i]) yolks[i]->setOpacity(0);
+    }
+    bowlPaste = createSprite(this, "cm_cake_paste_1.png", du(379, 626.5f), 0, 99);
+    if (bowlPaste) bowlPaste->setOpacity(0);
+    bowlFront = createSprite(this, "cm_bowl_front.png", du(1147, 626.5f), 0, 100);
+
+    eggDish = createSprite(this, "cm_egg_dish.png", du(1153, 212), 0, 100);
+    eggs[2] = createSprite(this, "cm_egg_3.png", du(1145, 254), 0, 100);
+    eggs[1] = createSprite(this, "cm_egg_2.png", du(1195.5f, 228.5f), 0, 100);
+    eggs[0] = createSprite(this, "cm_egg_1.png", du(1134.5f, 208), 0, 100);
+    // Lies over the 1st egg and is left behind by the shift, so it stays off-screen until an egg is
+    // picked up.
+    eggInHand = createSprite(this, "cm_egg_move.png", du(1134.5f, 208), 0, 100);
+    brokenEgg = createSprite(this, "cm_break_egg.png", du(372, 862), 0, 100);
+    if (brokenEgg) brokenEgg->setVisible(false);
+    yolkDrop = createSprite(this, "cm_egg_yolk_drop.png", du(373, 824), 0, 100);
+    if (yolkDrop) yolkDrop->setVisible(false);
+
+    spoon = createSprite(this, "cm_spoon.png", du(918, 1162), 0, 91); // beyond the top right corner
+    hintHand = createSprite(this, "hand.png", parking, 0, 110);
+
+    flourBag = createSprite(this, "cm_gram_flour.png", du(389.5f, -243), 0, 100);
+    flourInHand = createSprite(this, "cm_gram_flour_move.png", parking, 0, 100);
+    flourParticle = AddParticle(this, "florPartical.plist", parking, false, false, 99);
+    bowlFlour = createSprite(this, "cm_gram_flour_mix.png", du(383.5f, 617.5f), 0, 93);
+    if (bowlFlour) bowlFlour->setOpacity(0);
+
+    blender = createSprite(this, "cm_blender.png", du(397, -271), 0, 100);
+    blenderInHand = createSprite(this, "cm_blender_move.png", parking, 0, 100);
+    if (blenderInHand) blenderInHand->setAnchorPoint(Vec2(0.5f, 1.0f)); // hangs below the finger
+
+    pourBowl = createSprite(this, "cm_bowl_move.png", du(565, 828.5f), 0, 100);
+    pourPaste = createSprite(this, "cm_cake_paste.png", du(565, 828.5f), 0, 100);
+    pourBowlFront = createSprite(this, "cm_bowl_front_move.png", du(565, 828.5f), 0, 102);
+    pourStream = createSprite(this, "cm_cake_paste_move.png", du(473, 683.5f), 0, 102);
+    for (Sprite* pouring : {pourBowl, pourPaste, pourBowlFront, pourStream})
+        if (pouring) pouring->setVisible(false);
+
+    // The chosen cake's mould, waiting on the right half.
+    struct MouldArt {
+        const char* mould;
+        const char* paste;
+        const char* front;
+        float x, y;
+    };
+    static const MouldArt kMoulds[4] = {
+        {nullptr, nullptr, nullptr, 0, 0},
+        {"cm_mould_princess.png", "cm_mould_princess_mould_paste.png", "cm_mould_princess_front.png", 1152.5f, 609},
+        {"cm_mould_chocobrownie-.png", "cm_mould_chocobrownie_paste.png", "cm_mould_chocobrownie_front.png", 1155,
+         579},
+        {"cm_mould_photo.png", "cm_mould_photo_paste.png", "cm_mould_photo_front.png", 1156, 571.5f},
+    };
+    const int c = selectedCake;
+    if (c >= 1 && c <= 3) {
+        const MouldArt& art = kMoulds[c];
+        moulds[c] = createSprite(this, art.mould, du(art.x, art.y), 0, 80);
+        mouldPastes[c] = createSprite(this, art.paste, du(art.x, art.y), 0, 81);
+        if (mouldPastes[c]) mouldPastes[c]->setOpacity(0);
+        mouldFronts[c] = createSprite(this, art.front, du(art.x, art.y), 0, 83);
+    } else {
+        log("CakeMaking: no mould for cake %d", c);
+    }
+}
+
+void CakeMaking::touchEnable() { getEventDispatcher().setEnabled(true); }
+
+// ---------------------------------------------------------------------------------------------------
+// Hint, sounds, stars and toolbar
+
+void CakeMaking::showHint(Vec2 from, Vec2 to) {
+    if (!hintHand) return;
+    hintHand->setPosition(from);
+    hintHand->runAction(RepeatForever::create(Sequence::create(FadeIn::create(0.1f), MoveTo::create(1.0f, to),
+                                                               FadeOut::create(0.1f), Place::create(from),
+                                                               DelayTime::create(1.0f))));
+}
+
+void CakeMaking::hidehint() {
+    unschedule("showHint");
+    if (!hintHand) return;
+    hintHand->stopAllActions();
+    hintHand->setOpacity(0);
+}
+
+void CakeMaking::scheduleHint(const Vec2& from, const Vec2& to, float delay) {
+    scheduleOnce([this, from, to](float) { showHint(from, to); }, delay, "showHint");
+}
+
+void CakeMaking::startBrushSound(float) {
+    unschedule(&CakeMaking::startBrushSound);
+    brushSoundPlaying = false;
+    AudioEngine::stopEffect(brushSoundId);
+}
+
+void CakeMaking::ShowParticle(float) {
+    playEffect("particle.mp3");
+    ParticleSystemQuad* stars = AddParticle(this, "starParticle1.plist", du(384, 512), false, true, 9999);
+    if (!stars) return;
+    const Size win = Director::getInstance().getWinSize();
+    stars->setScale(win.width / (win.height > win.width ? 768.f : 1024.f));
+}
+
+void CakeMaking::menuSettingsCallback(Ref* sender) { toolbar.menuSettingsCallback(sender); }
+void CakeMaking::menuChooseOptionCallback(Ref* sender) { toolbar.menuChooseOptionCallback(sender); }
+void CakeMaking::menuPreviewCallback(Ref* sender) { toolbar.menuPreviewCallback(sender); }
+void CakeMaking::menuMusicCallback(Ref* sender) { toolbar.menuMusicCallback(sender); }
+void CakeMaking::menuEffectCallback(Ref* sender) { toolbar.menuEffectCallback(sender); }
+void CakeMaking::menuShareCallback(Ref*) { takePicture(SnapshotKind::Share); }
+void CakeMaking::menuShareCallbackAndroid(Ref*) { takePicture(SnapshotKind::Save); }
+
+void CakeMaking::takePicture(SnapshotKind kind) {
+    // The picture shows the kitchen without its controls and without the pointing hand.
+    SnapshotSpec spec;
+    spec.kind = SnapshotClass::CakeMaking;
+    spec.layer = this;
+    spec.toolbar = &toolbar;
+    spec.controls = toolbarControls(toolbar);
+    if (hintHand) spec.controls.push_back(hintHand);
+    takeSnapshot(spec, kind);
+}
+
+// ---------------------------------------------------------------------------------------------------
+// Touch helpers
+
+bool CakeMaking::isCovered() const { return getChildByTag(kCoveringLayerTag) != nullptr; }
+
+Vec2 CakeMaking::toLayer(const Touch* touch) const {
+    const Vec2 gl = Director::getInstance().convertToGL(touch->getLocationInView());
+    return convertToNodeSpace(gl);
+}
+
+bool CakeMaking::isHit(const Node* item) const { return item && item->getBoundingBox().containsPoint(touchPoint); }
+
+bool CakeMaking::isIdle(const Node* item) { return item && item->getNumberOfRunningActions() == 0; }
+
+void CakeMaking::pickUp(const Node* item) {
+    playEffect("btn.mp3");
+    hidehint();
+    dragHome = item->getPosition();
+}
+
+void CakeMaking::returnCarried(Node* carried) {
+    run(carried, Sequence::create(MoveTo::create(0.5f, dragHome), Place::create(kParkingPoint)));
+}
+
+// ---------------------------------------------------------------------------------------------------
+// Touch down: the next button, the knob, and the pick-ups
+
+bool CakeMaking::onTouchBegan(Touch* touch, Event*) {
+    touchPoint = toLayer(touch);
+    if (isCovered()) return false;
+
+    if (nextButton && nextButton->isVisible() && isHit(nextButton)) toTheOven(); // the later checks still run
+
+    if (isHit(stoveKnob) && stoveKnob->getTag() == kHeld) {
+        playEffect("btn.mp3");
+        hidehint();
+        gasOn();
+    }
+
+    if (isHit(fryPan) && isIdle(fryPan) && fryPan->getTag() != kPlaced) {
+        pickUp(fryPan);
+        fryPan->setTag(kHeld);
+        fryPan->setPosition(touchPoint);
+    }
+
+    if (isHit(butterDish) && isIdle(butterPiece)) {
+        pickUp(butterDish);
+        butterDish->setTag(kHeld);
+        butterDish->setTexture("cm_butter_dish_empty.png");
+        butterPiece->setPosition(touchPoint);
+    }
+
+    if (isHit(spoon) && isIdle(spoon)) {
+        pickUp(spoon);
+        spoon->setTag(kHeld);
+    }
+
+    if (isIdle(eggInHand)) {
+        for (Sprite* egg : eggs) {
+            if (!isHit(egg)) continue;
+            pickUp(egg);
+            eggInHand->setPosition(touchPoint);
+            eggInHand->setTexture("cm_egg_move.png");
+            place(yolkDrop, du(373, 824));
+            egg->setTag(kHeld);
+            egg->setVisible(false);
+            return true;
+        }
+    }
+
+    if (isHit(flourBag) && isIdle(flourInHand)) {
+        pickUp(flourBag);
+        flourInHand->setPosition(touchPoint);
+        flourBag->setVisible(false);
+        flourBag->setTag(kHeld);
+    }
+
+    if (isHit(blender) && isIdle(blenderInHand)) {
+        pickUp(blender);
+        blenderInHand->setPosition(touchPoint);
+        blender->setVisible(false);
+        blender->setTag(kHeld);
+    }
+
+    if (isHit(bowl) && isIdle(bowl) && bowl->getTag() == kPlaced) {
+        pickUp(bowl);
+        bowl->setPosition(touchPoint);
+        place(bowlFront, touchPoint);
+        place(bowlPaste, touchPoint);
+        bowl->setTag(kHeld);
+    }
+    return true;
+}
+
+// ---------------------------------------------------------------------------------------------------
+// Touch move: the held item follows the finger; drops and stirs complete here
+
+void CakeMaking::onTouchMoved(Touch* touch, Event*) {
+    touchPoint = toLayer(touch);
+    if (isCovered()) return;
+
+    if (tagOf(fryPan) == kHeld) {
+        fryPan->setPosition(touchPoint);
+        if (duRect(kPanTarget).containsPoint(fryPan->getPosition())) panPlaced();
+    }
+
+    if (tagOf(butterDish) == kHeld && butterPiece) {
+        butterPiece->setPosition(touchPoint);
+        if (duRect(kButterTarget).containsPoint(butterPiece->getPosition())) butterIn();
+    }
+
+    if (tagOf(spoon) == kHeld) {
+        spoon->setPosition(touchPoint);
+        stir();
+    }
+
+    for (int i = 0; i < 3; ++i) {
+        if (tagOf(eggs[i]) != kHeld || !eggInHand) continue;
+        eggInHand->setPosition(touchPoint);
+        if (duRect(kEggTarget).containsPoint(eggInHand->getPosition())) eggBroken(i);
+    }
+
+    if (tagOf(flourBag) == kHeld && flourInHand) {
+        flourInHand->setPosition(touchPoint);
+        if (duRect(kFlourTarget).containsPoint(flourInHand->getPosition())) flourIn();
+    }
+
+    if (tagOf(blender) == kHeld && blenderInHand) {
+        blenderInHand->setPosition(touchPoint);
+        mix();
+    }
+
+    if (tagOf(bowl) == kHeld) {
+        bowl->setPosition(touchPoint);
+        place(bowlFront, touchPoint);
+        place(bowlPaste, touchPoint);
+        if (pourBowl && bowl->getBoundingBox().intersectsRect(pourBowl->getBoundingBox())) pour();
+    }
+}
+
+// ---------------------------------------------------------------------------------------------------
+// Touch up: a tool still held was dropped outside its target and goes back
+
+void CakeMaking::onTouchEnded(Touch* touch, Event*) {
+    touchPoint = toLayer(touch);
+    log("Vec2(%.0f,%.0f)", touchPoint.x, touchPoint.y);
+    if (isCovered()) return;
+
+    if (tagOf(fryPan) == kHeld) {
+        fryPan->setTag(kIdle);
+        fryPan->runAction(MoveTo::create(0.5f, dragHome));
+        scheduleHint(kToolHint.from(), kToolHint.to(), 0.5f);
+    }
+
+    if (tagOf(butterDish) == kHeld) {
+        butterDish->setTag(kIdle);
+        returnCarried(butterPiece);
+        butterDish->runAction(after(0.5f, ImageChange::create("cm_butter_dish.png", 0.f)));
+        scheduleHint(kToolHint.from(), kToolHint.to(), 0.5f);
+    }
+
+    for (Sprite* egg : eggs) {
+        if (tagOf(egg) != kHeld) continue;
+        egg->setTag(kIdle);
+        returnCarried(eggInHand);
+        egg->runAction(after(0.5f, Show::create()));
+        scheduleHint(kEggHint.from(), kEggHint.to(), 0.5f);
+    }
+
+    if (tagOf(flourBag) == kHeld) {
+        flourBag->setTag(kIdle);
+        returnCarried(flourInHand);
+        flourBag->runAction(after(0.5f, Show::create()));
+        scheduleHint(kToolHint.from(), kToolHint.to(), 0.5f);
+    }
+
+    if (tagOf(blender) == kHeld) {
+        if (blenderInHand) blenderInHand->setLocalZOrder(101);
+        blender->setTag(kIdle);
+        returnCarried(blenderInHand);
+        blender->runAction(after(0.5f, Show::create()));
+        scheduleHint(kToolHint.from(), kToolHint.to(), 0.5f);
+    }
+
+    if (tagOf(bowl) == kHeld) {
+        // Missed the mould: back to its place, still ready to pour, no hint.
+        bowl->setTag(kPlaced);
+        for (Sprite* part : {bowl, bowlFront, bowlPaste}) run(part, MoveTo::create(0.5f, dragHome));
+    }
+}
+
+// ---------------------------------------------------------------------------------------------------
+// The steps. Times in the comments are seconds after the gesture that completes the step.
+
+// Step 1: the knob turns, the flame lights and the pan slides up from below.
+void CakeMaking::gasOn() {
+    stoveKnob->setTag(kPlaced);
+    stoveKnob->runAction(RotateTo::create(0.2f, 0.f));
+    burnParticle = AddParticle(this, "burnpartical.plist", du(384, 635), false, false, 2);
+    playEffect(kToolEntry);
+    run(fryPan, EaseBackOut::create(MoveBy::create(0.5f, du(0, 500))));
+    scheduleHint(kToolHint.from(), kToolHint.to(), 0.5f);
+}
+
+// Step 2: the pan settles on the stove; at 0.5 its rim shows and the butter dish slides up.
+void CakeMaking::panPlaced() {
+    fryPan->setTag(kPlaced);
+    fryPan->runAction(EaseSineOut::create(MoveTo::create(0.5f, du(479, 711))));
+    run(fryPanFront, after(0.5f, Show::create()));
+    runAction(after(0.5f, SoundAction::create(kToolEntry, kToolEntryLength, 0)));
+    run(butterDish, after(0.5f, EaseBackOut::create(MoveBy::create(0.5f, du(0, 500)))));
+    scheduleHint(kToolHint.from(), kToolHint.to(), 1.0f);
+}
+
+// Step 3: the butter drops into the pan behind its rim; at 0.5 the spoon comes in from the top right
+// and the dish leaves.
+void CakeMaking::butterIn() {
+    playEffect("add_butter.mp3");
+    butterDish->setTag(kIdle);
+    run(butterPiece,
+        Sequence::create(EaseSineOut::create(MoveTo::create(0.5f, du(383.5f, 706))), ZorderLocal::create(90)));
+    run(spoon, after(0.5f, MoveBy::create(0.5f, du(-400, -400))));
+    run(butterDish, after(0.5f, EaseBackOut::create(MoveBy::create(0.5f, du(0, -500)))));
+    scheduleHint(kSpoonHint.from(), kSpoonHint.to(), 1.0f);
+}
+
+// Step 4: one unit of melting per move inside the stirring area. The butter grows from scale 0 in
+// steps of 0.01; the move after the one that lifts it over 1.0 (the 102nd) completes the melt.
+void CakeMaking::stir() {
+    if (!duRect(kStirArea).containsPoint(touchPoint)) {
+        spoon->setLocalZOrder(101); // in front of everything in the pan
+        return;
+    }
+    spoon->setLocalZOrder(91); // between the butter and the pan's rim
+    if (isIdle(butterPiece))
+        butterPiece->runAction(Sequence::create(MoveBy::create(0.2f, du(-10, 0)), MoveBy::create(0.2f, du(10, 0))));
+    if (!panButter) { // no melting-butter art: nothing to grow
+        butterMelted();
+        return;
+    }
+    if (panButter->getScale() < 1.0f) {
+        growScale(panButter, 0.01);
+        growScale(butterPiece, -0.01);
+        if (!brushSoundPlaying) {
+            // The sizzle plays in stretches of 4.02 s while the player keeps stirring.
+            brushSoundPlaying = true;
+            brushSoundId = playEffect("butter_fry.mp3");
+            scheduleOnce(&CakeMaking::startBrushSound, 4.02f);
+        }
+    } else {
+        butterMelted();
+    }
+}
+
+// Step 5: the sizzle stops, the spoon leaves at 0.5, the flame goes out, and at 1.0 the kitchen
+// shifts one screen to the left, bringing the bowl and the eggs into view.
+void CakeMaking::butterMelted() {
+    startBrushSound();
+    spoon->setTag(kIdle);
+    spoon->runAction(after(0.5f, MoveBy::create(0.5f, du(500, 500))));
+    place(burnParticle, kParkingPoint);
+    const Vec2 shift = du(-kScreenWidth, 0);
+    for (Node* item : std::initializer_list<Node*>{bgLeft, fryPan, fryPanFront, stove, stoveKnob, panButter, bgRight,
+                                                   bowl, bowlButter, bowlFront, eggDish, eggs[0], eggs[1], eggs[2]})
+        run(item, after(1.0f, MoveBy::create(0.5f, shift)));
+    scheduleHint(kEggHint.from(), kEggHint.to(), 1.5f);
+    runAction(after(1.5f, SoundAction::create(kEggsPrompt, kEggsPromptLength, 0)));
+}
+
+// Step 6: egg i flies to the bowl's rim, cracks, and its yolk drops in:
+//   0    the egg in hand swings over the bowl (0.5), cracks, waits 0.3, drops to the shell's place (0.5)
+//   0.5  crack sound (0.77), then after 0.3 the fall sound (0.56)
+//   1.3  the broken shell shows for 1.0; the yolk falls (0.5)
+//   1.8  yolk i fades in (0.05)
+// After the third egg, at 2.3 the egg dish leaves and the flour bag slides up; no hint until a miss.
+void CakeMaking::eggBroken(int i) {
+    eggs[i]->setTag(kIdle);
+    eggs[i]->setPosition(kParkingPoint);
+    eggInHand->runAction(Sequence::create(EaseBackInOut::create(MoveTo::create(0.5f, du(583, 699))),
+                                          ImageChange::create("cm_egg_move_crack.png", 0.f), DelayTime::create(0.3f),
+                                          MoveTo::create(0.5f, du(372, 862)), Place::create(kParkingPoint)));
+    runAction(Sequence::create(DelayTime::create(0.5f), SoundAction::create("egg_broke.mp3", 0.77f, 0),
+                               DelayTime::create(0.3f), SoundAction::create("egg_fall.mp3", 0.56f, 0)));
+    run(brokenEgg, Sequence::create(DelayTime::create(1.3f), Show::create(), DelayTime::create(1.0f), Hide::create()));
+    run(yolkDrop, Sequence::create(DelayTime::create(1.3f), Show::create(), MoveTo::create(0.5f, du(374, 655)),
+                                   Hide::create()));
+    run(yolks[i], after(1.8f, FadeIn::create(0.05f)));
+
+    ++eggsBroken;
+    if (eggsBroken == 3) {
+        runAction(after(2.3f, SoundAction::create(kToolEntry, kToolEntryLength, 0)));
+        run(eggDish, after(2.3f, EaseBackOut::create(MoveBy::create(0.5f, du(0, -500)))));
+        run(flourBag, after(2.3f, EaseBackOut::create(MoveBy::create(0.5f, du(0, 500)))));
+    } else {
+        scheduleHint(kEggHint.from(), kEggHint.to(), 1.8f);
+    }
+}
+
+// Step 7: the flour is poured:
+//   0    the bag in hand tips over the bowl (0.5), pours for 2.0, goes back to the bag's place (0.5)
+//   0.5  flour dust over the bowl until 2.5; the pouring sound (2.0); the flour heap fades in (2.0)
+//   3.0  the bag shows again
+//   3.5  the bag leaves and the blender slides up
+void CakeMaking::flourIn() {
+    flourBag->setTag(kIdle);
+    flourInHand->runAction(Sequence::create(EaseSineOut::create(MoveTo::create(0.5f, du(585, 769.5f))),
+                                            DelayTime::create(2.0f), MoveTo::create(0.5f, flourBag->getPosition()),
+                                            Place::create(kParkingPoint)));
+    run(flourParticle, Sequence::create(DelayTime::create(0.5f), Place::create(du(481, 702)), DelayTime::create(2.0f),
+                                        Place::create(kParkingPoint)));
+    runAction(after(0.5f, SoundAction::create("flour_3sec.mp3", 2.0f, 0)));
+    run(bowlFlour, after(0.5f, FadeIn::create(2.0f)));
+    flourBag->runAction(Sequence::create(DelayTime::create(3.0f), Show::create(), DelayTime::create(0.5f),
+                                         EaseBackOut::create(MoveBy::create(0.5f, du(0, -500)))));
+    runAction(after(3.5f, SoundAction::create(kToolEntry, kToolEntryLength, 0)));
+    run(blender, after(3.5f, EaseBackOut::create(MoveBy::create(0.5f, du(0, 500)))));
+    scheduleHint(kBlenderHint.from(), kBlenderHint.to(), 4.3f);
+}
+
+// Step 8: one unit of mixing per move inside the mixing area: every ingredient one step more
+// transparent, the batter one step more opaque. The move after the batter reaches 255 (the 256th)
+// completes the mix. Progress lives in the sprites, so it survives putting the blender down.
+void CakeMaking::mix() {
+    if (!duRect(kMixArea).containsPoint(touchPoint)) {
+        blenderInHand->setLocalZOrder(101);
+        return;
+    }
+    blenderInHand->setLocalZOrder(99); // behind the bowl's rim
+    if (!bowlPaste || bowlPaste->getOpacity() == 255) {
+        batterMixed();
+        return;
+    }
+    if (!brushSoundPlaying) {
+        brushSoundPlaying = true;
+        brushSoundId = playEffect("mixing.mp3");
+        scheduleOnce(&CakeMaking::startBrushSound, 1.68f);
+    }
+    for (Node* ingredient : {bowlButter, yolks[0], yolks[1], yolks[2], bowlFlour}) dimByOne(ingredient);
+    bowlPaste->setOpacity(static_cast<uint8_t>(bowlPaste->getOpacity() + 1));
+    if (isIdle(bowlPaste)) // the batter flickers between its two frames while it is mixed
+        bowlPaste->runAction(Sequence::create(ImageChange::create("cm_cake_paste_1.png", 0.1f),
+                                              ImageChange::create("cm_cake_paste_2.png", 0.1f)));
+}
+
+// Step 9: the blender is put away; at 1.0 the bowl shrinks down to the pouring place (ready at 2.0),
+// at 1.5 the mould slides into the middle, at 2.0 the pouring prompt.
+void CakeMaking::batterMixed() {
+    blender->setTag(kIdle);
+    blender->setPosition(kParkingPoint);
+    blenderInHand->setPosition(kParkingPoint);
+    const Vec2 pourPlace = du(384.01f, 255.15f);
+    auto moveDown = [&pourPlace] {
+        return Spawn::create(MoveTo::create(1.0f, pourPlace), ScaleTo::create(1.0f, 0.7f));
+    };
+    run(bowl, Sequence::create(DelayTime::create(1.0f), moveDown(), TagChange::create(kPlaced)));
+    run(bowlFront, after(1.0f, moveDown()));
+    run(bowlPaste, after(1.0f, moveDown()));
+    const int c = selectedCake;
+    if (c >= 1 && c <= 3)
+        for (Sprite* part : {moulds[c], mouldPastes[c], mouldFronts[c]})
+            run(part, after(1.5f, MoveBy::create(0.5f, du(-kScreenWidth, 0))));
+    runAction(after(2.0f, SoundAction::create(kPourPrompt, kPourPromptLength, 0)));
+    scheduleHint(kPourHint.from(), kPourHint.to(), 2.2f);
+}
+
+// Step 10: the batter is poured into the mould:
+//   0    the bowl gives way to the tilted bowl (until 3.2), the mould's rim comes in front
+//   0.2  the stream shows (fades out from 3.0), the pouring sound (3.0), the mould fills (3.0)
+//   3.2  the bowl is back, and returns to where it was picked up (0.5)
+//   4.0  the next button and the stars
+void CakeMaking::pour() {
+    bowl->setTag(kIdle);
+    place(bowlPaste, kParkingPoint);
+    const int c = selectedCake;
+    if (c >= 1 && c <= 3)
+        run(mouldFronts[c], Sequence::create(ZorderLocal::create(105), DelayTime::create(3.2f), ZorderLocal::create(83)));
+    for (Sprite* part : {bowl, bowlFront})
+        run(part, Sequence::create(Hide::create(), DelayTime::create(3.2f), Show::create(),
+                                   MoveTo::create(0.5f, dragHome)));
+    for (Sprite* part : {pourBowl, pourBowlFront})
+        run(part, Sequence::create(Show::create(), DelayTime::create(3.2f), Hide::create()));
+    run(pourPaste, Sequence::create(Show::create(), DelayTime::create(0.2f), FadeOut::create(3.0f), Hide::create()));
+    run(pourStream, Sequence::create(DelayTime::create(0.2f), Show::create(), DelayTime::create(2.8f),
+                                     FadeOut::create(0.2f), Hide::create()));
+    runAction(after(0.2f, SoundAction::create("pour_fall.mp3", 3.0f, 0)));
+    if (c >= 1 && c <= 3) run(mouldPastes[c], after(0.2f, FadeIn::create(3.0f)));
+    run(nextButton, after(4.0f, Show::create()));
+    scheduleOnce(&CakeMaking::ShowParticle, 4.0f);
+}
+
+// Step 11: on to the oven, at once.
+void CakeMaking::toTheOven() {
+    playEffect("btn.mp3");
+    leaveSceneByButton(); // the oven's build switches input on again
+    Director::getInstance().replaceScene(OwenView::createScene());
 }

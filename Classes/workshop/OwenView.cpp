@@ -1,13 +1,70 @@
+// The oven scene: build, the three taps (open the door, close it, turn the dial), baking and the way
+// on to the decorating table.
 #include "workshop/OwenView.h"
 
-engine::Scene* OwenView::createScene() {
-    engine::Scene* scene = engine::Scene::create();
+#include "bridge/NativeInterface.h"
+#include "shell/GameState.h"
+#include "toolkit/CustomActions.h"
+#include "toolkit/NodeHelpers.h"
+#include "toolkit/SceneRoutes.h"
+#include "toolkit/Snapshot.h"
+#include "workshop/CakeDecore.h"
+#include "workshop/CakeSelection.h"
+
+#include <cstdio>
+#include <new>
+
+using namespace engine;
+
+namespace {
+
+const Vec2 kParking(100000.f, 100000.f);
+
+// The mould trio and the baked cake of each cake, positions in the tray's coordinates.
+struct CakeArt {
+    const char* mould;
+    const char* paste;
+    const char* front;
+    Vec2 mouldAt;
+    const char* baked;
+    Vec2 bakedAt;
+};
+
+const CakeArt kCakes[4] = {
+    {nullptr, nullptr, nullptr, Vec2(), nullptr, Vec2()}, // no cake 0
+    {"cm_mould_princess.png", "cm_mould_princess_mould_paste.png", "cm_mould_princess_front.png", Vec2(261.5f, 122.f),
+     "cm_baked_princess.png", Vec2(261.5f, 122.f)},
+    {"cm_mould_chocobrownie-.png", "cm_mould_chocobrownie_paste.png", "cm_mould_chocobrownie_front.png",
+     Vec2(264.f, 93.f), "cm_baked_chocobrownie.png", Vec2(261.5f, 93.f)},
+    {"cm_mould_photo.png", "cm_mould_photo_paste.png", "cm_mould_photo_front.png", Vec2(265.f, 84.5f),
+     "cm_baked_photo.png", Vec2(261.5f, 84.5f)},
+};
+
+// Hint points: the closed door, the open door, beside the dial.
+const Vec2 kHintClosedDoor(364.f, 377.f);
+const Vec2 kHintOpenDoor(396.f, 145.f);
+const Vec2 kHintDial(704.f, 575.f);
+
+Vec2 design(float x, float y) { return Vec2(designX(x), designY(y)); }
+Vec2 design(const Vec2& p) { return design(p.x, p.y); }
+
+void playEffect(const char* file) { AudioEngine::playEffect(file, false, 1.0f, 0.0f, 1.0f); }
+
+void run(Node* node, Action* action) {
+    if (node) node->runAction(action);
+}
+
+} // namespace
+
+Scene* OwenView::createScene() {
+    Scene* scene = Scene::create();
     if (OwenView* layer = create()) scene->addChild(layer);
     return scene;
 }
 
 OwenView* OwenView::create() {
-    auto* layer = new OwenView();
+    auto* layer = new (std::nothrow) OwenView();
+    if (!layer) return nullptr;
     if (!layer->init()) {
         delete layer;
         return nullptr;
@@ -16,9 +73,242 @@ OwenView* OwenView::create() {
     return layer;
 }
 
+std::string OwenView::flameFile(int cake) {
+    char file[64];
+    std::snprintf(file, sizeof file, "cakeFlamePartical%d.plist", cake);
+    return file;
+}
+
+int OwenView::cake() const { return (selectedCake >= 1 && selectedCake <= 3) ? selectedCake : 0; }
+
 bool OwenView::init() {
-    if (!engine::Layer::init()) return false;
-    engine::log("%s", "OwenView is not built yet");
-    engine::Director::getInstance().getEventDispatcher().setEnabled(true);
+    // 1. Base layer and the analytics screen name.
+    if (!Layer::init()) return false;
+    NativeInterface::GASetScreen("Tovanelle : OwenView");
+
+    // 2. Touch, and input back on: the batter kitchen's next button switched it off.
+    auto* listener = EventListenerTouchOneByOne::create();
+    listener->onTouchBegan = [this](Touch* t, Event* e) { return onTouchBegan(t, e); };
+    listener->onTouchMoved = [this](Touch* t, Event* e) { onTouchMoved(t, e); };
+    listener->onTouchEnded = [this](Touch* t, Event* e) { onTouchEnded(t, e); };
+    getEventDispatcher().addEventListenerWithSceneGraphPriority(listener, this);
+    getEventDispatcher().setEnabled(true);
+
+    // 3. The spoken prompt, played out in full.
+    playEffect("Allow it to bake in the oven.mp3");
+
+    // 4. The toolbar, as in the batter kitchen.
+    ToolbarConfig config;
+    config.variant = ToolbarVariant::Plain;
+    config.mapTarget = [] { return CakeSelection::createScene(); };
+    config.onSettings = [this](Ref* sender) { menuSettingsCallback(sender); };
+    config.onChooseOption = [this](Ref* sender) { menuChooseOptionCallback(sender); };
+    config.onPreview = [this](Ref* sender) { menuPreviewCallback(sender); };
+    config.onMusic = [this](Ref* sender) { menuMusicCallback(sender); };
+    config.onEffect = [this](Ref* sender) { menuEffectCallback(sender); };
+    config.onShare = [this](Ref* sender) { menuShareCallback(sender); };
+    config.onSave = [this](Ref* sender) { menuShareCallbackAndroid(sender); };
+    toolbar.build(this, config);
+
+    // 5. The oven, the tray and the chosen cake's mould.
+    buildItems();
+
+    // 6. The first hint: the hand blinks on the closed door.
+    scheduleHint(kHintClosedDoor, 0.2f);
+
+    // 7. The tall-screen squeeze.
+    if (isIphone) setScaleY(0.75f);
     return true;
 }
+
+void OwenView::buildItems() {
+    background = createSprite(this, "cm_bg.png", design(384.f, 512.f), 0, 0);
+
+    nextButton = createSprite(this, "btn_next.png", design(696.f, 953.f + I5Height), 0, 120);
+    if (nextButton) {
+        nextButton->setVisible(false);
+        nextButton->runAction(RepeatForever::create(
+            Sequence::create(ScaleTo::create(0.3f, 1.1f), ScaleTo::create(0.3f, 1.0f))));
+    }
+
+    hintHand = createSprite(this, "hand.png", kParking, 0, 110);
+    oven = createSprite(this, "cm_owen.png", design(383.5f, 478.f), 0, 0);
+    timerDial = createSprite(this, "cm_oven_btn.png", design(642.f, 617.f), kIdle, 0);
+
+    Sprite* barSprite = Sprite::create("cm_oven_bar.png");
+    if (barSprite && barSprite->hasTexture()) {
+        timerBar = ProgressTimer::create(barSprite);
+        timerBar->setType(ProgressTimer::Type::BAR);
+        timerBar->setMidpoint(Vec2(0.f, 0.5f));
+        timerBar->setBarChangeRate(Vec2(1.f, 0.f));
+        timerBar->setPercentage(0.f);
+        timerBar->setPosition(design(406.6f, 614.97f));
+        addChild(timerBar, 0);
+    }
+
+    ovenDoorOpen = createSprite(this, "cm_oven_open.png", design(383.f, 168.5f), kIdle, 10);
+    if (ovenDoorOpen) ovenDoorOpen->setVisible(false);
+    ovenDoorClosed = createSprite(this, "cm_oven_closed.png", design(382.5f, 369.5f), kReady, 10);
+
+    // The tray waits to the right of the screen, a little enlarged; the closed door covers it once
+    // it is inside.
+    tray = createSprite(this, "cm_owen_tray.png", design(1147.f, 331.5f), 0, 5);
+    if (!tray) return;
+    tray->setScale(1.2f);
+
+    const int c = cake();
+    if (c == 0) {
+        log("OwenView: no cake %d to bake", selectedCake);
+        return;
+    }
+    const CakeArt& art = kCakes[c];
+    moulds[c] = createSprite(tray, art.mould, design(art.mouldAt), 0, 80);
+    mouldPastes[c] = createSprite(tray, art.paste, design(art.mouldAt), 0, 81);
+    if (mouldPastes[c]) mouldPastes[c]->setOpacity(255);
+    bakedCakes[c] = createSprite(tray, art.baked, design(art.bakedAt), 0, 81);
+    if (bakedCakes[c]) bakedCakes[c]->setOpacity(0);
+    mouldFronts[c] = createSprite(tray, art.front, design(art.mouldAt), 0, 83);
+}
+
+void OwenView::showHint(Vec2 point) {
+    if (!hintHand) return;
+    hintHand->setPosition(point);
+    hintHand->runAction(RepeatForever::create(
+        Sequence::create(FadeIn::create(0.1f), DelayTime::create(0.1f), FadeOut::create(0.1f))));
+}
+
+void OwenView::scheduleHint(Vec2 point, float delay) {
+    // Keyed "showHint": while one is pending, a newer one keeps the pending one's time and point.
+    const Vec2 at = design(point);
+    scheduleOnce([this, at](float) { showHint(at); }, delay, "showHint");
+}
+
+void OwenView::hideHand() {
+    if (!hintHand) return;
+    hintHand->stopAllActions();
+    hintHand->setOpacity(0);
+}
+
+bool OwenView::isHit(const Sprite* sprite) const {
+    return sprite && sprite->getBoundingBox().containsPoint(touchPoint);
+}
+
+bool OwenView::onTouchBegan(Touch* touch, Event*) {
+    touchPoint = convertTouchToNodeSpace(touch);
+    // No covering-popup guard here: the oven reacts even while the saved-picture popup is up.
+    if (nextButton && nextButton->isVisible() && isHit(nextButton)) goToDecorating();
+    // Each step leaves the next item's tag below 10, so one tap starts at most one step.
+    if (isHit(ovenDoorClosed) && ovenDoorClosed->getTag() == kReady) openDoor();
+    if (isHit(ovenDoorOpen) && ovenDoorOpen->getTag() == kReady) closeDoor();
+    if (isHit(timerDial) && timerDial->getTag() == kReady) bake();
+    return true;
+}
+
+void OwenView::onTouchMoved(Touch* touch, Event*) { touchPoint = convertTouchToNodeSpace(touch); }
+
+void OwenView::onTouchEnded(Touch* touch, Event*) {
+    touchPoint = convertTouchToNodeSpace(touch);
+    log("Vec2(%.0f,%.0f)", touchPoint.x, touchPoint.y);
+}
+
+void OwenView::openDoor() {
+    playEffect("oven_open.mp3");
+    hideHand();
+    ovenDoorClosed->setTag(kDone);
+    ovenDoorClosed->setVisible(false);
+    if (ovenDoorOpen) {
+        ovenDoorOpen->setVisible(true);
+        // The open door takes its tap once the tray is in.
+        ovenDoorOpen->runAction(Sequence::create(DelayTime::create(1.0f), TagChange::create(kReady)));
+    }
+    run(tray, Sequence::create(DelayTime::create(0.2f),
+                               EaseSineOut::create(MoveBy::create(0.5f, Vec2(designX(-768.f), 0.f))),
+                               ScaleTo::create(0.2f, 1.0f)));
+    scheduleHint(kHintOpenDoor, 1.0f);
+}
+
+void OwenView::closeDoor() {
+    playEffect("oven_close.mp3");
+    hideHand();
+    if (ovenDoorClosed) ovenDoorClosed->setVisible(true);
+    ovenDoorOpen->setVisible(false);
+    ovenDoorOpen->setTag(kDone);
+    run(timerDial, Sequence::create(DelayTime::create(0.2f), TagChange::create(kReady)));
+    scheduleHint(kHintDial, 0.3f);
+}
+
+void OwenView::bake() {
+    playEffect("dial.mp3");
+    hideHand();
+    timerDial->setTag(kDone);
+    timerDial->runAction(Sequence::create(RotateTo::create(0.5f, 92.f), DelayTime::create(0.2f),
+                                          RotateTo::create(6.0f, 0.f)));
+    run(timerBar, Sequence::create(DelayTime::create(0.5f), DelayTime::create(0.2f),
+                                   ProgressFromTo::create(6.0f, 0.f, 100.f)));
+    runAction(Sequence::create(DelayTime::create(0.5f), DelayTime::create(0.2f),
+                               SoundAction::create("oven_timer_set.mp3", 3.0f, 0),
+                               SoundAction::create("oven_timer_set.mp3", 3.0f, 0)));
+
+    const int c = cake();
+    run(mouldPastes[c], Sequence::create(DelayTime::create(0.7f), FadeOut::create(6.0f)));
+    Vec2 flameAt;
+    if (Sprite* baked = bakedCakes[c]) {
+        run(baked, Sequence::create(DelayTime::create(0.7f), FadeIn::create(6.0f)));
+        // The top middle of the baked cake, in the tray's coordinates, taken now.
+        flameAt = baked->getPosition() + Vec2(0.f, baked->getContentSize().height / 2.f);
+    }
+    scheduleOnce([this, flameAt](float) { showPartical(flameAt); }, 6.5f, "showPartical");
+
+    // The door opens on the baked cake.
+    run(ovenDoorOpen, Sequence::create(DelayTime::create(6.8f), Show::create()));
+    run(ovenDoorClosed, Sequence::create(DelayTime::create(6.8f), Hide::create()));
+}
+
+void OwenView::showPartical(Vec2 point) {
+    playEffect("oven_ready.mp3");
+    playEffect("Oh Well the base is ready.mp3");
+    run(nextButton, Sequence::create(DelayTime::create(1.0f), Show::create()));
+    scheduleOnce(&OwenView::ShowParticle, 1.0f);
+    AddParticle(tray, flameFile(selectedCake).c_str(), point, false, false, 10);
+}
+
+void OwenView::ShowParticle(float) {
+    playEffect("particle.mp3");
+    ParticleSystemQuad* stars =
+        AddParticle(this, "starParticle1.plist", design(384.f, 512.f), false, true, 9999);
+    if (!stars) return;
+    const Size win = Director::getInstance().getWinSize();
+    stars->setScale(win.width / (win.height > win.width ? 768.f : 1024.f));
+}
+
+void OwenView::goToDecorating() {
+    playEffect("btn.mp3");
+    leaveSceneByButton();
+    Scene* next = CakeDecore::createScene();
+    if (!next) {
+        // Stay here with input on rather than strand the player in a scene that takes no touch.
+        log("%s", "OwenView: the decorating scene could not be built");
+        getEventDispatcher().setEnabled(true);
+        return;
+    }
+    Director::getInstance().replaceScene(next);
+}
+
+void OwenView::menuSettingsCallback(Ref* sender) { toolbar.menuSettingsCallback(sender); }
+void OwenView::menuChooseOptionCallback(Ref* sender) { toolbar.menuChooseOptionCallback(sender); }
+void OwenView::menuPreviewCallback(Ref* sender) { toolbar.menuPreviewCallback(sender); }
+void OwenView::menuMusicCallback(Ref* sender) { toolbar.menuMusicCallback(sender); }
+void OwenView::menuEffectCallback(Ref* sender) { toolbar.menuEffectCallback(sender); }
+
+void OwenView::takePicture(SnapshotKind kind) {
+    // The picture shows the oven without the toolbar; the next button and the hand stay in it.
+    SnapshotSpec shot;
+    shot.kind = SnapshotClass::OwenView;
+    shot.layer = this;
+    shot.toolbar = &toolbar;
+    shot.controls = toolbarControls(toolbar);
+    takeSnapshot(shot, kind);
+}
+
+void OwenView::menuShareCallback(Ref*) { takePicture(SnapshotKind::Share); }
+void OwenView::menuShareCallbackAndroid(Ref*) { takePicture(SnapshotKind::Save); }

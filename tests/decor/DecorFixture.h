@@ -1,0 +1,97 @@
+// Boots the game headless and opens the decorating table for a chosen cake, with helpers that play it
+// through real touches: category buttons, thumbnails in the strip, taps and drags on the cake.
+#pragma once
+
+#include "GameHarness.h"
+
+#include "shell/GameState.h"
+#include "workshop/CakeDecore.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <memory>
+
+namespace decor_test {
+
+using namespace engine;
+
+struct DecorTable : ::testing::Test {
+    std::unique_ptr<game_test::GameHarness> game;
+    CakeDecore* deco = nullptr;
+
+    void TearDown() override { game.reset(); }
+
+    harness::Harness& h() { return game->h(); }
+
+    // A fresh game on the decorating table of `cake`, once the category menu has slid in.
+    void open(int cake, bool gl = false) {
+        game.reset();
+        game_test::GameOptions o;
+        o.gl = gl;
+        game = std::make_unique<game_test::GameHarness>(o);
+        seedRandom(1234);
+        selectedCake = cake;
+        Director::getInstance().replaceScene(CakeDecore::createScene());
+        h().step();
+        deco = game->layer<CakeDecore>();
+        ASSERT_NE(deco, nullptr);
+        h().advance(0.6);
+    }
+
+    // A press on a category-menu button where it stands now.
+    void press(MenuItem* button) { h().tap(deco->categoryMenu, button->getPosition()); }
+    // Opens a category and waits until the panel is up and the strip has slid back to its first items.
+    void openCategory(MenuItem* button) {
+        press(button);
+        h().advance(1.7);
+    }
+    void tapThumb(ui::Button* thumb) { h().tapNode(thumb); }
+    // Picks a thumbnail and waits until it is applied and the strip takes taps again.
+    void choose(ui::Button* thumb) {
+        tapThumb(thumb);
+        h().advance(0.55);
+    }
+    // Cream `n` through the strip, then the 5 s reveal.
+    void applyCream(int n) {
+        openCategory(deco->creamButton);
+        tapThumb(deco->creamThumbs[n - 1]);
+        h().advance(0.2 + CakeDecore::kRevealSeconds + 0.1);
+    }
+    // Slides the strip by `dx` with a finger that stops before it lifts (no flick).
+    void slideStrip(float dx) {
+        ui::ScrollView* strip = deco->itemScroll;
+        const Vec2 from(strip->getContentSize().width / 2, strip->getContentSize().height / 2);
+        h().touchDown(strip, from);
+        h().step();
+        for (int i = 1; i <= 10; ++i) {
+            h().touchMove(strip, from + Vec2(dx * i / 10.f, 0));
+            h().step();
+        }
+        h().advance(0.2);
+        h().touchUp(strip, from + Vec2(dx, 0));
+        h().step();
+    }
+    // Slides the strip until `thumb` stands in the middle of it.
+    void bringIntoView(ui::Button* thumb) {
+        ui::ScrollView* strip = deco->itemScroll;
+        for (int i = 0; i < 10; ++i) {
+            const Vec2 at = strip->convertToNodeSpace(thumb->convertToWorldSpace(Vec2(
+                thumb->getContentSize().width / 2, thumb->getContentSize().height / 2)));
+            const float dx = strip->getContentSize().width / 2 - at.x;
+            if (std::abs(dx) < 5.f) return;
+            slideStrip(dx > 0 ? std::min(dx, 350.f) : std::max(dx, -350.f));
+        }
+    }
+    void tapLayer(const Vec2& point) { h().tap(deco, point); }
+    size_t clicks() const { return game->audio().effectsPlayed("btn.mp3").size(); }
+    Sprite* decor(int index) const { return deco->decorativeByTag(CakeDecore::kFirstDecorTag + index); }
+    // The centre of a placed decorative's box, in the layer.
+    static Vec2 centreOf(const Node* node) {
+        const Rect box = node->getBoundingBox();
+        return Vec2(box.getMidX(), box.getMidY());
+    }
+};
+
+} // namespace decor_test

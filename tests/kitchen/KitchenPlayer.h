@@ -1,0 +1,226 @@
+// Plays the batter kitchen the way a player does: every gesture is a touch injected at the live
+// positions of the kitchen's nodes (tap the knob where it is, drag the pan from where it lies into its
+// target, stir inside the stirring area...). Gesture times are kept so tests can check the timed
+// reactions frame by frame on the fixed 1/60 s clock.
+#pragma once
+
+#include "GameHarness.h"
+
+#include "shell/GameState.h"
+#include "workshop/CakeMaking.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <functional>
+#include <memory>
+#include <string>
+
+namespace kitchen_test {
+
+using namespace engine;
+
+inline Vec2 centreOf(const Rect& r) { return Vec2(r.getMidX(), r.getMidY()); }
+
+struct KitchenPlayer {
+    std::unique_ptr<game_test::GameHarness> game;
+    CakeMaking* k = nullptr;
+    double built = 0.0; // frame time at which the kitchen started running
+    double gesture = 0.0;   // frame time of the last touch event
+    double completed = 0.0; // frame time of the event that completed the last step a helper played
+
+    // Boots the game, picks `cake` and opens the kitchen the way cake selection does.
+    // `resources` replaces the packaged root (empty: the repository's Resources/).
+    void open(int cake, bool effects = true, bool music = true, const std::string& resources = {}) {
+        game.reset();
+        game_test::GameOptions options;
+        options.resources = resources;
+        game = std::make_unique<game_test::GameHarness>(options);
+        selectedCake = cake;
+        isEffectOn = effects;
+        IsBgMusic = music;
+        Director::getInstance().replaceScene(CakeMaking::createScene());
+        h().step();
+        k = game->layer<CakeMaking>();
+        ASSERT_NE(k, nullptr) << "the kitchen did not start";
+        built = h().now();
+    }
+    void close() {
+        k = nullptr;
+        game.reset();
+    }
+
+    harness::Harness& h() { return game->h(); }
+    RecordingAudioBackend& audio() { return game->audio(); }
+
+    // ---- touches in the kitchen layer's own coordinates, one frame each ----
+    void down(const Vec2& p) { send(&harness::Harness::touchDown, p); }
+    void move(const Vec2& p) { send(&harness::Harness::touchMove, p); }
+    void up(const Vec2& p) { send(&harness::Harness::touchUp, p); }
+    void tap(const Vec2& p) {
+        down(p);
+        up(p);
+    }
+    // A tap at a point in `node`'s own coordinates (a popup's button).
+    void tap(const Node* node, const Vec2& p) {
+        h().tap(node, p);
+        gesture = h().now();
+    }
+    // Down at `from`, then `moves` moves along the way, the last one at `to` (the finger stays down).
+    // `done` (when given) tells when the step is complete: the time of that event goes to `completed`.
+    void dragTo(const Vec2& from, const Vec2& to, int moves = 8, const std::function<bool()>& done = {}) {
+        down(from);
+        bool was = done && done();
+        for (int i = 1; i <= moves; ++i) {
+            move(from.lerp(to, float(i) / float(moves)));
+            if (done && !was && done()) completed = gesture;
+            was = done && done();
+        }
+    }
+    void drop(const Vec2& from, const Vec2& to, int moves = 8, const std::function<bool()>& done = {}) {
+        dragTo(from, to, moves, done);
+        up(to);
+    }
+
+    // ---- the clock ----
+    // Frames until `seconds` after `since` (a gesture time): the last frame before it when `before`.
+    void stepTo(double since, double seconds, bool before = false) {
+        const long frames = std::lround(seconds * 60.0) - (before ? 1 : 0);
+        const long done = std::lround((h().now() - since) * 60.0);
+        for (long i = done; i < frames; ++i) h().step();
+    }
+    void wait(double seconds) { h().advance(seconds); }
+    // Steps until `node` runs no action (what a player waits for before touching a moving tool).
+    void waitIdle(const Node* node, double limit = 10.0) {
+        ASSERT_NE(node, nullptr);
+        const double end = h().now() + limit;
+        while (node->getNumberOfRunningActions() != 0 && h().now() < end) h().step();
+        ASSERT_EQ(node->getNumberOfRunningActions(), 0u) << "still moving after " << limit << " s";
+    }
+    static void expectOnScreen(const Vec2& p) {
+        // The layer is drawn at 0.75 of its height about y = 512: it shows layer heights -170.7 to 1194.7.
+        EXPECT_TRUE(p.x >= 0.f && p.x <= 768.f && p.y >= -170.f && p.y <= 1194.f) << p.x << "," << p.y;
+    }
+
+    // ---- the steps, as a player does them ----
+    void turnGas() {
+        down(k->stoveKnob->getPosition());
+        completed = gesture;
+        up(k->stoveKnob->getPosition());
+    }
+    void placePan() {
+        waitIdle(k->fryPan);
+        expectOnScreen(k->fryPan->getPosition());
+        drop(k->fryPan->getPosition(), centreOf(CakeMaking::kPanTarget), 8,
+             [this] { return k->fryPan->getTag() == CakeMaking::kPlaced; });
+    }
+    void addButter() {
+        waitIdle(k->butterDish);
+        expectOnScreen(k->butterDish->getPosition());
+        drop(k->butterDish->getPosition(), centreOf(CakeMaking::kButterTarget), 8,
+             [this] { return k->butterPiece->getNumberOfRunningActions() > 0; });
+    }
+    // Picks up the spoon and stirs to and fro inside the stirring area until the butter has melted;
+    // returns the number of moves inside the area.
+    int melt() {
+        waitIdle(k->spoon);
+        expectOnScreen(k->spoon->getPosition());
+        down(k->spoon->getPosition());
+        int moves = 0;
+        while (k->spoon->getTag() == CakeMaking::kHeld && moves < 400) {
+            move(stirPoint(moves));
+            ++moves;
+        }
+        completed = gesture;
+        up(stirPoint(moves));
+        return moves;
+    }
+    // A point inside the stirring area, swinging from side to side.
+    static Vec2 stirPoint(int i) {
+        const Rect& r = CakeMaking::kStirArea;
+        const float t = 0.5f + 0.4f * std::sin(float(i) * 0.7f);
+        return Vec2(r.getMinX() + r.size.width * t, r.getMidY() + 10.f * std::cos(float(i) * 0.7f));
+    }
+    static Vec2 mixPoint(int i) {
+        const Rect& r = CakeMaking::kMixArea;
+        const float t = 0.5f + 0.4f * std::sin(float(i) * 0.9f);
+        return Vec2(r.getMinX() + r.size.width * t, r.getMidY() + 20.f * std::cos(float(i) * 0.9f));
+    }
+    void waitForTheBowl() {
+        waitIdle(k->bowl);
+        waitIdle(k->eggs[0]);
+    }
+    // The egg number i (0 to 2) dropped over the bowl, where the hint points.
+    void breakEgg(int i) {
+        waitIdle(k->eggInHand);
+        waitIdle(k->eggs[i]);
+        expectOnScreen(k->eggs[i]->getPosition());
+        const int broken = k->eggsBroken;
+        drop(k->eggs[i]->getPosition(), Vec2(590, 687), 8, [this, broken] { return k->eggsBroken > broken; });
+    }
+    void addFlour() {
+        waitIdle(k->flourBag);
+        ASSERT_TRUE(k->flourBag->isVisible());
+        expectOnScreen(k->flourBag->getPosition());
+        drop(k->flourBag->getPosition(), centreOf(CakeMaking::kFlourTarget), 8,
+             [this] { return k->flourInHand->getNumberOfRunningActions() > 0; });
+    }
+    // Picks up the blender, mixes until the batter is done (or `limit` moves), and lets go.
+    int mixBatter(int limit = 1000) {
+        waitIdle(k->blender);
+        expectOnScreen(k->blender->getPosition());
+        down(k->blender->getPosition());
+        int moves = 0;
+        while (k->blender->getTag() == CakeMaking::kHeld && moves < limit) {
+            move(mixPoint(moves));
+            ++moves;
+        }
+        completed = gesture;
+        up(mixPoint(moves));
+        return moves;
+    }
+    void waitForTheReadyBowl() {
+        const double end = h().now() + 5.0;
+        while (k->bowl->getTag() != CakeMaking::kPlaced && h().now() < end) h().step();
+        ASSERT_EQ(k->bowl->getTag(), CakeMaking::kPlaced);
+        waitIdle(k->bowl);
+    }
+    void pourBatter() {
+        waitForTheReadyBowl();
+        drop(k->bowl->getPosition(), k->pourBowl->getPosition(), 8,
+             [this] { return k->bowl->getTag() == CakeMaking::kIdle; });
+    }
+    void tapNext() {
+        const double end = h().now() + 6.0;
+        while (!k->nextButton->isVisible() && h().now() < end) h().step();
+        ASSERT_TRUE(k->nextButton->isVisible());
+        expectOnScreen(k->nextButton->getPosition());
+        down(k->nextButton->getPosition());
+        completed = gesture;
+        up(k->nextButton->getPosition());
+    }
+    // Everything up to the poured mould.
+    void makeBatter() {
+        turnGas();
+        placePan();
+        addButter();
+        melt();
+        waitForTheBowl();
+        for (int i = 0; i < 3; ++i) breakEgg(i);
+        addFlour();
+        mixBatter();
+        pourBatter();
+    }
+
+    // The pointing hand's state: shown (running its loop) and where it started.
+    bool hintShowing() const { return k->hintHand->getNumberOfRunningActions() > 0; }
+
+private:
+    void send(void (harness::Harness::*touch)(const Node*, const Vec2&, int), const Vec2& p) {
+        (h().*touch)(k, p, 0);
+        h().step();
+        gesture = h().now();
+    }
+};
+
+} // namespace kitchen_test

@@ -1,0 +1,104 @@
+// The kitchen drawn on a real (headless) GL context: the share picture leaves out the pointing hand
+// that the player sees on screen.
+#include "GameHarness.h"
+
+#include "shell/GameState.h"
+#include "toolkit/Snapshot.h"
+#include "workshop/CakeMaking.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdlib>
+#include <memory>
+
+using namespace engine;
+
+namespace {
+
+// Mean colour difference of a square patch (centre x, y from the top, half size r) between two images.
+double patchDifference(const Image& a, const Image& b, int x, int y, int r) {
+    double sum = 0;
+    int n = 0;
+    for (int j = y - r; j <= y + r; ++j)
+        for (int i = x - r; i <= x + r; ++i) {
+            const Color4B p = harness::Harness::pixelAt(a, i, j), q = harness::Harness::pixelAt(b, i, j);
+            sum += std::abs(p.r - q.r) + std::abs(p.g - q.g) + std::abs(p.b - q.b);
+            ++n;
+        }
+    return sum / (3.0 * n);
+}
+
+bool readJpeg(const std::string& path, Image& out) {
+    std::vector<uint8_t> bytes;
+    return FileUtils::getInstance().getDataFromFile(path, bytes) && decodeImage(bytes.data(), bytes.size(), out);
+}
+
+struct KitchenPicture : ::testing::Test {
+    std::unique_ptr<harness::Harness> h;
+    game_test::RecordingHostPort* host = nullptr;
+    CakeMaking* k = nullptr;
+
+    void SetUp() override {
+        harness::Options options;
+        options.gl = true;
+        h = std::make_unique<harness::Harness>(options);
+        auto port = std::make_unique<game_test::RecordingHostPort>();
+        host = port.get();
+        NativeInterface::setHostPort(std::move(port));
+        isIphone = true; // as start-up leaves them
+        I5Height = 168.f;
+        selectedCake = 1;
+        h->runScene(CakeMaking::createScene());
+        k = dynamic_cast<CakeMaking*>(h->runningScene()->getChildren().front());
+    }
+    void TearDown() override {
+        h.reset();
+        NativeInterface::setHostPort(nullptr);
+        resetGameState();
+    }
+    // Presses share and waits for the host to be asked; the picture read back from the file.
+    bool share(Image& picture) {
+        const size_t before = host->count("OpenShareActivityWithScore");
+        h->tap(k, k->toolbar.shareSlot);
+        if (!h->stepUntil([&] { return host->count("OpenShareActivityWithScore") > before; }, 240)) return false;
+        return readJpeg(FileUtils::getInstance().getWritablePath() + kSnapshotFile, picture);
+    }
+};
+
+TEST_F(KitchenPicture, TheSharePictureLeavesOutThePointingHand) {
+    HARNESS_REQUIRE_GL(*h);
+    ASSERT_NE(k, nullptr);
+    h->advance(1.0);
+    h->tap(k, k->toolbar.settingsSlot);
+    h->advance(0.7);
+    ASSERT_TRUE(k->toolbar.isSettingsOpen);
+
+    // The hand held still and opaque over the counter (a fixture: no hint is running).
+    const Vec2 handAt(600, 350);
+    k->hidehint();
+    k->hintHand->setOpacity(255);
+    k->hintHand->setPosition(handAt);
+    h->step();
+    Image screenWithHand, pictureWithHand;
+    ASSERT_TRUE(h->readPixels(screenWithHand));
+    ASSERT_TRUE(share(pictureWithHand));
+
+    h->advance(1.0); // the shot's white flash is over
+    k->hintHand->setPosition(CakeMaking::kParkingPoint);
+    h->step(2);
+    Image screenWithoutHand, pictureWithoutHand;
+    ASSERT_TRUE(h->readPixels(screenWithoutHand));
+    ASSERT_TRUE(share(pictureWithoutHand));
+    ASSERT_EQ(pictureWithHand.width, 768);
+    ASSERT_EQ(pictureWithHand.height, 1024);
+
+    // On screen the hand shows (the layer is squeezed: layer height y is at 128 + 0.75 y)...
+    const int screenY = 1024 - static_cast<int>(std::lround(128 + 0.75 * handAt.y));
+    EXPECT_GT(patchDifference(screenWithHand, screenWithoutHand, 600, screenY, 30), 8.0) << "hand on screen";
+    // ...and in the picture (drawn unsqueezed) its place shows the counter.
+    const int pictureY = 1024 - static_cast<int>(handAt.y);
+    EXPECT_LT(patchDifference(pictureWithHand, pictureWithoutHand, 600, pictureY, 30), 3.0) << "no hand in the picture";
+}
+
+} // namespace
