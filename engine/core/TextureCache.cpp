@@ -3,6 +3,7 @@
 #include "engine/base/FileUtils.h"
 #include "engine/base/Log.h"
 
+#include <algorithm>
 #include <vector>
 
 namespace engine {
@@ -34,7 +35,7 @@ Texture2D* TextureCache::addImage(const std::string& file) {
     if (readImageSize(data.data(), data.size(), width, height) && width <= kMaxImageSide &&
         height <= kMaxImageSide) {
         // The size is known now; the pixels come from a decode thread.
-        auto decode = decodeImageAsync(std::move(data), path, true);
+        auto decode = decodeImageAsync(std::move(data), path, true, size_t(width) * size_t(height));
         _pending.push_back(decode);
         texture = Texture2D::createWithPendingDecode(width, height, std::move(decode), path);
     } else {
@@ -101,10 +102,21 @@ void TextureCache::waitForPendingDecodes() {
     if (_pending.empty()) return;
     std::vector<std::shared_ptr<ImageDecodeTask>> pending;
     pending.swap(_pending);
+    // Smallest first: while the large images are still decoding, the small ones that are done are
+    // already uploaded (with a texture device), so the frame that needs them does not upload them all.
+    std::stable_sort(pending.begin(), pending.end(),
+                     [](const auto& a, const auto& b) { return a->cost() < b->cost(); });
+    const bool upload = getTextureDevice() != nullptr;
     for (const auto& decode : pending) {
         decode->wait();
-        if (!decode->succeeded() && decode->claimReport())
-            log("image undecodable: %s (%s)", decode->name().c_str(), decode->error().c_str());
+        if (!decode->succeeded()) {
+            if (decode->claimReport())
+                log("image undecodable: %s (%s)", decode->name().c_str(), decode->error().c_str());
+            continue;
+        }
+        if (!upload) continue;
+        auto it = _textures.find(decode->name());
+        if (it != _textures.end() && it->second->getPendingDecode() == decode.get()) it->second->getDeviceName();
     }
 }
 

@@ -221,8 +221,8 @@ void premultiplyAlpha(Image& image) {
 
 // ---- Decoding on worker threads ----
 
-ImageDecodeTask::ImageDecodeTask(std::vector<uint8_t> bytes, std::string name, bool premultiply)
-    : _premultiply(premultiply), _bytes(std::move(bytes)), _name(std::move(name)) {}
+ImageDecodeTask::ImageDecodeTask(std::vector<uint8_t> bytes, std::string name, bool premultiply, size_t cost)
+    : _premultiply(premultiply), _cost(cost), _bytes(std::move(bytes)), _name(std::move(name)) {}
 
 bool ImageDecodeTask::isFinished() const {
     std::lock_guard<std::mutex> lock(_mutex);
@@ -300,7 +300,10 @@ public:
         {
             std::lock_guard<std::mutex> lock(_mutex);
             if (!_closed) {
-                _queue.push_back(std::move(task));
+                // Largest first; equal costs keep their order.
+                auto at = std::find_if(_queue.begin(), _queue.end(),
+                                       [&](const std::shared_ptr<ImageDecodeTask>& q) { return q->cost() < task->cost(); });
+                _queue.insert(at, std::move(task));
                 if (_threads.size() < poolSize() && _idle == 0)
                     _threads.emplace_back([this] { work(); });
                 else
@@ -383,8 +386,8 @@ struct DecodePoolExitGuard {
 } // namespace
 
 std::shared_ptr<ImageDecodeTask> decodeImageAsync(std::vector<uint8_t> bytes, std::string name,
-                                                  bool premultiply) {
-    auto task = std::make_shared<ImageDecodeTask>(std::move(bytes), std::move(name), premultiply);
+                                                  bool premultiply, size_t cost) {
+    auto task = std::make_shared<ImageDecodeTask>(std::move(bytes), std::move(name), premultiply, cost);
     DecodePool::instance().submit(task);
     return task;
 }

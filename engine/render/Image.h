@@ -49,9 +49,10 @@ constexpr int kMaxImageSide = 16384;
 // keeps what it needs until it is done).
 class ImageDecodeTask {
 public:
-    ImageDecodeTask(std::vector<uint8_t> bytes, std::string name, bool premultiply);
+    ImageDecodeTask(std::vector<uint8_t> bytes, std::string name, bool premultiply, size_t cost = 0);
 
     const std::string& name() const { return _name; }
+    size_t cost() const { return _cost; }
     bool isFinished() const;
     // Blocks until the decode has ended.
     void wait() const;
@@ -73,15 +74,17 @@ private:
     bool _ok = false;
     bool _reported = false;
     bool _premultiply;
+    size_t _cost;
     std::vector<uint8_t> _bytes;
     std::string _name;
     Image _image;
     std::string _error;
 };
 
-// Queues `bytes` for decoding (premultiplied when asked); `name` is for log lines.
+// Queues `bytes` for decoding (premultiplied when asked); `name` is for log lines. Queued decodes
+// start largest `cost` first (the pixel count), so the longest decode of a scene is not left for last.
 std::shared_ptr<ImageDecodeTask> decodeImageAsync(std::vector<uint8_t> bytes, std::string name,
-                                                  bool premultiply);
+                                                  bool premultiply, size_t cost = 0);
 // Blocks until every decode queued so far has ended.
 void waitForImageDecodes();
 // Lets the queued decodes end, then joins the decode threads. A later decode starts them again.

@@ -62,6 +62,8 @@ public:
     const std::vector<uint8_t>& getPixels() const;
     // Whether the pixels are still being decoded; waits for them (logging a failure once).
     bool isDecodePending() const { return _pending && !_pending->isFinished(); }
+    // The decode whose pixels this texture has not taken yet (null when none).
+    const ImageDecodeTask* getPendingDecode() const { return _pending.get(); }
     void waitForPixels() const;
     // The decode ended in failure: the texture draws nothing.
     bool isBroken() const { return _broken; }
