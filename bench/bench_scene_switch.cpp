@@ -73,8 +73,9 @@ int main(int argc, char** argv) {
             const Clock::time_point t0 = Clock::now();
             boot.switchTo(scenes[i]);
             const Clock::time_point tBuilt = Clock::now();
-            // The director waits for the decodes itself; waiting here first only splits the time.
-            TextureCache::getInstance().waitForPendingDecodes();
+            // The director waits for the decodes itself (uploading as they end); waiting here the same way
+            // first only splits the time.
+            TextureCache::getInstance().waitForPendingDecodes(true);
             const Clock::time_point tDecoded = Clock::now();
             boot.frame();
             const Clock::time_point t1 = Clock::now();

@@ -121,7 +121,7 @@ void Director::mainLoop(float dt) {
     dispatchTouches();
     _scheduler.update(dt);
     // Images the scene asked for while it was built (or since) have their pixels before it is drawn.
-    TextureCache::getInstance().waitForPendingDecodes();
+    TextureCache::getInstance().waitForPendingDecodes(_view && _view->isOpenGLReady() && getRenderer());
     drawScene();
 
     std::vector<std::function<void()>> after;

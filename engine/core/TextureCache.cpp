@@ -98,7 +98,7 @@ void TextureCache::removeTextureForKey(const std::string& file) {
     _textures.erase(it);
 }
 
-void TextureCache::waitForPendingDecodes() {
+void TextureCache::waitForPendingDecodes(bool upload) {
     if (_pending.empty()) return;
     std::vector<std::shared_ptr<ImageDecodeTask>> pending;
     pending.swap(_pending);
@@ -106,7 +106,7 @@ void TextureCache::waitForPendingDecodes() {
     // already uploaded (with a texture device), so the frame that needs them does not upload them all.
     std::stable_sort(pending.begin(), pending.end(),
                      [](const auto& a, const auto& b) { return a->cost() < b->cost(); });
-    const bool upload = getTextureDevice() != nullptr;
+    upload = upload && getTextureDevice() != nullptr;
     for (const auto& decode : pending) {
         decode->wait();
         if (!decode->succeeded()) {

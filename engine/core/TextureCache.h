@@ -36,8 +36,10 @@ public:
     // The full paths of the cached textures (benchmarks and tests).
     std::vector<std::string> getTextureKeys() const;
 
-    // Blocks until every decode started by addImage has ended, and logs each failure (once).
-    void waitForPendingDecodes();
+    // Blocks until every decode started by addImage has ended, and logs each failure (once). With
+    // `upload` (the director, when its view draws with GL) each texture still in the cache is uploaded
+    // as soon as its own decode has ended, while the larger ones are still decoding.
+    void waitForPendingDecodes(bool upload = false);
     size_t getPendingDecodeCount() const { return _pending.size(); }
 
 private:

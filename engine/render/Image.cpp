@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <deque>
+#include <system_error>
 #include <thread>
 
 namespace engine {
@@ -297,21 +298,29 @@ public:
     }
 
     void submit(std::shared_ptr<ImageDecodeTask> task) {
+        std::deque<std::shared_ptr<ImageDecodeTask>> here; // decoded on this thread
         {
             std::lock_guard<std::mutex> lock(_mutex);
-            if (!_closed) {
+            if (_closed) {
+                here.push_back(std::move(task)); // the process is ending: no threads any more
+            } else {
                 // Largest first; equal costs keep their order.
                 auto at = std::find_if(_queue.begin(), _queue.end(),
                                        [&](const std::shared_ptr<ImageDecodeTask>& q) { return q->cost() < task->cost(); });
                 _queue.insert(at, std::move(task));
-                if (_threads.size() < poolSize() && _idle == 0)
-                    _threads.emplace_back([this] { work(); });
-                else
+                if (_threads.size() < poolSize() && _idle == 0) {
+                    try {
+                        _threads.emplace_back([this] { work(); });
+                    } catch (const std::system_error&) {
+                        // No thread to be had: the running ones decode it, or this one if there are none.
+                        if (_threads.empty()) here.swap(_queue);
+                    }
+                } else {
                     _wake.notify_one();
-                return;
+                }
             }
         }
-        task->run(); // the process is ending: no threads any more
+        for (auto& t : here) t->run();
     }
 
     void waitAll() {

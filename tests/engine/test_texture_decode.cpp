@@ -159,13 +159,16 @@ TEST(TextureDecode, DrawnPixelsAreTheFiles) {
         {"glass.png", Vec2(500, 300), Color4B(premultiplied(40, 128), premultiplied(120, 128), premultiplied(240, 128), 255)},
         {"photo.jpg", Vec2(400, 700), Color4B(30, 200, 90, 255)},
     };
+    std::vector<Sprite*> sprites;
     for (const Row& r : rows) {
         Sprite* s = Sprite::create(r.file);
         ASSERT_TRUE(s->hasTexture()) << r.file;
         s->setPosition(r.at);
         scene->addChild(s);
+        sprites.push_back(s);
     }
     h.runScene(scene);
+    for (Sprite* s : sprites) EXPECT_TRUE(s->getTexture()->isUploaded()) << s->getFileName();
     Image frame;
     ASSERT_TRUE(h.readPixels(frame));
     for (const Row& r : rows) {
