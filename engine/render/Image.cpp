@@ -103,8 +103,11 @@ uint32_t readBigEndian32(const uint8_t* p) {
 
 } // namespace
 
-bool decodeImage(const uint8_t* data, size_t size, Image& out, std::string* error) {
-    out = Image();
+namespace {
+// Decodes into `out`, reusing the storage `out.rgba` already has (see ImageDecodeTask::run).
+bool decodeImageInto(const uint8_t* data, size_t size, Image& out, std::string* error) {
+    out.width = out.height = 0;
+    out.rgba.clear();
     switch (detectImageFormat(data, size)) {
     case ImageFormat::Png:
         return decodePng(data, size, out, error);
@@ -114,6 +117,12 @@ bool decodeImage(const uint8_t* data, size_t size, Image& out, std::string* erro
         if (error) *error = "not a PNG or JPEG image";
         return false;
     }
+}
+} // namespace
+
+bool decodeImage(const uint8_t* data, size_t size, Image& out, std::string* error) {
+    out = Image();
+    return decodeImageInto(data, size, out, error);
 }
 
 bool readImageSize(const uint8_t* data, size_t size, int& width, int& height) {
@@ -223,7 +232,12 @@ void premultiplyAlpha(Image& image) {
 // ---- Decoding on worker threads ----
 
 ImageDecodeTask::ImageDecodeTask(std::vector<uint8_t> bytes, std::string name, bool premultiply, size_t cost)
-    : _premultiply(premultiply), _cost(cost), _bytes(std::move(bytes)), _name(std::move(name)) {}
+    : _premultiply(premultiply), _cost(cost), _bytes(std::move(bytes)), _name(std::move(name)) {
+    // The pixels' storage is taken here, on the asking thread, and only filled by the worker: freed
+    // later on the main thread, it goes back where it came from instead of piling up in the
+    // allocator's per-thread pools.
+    if (cost > 0 && cost <= size_t(kMaxImageSide) * kMaxImageSide) _image.rgba.reserve(cost * 4);
+}
 
 bool ImageDecodeTask::isFinished() const {
     std::lock_guard<std::mutex> lock(_mutex);
@@ -262,14 +276,15 @@ bool ImageDecodeTask::claimReport() {
 
 void ImageDecodeTask::run() {
     std::vector<uint8_t> bytes;
+    Image image;
     {
         std::lock_guard<std::mutex> lock(_mutex);
         if (_finished) return;
         bytes.swap(_bytes);
+        image.rgba.swap(_image.rgba); // the storage reserved by the constructor
     }
-    Image image;
     std::string error;
-    const bool ok = decodeImage(bytes.data(), bytes.size(), image, &error);
+    const bool ok = decodeImageInto(bytes.data(), bytes.size(), image, &error);
     bytes = std::vector<uint8_t>(); // the file's bytes go as soon as the pixels exist
     if (ok && _premultiply) premultiplyAlpha(image);
     {
