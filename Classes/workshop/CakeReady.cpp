@@ -1,7 +1,60 @@
 #include "workshop/CakeReady.h"
 
+#include "bridge/NativeInterface.h"
+#include "front/MainScreen.h"
+#include "shell/GameState.h"
+#include "toolkit/NodeHelpers.h"
+#include "toolkit/Snapshot.h"
+#include "toolkit/Toolbar.h"
+
+#include <new>
+
+using namespace engine;
+
+namespace {
+
+constexpr int kOverlayZ = 0;
+constexpr int kBoardZ = 1;
+constexpr int kCakeZ = 1;
+constexpr int kMenuZ = 3;
+constexpr int kShareLayerZ = 999;
+constexpr int kConfettiZ = 9999;
+constexpr float kHomeFadeTime = 0.5f;
+
+const char* const kCakeFile = "my_cake.png";
+const char* const kConfettiJson = "confeti.json";
+const char* const kConfettiAtlas = "confeti.atlas";
+const char* const kConfettiAnimation = "bum";
+
+void playClick() { AudioEngine::playEffect("btn.mp3", false, 1.0f, 0.0f, 1.0f); }
+
+// The places of the cake picture in the clean composition (the decoratives' places at the sticker
+// table), by cake.
+const Vec2 kShareCakeAt[3] = {{380.f, 510.f}, {386.5f, 515.f}, {385.f, 509.f}};
+
+MenuItemImage* button(const char* file, const Vec2& at, const MenuItem::Callback& callback) {
+    MenuItemImage* item = MenuItemImage::create(file, file, callback);
+    item->setTag(CakeReady::kButtonTag);
+    item->setScale(designY(1.f));
+    item->setPosition(Vec2(designX(at.x), designY(at.y)));
+    return item;
+}
+
+} // namespace
+
+std::map<std::string, SkeletonAnimation*>& CakeReady::skeletonCache() {
+    static auto* cache = new std::map<std::string, SkeletonAnimation*>();
+    return *cache;
+}
+
+void CakeReady::clearSkeletonCache() {
+    for (auto& entry : skeletonCache()) entry.second->release();
+    skeletonCache().clear();
+}
+
 CakeReady* CakeReady::create() {
-    auto* layer = new CakeReady();
+    auto* layer = new (std::nothrow) CakeReady();
+    if (!layer) return nullptr;
     if (!layer->init()) {
         delete layer;
         return nullptr;
@@ -11,7 +64,118 @@ CakeReady* CakeReady::create() {
 }
 
 bool CakeReady::init() {
-    if (!engine::Layer::init()) return false;
-    engine::log("%s", "CakeReady is not built yet");
+    // 1. and 2. The layer; the screen name.
+    if (!Layer::init()) return false;
+    NativeInterface::GASetScreen("Tovanelle : CakeReady");
+
+    // 3. The veil and the serving board.
+    const Size win = Director::getInstance().getWinSize();
+    overlaySprite = createSprite(this, "overlay.png", Vec2(win.width / 2.f, win.height / 2.f), 0, kOverlayZ);
+    if (overlaySprite) overlaySprite->setScale(designY(1.f));
+    boardSprite = createSprite(this, "bg_ready_to_serve.png", Vec2(391.5f, 514.f), 0, kBoardZ);
+    if (boardSprite) boardSprite->setScale(designY(1.f));
+
+    // 4. The finished cake on the board. Its y is the layer's 1024 less a design-mapped height.
+    FileUtils& files = FileUtils::getInstance();
+    const std::string cakeFile = files.getWritablePath() + kCakeFile;
+    if (files.isFileExist(cakeFile)) {
+        cakeImage = Sprite::create(cakeFile);
+        if (cakeImage) {
+            const bool princess = selectedCake == 1;
+            cakeImage->setPosition(Vec2(designX(397.5f), 1024.f - designY(princess ? 648.5f : 608.5f)));
+            cakeImage->setScale(designX(princess ? 0.45f : 0.6f));
+            addChild(cakeImage, kCakeZ);
+        }
+    }
+
+    // 5. Home, save and share.
+    homeButton = button("btn_home.png", Vec2(567.5f, 335.5f), [this](Ref* sender) { menuHomeCallback(sender); });
+    saveButton =
+        button("btn_save.png", Vec2(188.5f, 335.5f), [this](Ref* sender) { menuShareCallbackAndroid(sender); });
+    shareButton = button("btn_share.png", Vec2(378.5f, 335.5f), [this](Ref* sender) { menuShareCallback(sender); });
+    buttonMenu = Menu::create(homeButton, shareButton, saveButton);
+    buttonMenu->setPosition(Vec2::ZERO);
+    addChild(buttonMenu, kMenuZ);
+
+    // 6. Touches (not swallowed: the sticker table underneath sees this layer and ignores them). The
+    // next press at the sticker table switched input off; it comes back here.
+    auto* listener = EventListenerTouchOneByOne::create();
+    listener->onTouchBegan = [this](Touch* t, Event* e) { return onTouchBegan(t, e); };
+    getEventDispatcher().addEventListenerWithSceneGraphPriority(listener, this);
+    getEventDispatcher().setEnabled(true);
+
+    // 7. The clean composition the saved and shared pictures are drawn from.
+    buildShareLayer(files.isFileExist(cakeFile) ? cakeFile : std::string());
+
+    // 8. Confetti.
+    buildConfetti();
+
+    // 9. The victory sound.
+    AudioEngine::playEffect("word complite win sound.mp3", false, 1.0f, 0.0f, 1.0f);
     return true;
 }
+
+void CakeReady::buildShareLayer(const std::string& cakeFile) {
+    shareLayer = Layer::create();
+    shareLayer->setVisible(false);
+    createSprite(shareLayer, "cd_bg.png", Vec2(designX(384.f), designY(512.f)), 0, 0);
+    if (Sprite* table = Sprite::create("cd_table_1.png")) {
+        table->setPosition(Vec2(376.f, 508.f));
+        shareLayer->addChild(table, 0);
+    }
+    if (!cakeFile.empty())
+        if (Sprite* cake = Sprite::create(cakeFile)) {
+            const int cakeIndex = selectedCake >= 1 && selectedCake <= 3 ? selectedCake - 1 : 0;
+            cake->setScale(designX(1.f));
+            cake->setPosition(kShareCakeAt[cakeIndex]);
+            shareLayer->addChild(cake, 1);
+        }
+    addChild(shareLayer, kShareLayerZ);
+}
+
+void CakeReady::buildConfetti() {
+    auto& cache = skeletonCache();
+    auto found = cache.find(kConfettiKey);
+    if (found == cache.end()) {
+        SkeletonAnimation* loaded = SkeletonAnimation::createWithJsonFile(kConfettiJson, kConfettiAtlas, 1.0f);
+        // A skeleton that could not be loaded is not kept: it is tried again next time.
+        if (loaded && !loaded->isEmpty()) {
+            loaded->retain();
+            found = cache.emplace(kConfettiKey, loaded).first;
+        }
+    }
+    // The node shares the cached data; the cache keeps it alive.
+    confetti = SkeletonAnimation::createWithData(found != cache.end() ? found->second->getSkeletonData() : nullptr);
+    if (!confetti->isEmpty()) confetti->setAnimation(0, kConfettiAnimation, false);
+    confetti->setPosition(Vec2(designX(384.f), 1024.f + designY(I5Height)));
+    confetti->setScale(designY(0.5f));
+    addChild(confetti, kConfettiZ);
+}
+
+bool CakeReady::onTouchBegan(Touch* touch, Event*) {
+    const Vec2 at = convertTouchToNodeSpace(touch);
+    log("%f,%f", at.x, at.y);
+    return true;
+}
+
+void CakeReady::menuHomeCallback(Ref*) {
+    // The saved notice is open over this layer.
+    if (getChildByTag(kCoveringLayerTag)) return;
+    playClick();
+    // Neither input nor the texture cache is touched on this way out.
+    if (Scene* menu = MainScreen::createScene())
+        Director::getInstance().replaceScene(TransitionFade::create(kHomeFadeTime, menu));
+}
+
+void CakeReady::takePicture(SnapshotKind kind) {
+    // The clean composition (background, table, cake), then the title and the banner.
+    SnapshotSpec spec;
+    spec.kind = SnapshotClass::CakeReady;
+    spec.layer = this;
+    spec.shareLayer = shareLayer;
+    takeSnapshot(spec, kind);
+}
+
+void CakeReady::menuShareCallbackAndroid(Ref*) { takePicture(SnapshotKind::Save); }
+
+void CakeReady::menuShareCallback(Ref*) { takePicture(SnapshotKind::Share); }
