@@ -10,6 +10,9 @@
 #include "engine/render/FrameView.h"
 #include "engine/render/GLRenderer.h"
 
+#include "common/MinimalGLES2.h"
+#include "common/Stats.h"
+
 #include <GLES2/gl2.h>
 
 #include <algorithm>
@@ -28,13 +31,9 @@ constexpr int kHeight = 1024;
 constexpr int kSprites = 300;
 constexpr int kTextures = 12;
 
-using Clock = std::chrono::steady_clock;
-
-double median(std::vector<double> v) {
-    std::sort(v.begin(), v.end());
-    const size_t n = v.size();
-    return n % 2 ? v[n / 2] : 0.5 * (v[n / 2 - 1] + v[n / 2]);
-}
+using bench::Clock;
+using bench::median;
+using bench::MinimalLoop;
 
 Texture2D* makeTexture(int index) {
     const int size = 64 + 16 * (index % 8);
@@ -78,99 +77,6 @@ Scene* buildScene(std::vector<Texture2D*>& textures) {
     return scene;
 }
 
-// The same draws with nothing in between: one vertex upload and one draw call per texture run.
-class MinimalLoop {
-public:
-    struct Run {
-        GLuint texture;
-        GLsizei first;
-        GLsizei count;
-    };
-
-    bool init(const std::vector<QuadVertices>& quads, const std::vector<Run>& runs, GLuint framebuffer) {
-        _quads = quads;
-        _runs = runs;
-        _framebuffer = framebuffer;
-        const char* vs = "attribute vec2 a_position; attribute vec4 a_color; attribute vec2 a_texCoord;"
-                         "uniform vec4 u_projection; varying vec4 v_color; varying vec2 v_texCoord;"
-                         "void main() { gl_Position = vec4(a_position * u_projection.xy + u_projection.zw, 0.0, 1.0);"
-                         " v_color = a_color; v_texCoord = a_texCoord; }";
-        const char* fs = "precision highp float; uniform sampler2D u_texture; varying vec4 v_color;"
-                         "varying vec2 v_texCoord; void main() { gl_FragColor = texture2D(u_texture, v_texCoord) * v_color; }";
-        GLuint v = glCreateShader(GL_VERTEX_SHADER), f = glCreateShader(GL_FRAGMENT_SHADER);
-        glShaderSource(v, 1, &vs, nullptr);
-        glShaderSource(f, 1, &fs, nullptr);
-        glCompileShader(v);
-        glCompileShader(f);
-        _program = glCreateProgram();
-        glAttachShader(_program, v);
-        glAttachShader(_program, f);
-        glBindAttribLocation(_program, 0, "a_position");
-        glBindAttribLocation(_program, 1, "a_color");
-        glBindAttribLocation(_program, 2, "a_texCoord");
-        glLinkProgram(_program);
-        glDeleteShader(v);
-        glDeleteShader(f);
-        GLint ok = 0;
-        glGetProgramiv(_program, GL_LINK_STATUS, &ok);
-        if (!ok) return false;
-        _proj = glGetUniformLocation(_program, "u_projection");
-        glGenBuffers(1, &_vbo);
-        glGenBuffers(1, &_ibo);
-        std::vector<GLushort> indices(_quads.size() * 6);
-        for (size_t i = 0; i < _quads.size(); ++i) {
-            const GLushort b = GLushort(i * 4);
-            const GLushort q[6] = {b, GLushort(b + 1), GLushort(b + 2), GLushort(b + 1), GLushort(b + 3), GLushort(b + 2)};
-            std::copy(q, q + 6, &indices[i * 6]);
-        }
-        glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, _ibo);
-        glBufferData(GL_ELEMENT_ARRAY_BUFFER, GLsizeiptr(indices.size() * sizeof(GLushort)), indices.data(), GL_STATIC_DRAW);
-        return true;
-    }
-
-    void frame() {
-        glBindFramebuffer(GL_FRAMEBUFFER, _framebuffer);
-        glViewport(0, 0, kWidth, kHeight);
-        glDisable(GL_SCISSOR_TEST);
-        glClearColor(0, 0, 0, 1);
-        glClear(GL_COLOR_BUFFER_BIT);
-        glUseProgram(_program);
-        const float proj[4] = {2.f / kWidth, 2.f / kHeight, -1.f, -1.f};
-        glUniform4fv(_proj, 1, proj);
-        glBindBuffer(GL_ARRAY_BUFFER, _vbo);
-        glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(_quads.size() * sizeof(QuadVertices)), _quads.data(), GL_STREAM_DRAW);
-        glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, _ibo);
-        const GLsizei stride = sizeof(V2F_C4B_T2F);
-        glEnableVertexAttribArray(0);
-        glEnableVertexAttribArray(1);
-        glEnableVertexAttribArray(2);
-        glVertexAttribPointer(0, 2, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(offsetof(V2F_C4B_T2F, position)));
-        glVertexAttribPointer(1, 4, GL_UNSIGNED_BYTE, GL_TRUE, stride, reinterpret_cast<void*>(offsetof(V2F_C4B_T2F, color)));
-        glVertexAttribPointer(2, 2, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(offsetof(V2F_C4B_T2F, texCoords)));
-        glEnable(GL_BLEND);
-        glBlendFunc(GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
-        glActiveTexture(GL_TEXTURE0);
-        for (const Run& r : _runs) {
-            glBindTexture(GL_TEXTURE_2D, r.texture);
-            glDrawElements(GL_TRIANGLES, r.count * 6, GL_UNSIGNED_SHORT,
-                           reinterpret_cast<void*>(uintptr_t(r.first) * 6 * sizeof(GLushort)));
-        }
-    }
-
-    ~MinimalLoop() {
-        if (_program) glDeleteProgram(_program);
-        if (_vbo) glDeleteBuffers(1, &_vbo);
-        if (_ibo) glDeleteBuffers(1, &_ibo);
-    }
-
-private:
-    std::vector<QuadVertices> _quads;
-    std::vector<Run> _runs;
-    GLuint _framebuffer = 0;
-    GLuint _program = 0, _vbo = 0, _ibo = 0;
-    GLint _proj = -1;
-};
-
 // The quads the scene draws, in drawing order, with the texture runs (what a perfect batcher sends).
 void collectQuads(Scene* scene, std::vector<QuadVertices>& quads, std::vector<MinimalLoop::Run>& runs) {
     for (Node* layer : scene->getChildren()) {
@@ -179,7 +85,7 @@ void collectQuads(Scene* scene, std::vector<QuadVertices>& quads, std::vector<Mi
             const AffineTransform world = s->getNodeToWorldTransform();
             const GLuint texture = s->getTexture()->getDeviceName();
             if (runs.empty() || runs.back().texture != texture)
-                runs.push_back(MinimalLoop::Run{texture, GLsizei(quads.size()), 0});
+                runs.push_back(MinimalLoop::Run{texture, GLsizei(quads.size()), 0, BlendFunc::ALPHA_PREMULTIPLIED});
             quads.push_back(s->makeQuad(world));
             ++runs.back().count;
         }
@@ -220,7 +126,7 @@ int main(int argc, char** argv) {
         (void)tex;
     }
     MinimalLoop minimal;
-    if (!minimal.init(quads, quadRuns, GLuint(frameFbo))) {
+    if (!minimal.init(quads, quadRuns, GLuint(frameFbo), kWidth, kHeight, float(kWidth), float(kHeight))) {
         std::fprintf(stderr, "the minimal loop's shaders do not link\n");
         return 1;
     }

@@ -51,7 +51,7 @@ enum class SnapshotKind {
 enum class SnapshotSource {
     Layer,        // the scene's layer (the class's own layer)
     RunningScene, // the whole running scene
-    ShareLayer,   // the spec's shareLayer, then the title, then the banner (the cake-ready layer)
+    ShareLayer,   // the cake-ready layer's shareLayer, then the title, then the banner
 };
 
 // When a press counts as busy, besides an open popup.

@@ -1,6 +1,7 @@
 #include "engine/core/Director.h"
 
 #include "engine/base/Ref.h"
+#include "engine/core/TextureCache.h"
 #include "engine/core/Touch.h"
 #include "engine/nodes/Scene.h"
 #include "engine/platform/GLView.h"
@@ -119,6 +120,8 @@ void Director::mainLoop(float dt) {
     if (_nextScene) setNextScene();
     dispatchTouches();
     _scheduler.update(dt);
+    // Images the scene asked for while it was built (or since) have their pixels before it is drawn.
+    TextureCache::getInstance().waitForPendingDecodes(_view && _view->isOpenGLReady() && getRenderer());
     drawScene();
 
     std::vector<std::function<void()>> after;
@@ -151,6 +154,9 @@ void Director::reset() {
     for (auto& entry : _touches) entry.second->release();
     _touches.clear();
     _afterDraw.clear();
+    // No decode thread outlives the scene that asked for it.
+    TextureCache::getInstance().waitForPendingDecodes();
+    stopImageDecodeThreads();
     _actionManager.removeAllActions();
     _eventDispatcher.removeAllEventListeners();
     _eventDispatcher.setEnabled(true);

@@ -1,9 +1,10 @@
 // The director: the one running scene, the frame loop and the services every node uses.
 //
 // One frame (mainLoop): a pending scene replacement takes effect; the view's queued touches are
-// dispatched; the scheduler runs (actions, per-frame updates, timers, posted functions); the running
-// scene is visited and drawn; after-draw work runs (render-target read-backs); the autorelease pool
-// drains. While the animation is stopped (app in the background) a frame does nothing.
+// dispatched; the scheduler runs (actions, per-frame updates, timers, posted functions); the images
+// still being decoded are waited for; the running scene is visited and drawn; after-draw work runs
+// (render-target read-backs); the autorelease pool drains. While the animation is stopped (app in the
+// background) a frame does nothing.
 #pragma once
 
 #include "engine/base/Types.h"
@@ -74,7 +75,8 @@ public:
     EventDispatcher& getEventDispatcher() { return _eventDispatcher; }
     Renderer* getRenderer() const;
 
-    // Tears down the scene and every service (tests between cases; the launcher at exit).
+    // Tears down the scene and every service (tests between cases; the launcher at exit), the image
+    // decode threads included (they start again with the next decode).
     void reset();
 
 private:

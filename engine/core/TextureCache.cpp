@@ -3,6 +3,7 @@
 #include "engine/base/FileUtils.h"
 #include "engine/base/Log.h"
 
+#include <algorithm>
 #include <vector>
 
 namespace engine {
@@ -29,13 +30,24 @@ Texture2D* TextureCache::addImage(const std::string& file) {
         log("image unreadable: %s", path.c_str());
         return nullptr;
     }
-    Image image;
-    std::string error;
-    if (!decodeImage(data.data(), data.size(), image, &error)) {
-        log("image undecodable: %s (%s)", path.c_str(), error.c_str());
-        return nullptr;
+    Texture2D* texture = nullptr;
+    int width = 0, height = 0;
+    if (readImageSize(data.data(), data.size(), width, height) && width <= kMaxImageSide &&
+        height <= kMaxImageSide) {
+        // The size is known now; the pixels come from a decode thread.
+        auto decode = decodeImageAsync(std::move(data), path, true, size_t(width) * size_t(height));
+        _pending.push_back(decode);
+        texture = Texture2D::createWithPendingDecode(width, height, std::move(decode), path);
+    } else {
+        // No usable header: decode here, so the outcome (and the log line) is known at once.
+        Image image;
+        std::string error;
+        if (!decodeImage(data.data(), data.size(), image, &error)) {
+            log("image undecodable: %s (%s)", path.c_str(), error.c_str());
+            return nullptr;
+        }
+        texture = Texture2D::createWithImage(std::move(image), path);
     }
-    Texture2D* texture = Texture2D::createWithImage(std::move(image), path);
     if (!texture) return nullptr;
     texture->retain();
     _textures.emplace(path, texture);
@@ -84,6 +96,35 @@ void TextureCache::removeTextureForKey(const std::string& file) {
     if (it == _textures.end()) return;
     it->second->release();
     _textures.erase(it);
+}
+
+void TextureCache::waitForPendingDecodes(bool upload) {
+    if (_pending.empty()) return;
+    std::vector<std::shared_ptr<ImageDecodeTask>> pending;
+    pending.swap(_pending);
+    // Smallest first: while the large images are still decoding, the small ones that are done are
+    // already uploaded (with a texture device), so the frame that needs them does not upload them all.
+    std::stable_sort(pending.begin(), pending.end(),
+                     [](const auto& a, const auto& b) { return a->cost() < b->cost(); });
+    upload = upload && getTextureDevice() != nullptr;
+    for (const auto& decode : pending) {
+        decode->wait();
+        if (!decode->succeeded()) {
+            if (decode->claimReport())
+                log("image undecodable: %s (%s)", decode->name().c_str(), decode->error().c_str());
+            continue;
+        }
+        if (!upload) continue;
+        auto it = _textures.find(decode->name());
+        if (it != _textures.end() && it->second->getPendingDecode() == decode.get()) it->second->getDeviceName();
+    }
+}
+
+std::vector<std::string> TextureCache::getTextureKeys() const {
+    std::vector<std::string> keys;
+    keys.reserve(_textures.size());
+    for (const auto& entry : _textures) keys.push_back(entry.first);
+    return keys;
 }
 
 size_t TextureCache::getMemoryBytes() const {

@@ -7,6 +7,11 @@
 #include <jpeglib.h>
 #include <png.h>
 
+#include <algorithm>
+#include <deque>
+#include <system_error>
+#include <thread>
+
 namespace engine {
 
 ImageFormat detectImageFormat(const uint8_t* data, size_t size) {
@@ -98,8 +103,11 @@ uint32_t readBigEndian32(const uint8_t* p) {
 
 } // namespace
 
-bool decodeImage(const uint8_t* data, size_t size, Image& out, std::string* error) {
-    out = Image();
+namespace {
+// Decodes into `out`, reusing the storage `out.rgba` already has (see ImageDecodeTask::run).
+bool decodeImageInto(const uint8_t* data, size_t size, Image& out, std::string* error) {
+    out.width = out.height = 0;
+    out.rgba.clear();
     switch (detectImageFormat(data, size)) {
     case ImageFormat::Png:
         return decodePng(data, size, out, error);
@@ -109,6 +117,12 @@ bool decodeImage(const uint8_t* data, size_t size, Image& out, std::string* erro
         if (error) *error = "not a PNG or JPEG image";
         return false;
     }
+}
+} // namespace
+
+bool decodeImage(const uint8_t* data, size_t size, Image& out, std::string* error) {
+    out = Image();
+    return decodeImageInto(data, size, out, error);
 }
 
 bool readImageSize(const uint8_t* data, size_t size, int& width, int& height) {
@@ -213,6 +227,201 @@ void premultiplyAlpha(Image& image) {
         p[1] = static_cast<uint8_t>((p[1] * a + 127) / 255);
         p[2] = static_cast<uint8_t>((p[2] * a + 127) / 255);
     }
+}
+
+// ---- Decoding on worker threads ----
+
+ImageDecodeTask::ImageDecodeTask(std::vector<uint8_t> bytes, std::string name, bool premultiply, size_t cost)
+    : _premultiply(premultiply), _cost(cost), _bytes(std::move(bytes)), _name(std::move(name)) {
+    // The pixels' storage is taken here, on the asking thread, and only filled by the worker: freed
+    // later on the main thread, it goes back where it came from instead of piling up in the
+    // allocator's per-thread pools.
+    if (cost > 0 && cost <= size_t(kMaxImageSide) * kMaxImageSide) _image.rgba.reserve(cost * 4);
+}
+
+bool ImageDecodeTask::isFinished() const {
+    std::lock_guard<std::mutex> lock(_mutex);
+    return _finished;
+}
+
+void ImageDecodeTask::wait() const {
+    std::unique_lock<std::mutex> lock(_mutex);
+    _done.wait(lock, [this] { return _finished; });
+}
+
+bool ImageDecodeTask::succeeded() const {
+    std::lock_guard<std::mutex> lock(_mutex);
+    return _finished && _ok;
+}
+
+std::string ImageDecodeTask::error() const {
+    std::lock_guard<std::mutex> lock(_mutex);
+    return _error;
+}
+
+Image ImageDecodeTask::takeImage() {
+    std::lock_guard<std::mutex> lock(_mutex);
+    if (!_finished || !_ok) return Image();
+    Image out = std::move(_image);
+    _image = Image();
+    return out;
+}
+
+bool ImageDecodeTask::claimReport() {
+    std::lock_guard<std::mutex> lock(_mutex);
+    if (_reported) return false;
+    _reported = true;
+    return true;
+}
+
+void ImageDecodeTask::run() {
+    std::vector<uint8_t> bytes;
+    Image image;
+    {
+        std::lock_guard<std::mutex> lock(_mutex);
+        if (_finished) return;
+        bytes.swap(_bytes);
+        image.rgba.swap(_image.rgba); // the storage reserved by the constructor
+    }
+    std::string error;
+    const bool ok = decodeImageInto(bytes.data(), bytes.size(), image, &error);
+    bytes = std::vector<uint8_t>(); // the file's bytes go as soon as the pixels exist
+    if (ok && _premultiply) premultiplyAlpha(image);
+    {
+        std::lock_guard<std::mutex> lock(_mutex);
+        _ok = ok;
+        _image = std::move(image);
+        _error = std::move(error);
+        _finished = true;
+    }
+    _done.notify_all();
+}
+
+namespace {
+
+class DecodePool {
+public:
+    static DecodePool& instance() {
+        static DecodePool* pool = new DecodePool(); // lives for the process; its threads stop at exit
+        return *pool;
+    }
+
+    static size_t poolSize() {
+        const unsigned cores = std::thread::hardware_concurrency();
+        const size_t wanted = cores > 1 ? cores - 1 : 2;
+        return std::clamp<size_t>(wanted, 2, 8);
+    }
+
+    void submit(std::shared_ptr<ImageDecodeTask> task) {
+        std::deque<std::shared_ptr<ImageDecodeTask>> here; // decoded on this thread
+        {
+            std::lock_guard<std::mutex> lock(_mutex);
+            if (_closed) {
+                here.push_back(std::move(task)); // the process is ending: no threads any more
+            } else {
+                // Largest first; equal costs keep their order.
+                auto at = std::find_if(_queue.begin(), _queue.end(),
+                                       [&](const std::shared_ptr<ImageDecodeTask>& q) { return q->cost() < task->cost(); });
+                _queue.insert(at, std::move(task));
+                if (_threads.size() < poolSize() && _idle == 0) {
+                    try {
+                        _threads.emplace_back([this] { work(); });
+                    } catch (const std::system_error&) {
+                        // No thread to be had: the running ones decode it, or this one if there are none.
+                        if (_threads.empty()) here.swap(_queue);
+                    }
+                } else {
+                    _wake.notify_one();
+                }
+            }
+        }
+        for (auto& t : here) t->run();
+    }
+
+    void waitAll() {
+        std::unique_lock<std::mutex> lock(_mutex);
+        _allDone.wait(lock, [this] { return _queue.empty() && _busy == 0; });
+    }
+
+    // Joins every thread once the queue is empty; `close` keeps them from starting again (exit).
+    void stop(bool close) {
+        std::vector<std::thread> threads;
+        {
+            std::lock_guard<std::mutex> lock(_mutex);
+            _stopping = true;
+            if (close) _closed = true;
+            threads.swap(_threads);
+        }
+        _wake.notify_all();
+        for (std::thread& t : threads) t.join();
+        std::lock_guard<std::mutex> lock(_mutex);
+        _stopping = false;
+    }
+
+    void setHook(std::function<void(const std::string&)> hook) {
+        std::lock_guard<std::mutex> lock(_mutex);
+        _hook = std::move(hook);
+    }
+
+    size_t threadCount() {
+        std::lock_guard<std::mutex> lock(_mutex);
+        return _threads.size();
+    }
+
+private:
+    void work() {
+        std::unique_lock<std::mutex> lock(_mutex);
+        for (;;) {
+            ++_idle;
+            _wake.wait(lock, [this] { return _stopping || !_queue.empty(); });
+            --_idle;
+            if (_queue.empty()) return; // stopping, and nothing left to do
+            std::shared_ptr<ImageDecodeTask> task = std::move(_queue.front());
+            _queue.pop_front();
+            ++_busy;
+            std::function<void(const std::string&)> hook = _hook;
+            lock.unlock();
+            if (hook) hook(task->name());
+            task->run();
+            task.reset();
+            lock.lock();
+            --_busy;
+            if (_queue.empty() && _busy == 0) _allDone.notify_all();
+        }
+    }
+
+    std::mutex _mutex;
+    std::condition_variable _wake;
+    std::condition_variable _allDone;
+    std::deque<std::shared_ptr<ImageDecodeTask>> _queue;
+    std::vector<std::thread> _threads;
+    std::function<void(const std::string&)> _hook;
+    size_t _busy = 0;
+    size_t _idle = 0;
+    bool _stopping = false;
+    bool _closed = false;
+};
+
+// Joins the decode threads when the process ends, so none outlives main.
+struct DecodePoolExitGuard {
+    ~DecodePoolExitGuard() { DecodePool::instance().stop(true); }
+} g_decodePoolExitGuard;
+
+} // namespace
+
+std::shared_ptr<ImageDecodeTask> decodeImageAsync(std::vector<uint8_t> bytes, std::string name,
+                                                  bool premultiply, size_t cost) {
+    auto task = std::make_shared<ImageDecodeTask>(std::move(bytes), std::move(name), premultiply, cost);
+    DecodePool::instance().submit(task);
+    return task;
+}
+
+void waitForImageDecodes() { DecodePool::instance().waitAll(); }
+void stopImageDecodeThreads() { DecodePool::instance().stop(false); }
+size_t imageDecodeThreadCount() { return DecodePool::instance().threadCount(); }
+size_t imageDecodePoolSize() { return DecodePool::poolSize(); }
+void setImageDecodeHook(std::function<void(const std::string& name)> hook) {
+    DecodePool::instance().setHook(std::move(hook));
 }
 
 } // namespace engine

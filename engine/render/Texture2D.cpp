@@ -1,5 +1,7 @@
 #include "engine/render/Texture2D.h"
 
+#include "engine/base/Log.h"
+
 #include <atomic>
 
 namespace engine {
@@ -34,6 +36,42 @@ Texture2D* Texture2D::createWithDeviceName(uint32_t name, int width, int height)
     return texture;
 }
 
+Texture2D* Texture2D::createWithPendingDecode(int width, int height, std::shared_ptr<ImageDecodeTask> decode,
+                                              const std::string& path) {
+    if (width <= 0 || height <= 0 || !decode) return nullptr;
+    auto* texture = new Texture2D();
+    texture->_width = width;
+    texture->_height = height;
+    texture->_pending = std::move(decode);
+    texture->_path = path;
+    ++g_liveTextures;
+    texture->autorelease();
+    return texture;
+}
+
+void Texture2D::waitForPixels() const {
+    if (!_pending) return;
+    std::shared_ptr<ImageDecodeTask> decode = std::move(_pending);
+    _pending = nullptr;
+    decode->wait();
+    Image image = decode->takeImage();
+    std::string why;
+    if (!decode->succeeded()) why = decode->error();
+    else if (image.width != _width || image.height != _height) why = "pixel size differs from the header";
+    if (why.empty()) {
+        _pixels = std::move(image.rgba);
+        return;
+    }
+    _broken = true;
+    _pixels.clear();
+    if (decode->claimReport()) log("image undecodable: %s (%s)", decode->name().c_str(), why.c_str());
+}
+
+const std::vector<uint8_t>& Texture2D::getPixels() const {
+    waitForPixels();
+    return _pixels;
+}
+
 Texture2D::~Texture2D() {
     if (_deviceName && g_device) g_device->destroyTexture(_deviceName);
     --g_liveTextures;
@@ -50,6 +88,7 @@ void Texture2D::setAntiAliasTexParameters() {
 }
 
 uint32_t Texture2D::getDeviceName() {
+    if (_deviceName == 0 && g_device) waitForPixels();
     if (_deviceName == 0 && g_device && !_pixels.empty()) {
         _deviceName = g_device->createTexture(_width, _height, _pixels.data(), _aliased);
         if (_deviceName) {
@@ -61,6 +100,8 @@ uint32_t Texture2D::getDeviceName() {
 }
 
 size_t Texture2D::getMemoryBytes() const {
+    // A pending decode counts as the pixels it is making.
+    if (_pending) return static_cast<size_t>(_width) * _height * 4;
     return _pixels.size() + (_deviceName ? static_cast<size_t>(_width) * _height * 4 : 0);
 }
 

@@ -1,6 +1,11 @@
 // A texture: the decoded image's pixel size (which every sprite's size and hit box uses) and its GPU
 // copy. Pixels are uploaded lazily through the installed TextureDevice the first time the texture is
 // drawn; without a device (logic tests) the texture keeps its CPU pixels and is never uploaded.
+//
+// A texture made from a decode still running on the decode threads (createWithPendingDecode) has its
+// size at once, from the file's header; its pixels are awaited the first time they are needed (the
+// upload at the first draw, getPixels, waitForPixels). If the decode fails the texture stays its size
+// and draws nothing, and the failure is logged once ("image undecodable: <path> (<why>)").
 #pragma once
 
 #include "engine/base/Ref.h"
@@ -8,6 +13,7 @@
 #include "engine/render/Image.h"
 
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -31,6 +37,10 @@ public:
     static Texture2D* createWithImage(Image image, const std::string& path = {});
     // Wraps a texture the device made itself (render targets). Owns the name from now on.
     static Texture2D* createWithDeviceName(uint32_t name, int width, int height);
+    // A texture of `width` x `height` (the file's header) whose premultiplied pixels `decode` is
+    // making. Autoreleased.
+    static Texture2D* createWithPendingDecode(int width, int height, std::shared_ptr<ImageDecodeTask> decode,
+                                              const std::string& path);
     ~Texture2D() override;
 
     int getPixelsWide() const { return _width; }
@@ -47,8 +57,16 @@ public:
     uint32_t getDeviceName();
     bool isUploaded() const { return _deviceName != 0; }
 
-    // Premultiplied RGBA rows from the top; empty once uploaded.
-    const std::vector<uint8_t>& getPixels() const { return _pixels; }
+    // Premultiplied RGBA rows from the top (waiting for a pending decode); empty once uploaded, and
+    // for an image that failed to decode.
+    const std::vector<uint8_t>& getPixels() const;
+    // Whether the pixels are still being decoded; waits for them (logging a failure once).
+    bool isDecodePending() const { return _pending && !_pending->isFinished(); }
+    // The decode whose pixels this texture has not taken yet (null when none).
+    const ImageDecodeTask* getPendingDecode() const { return _pending.get(); }
+    void waitForPixels() const;
+    // The decode ended in failure: the texture draws nothing.
+    bool isBroken() const { return _broken; }
     // Bytes held on the CPU and (approximately) on the GPU.
     size_t getMemoryBytes() const;
     static long liveTextureCount();
@@ -58,8 +76,10 @@ private:
     int _width = 0;
     int _height = 0;
     bool _aliased = false;
+    mutable bool _broken = false;
     uint32_t _deviceName = 0;
-    std::vector<uint8_t> _pixels;
+    mutable std::vector<uint8_t> _pixels;
+    mutable std::shared_ptr<ImageDecodeTask> _pending; // until its pixels are taken
     std::string _path;
 };
 

@@ -1,0 +1,114 @@
+// The share shot on the cake selection, and a render-target read-back.
+//
+//   bench_snapshot [runs=9]
+//
+// Share shot (CakeSelection::menuShareCallback -> takeSnapshot): the main thread's time inside the
+// call, the main thread's time of the next frame (the frame that reads the picture back), and the time
+// from the call until "my_image.jpg" is written and the host is asked to share it (frames are stepped
+// back to back meanwhile; the JPEG encode and write run on the save thread). Baseline: the median
+// steady frame of the same scene, measured just before each shot.
+//
+// Read-back: RenderTexture::readPixels of a 768 x 1024 target holding the scene, against a bare
+// glReadPixels of the same framebuffer.
+#include "common/GameBoot.h"
+#include "common/Stats.h"
+
+#include "toolkit/Snapshot.h"
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+using namespace engine;
+using bench::Clock;
+using bench::median;
+using bench::msBetween;
+
+int main(int argc, char** argv) {
+    const int runs = argc > 1 ? std::max(1, std::atoi(argv[1])) : 9;
+    bench::GameBoot boot;
+    if (!boot.start()) return 1;
+    const std::vector<bench::SceneEntry> scenes = bench::gameScenes();
+    boot.switchTo(scenes[2]); // the cake selection
+    boot.frames(60);
+    auto* selection = dynamic_cast<CakeSelection*>(bench::GameBoot::runningLayer());
+    if (!selection) {
+        std::fprintf(stderr, "the cake selection did not start\n");
+        return 1;
+    }
+    const std::string picture = boot.writable() + kSnapshotFile;
+
+    std::vector<double> callMs, nextFrameMs, writtenMs, steadyMs;
+    int missed = 0;
+    for (int r = 0; r < runs + 1; ++r) {
+        std::vector<double> steady;
+        for (int f = 0; f < 15; ++f) {
+            const Clock::time_point a = Clock::now();
+            boot.frame();
+            steady.push_back(msBetween(a, Clock::now()));
+        }
+        ::unlink(picture.c_str());
+        const int sharesBefore = boot.host().shares.load();
+        const Clock::time_point t0 = Clock::now();
+        selection->menuShareCallback(nullptr);
+        const Clock::time_point t1 = Clock::now();
+        boot.frame();
+        const Clock::time_point t2 = Clock::now();
+        int frames = 1;
+        while (boot.host().shares.load() == sharesBefore && frames < 600) {
+            boot.frame();
+            ++frames;
+        }
+        const Clock::time_point t3 = Clock::now();
+        struct stat st{};
+        const bool written = ::stat(picture.c_str(), &st) == 0 && st.st_size > 0;
+        if (!written || boot.host().shares.load() == sharesBefore) ++missed;
+        boot.frames(90); // the flash and the button's pulse end before the next shot
+        if (r == 0) continue; // warm-up
+        callMs.push_back(msBetween(t0, t1));
+        nextFrameMs.push_back(msBetween(t1, t2));
+        writtenMs.push_back(msBetween(t0, t3));
+        steadyMs.push_back(median(steady));
+    }
+
+    // Read-back of a render target holding the scene.
+    const Size win = Director::getInstance().getWinSize();
+    RenderTexture* target = RenderTexture::create(int(win.width), int(win.height));
+    target->retain();
+    target->beginWithClear(0, 0, 0, 0);
+    target->drawNode(Director::getInstance().getRunningScene());
+    target->end();
+    auto* view = static_cast<FrameView*>(Director::getInstance().getOpenGLView());
+    std::vector<double> readMs, rawMs;
+    std::vector<uint8_t> raw(size_t(win.width) * size_t(win.height) * 4);
+    for (int r = 0; r < runs * 3; ++r) {
+        glFinish();
+        Image image;
+        const Clock::time_point a = Clock::now();
+        target->readPixels(image);
+        const Clock::time_point b = Clock::now();
+        view->bindDefaultFramebuffer();
+        glFinish();
+        const Clock::time_point c = Clock::now();
+        glReadPixels(0, 0, GLsizei(win.width), GLsizei(win.height), GL_RGBA, GL_UNSIGNED_BYTE, raw.data());
+        const Clock::time_point d = Clock::now();
+        readMs.push_back(msBetween(a, b));
+        rawMs.push_back(msBetween(c, d));
+    }
+    target->release();
+
+    const double steady = median(steadyMs);
+    std::printf("share shot on the cake selection (%d runs, headless %s)\n", runs,
+                reinterpret_cast<const char*>(glGetString(GL_RENDERER)));
+    std::printf("  steady frame (baseline):          %8.3f ms\n", steady);
+    std::printf("  main thread in the call:          %8.3f ms  (%.2f frames)\n", median(callMs), median(callMs) / steady);
+    std::printf("  main thread, the next frame:      %8.3f ms  (%.2f frames)\n", median(nextFrameMs),
+                median(nextFrameMs) / steady);
+    std::printf("  call until my_image.jpg written:  %8.3f ms  (%.2f frames of work; runs %.2f .. %.2f)\n",
+                median(writtenMs), median(writtenMs) / steady, bench::minOf(writtenMs), bench::maxOf(writtenMs));
+    if (missed) std::printf("  (%d shots did not reach the host)\n", missed);
+    std::printf("render-target read-back, %.0fx%.0f (%d runs)\n", win.width, win.height, runs * 3);
+    std::printf("  RenderTexture::readPixels:        %8.3f ms\n", median(readMs));
+    std::printf("  bare glReadPixels (baseline):     %8.3f ms\n", median(rawMs));
+    std::printf("  ratio:                            %8.2f\n", median(readMs) / median(rawMs));
+    return missed ? 2 : 0;
+}

@@ -1,0 +1,154 @@
+// Boots the game headless for the scene benchmarks: an offscreen GL view of the window size, silent
+// audio, a host port that only counts the calls it gets, the repository's Resources/ as the packaged
+// root, a temporary writable folder, and GameApp launched the way the platform launches it (so the
+// design resolution, the tall-screen layout and the search paths are the game's own).
+//
+// Also the table of every scene of the game, by name, with its factory: the front scenes and every
+// class of the workshop, stubs included, so a benchmark measures a scene as soon as it is built.
+#pragma once
+
+#include "bridge/NativeInterface.h"
+#include "engine/Engine.h"
+#include "engine/platform/headless/HeadlessPlatform.h"
+#include "engine/render/FrameView.h"
+#include "front/MainScreen.h"
+#include "front/testSplash.h"
+#include "shell/GameApp.h"
+#include "shell/GameState.h"
+#include "toolkit/SceneRoutes.h"
+#include "workshop/CakeDecore.h"
+#include "workshop/CakeDecoreWithSicker.h"
+#include "workshop/CakeMaking.h"
+#include "workshop/CakeReady.h"
+#include "workshop/CakeSelection.h"
+#include "workshop/OwenView.h"
+
+#include <GLES2/gl2.h>
+
+#include <atomic>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace bench {
+
+class CountingHost : public HostPort {
+public:
+    std::string getCashPath() override { return {}; }
+    void unzipResources(const std::string&) override {}
+    void saveImageToLibrary() override { ++saves; }
+    void openShareActivityWithScore(long long) override { ++shares; }
+    void openURL(const std::string&) override {}
+    void hideMoreButton() override {}
+    std::atomic<int> saves{0};
+    std::atomic<int> shares{0};
+};
+
+struct SceneEntry {
+    const char* name;
+    std::function<engine::Scene*()> create;
+};
+
+// In the order a player meets them. The cake-ready layer is shown the way the game shows it: over the
+// sticker table, as a child of its layer.
+inline std::vector<SceneEntry> gameScenes() {
+    return {
+        {"splash", [] { return testSplash::createScene(); }},
+        {"main menu", [] { return MainScreen::createScene(); }},
+        {"cake selection", [] { return CakeSelection::createScene(); }},
+        {"batter kitchen", [] { return CakeMaking::createScene(); }},
+        {"oven", [] { return OwenView::createScene(); }},
+        {"cream and decoratives", [] { return CakeDecore::createScene(); }},
+        {"sticker table", [] { return CakeDecoreWithSicker::createScene(); }},
+        {"cake ready", [] {
+             engine::Scene* scene = CakeDecoreWithSicker::createScene();
+             engine::Node* parent = scene->getChildren().empty() ? static_cast<engine::Node*>(scene)
+                                                                  : scene->getChildren().front();
+             if (CakeReady* ready = CakeReady::create()) parent->addChild(ready, 1000, 5000);
+             return scene;
+         }},
+    };
+}
+
+class GameBoot {
+public:
+    // Quiet: the game's log lines are counted, not printed (BENCH_LOG=1 prints them).
+    bool start(int width = 768, int height = 1024) {
+        if (!std::getenv("BENCH_LOG")) engine::setLogSink([](const std::string&) {});
+        engine::GLView* view = engine::createHeadlessView("bench", width, height, true);
+        if (!view) {
+            std::fprintf(stderr, "no headless GL context: nothing to measure\n");
+            return false;
+        }
+        engine::Director& director = engine::Director::getInstance();
+        director.setOpenGLView(view);
+        director.setFixedStep(1.f / 60.f);
+        engine::AudioEngine::setBackend(nullptr); // silent
+        char tmpl[] = "/tmp/tovanelle-bench-XXXXXX";
+        const char* dir = ::mkdtemp(tmpl);
+        if (!dir) return false;
+        _writable = std::string(dir) + "/";
+        engine::FileUtils& files = engine::FileUtils::getInstance();
+        files.setDefaultResourceRootPath(std::string(TOVANELLE_SOURCE_DIR) + "/Resources/");
+        files.setWritablePath(_writable);
+        engine::Settings::getInstance().setFilePath(_writable + "settings.json");
+        auto host = std::make_unique<CountingHost>();
+        _host = host.get();
+        NativeInterface::setHostPort(std::move(host));
+        GameApp* app = gameAppMain();
+        app->initGLContextAttrs();
+        if (!app->applicationDidFinishLaunching()) return false;
+        frame();
+        return true;
+    }
+
+    ~GameBoot() {
+        engine::RenderTexture::finishPendingSaves();
+        engine::Director& director = engine::Director::getInstance();
+        director.reset();
+        engine::TextureCache::getInstance().removeAllTextures();
+        GameAppOwner::destroy();
+        NativeInterface::setHostPort(nullptr);
+        director.setOpenGLView(nullptr);
+        engine::AutoreleasePool::instance().drain();
+        engine::setLogSink(nullptr);
+        std::error_code ec;
+        if (!_writable.empty()) std::filesystem::remove_all(_writable, ec);
+    }
+
+    // One frame of the game, drawn and finished by GL.
+    void frame() {
+        engine::Director::getInstance().mainLoop(1.f / 60.f);
+        glFinish();
+    }
+    void frames(int n) {
+        for (int i = 0; i < n; ++i) frame();
+    }
+
+    // What a button that leaves its scene does, then the new scene in place of the old, without a
+    // transition. The new scene is drawn in the next frame.
+    void switchTo(const SceneEntry& entry) {
+        leaveSceneByButton();
+        engine::Director::getInstance().replaceScene(entry.create());
+    }
+
+    // The scene's layer (its first child), or the scene itself.
+    static engine::Node* runningLayer() {
+        engine::Scene* scene = engine::Director::getInstance().getRunningScene();
+        if (!scene) return nullptr;
+        return scene->getChildren().empty() ? static_cast<engine::Node*>(scene) : scene->getChildren().front();
+    }
+
+    CountingHost& host() { return *_host; }
+    const std::string& writable() const { return _writable; }
+
+private:
+    CountingHost* _host = nullptr;
+    std::string _writable;
+};
+
+} // namespace bench
