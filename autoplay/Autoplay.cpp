@@ -16,6 +16,7 @@
 #include <cmath>
 #include <cstdio>
 #include <thread>
+#include <malloc.h>
 #include <unistd.h>
 
 using namespace engine;
@@ -229,6 +230,23 @@ void Player::moment(const std::string& name) {
 }
 
 // ---------------------------------------------------------------------------------------------------
+// Kitchen gesture points
+
+namespace kitchen {
+Vec2 stirPoint(int i) {
+    const Rect& r = CakeMaking::kStirArea;
+    const float t = 0.5f + 0.4f * std::sin(float(i) * 0.7f);
+    return Vec2(r.getMinX() + r.size.width * t, r.getMidY() + 10.f * std::cos(float(i) * 0.7f));
+}
+Vec2 mixPoint(int i) {
+    const Rect& r = CakeMaking::kMixArea;
+    const float t = 0.5f + 0.4f * std::sin(float(i) * 0.9f);
+    return Vec2(r.getMinX() + r.size.width * t, r.getMidY() + 20.f * std::cos(float(i) * 0.9f));
+}
+Vec2 eggDropPoint() { return Vec2(590, 687); }
+} // namespace kitchen
+
+// ---------------------------------------------------------------------------------------------------
 // The stage players. Each looks at the scene, does the one gesture that is due (returning true), or
 // says what it waits for (returning false: the caller makes a frame).
 
@@ -337,16 +355,6 @@ struct Stages {
     }
 
     // ---- batter kitchen ----
-    static Vec2 stirPoint(int i) {
-        const Rect& r = CakeMaking::kStirArea;
-        const float t = 0.5f + 0.4f * std::sin(float(i) * 0.7f);
-        return Vec2(r.getMinX() + r.size.width * t, r.getMidY() + 10.f * std::cos(float(i) * 0.7f));
-    }
-    static Vec2 mixPoint(int i) {
-        const Rect& r = CakeMaking::kMixArea;
-        const float t = 0.5f + 0.4f * std::sin(float(i) * 0.9f);
-        return Vec2(r.getMinX() + r.size.width * t, r.getMidY() + 20.f * std::cos(float(i) * 0.9f));
-    }
     // Picks `tool` up and moves the finger through `point(i)` while `held` holds (at most `limit` moves).
     void stirWith(CakeMaking* k, Node* tool, Vec2 (*point)(int), const std::function<bool()>& held, int limit) {
         p.down(k, tool->getPosition());
@@ -381,7 +389,7 @@ struct Stages {
             return true;
         }
         if (ready(k->blender) && idle(k->blenderInHand)) {
-            stirWith(k, k->blender, &Stages::mixPoint, [k] { return k->blender->getTag() == CakeMaking::kHeld; }, 1000);
+            stirWith(k, k->blender, &kitchen::mixPoint, [k] { return k->blender->getTag() == CakeMaking::kHeld; }, 1000);
             return true;
         }
         if (ready(k->flourBag) && idle(k->flourInHand)) {
@@ -391,11 +399,11 @@ struct Stages {
         if (idle(k->eggInHand))
             for (Sprite* egg : k->eggs)
                 if (ready(egg)) {
-                    p.drag(k, egg->getPosition(), Vec2(590, 687)); // over the bowl, where the hint points
+                    p.drag(k, egg->getPosition(), kitchen::eggDropPoint());
                     return true;
                 }
         if (ready(k->spoon) && k->spoon->getTag() == CakeMaking::kIdle) {
-            stirWith(k, k->spoon, &Stages::stirPoint, [k] { return k->spoon->getTag() == CakeMaking::kHeld; }, 400);
+            stirWith(k, k->spoon, &kitchen::stirPoint, [k] { return k->spoon->getTag() == CakeMaking::kHeld; }, 400);
             return true;
         }
         if (ready(k->butterDish) && idle(k->butterPiece)) {
@@ -707,7 +715,9 @@ MonkeyReport runMonkey(Player& player, int cake, const MonkeyOptions& options) {
     return report;
 }
 
-uint64_t residentBytes() {
+uint64_t residentBytes(bool trim) {
+    // Freed heap pages the allocator still holds would count as resident: handed back first.
+    if (trim) malloc_trim(0);
     FILE* f = std::fopen("/proc/self/statm", "r");
     if (!f) return 0;
     unsigned long long size = 0, resident = 0;

@@ -131,6 +131,17 @@ private:
     double _lastCategoryPress = -10.0;
 };
 
+// ---- gesture points the players share with the scene tests ----
+
+namespace kitchen {
+// A point inside the butter's stirring area, swinging from side to side (move number i).
+Vec2 stirPoint(int i);
+// A point inside the blender's mixing area, swinging from side to side (move number i).
+Vec2 mixPoint(int i);
+// Where a carried egg is let go over the bowl: where the hint points.
+Vec2 eggDropPoint();
+} // namespace kitchen
+
 // ---- the monkey ----
 
 struct MonkeyOptions {
@@ -150,7 +161,8 @@ struct MonkeyReport {
 // one in the making, or `cake` when none is.
 MonkeyReport runMonkey(Player& player, int cake, const MonkeyOptions& options);
 
-// Resident memory of this process in bytes (from /proc/self/statm); 0 when unknown.
-uint64_t residentBytes();
+// Resident memory of this process in bytes (from /proc/self/statm); 0 when unknown. With `trim`, the
+// heap's free pages are first handed back to the system, so the figure is what the game holds.
+uint64_t residentBytes(bool trim = false);
 
 } // namespace autoplay

@@ -4,6 +4,7 @@
 // reactions frame by frame on the fixed 1/60 s clock.
 #pragma once
 
+#include "Autoplay.h"
 #include "GameHarness.h"
 
 #include "shell/GameState.h"
@@ -135,17 +136,9 @@ struct KitchenPlayer {
         up(stirPoint(moves));
         return moves;
     }
-    // A point inside the stirring area, swinging from side to side.
-    static Vec2 stirPoint(int i) {
-        const Rect& r = CakeMaking::kStirArea;
-        const float t = 0.5f + 0.4f * std::sin(float(i) * 0.7f);
-        return Vec2(r.getMinX() + r.size.width * t, r.getMidY() + 10.f * std::cos(float(i) * 0.7f));
-    }
-    static Vec2 mixPoint(int i) {
-        const Rect& r = CakeMaking::kMixArea;
-        const float t = 0.5f + 0.4f * std::sin(float(i) * 0.9f);
-        return Vec2(r.getMinX() + r.size.width * t, r.getMidY() + 20.f * std::cos(float(i) * 0.9f));
-    }
+    // Points inside the stirring and mixing areas, swinging from side to side (shared with autoplay).
+    static Vec2 stirPoint(int i) { return autoplay::kitchen::stirPoint(i); }
+    static Vec2 mixPoint(int i) { return autoplay::kitchen::mixPoint(i); }
     void waitForTheBowl() {
         waitIdle(k->bowl);
         waitIdle(k->eggs[0]);
@@ -156,7 +149,8 @@ struct KitchenPlayer {
         waitIdle(k->eggs[i]);
         expectOnScreen(k->eggs[i]->getPosition());
         const int broken = k->eggsBroken;
-        drop(k->eggs[i]->getPosition(), Vec2(590, 687), 8, [this, broken] { return k->eggsBroken > broken; });
+        drop(k->eggs[i]->getPosition(), autoplay::kitchen::eggDropPoint(), 8,
+             [this, broken] { return k->eggsBroken > broken; });
     }
     void addFlour() {
         waitIdle(k->flourBag);
