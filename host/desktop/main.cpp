@@ -230,26 +230,40 @@ int runAutoplay(const Options& options, desktop::DesktopHostConfig config) {
                             "bursts; then cake %d finished\n",
                             report.events, monkey.seed, report.stagesSeen, report.stagesPlayed, selectedCake);
             } else if (options.soakCakes > 0) {
+                // Memory is compared kind by kind: each cake's own pictures stay loaded until the next
+                // cake, so only a cake of the same kind shows whether a round left something behind.
                 uint64_t first = 0, last = 0;
+                uint64_t firstOfKind[4] = {}, lastOfKind[4] = {};
                 for (int i = 0; i < options.soakCakes; ++i) {
                     const int cake = (options.autoplayCake > 0 ? options.autoplayCake - 1 + i : i) % 3 + 1;
                     player.playCake(cake);
                     shooting = false;
-                    last = autoplay::residentBytes();
+                    const uint64_t untrimmed = autoplay::residentBytes();
+                    last = autoplay::residentBytes(true);
                     if (i == 0) first = last;
-                    std::printf("soak: cake %d of %d (kind %d) done at %.1f s game time, resident %.1f MB\n", i + 1,
-                                options.soakCakes, cake, engine::Director::getInstance().getTotalTime(),
-                                megabytes(last));
+                    if (!firstOfKind[cake]) firstOfKind[cake] = last;
+                    lastOfKind[cake] = last;
+                    std::printf("soak: cake %d of %d (kind %d) done at %.1f s game time, resident %.1f MB (%.1f MB "
+                                "before the heap's free pages went back)\n",
+                                i + 1, options.soakCakes, cake, engine::Director::getInstance().getTotalTime(),
+                                megabytes(last), megabytes(untrimmed));
                     std::fflush(stdout);
                 }
-                const double growth = megabytes(last) - megabytes(first);
                 const unsigned parses = engine::SkeletonData::parseCount("confeti.json");
                 std::printf("soak: %d cakes; resident %.1f MB after the first, %.1f MB after the last (%+.1f MB); "
                             "confetti parsed %u time(s)\n",
-                            options.soakCakes, megabytes(first), megabytes(last), growth, parses);
-                if (growth > 5.0) {
-                    std::fprintf(stderr, "tovanelle: soak: memory grew by %.1f MB (more than 5 MB)\n", growth);
-                    rc = 1;
+                            options.soakCakes, megabytes(first), megabytes(last), megabytes(last) - megabytes(first),
+                            parses);
+                for (int kind = 1; kind <= 3; ++kind) {
+                    if (!firstOfKind[kind]) continue;
+                    const double growth = megabytes(lastOfKind[kind]) - megabytes(firstOfKind[kind]);
+                    std::printf("soak: kind %d: resident %.1f MB after its first cake, %.1f MB after its last (%+.1f MB)\n",
+                                kind, megabytes(firstOfKind[kind]), megabytes(lastOfKind[kind]), growth);
+                    if (growth > 5.0) {
+                        std::fprintf(stderr, "tovanelle: soak: memory grew by %.1f MB over the cakes of kind %d "
+                                             "(more than 5 MB)\n", growth, kind);
+                        rc = 1;
+                    }
                 }
                 if (parses != 1) {
                     std::fprintf(stderr, "tovanelle: soak: the confetti was parsed %u times\n", parses);
