@@ -19,6 +19,10 @@ void FrameView::releaseFrame() {
     _fbWidth = _fbHeight = 0;
 }
 
+void FrameView::swapBuffers() {
+    if (_renderer) glFlush();
+}
+
 void FrameView::bindDefaultFramebuffer() {
     if (!_renderer) return;
     const int w = std::max(1, static_cast<int>(std::lround(_frameSize.width)));

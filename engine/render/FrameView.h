@@ -17,6 +17,9 @@ public:
     // Binds the frame's framebuffer (made again when the frame size changed) with the viewport that
     // shows the design rectangle.
     void bindDefaultFramebuffer() override;
+    // Ends the frame: hands the queued drawing to the driver. Without a real swap nothing else would,
+    // and a software driver keeps every frame's commands and buffers until something flushes them.
+    void swapBuffers() override;
 
     // The last frame drawn, straight-alpha RGBA rows from the top, frame-sized.
     bool readFrame(Image& out);

@@ -230,8 +230,9 @@ int runAutoplay(const Options& options, desktop::DesktopHostConfig config) {
                             "bursts; then cake %d finished\n",
                             report.events, monkey.seed, report.stagesSeen, report.stagesPlayed, selectedCake);
             } else if (options.soakCakes > 0) {
-                // Memory is compared kind by kind: each cake's own pictures stay loaded until the next
-                // cake, so only a cake of the same kind shows whether a round left something behind.
+                // Memory after the last cake is held to memory after the first, and kind by kind (each
+                // cake's own pictures stay loaded until the next cake). Under AddressSanitizer freed memory
+                // is held back on purpose, so there the figures are printed but not judged.
                 uint64_t first = 0, last = 0;
                 uint64_t firstOfKind[4] = {}, lastOfKind[4] = {};
                 for (int i = 0; i < options.soakCakes; ++i) {
@@ -254,12 +255,23 @@ int runAutoplay(const Options& options, desktop::DesktopHostConfig config) {
                             "confetti parsed %u time(s)\n",
                             options.soakCakes, megabytes(first), megabytes(last), megabytes(last) - megabytes(first),
                             parses);
+#if defined(__SANITIZE_ADDRESS__)
+                constexpr bool judgeMemory = false;
+#else
+                constexpr bool judgeMemory = true;
+#endif
+                const double overall = megabytes(last) - megabytes(first);
+                if (judgeMemory && overall > 5.0) {
+                    std::fprintf(stderr, "tovanelle: soak: memory after the last cake is %.1f MB above the first "
+                                         "(more than 5 MB)\n", overall);
+                    rc = 1;
+                }
                 for (int kind = 1; kind <= 3; ++kind) {
                     if (!firstOfKind[kind]) continue;
                     const double growth = megabytes(lastOfKind[kind]) - megabytes(firstOfKind[kind]);
                     std::printf("soak: kind %d: resident %.1f MB after its first cake, %.1f MB after its last (%+.1f MB)\n",
                                 kind, megabytes(firstOfKind[kind]), megabytes(lastOfKind[kind]), growth);
-                    if (growth > 5.0) {
+                    if (judgeMemory && growth > 5.0) {
                         std::fprintf(stderr, "tovanelle: soak: memory grew by %.1f MB over the cakes of kind %d "
                                              "(more than 5 MB)\n", growth, kind);
                         rc = 1;
