@@ -122,7 +122,7 @@ void Director::mainLoop(float dt) {
     _scheduler.update(dt);
     // Images the scene asked for while it was built (or since) have their pixels before it is drawn.
     TextureCache::getInstance().waitForPendingDecodes(_view && _view->isOpenGLReady() && getRenderer());
-    drawScene();
+    if (_frameDrawing) drawScene();
 
     std::vector<std::function<void()>> after;
     after.swap(_afterDraw);
@@ -138,6 +138,11 @@ void Director::drawScene() {
     _runningScene->visit(*renderer, AffineTransform::IDENTITY);
     renderer->endFrame();
     if (_view) _view->swapBuffers();
+}
+
+void Director::drawCurrentFrame() {
+    TextureCache::getInstance().waitForPendingDecodes(_view && _view->isOpenGLReady() && getRenderer());
+    drawScene();
 }
 
 void Director::runAfterDraw(std::function<void()> work) { _afterDraw.push_back(std::move(work)); }
@@ -163,6 +168,7 @@ void Director::reset() {
     AutoreleasePool::instance().drain();
     _animating = true;
     _ending = false;
+    _frameDrawing = true;
 }
 
 } // namespace engine

@@ -61,6 +61,12 @@ public:
     // Real-time mode clamps a frame after a stall to this many seconds.
     void setMaxFrameTime(float seconds) { _maxFrameTime = seconds; }
 
+    // Frames may skip their drawing (a headless run that only wants a picture now and then): the scene
+    // still runs every frame, and drawCurrentFrame() draws it when a picture is wanted. On by default.
+    void setFrameDrawing(bool on) { _frameDrawing = on; }
+    bool isFrameDrawing() const { return _frameDrawing; }
+    void drawCurrentFrame();
+
     // One frame of `dt` seconds (see the header comment).
     void mainLoop(float dt);
     uint64_t getTotalFrames() const { return _frames; }
@@ -102,6 +108,7 @@ private:
     bool _animating = true;
     bool _displayStats = false;
     bool _ending = false;
+    bool _frameDrawing = true;
 };
 
 } // namespace engine

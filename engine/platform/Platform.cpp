@@ -56,7 +56,10 @@ int runMainLoop(Application& app) {
 }
 
 bool saveScreenshot(const std::string& pngPath) {
-    auto* view = dynamic_cast<FrameView*>(Director::getInstance().getOpenGLView());
+    Director& director = Director::getInstance();
+    auto* view = dynamic_cast<FrameView*>(director.getOpenGLView());
+    // A run that skips drawing its frames draws the one it takes a picture of.
+    if (view && !director.isFrameDrawing()) director.drawCurrentFrame();
     Image image;
     if (!view || !view->readFrame(image)) {
         log("no picture to save in %s: the view does not draw", pngPath.c_str());

@@ -200,7 +200,12 @@ int runAutoplay(const Options& options, desktop::DesktopHostConfig config) {
     app->initGLContextAttrs();
     int rc = 0;
     std::unique_ptr<autoplay::FrameSource> frames;
-    if (options.headless) frames = std::make_unique<autoplay::FixedFrames>();
+    if (options.headless) {
+        frames = std::make_unique<autoplay::FixedFrames>();
+        // Nobody watches a headless run: only the frames it takes pictures of are drawn. The game's
+        // own pictures (snapshots, the decorated and dressed cake) are drawn as always.
+        engine::Director::getInstance().setFrameDrawing(false);
+    }
     else frames = std::make_unique<autoplay::RealTimeFrames>();
     if (!app->applicationDidFinishLaunching() || !engine::Director::getInstance().getOpenGLView()) {
         std::fprintf(stderr, "tovanelle: the game did not start\n");
