@@ -40,6 +40,18 @@ def tile(draw_inner, col=hexc("#ffffff"), w=THUMB[0], h=THUMB[1]):
     return sprite(w, h, d)
 
 
+def lying(ctx, w, h, scale, dw, dh, draw):
+    """`draw` (a picture of dw x dh screen units, upright) turned a quarter to the left and scaled,
+    centred in a w x h sprite."""
+    ctx.save()
+    ctx.translate(w / 2, h / 2)
+    ctx.rotate(-math.pi / 2)
+    ctx.scale(scale, scale)
+    ctx.translate(-dw / 2, -dh / 2)
+    draw(ctx)
+    ctx.restore()
+
+
 def thumb_from(img, col=hexc("#fff4f9"), pad=10, w=THUMB[0], h=THUMB[1]):
     """A tile with a picture fitted into it (img is a layer-pixel image, shown at 0.75 height)."""
     W, H = w, int(round(h / 0.75))
@@ -297,9 +309,13 @@ def build_images(put, log):
     put("cm_break_egg.png", sprite(110, 60, items.broken_egg))
     put("cm_egg_dish.png", sprite(190, 70, items.egg_dish))
     put("cm_spoon.png", sprite(130, 200, items.spoon))
-    put("cm_gram_flour.png", sprite(150, 170, lambda k, w, h: items.flour_bag(k, w, h)))
+    # The bag and the blender lie on their sides while they wait, so that just below the screen they are
+    # wholly out of sight (and out of reach); picked up, they are drawn upright or tilted.
+    put("cm_gram_flour.png", sprite(150, 104, lambda k, w, h: lying(k, w, h, 0.74, 150, 170,
+                                                                   lambda c: items.flour_bag(c, 150, 170))))
     put("cm_gram_flour_move.png", sprite(230, 230, lambda k, w, h: items.flour_bag(k, w, h, math.radians(-115))))
-    put("cm_blender.png", sprite(110, 243, items.blender))
+    put("cm_blender.png", sprite(250, 112, lambda k, w, h: lying(k, w, h, 1.0, 110, 243,
+                                                                lambda c: items.blender(c, 110, 243))))
     put("cm_blender_move.png", sprite(110, 243, items.blender))
     ppos = (565, 828.5)
     psize = frame_size(ppos, [lambda k: items.pour_bowl(k, "back"), lambda k: items.pour_bowl(k, "front")])

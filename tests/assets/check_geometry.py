@@ -204,6 +204,12 @@ def kitchen():
     knob = box("cm_stove_btn.png", (385.5, 549.58))
     tap_target(knob, [], "gas knob")
     on_screen(knob, "gas knob")
+    # The tools that wait just below the screen must be wholly out of sight there: a touch on any
+    # point it shows would pick the tool up before its step.
+    for name, wait in (("cm_fry_pan.png", (420, -273)), ("cm_butter_dish.png", (420, -273)),
+                       ("cm_gram_flour.png", (389.5, -243)), ("cm_blender.png", (397, -271))):
+        top = box(name, wait)[3]
+        check(top < SCREEN[1], "%s shows %.0f units over the bottom edge while it waits" % (name, top - SCREEN[1]))
     # pan: slides to (420, 227), dropped in Rect(320, 525, 150, 200)
     pan_start = (420, 227)
     pan_rect = rect(320, 525, 150, 200)

@@ -423,6 +423,37 @@ TEST_F(Kitchen, EggsComeOneAtATimeAndTheThirdHasNoHint) {
     EXPECT_FALSE(k->isScheduled("showHint"));
 }
 
+// The pan, the butter dish, the flour bag and the blender wait just below the screen until their step.
+// A finger anywhere along the bottom edge of the screen must not pick one up early (a blender taken
+// before the flour would mix an empty bowl and never come back).
+TEST_F(Kitchen, ToolsWaitingBelowTheScreenAreOutOfReach) {
+    auto sweepBottomEdge = [&](const char* stage) {
+        SCOPED_TRACE(stage);
+        const size_t before = clicks();
+        for (float y : {-170.f, -150.f, -130.f, -110.f, -90.f})
+            for (float x = 0.f; x <= 768.f; x += 16.f) {
+                down(Vec2(x, y));
+                for (Sprite* tool : {k->fryPan, k->butterDish, k->flourBag, k->blender})
+                    ASSERT_NE(tool->getTag(), CakeMaking::kHeld) << "picked up at " << x << "," << y;
+                up(Vec2(x, y));
+            }
+        EXPECT_EQ(clicks(), before) << "nothing was picked up";
+    };
+    ready();
+    sweepBottomEdge("before the gas");
+    turnGas();
+    placePan();
+    addButter();
+    melt();
+    waitForTheBowl();
+    for (int i = 0; i < 3; ++i) breakEgg(i);
+    sweepBottomEdge("the eggs in the bowl, the blender still below");
+    addFlour();
+    mixBatter();
+    EXPECT_EQ(k->blender->getTag(), CakeMaking::kIdle);
+    EXPECT_EQ(k->bowlPaste->getOpacity(), 255) << "the blender mixed the batter after the flour";
+}
+
 TEST_F(Kitchen, NoStepAnswersWhileTheSavedPopupIsOpen) {
     auto openPopup = [&] {
         Node* popup = Node::create();
