@@ -358,6 +358,7 @@ void CakeDecore::ButtonClick(Ref* sender) {
     auto* button = dynamic_cast<Node*>(sender);
     if (!button) return;
     if (itemScroll->getNumberOfRunningActions() > 0 || !isTouchAllowed || isCovered()) return;
+    if (button->getTag() == kCloseTag && !isPanelOpen) return;
 
     StopThumbActions();
     HideAllscrolls();
@@ -417,6 +418,7 @@ void CakeDecore::openCategory(int tag) {
 }
 
 void CakeDecore::closePanel() {
+    isPanelOpen = false;
     for (Node* button : {static_cast<Node*>(decorButton), static_cast<Node*>(creamButton),
                          static_cast<Node*>(patternButton)})
         button->runAction(elastic(MoveBy::create(kPanelMoveSeconds, Vec2(0, designY(500)))));
@@ -426,6 +428,7 @@ void CakeDecore::closePanel() {
 }
 
 void CakeDecore::MovePanel() {
+    isPanelOpen = true;
     for (Node* button : {static_cast<Node*>(decorButton), static_cast<Node*>(creamButton),
                          static_cast<Node*>(patternButton)})
         button->runAction(elastic(MoveBy::create(kPanelMoveSeconds, Vec2(0, designY(-500)))));

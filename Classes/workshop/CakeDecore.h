@@ -101,6 +101,10 @@ public:
     // ---- scene state ----
     bool isTouchAllowed = false;
     bool isApplying = false;
+    // The panel is open (between MovePanel and close). The close button rests below the screen while the
+    // panel is closed, but shows for a moment while the menu slides in with its overshoot: a press then
+    // would move the category buttons up and out of reach, so close answers only an open panel.
+    bool isPanelOpen = false;
     int currentCategory = 0;
     int currentItem = 0;
     int selectedDecorative = 0;

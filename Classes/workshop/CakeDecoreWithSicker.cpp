@@ -289,6 +289,7 @@ void CakeDecoreWithSicker::ButtonClick(Ref* sender) {
     if (!pressed) return;
     // 1. The panel is moving, or something covers the scene.
     if (itemScroll->getNumberOfRunningActions() > 0 || isCovered()) return;
+    if (pressed->getTag() == kCloseTag && !isPanelOpen) return;
 
     // 2. The press.
     const int tag = pressed->getTag();
@@ -331,6 +332,7 @@ void CakeDecoreWithSicker::ButtonClick(Ref* sender) {
         resetStrip();
         return;
     case kCloseTag:
+        isPanelOpen = false;
         for (Node* button : {static_cast<Node*>(tagButton), static_cast<Node*>(photoButton),
                              static_cast<Node*>(dollButton)})
             button->runAction(panelMove(MoveBy::create(kPanelMoveTime, Vec2(0.f, dropY))));
@@ -367,6 +369,7 @@ void CakeDecoreWithSicker::resetStrip() {
 }
 
 void CakeDecoreWithSicker::MovePanel() {
+    isPanelOpen = true;
     const float dropY = designY(kPanelDrop);
     for (Node* button :
          {static_cast<Node*>(tagButton), static_cast<Node*>(photoButton), static_cast<Node*>(dollButton)})

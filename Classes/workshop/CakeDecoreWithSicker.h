@@ -96,6 +96,10 @@ public:
     int32_t currentCategory = 0;
     int32_t currentItem = 0;
     bool isApplying = false;
+    // The panel is open (between MovePanel and close). The close button rests below the screen while the
+    // panel is closed, but shows for a moment while the menu slides in with its overshoot: a press then
+    // would move the category buttons up and out of reach, so close answers only an open panel.
+    bool isPanelOpen = false;
     engine::Ref* selectedThumb = nullptr;
     int32_t lastStickerTag = 0;
     engine::Vec2 touchPos;

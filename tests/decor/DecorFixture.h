@@ -20,6 +20,7 @@ using namespace engine;
 struct DecorTable : ::testing::Test {
     std::unique_ptr<game_test::GameHarness> game;
     CakeDecore* deco = nullptr;
+    double slideIn = 0.6; // how long open() lets the category menu slide in
 
     void TearDown() override { game.reset(); }
 
@@ -37,7 +38,7 @@ struct DecorTable : ::testing::Test {
         h().step();
         deco = game->layer<CakeDecore>();
         ASSERT_NE(deco, nullptr);
-        h().advance(0.6);
+        h().advance(slideIn);
     }
 
     // A press on a category-menu button where it stands now.

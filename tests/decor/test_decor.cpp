@@ -133,6 +133,38 @@ TEST_F(DecorTable, PressDuringAPanelMoveIsIgnored) {
     EXPECT_EQ(deco->currentCategory, 6);
 }
 
+// The menu slides in with an overshoot that lifts the resting close button over the bottom edge for a
+// moment. A finger on it then must not "close" the closed panel: that pushed the category buttons up
+// out of reach, and the next category opened a strip with its close button below the screen.
+TEST_F(DecorTable, TheCloseButtonPeepingInDuringTheSlideInDoesNotAnswer) {
+    slideIn = 0.0;
+    open(1);
+    auto closeBox = [&] {
+        Rect box = deco->closeButton->getBoundingBox();
+        box.origin = box.origin + deco->categoryMenu->getPosition();
+        return box;
+    };
+    const float screenBottom = -512.f / 3.f; // the lowest layer height the squeezed layer shows
+    for (int frame = 0; frame < 60 && closeBox().getMaxY() < screenBottom + 10.f; ++frame) h().step();
+    ASSERT_GT(closeBox().getMaxY(), screenBottom + 10.f) << "the close button never showed";
+    const Vec2 cream = Vec2(deco->creamButton->getPositionX(), 135.95f);
+    tapLayer(Vec2(closeBox().getMidX(), closeBox().getMaxY() - 5.f));
+    EXPECT_FALSE(h().logged("Tag : 6"));
+    EXPECT_EQ(deco->currentCategory, 1);
+    h().advance(1.2);
+    EXPECT_NEAR(deco->creamButton->getPositionY(), cream.y, 0.01) << "the category buttons stay in view";
+    EXPECT_EQ(deco->closeButton->getPosition(), Vec2(727, 281.5f - 500));
+    EXPECT_LT(closeBox().getMaxY(), screenBottom) << "at rest the close button is out of sight";
+
+    // The panel opens and closes as ever.
+    openCategory(deco->creamButton);
+    press(deco->closeButton);
+    EXPECT_TRUE(h().logged("Tag : 6"));
+    h().advance(1.1);
+    EXPECT_NEAR(deco->creamButton->getPositionY(), cream.y, 0.01);
+    EXPECT_EQ(deco->itemScroll->getPosition(), Vec2(384, -500));
+}
+
 TEST_F(DecorTable, SecondThumbnailTapWithinHalfASecondAppliesNothing) {
     open(2);
     openCategory(deco->patternButton);

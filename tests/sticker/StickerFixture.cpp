@@ -27,7 +27,7 @@ void StickerTable::start(int cake, bool gl, bool withDecor, const std::function<
     h().runScene(CakeDecoreWithSicker::createScene());
     table = game->layer<CakeDecoreWithSicker>();
     ASSERT_NE(table, nullptr);
-    h().advance(0.6); // the sticker menu slides in
+    h().advance(slideIn); // the sticker menu slides in
     game->audio().clear();
     game->host();
     h().clearLog();

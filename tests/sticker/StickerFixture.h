@@ -21,6 +21,7 @@ namespace sticker_test {
 struct StickerTable : ::testing::Test {
     std::unique_ptr<game_test::GameHarness> game;
     CakeDecoreWithSicker* table = nullptr;
+    double slideIn = 0.6; // how long start() lets the sticker menu slide in
 
     void TearDown() override;
     // Boots, chooses `cake`, writes the decoratives picture (unless told not to) and runs the table until

@@ -164,6 +164,33 @@ TEST_F(StickerTable, OpeningAndClosingThePanel) {
     EXPECT_FLOAT_EQ(scaleOf(table->tagThumbs[0]), 1.f) << "thumbnails keep their scale";
 }
 
+// As on the decorating table: the close button lifted over the bottom edge by the menu's overshoot
+// does not answer, so the category buttons stay where a finger can reach them.
+TEST_F(StickerTable, TheCloseButtonPeepingInDuringTheSlideInDoesNotAnswer) {
+    slideIn = 0.0;
+    start(1);
+    auto closeBox = [&] {
+        Rect box = table->closeButton->getBoundingBox();
+        box.origin = box.origin + table->stickerMenu->getPosition();
+        return box;
+    };
+    const float screenBottom = -512.f / 3.f;
+    for (int frame = 0; frame < 60 && closeBox().getMaxY() < screenBottom + 10.f; ++frame) h().step();
+    ASSERT_GT(closeBox().getMaxY(), screenBottom + 10.f) << "the close button never showed";
+    h().tap(table, Vec2(closeBox().getMidX(), closeBox().getMaxY() - 5.f));
+    EXPECT_FALSE(h().logged("Tag : 6"));
+    h().advance(1.2);
+    expectAt(table->tagButton, Vec2(522.31f, 136.54f), "the tag button stays in view");
+    expectAt(table->closeButton, Vec2(727, 291.5f - 500), "the close button stays below");
+    EXPECT_LT(closeBox().getMaxY(), screenBottom) << "at rest the close button is out of sight";
+
+    open(table->tagButton);
+    close();
+    EXPECT_TRUE(h().logged("Tag : 6"));
+    expectAt(table->tagButton, Vec2(522.31f, 136.54f), "tag button back");
+    expectAt(table->itemScroll, Vec2(384, -500), "strip closed");
+}
+
 TEST_F(StickerTable, ChoosingATagShowsItAndTheNextButton) {
     start(2);
     open(table->tagButton);
