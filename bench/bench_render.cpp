@@ -39,7 +39,7 @@ Texture2D* makeTexture(int index) {
     const int size = 64 + 16 * (index % 8);
     Image img;
     img.width = img.height = size;
-    img.rgba.resize(size_t(size) * size * 4);
+    img.rgba.resize(size_t(size) * size * 4, 0);
     for (int y = 0; y < size; ++y)
         for (int x = 0; x < size; ++x) {
             const float dx = (x + 0.5f) / size - 0.5f, dy = (y + 0.5f) / size - 0.5f;

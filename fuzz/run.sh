@@ -5,7 +5,7 @@
 #   fuzz/run.sh [seconds-per-target] [target...]
 #
 # Seconds come from the first argument, else from FUZZ_SECONDS, else 60; targets default to all of
-# fuzz_plist, fuzz_skeleton and fuzz_atlas. Targets run one after another unless FUZZ_PARALLEL=1. Exit status is non-zero when a target found a crash,
+# fuzz_plist, fuzz_skeleton, fuzz_atlas and fuzz_png. Targets run one after another unless FUZZ_PARALLEL=1. Exit status is non-zero when a target found a crash,
 # a hang or a sanitizer report; the reproducer is left in the build folder's fuzz/artifacts/.
 set -eu
 
@@ -13,7 +13,7 @@ here=$(cd "$(dirname "$0")" && pwd)
 root=$(dirname "$here")
 seconds=${1:-${FUZZ_SECONDS:-60}}
 [ $# -gt 0 ] && shift
-targets=${*:-fuzz_plist fuzz_skeleton fuzz_atlas}
+targets=${*:-fuzz_plist fuzz_skeleton fuzz_atlas fuzz_png}
 build=${FUZZ_BUILD_DIR:-$root/build-fuzz}
 jobs=${FUZZ_BUILD_JOBS:-8}
 

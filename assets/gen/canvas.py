@@ -91,6 +91,9 @@ class Canvas:
 
 
 def png_bytes(img):
+    from . import pngsplit
+    if pngsplit.segment_count(*img.size) > 1:
+        return pngsplit.png_bytes(img)   # large pictures: decodable on several threads
     bio = io.BytesIO()
     img.save(bio, format="PNG", optimize=False, compress_level=9)
     return bio.getvalue()

@@ -296,7 +296,7 @@ void Label::updateTexture() {
     Image image;
     image.width = width;
     image.height = height;
-    image.rgba.resize(size_t(width) * height * 4);
+    image.rgba.resize(size_t(width) * height * 4, 0);
     for (size_t i = 0; i < coverage.size(); ++i) {
         uint8_t* p = &image.rgba[i * 4];
         p[0] = _textColor.r;

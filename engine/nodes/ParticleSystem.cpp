@@ -47,7 +47,7 @@ Texture2D* defaultParticleTexture() {
     constexpr int kSide = 32;
     Image image;
     image.width = image.height = kSide;
-    image.rgba.resize(size_t(kSide) * kSide * 4);
+    image.rgba.resize(size_t(kSide) * kSide * 4, 0);
     for (int y = 0; y < kSide; ++y)
         for (int x = 0; x < kSide; ++x) {
             const float dx = (float(x) + 0.5f) / kSide * 2.f - 1.f;

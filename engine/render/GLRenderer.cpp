@@ -493,7 +493,7 @@ bool GLRenderer::readRenderTargetPixels(uint32_t framebuffer, int width, int hei
     Image image;
     image.width = width;
     image.height = height;
-    image.rgba.resize(static_cast<size_t>(width) * height * 4);
+    image.rgba.resize(static_cast<size_t>(width) * height * 4, 0);
     glPixelStorei(GL_PACK_ALIGNMENT, 1);
     glReadPixels(0, 0, width, height, GL_RGBA, GL_UNSIGNED_BYTE, image.rgba.data());
     const bool ok = glGetError() == GL_NO_ERROR;

@@ -1,5 +1,7 @@
 #include "engine/render/Image.h"
 
+#include "engine/render/PngSegments.h"
+
 #include <csetjmp>
 #include <cstdio>
 #include <cstdlib>
@@ -237,7 +239,20 @@ ImageDecodeTask::ImageDecodeTask(std::vector<uint8_t> bytes, std::string name, b
     // later on the main thread, it goes back where it came from instead of piling up in the
     // allocator's per-thread pools.
     if (cost > 0 && cost <= size_t(kMaxImageSide) * kMaxImageSide) _image.rgba.reserve(cost * 4);
+    auto plan = std::make_unique<PngSegmentPlan>();
+    if (planPngSegments(_bytes.data(), _bytes.size(), *plan)) {
+        _partCount = plan->segments.size();
+        _sums.assign(_partCount, 0);
+        // Sized here, on the asking thread, like the reservation above; the parts fill their rows.
+        _image.width = plan->width;
+        _image.height = plan->height;
+        _image.rgba.resize(size_t(plan->width) * size_t(plan->height) * 4);
+        _plan = std::move(plan);
+    }
+    _partsLeft = _partCount;
 }
+
+ImageDecodeTask::~ImageDecodeTask() = default;
 
 bool ImageDecodeTask::isFinished() const {
     std::lock_guard<std::mutex> lock(_mutex);
@@ -275,6 +290,19 @@ bool ImageDecodeTask::claimReport() {
 }
 
 void ImageDecodeTask::run() {
+    for (size_t part = 0; part < _partCount; ++part) runPart(part);
+}
+
+void ImageDecodeTask::runPart(size_t part) {
+    if (_plan) {
+        if (part >= _partCount) return;
+        // Parts write disjoint rows of _image and their own entry of _sums; nothing else is touched
+        // until the last of them.
+        if (!_partFailed.load() && !decodePngSegment(*_plan, part, _image.rgba.data(), _premultiply, _sums[part]))
+            _partFailed = true;
+        if (_partsLeft.fetch_sub(1) == 1) finishParts();
+        return;
+    }
     std::vector<uint8_t> bytes;
     Image image;
     {
@@ -297,6 +325,27 @@ void ImageDecodeTask::run() {
     _done.notify_all();
 }
 
+void ImageDecodeTask::finishParts() {
+    Image image = std::move(_image);
+    std::string error;
+    bool ok = !_partFailed.load() && pngSegmentSumsMatch(*_plan, _sums);
+    if (!ok) {
+        // The restart points do not describe this stream: decode it as any PNG.
+        ok = decodeImageInto(_bytes.data(), _bytes.size(), image, &error);
+        if (ok && _premultiply) premultiplyAlpha(image);
+    }
+    _plan.reset();
+    _bytes = std::vector<uint8_t>();
+    {
+        std::lock_guard<std::mutex> lock(_mutex);
+        _ok = ok;
+        _image = ok ? std::move(image) : Image();
+        _error = std::move(error);
+        _finished = true;
+    }
+    _done.notify_all();
+}
+
 namespace {
 
 class DecodePool {
@@ -313,29 +362,33 @@ public:
     }
 
     void submit(std::shared_ptr<ImageDecodeTask> task) {
-        std::deque<std::shared_ptr<ImageDecodeTask>> here; // decoded on this thread
+        std::deque<Job> here; // decoded on this thread
         {
             std::lock_guard<std::mutex> lock(_mutex);
             if (_closed) {
-                here.push_back(std::move(task)); // the process is ending: no threads any more
+                here.push_back({std::move(task), kAllParts}); // the process is ending: no threads any more
             } else {
-                // Largest first; equal costs keep their order.
+                // Largest first; equal costs keep their order; the parts of one picture stay together.
                 auto at = std::find_if(_queue.begin(), _queue.end(),
-                                       [&](const std::shared_ptr<ImageDecodeTask>& q) { return q->cost() < task->cost(); });
-                _queue.insert(at, std::move(task));
-                if (_threads.size() < poolSize() && _idle == 0) {
-                    try {
-                        _threads.emplace_back([this] { work(); });
-                    } catch (const std::system_error&) {
-                        // No thread to be had: the running ones decode it, or this one if there are none.
-                        if (_threads.empty()) here.swap(_queue);
+                                       [&](const Job& q) { return q.task->cost() < task->cost(); });
+                const size_t parts = task->partCount();
+                for (size_t part = 0; part < parts; ++part) at = std::next(_queue.insert(at, {task, part}));
+                for (size_t part = 0; part < parts; ++part) {
+                    if (_threads.size() < poolSize() && _idle == 0) {
+                        try {
+                            _threads.emplace_back([this] { work(); });
+                        } catch (const std::system_error&) {
+                            // No thread to be had: the running ones decode it, or this one if there are none.
+                            if (_threads.empty()) here.swap(_queue);
+                            break;
+                        }
+                    } else {
+                        _wake.notify_one();
                     }
-                } else {
-                    _wake.notify_one();
                 }
             }
         }
-        for (auto& t : here) t->run();
+        for (Job& job : here) runJob(job);
     }
 
     void waitAll() {
@@ -376,24 +429,34 @@ private:
             _wake.wait(lock, [this] { return _stopping || !_queue.empty(); });
             --_idle;
             if (_queue.empty()) return; // stopping, and nothing left to do
-            std::shared_ptr<ImageDecodeTask> task = std::move(_queue.front());
+            Job job = std::move(_queue.front());
             _queue.pop_front();
             ++_busy;
             std::function<void(const std::string&)> hook = _hook;
             lock.unlock();
-            if (hook) hook(task->name());
-            task->run();
-            task.reset();
+            if (hook) hook(job.task->name());
+            runJob(job);
+            job.task.reset();
             lock.lock();
             --_busy;
             if (_queue.empty() && _busy == 0) _allDone.notify_all();
         }
     }
 
+    static constexpr size_t kAllParts = size_t(-1);
+    struct Job {
+        std::shared_ptr<ImageDecodeTask> task;
+        size_t part; // or kAllParts
+    };
+    static void runJob(Job& job) {
+        if (job.part == kAllParts) job.task->run();
+        else job.task->runPart(job.part);
+    }
+
     std::mutex _mutex;
     std::condition_variable _wake;
     std::condition_variable _allDone;
-    std::deque<std::shared_ptr<ImageDecodeTask>> _queue;
+    std::deque<Job> _queue;
     std::vector<std::thread> _threads;
     std::function<void(const std::string&)> _hook;
     size_t _busy = 0;

@@ -2,20 +2,40 @@
 // top, straight (not premultiplied) alpha.
 #pragma once
 
+#include <atomic>
 #include <condition_variable>
 #include <cstdint>
 #include <functional>
 #include <memory>
 #include <mutex>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace engine {
 
+struct PngSegmentPlan;
+
+// An allocator whose resize(n) leaves new bytes as they are (resize(n, 0) still clears them): a decoder
+// that writes every pixel need not clear megabytes first, and the threads filling a picture's rows are
+// the first to touch its pages.
+template <typename T> struct DefaultInitAllocator : std::allocator<T> {
+    template <typename U> struct rebind {
+        using other = DefaultInitAllocator<U>;
+    };
+    DefaultInitAllocator() = default;
+    template <typename U> DefaultInitAllocator(const DefaultInitAllocator<U>&) noexcept {}
+    template <typename U> void construct(U* p) noexcept { ::new (static_cast<void*>(p)) U; }
+    template <typename U, typename... Args> void construct(U* p, Args&&... args) {
+        ::new (static_cast<void*>(p)) U(std::forward<Args>(args)...);
+    }
+};
+using PixelBuffer = std::vector<uint8_t, DefaultInitAllocator<uint8_t>>;
+
 struct Image {
     int width = 0;
     int height = 0;
-    std::vector<uint8_t> rgba;
+    PixelBuffer rgba; // resize(n) does not clear: use resize(n, 0) or assign where zeros are wanted
 
     bool empty() const { return width <= 0 || height <= 0; }
 };
@@ -47,9 +67,14 @@ constexpr int kMaxImageSide = 16384;
 
 // One decode handed to the pool. Shared by whoever waits for it; safe to drop at any time (the worker
 // keeps what it needs until it is done).
+//
+// A PNG written in restart segments (see PngSegments.h) decodes in parts, one per segment, which the
+// pool's threads take up side by side; the last part to end checks the segments against the stream and,
+// should they not match, decodes the whole file the ordinary way. Any other picture is one part.
 class ImageDecodeTask {
 public:
     ImageDecodeTask(std::vector<uint8_t> bytes, std::string name, bool premultiply, size_t cost = 0);
+    ~ImageDecodeTask();
 
     const std::string& name() const { return _name; }
     size_t cost() const { return _cost; }
@@ -64,10 +89,16 @@ public:
     // True exactly once, for whoever logs this task's failure.
     bool claimReport();
 
-    // Runs the decode on the calling thread (what a worker does).
+    // How many parts the decode has (1 unless the file is in restart segments).
+    size_t partCount() const { return _partCount; }
+    // Runs part `part` on the calling thread (what a worker does); the task finishes with its last part.
+    void runPart(size_t part);
+    // Runs every part on the calling thread.
     void run();
 
 private:
+    void finishParts();
+
     mutable std::mutex _mutex;
     mutable std::condition_variable _done;
     bool _finished = false;
@@ -79,6 +110,13 @@ private:
     std::string _name;
     Image _image;
     std::string _error;
+    // Restart segments: the plan (points into _bytes, which stays until the last part), each part's
+    // checksum, the parts still to end, and whether any failed.
+    std::unique_ptr<PngSegmentPlan> _plan;
+    size_t _partCount = 1;
+    std::vector<uint32_t> _sums;
+    std::atomic<size_t> _partsLeft{0};
+    std::atomic<bool> _partFailed{false};
 };
 
 // Queues `bytes` for decoding (premultiplied when asked); `name` is for log lines. Queued decodes

@@ -67,7 +67,7 @@ void Texture2D::waitForPixels() const {
     if (decode->claimReport()) log("image undecodable: %s (%s)", decode->name().c_str(), why.c_str());
 }
 
-const std::vector<uint8_t>& Texture2D::getPixels() const {
+const PixelBuffer& Texture2D::getPixels() const {
     waitForPixels();
     return _pixels;
 }

@@ -59,7 +59,7 @@ public:
 
     // Premultiplied RGBA rows from the top (waiting for a pending decode); empty once uploaded, and
     // for an image that failed to decode.
-    const std::vector<uint8_t>& getPixels() const;
+    const PixelBuffer& getPixels() const;
     // Whether the pixels are still being decoded; waits for them (logging a failure once).
     bool isDecodePending() const { return _pending && !_pending->isFinished(); }
     // The decode whose pixels this texture has not taken yet (null when none).
@@ -78,7 +78,7 @@ private:
     bool _aliased = false;
     mutable bool _broken = false;
     uint32_t _deviceName = 0;
-    mutable std::vector<uint8_t> _pixels;
+    mutable PixelBuffer _pixels;
     mutable std::shared_ptr<ImageDecodeTask> _pending; // until its pixels are taken
     std::string _path;
 };

@@ -6,6 +6,7 @@
 #include "engine/formats/SkeletonJson.h"
 #include "engine/formats/TextureAtlasText.h"
 #include "engine/render/Image.h"
+#include "engine/render/PngSegments.h"
 
 #include <gtest/gtest.h>
 
@@ -50,6 +51,35 @@ TEST(ShippedAssets, EveryPictureDecodesWithTheSizeItsHeaderGives) {
         EXPECT_EQ(img.width, w) << p.filename();
         EXPECT_EQ(img.height, h) << p.filename();
     }
+}
+
+// The large pictures are written in restart segments so several threads can decode one of them; the
+// segmented decode must give exactly what libpng gives, on the decode pool as well as on one thread.
+TEST(ShippedAssets, LargePicturesDecodeInSegmentsToTheSamePixels) {
+    size_t segmented = 0;
+    for (const auto& p : filesEndingWith(".png")) {
+        const std::string data = slurp(p);
+        const auto* bytes = reinterpret_cast<const uint8_t*>(data.data());
+        engine::PngSegmentPlan plan;
+        if (!engine::planPngSegments(bytes, data.size(), plan)) {
+            EXPECT_LT(size_t(plan.width) * plan.height, 262144u) << p.filename() << " is large but not segmented";
+            continue;
+        }
+        ++segmented;
+        engine::Image plain, parts;
+        ASSERT_TRUE(engine::decodeImage(bytes, data.size(), plain)) << p.filename();
+        ASSERT_TRUE(engine::decodeSegmentedPng(bytes, data.size(), parts)) << p.filename();
+        EXPECT_TRUE(parts.rgba == plain.rgba) << p.filename();
+
+        auto task = engine::decodeImageAsync(std::vector<uint8_t>(data.begin(), data.end()), p.filename().string(),
+                                             true, size_t(plain.width) * plain.height);
+        EXPECT_EQ(task->partCount(), plan.segments.size());
+        task->wait();
+        ASSERT_TRUE(task->succeeded()) << p.filename() << ": " << task->error();
+        engine::premultiplyAlpha(plain);
+        EXPECT_TRUE(task->takeImage().rgba == plain.rgba) << p.filename() << " (premultiplied, on the pool)";
+    }
+    EXPECT_GE(segmented, 7u) << "every full-screen background is segmented";
 }
 
 TEST(ShippedAssets, EveryParticleEmitterParsesWithItsTexture) {

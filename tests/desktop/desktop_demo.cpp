@@ -31,7 +31,7 @@ Image makeImage(int w, int h, const std::function<Color4B(float u, float v)>& co
     Image img;
     img.width = w;
     img.height = h;
-    img.rgba.resize(size_t(w) * h * 4);
+    img.rgba.resize(size_t(w) * h * 4, 0);
     for (int y = 0; y < h; ++y)
         for (int x = 0; x < w; ++x) {
             const Color4B c = colour((x + 0.5f) / w, (y + 0.5f) / h);

@@ -19,7 +19,7 @@ std::string writePng(const std::string& dir, const std::string& name, int w, int
     Image img;
     img.width = w;
     img.height = hgt;
-    img.rgba.resize(size_t(w) * hgt * 4);
+    img.rgba.resize(size_t(w) * hgt * 4, 0);
     for (size_t i = 0; i < img.rgba.size(); i += 4) {
         img.rgba[i] = c.r;
         img.rgba[i + 1] = c.g;

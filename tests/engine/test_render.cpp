@@ -18,7 +18,7 @@ Image solidImage(int w, int h, Color4B c) {
     Image img;
     img.width = w;
     img.height = h;
-    img.rgba.resize(size_t(w) * h * 4);
+    img.rgba.resize(size_t(w) * h * 4, 0);
     for (size_t i = 0; i < img.rgba.size(); i += 4) {
         img.rgba[i] = c.r;
         img.rgba[i + 1] = c.g;

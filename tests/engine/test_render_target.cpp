@@ -21,7 +21,7 @@ Image makeImage(int w, int h, const std::function<Color4B(int x, int y)>& colour
     Image img;
     img.width = w;
     img.height = h;
-    img.rgba.resize(size_t(w) * h * 4);
+    img.rgba.resize(size_t(w) * h * 4, 0);
     for (int y = 0; y < h; ++y)
         for (int x = 0; x < w; ++x) {
             const Color4B c = colour(x, y);

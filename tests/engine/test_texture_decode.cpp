@@ -19,7 +19,7 @@ std::vector<uint8_t> pngBytes(int w, int h, Color4B c) {
     Image img;
     img.width = w;
     img.height = h;
-    img.rgba.resize(size_t(w) * h * 4);
+    img.rgba.resize(size_t(w) * h * 4, 0);
     for (size_t i = 0; i < img.rgba.size(); i += 4) {
         img.rgba[i] = c.r;
         img.rgba[i + 1] = c.g;
@@ -112,7 +112,7 @@ TEST(TextureDecode, SizesAndHitBoxesAreRightBeforeTheDecodeEnds) {
 
     gate.release();
     // The pixels arrive premultiplied, the file's colour in every texel.
-    const std::vector<uint8_t>& px = wide->getTexture()->getPixels();
+    const PixelBuffer& px = wide->getTexture()->getPixels();
     EXPECT_FALSE(wide->getTexture()->isDecodePending());
     ASSERT_EQ(px.size(), size_t(250) * 40 * 4);
     EXPECT_EQ(px[0], premultiplied(200, 128));
@@ -288,7 +288,7 @@ TEST(TextureDecode, TheCacheEmptiedMidDecodeDecodesAgainOnTheNextAsk) {
     for (Node* child : root->getChildren()) {
         auto* s = static_cast<Sprite*>(child);
         const int i = int(s->getContentSize().width) - 40;
-        const std::vector<uint8_t>& px = s->getTexture()->getPixels();
+        const PixelBuffer& px = s->getTexture()->getPixels();
         ASSERT_EQ(px.size(), size_t(40 + i) * 30 * 4);
         EXPECT_EQ(px[0], uint8_t(40 * i));
         EXPECT_EQ(px[4 * 30 + 1], 10);
@@ -320,7 +320,7 @@ TEST(TextureDecode, ManyTexturesAtOnceOnABoundedPoolThatStopsWithTheDirector) {
     for (int i = 0; i < kFiles; ++i) {
         const Texture2D* t = static_cast<Sprite*>(root->getChildren()[size_t(i)])->getTexture();
         EXPECT_FALSE(t->isDecodePending());
-        const std::vector<uint8_t>& px = t->getPixels();
+        const PixelBuffer& px = t->getPixels();
         ASSERT_EQ(px.size(), size_t(16 + i) * (64 - i / 2) * 4);
         EXPECT_EQ(px[px.size() - 4], uint8_t(i * 3)) << i;
         EXPECT_EQ(px[px.size() - 3], uint8_t(255 - i)) << i;

@@ -16,7 +16,7 @@ std::string writeSolid(const harness::TempDir& dir, const std::string& name, int
     Image img;
     img.width = w;
     img.height = h;
-    img.rgba.resize(size_t(w) * h * 4);
+    img.rgba.resize(size_t(w) * h * 4, 0);
     for (size_t i = 0; i < img.rgba.size(); i += 4) {
         img.rgba[i] = c.r;
         img.rgba[i + 1] = c.g;
