@@ -56,7 +56,10 @@ void Director::setNextScene() {
         _runningScene->onExit();
         _runningScene->cleanup();
     }
-    if (_runningScene) _runningScene->release();
+    if (_runningScene) {
+        if (_retiringScene) _retiringScene->release();
+        _retiringScene = _runningScene; // has left the stage already; only its memory waits
+    }
     _runningScene = next; // takes the reference _nextScene held
     _eventDispatcher.setSceneRoot(_runningScene);
     // The scene a transition hands over to has been running since the transition began.
@@ -117,6 +120,7 @@ void Director::mainLoop(float dt) {
     _scheduler.setCurrentFrame(_frames);
     _actionManager.setCurrentFrame(_frames);
 
+    releaseAndClear(_retiringScene);
     if (_nextScene) setNextScene();
     dispatchTouches();
     _scheduler.update(dt);
@@ -154,6 +158,7 @@ void Director::reset() {
         _runningScene->cleanup();
         releaseAndClear(_runningScene);
     }
+    releaseAndClear(_retiringScene);
     releaseAndClear(_nextScene);
     _eventDispatcher.setSceneRoot(nullptr);
     for (auto& entry : _touches) entry.second->release();

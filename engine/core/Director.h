@@ -94,6 +94,9 @@ private:
     GLView* _view = nullptr;
     Scene* _runningScene = nullptr;
     Scene* _nextScene = nullptr;
+    // The scene replaced at the start of this frame, let go at the start of the next one: freeing its
+    // textures then follows the new scene's first frame instead of delaying it.
+    Scene* _retiringScene = nullptr;
     Scheduler _scheduler;
     ActionManager _actionManager;
     EventDispatcher _eventDispatcher;

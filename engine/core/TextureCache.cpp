@@ -108,6 +108,9 @@ void TextureCache::waitForPendingDecodes(bool upload) {
                      [](const auto& a, const auto& b) { return a->cost() < b->cost(); });
     upload = upload && getTextureDevice() != nullptr;
     for (const auto& decode : pending) {
+        // Rather than sleep, take queued decodes off the pool's hands until this one is done.
+        while (!decode->isFinished() && runOneQueuedImageDecode()) {
+        }
         decode->wait();
         if (!decode->succeeded()) {
             if (decode->claimReport())

@@ -373,8 +373,12 @@ public:
                                        [&](const Job& q) { return q.task->cost() < task->cost(); });
                 const size_t parts = task->partCount();
                 for (size_t part = 0; part < parts; ++part) at = std::next(_queue.insert(at, {task, part}));
+                size_t idle = _idle;
                 for (size_t part = 0; part < parts; ++part) {
-                    if (_threads.size() < poolSize() && _idle == 0) {
+                    if (idle > 0) {
+                        --idle;
+                        _wake.notify_one();
+                    } else if (_threads.size() < poolSize()) {
                         try {
                             _threads.emplace_back([this] { work(); });
                         } catch (const std::system_error&) {
@@ -382,13 +386,30 @@ public:
                             if (_threads.empty()) here.swap(_queue);
                             break;
                         }
-                    } else {
-                        _wake.notify_one();
                     }
                 }
             }
         }
         for (Job& job : here) runJob(job);
+    }
+
+    // One queued job on the calling thread (a waiting thread lends a hand). False when nothing is
+    // queued, or a hook is set (a test holding decodes back decides which thread runs them).
+    bool runOne() {
+        Job job;
+        {
+            std::lock_guard<std::mutex> lock(_mutex);
+            if (_queue.empty() || _hook) return false;
+            job = std::move(_queue.front());
+            _queue.pop_front();
+            ++_busy;
+        }
+        runJob(job);
+        job.task.reset();
+        std::lock_guard<std::mutex> lock(_mutex);
+        --_busy;
+        if (_queue.empty() && _busy == 0) _allDone.notify_all();
+        return true;
     }
 
     void waitAll() {
@@ -480,6 +501,7 @@ std::shared_ptr<ImageDecodeTask> decodeImageAsync(std::vector<uint8_t> bytes, st
 }
 
 void waitForImageDecodes() { DecodePool::instance().waitAll(); }
+bool runOneQueuedImageDecode() { return DecodePool::instance().runOne(); }
 void stopImageDecodeThreads() { DecodePool::instance().stop(false); }
 size_t imageDecodeThreadCount() { return DecodePool::instance().threadCount(); }
 size_t imageDecodePoolSize() { return DecodePool::poolSize(); }

@@ -125,6 +125,9 @@ std::shared_ptr<ImageDecodeTask> decodeImageAsync(std::vector<uint8_t> bytes, st
                                                   bool premultiply, size_t cost = 0);
 // Blocks until every decode queued so far has ended.
 void waitForImageDecodes();
+// Runs one queued decode (or one part of a picture in segments) on the calling thread, so a thread that
+// waits for decodes helps with them. False when none is queued, or a decode hook is set.
+bool runOneQueuedImageDecode();
 // Lets the queued decodes end, then joins the decode threads. A later decode starts them again.
 void stopImageDecodeThreads();
 // Decode threads running now, and how many the pool starts.

@@ -32,9 +32,47 @@ int paeth(int a, int b, int c) {
     return pb <= pc ? b : c;
 }
 
+// Sub, Avg and Paeth for 4 bytes per pixel, with the left pixel kept in registers: each byte depends
+// on the one 4 places back, and going through memory for it would chain every byte to the store before.
+bool unfilterRow4(uint8_t type, uint8_t* cur, const uint8_t* prev, size_t n) {
+    unsigned a0 = 0, a1 = 0, a2 = 0, a3 = 0; // the reconstructed pixel to the left
+    unsigned c0 = 0, c1 = 0, c2 = 0, c3 = 0; // the pixel above that one
+    switch (type) {
+    case 1:
+        for (size_t i = 0; i + 4 <= n; i += 4) {
+            cur[i] = uint8_t(a0 = (cur[i] + a0) & 0xFF);
+            cur[i + 1] = uint8_t(a1 = (cur[i + 1] + a1) & 0xFF);
+            cur[i + 2] = uint8_t(a2 = (cur[i + 2] + a2) & 0xFF);
+            cur[i + 3] = uint8_t(a3 = (cur[i + 3] + a3) & 0xFF);
+        }
+        return true;
+    case 3:
+        for (size_t i = 0; i + 4 <= n; i += 4) {
+            cur[i] = uint8_t(a0 = (cur[i] + ((a0 + prev[i]) >> 1)) & 0xFF);
+            cur[i + 1] = uint8_t(a1 = (cur[i + 1] + ((a1 + prev[i + 1]) >> 1)) & 0xFF);
+            cur[i + 2] = uint8_t(a2 = (cur[i + 2] + ((a2 + prev[i + 2]) >> 1)) & 0xFF);
+            cur[i + 3] = uint8_t(a3 = (cur[i + 3] + ((a3 + prev[i + 3]) >> 1)) & 0xFF);
+        }
+        return true;
+    case 4:
+        for (size_t i = 0; i + 4 <= n; i += 4) {
+            const unsigned b0 = prev[i], b1 = prev[i + 1], b2 = prev[i + 2], b3 = prev[i + 3];
+            cur[i] = uint8_t(a0 = (cur[i] + unsigned(paeth(int(a0), int(b0), int(c0)))) & 0xFF);
+            cur[i + 1] = uint8_t(a1 = (cur[i + 1] + unsigned(paeth(int(a1), int(b1), int(c1)))) & 0xFF);
+            cur[i + 2] = uint8_t(a2 = (cur[i + 2] + unsigned(paeth(int(a2), int(b2), int(c2)))) & 0xFF);
+            cur[i + 3] = uint8_t(a3 = (cur[i + 3] + unsigned(paeth(int(a3), int(b3), int(c3)))) & 0xFF);
+            c0 = b0, c1 = b1, c2 = b2, c3 = b3;
+        }
+        return true;
+    default:
+        return false;
+    }
+}
+
 // Undoes one row's filter in place. `prev` is the row above, already reconstructed (zeros above the
 // first row of the picture).
 bool unfilterRow(uint8_t type, uint8_t* cur, const uint8_t* prev, size_t n, size_t bpp) {
+    if (bpp == 4 && (type == 1 || type == 3 || type == 4)) return unfilterRow4(type, cur, prev, n);
     switch (type) {
     case 0:
         return true;

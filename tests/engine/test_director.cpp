@@ -47,6 +47,32 @@ TEST(Director, ReplacementTakesEffectAtTheStartOfTheNextFrame) {
     EXPECT_EQ(log, (std::vector<std::string>{"a:enter", "a:exit", "b:enter"}));
 }
 
+// The replaced scene has ended (exit, no timers) when the new one draws its first frame, but its
+// memory (its textures above all) goes only at the start of the frame after.
+TEST(Director, AReplacedSceneIsFreedAfterTheNewScenesFirstFrame) {
+    struct Counted : Scene {
+        explicit Counted(int& alive) : _alive(alive) { ++_alive; }
+        ~Counted() override { --_alive; }
+        int& _alive;
+    };
+    int alive = 0;
+    Harness h;
+    auto* a = new Counted(alive);
+    a->init();
+    a->autorelease();
+    int aTicks = 0;
+    a->schedule([&](float) { ++aTicks; }, 0.f, "tick");
+    h.runScene(a);
+    Director::getInstance().replaceScene(Scene::create());
+    h.step(); // the new scene's first frame
+    EXPECT_EQ(alive, 1) << "still held through the first frame";
+    EXPECT_FALSE(a->isRunning());
+    const int ticks = aTicks;
+    h.step();
+    EXPECT_EQ(alive, 0) << "let go at the start of the next frame";
+    EXPECT_EQ(aTicks, ticks) << "no timer of the old scene ran meanwhile";
+}
+
 TEST(Director, FadeRunsTheNewSceneAtOnceAndEndsTheOldOneAfterItsLength) {
     std::vector<std::string> log; // outlives the harness, which ends the scenes
     Harness h;
