@@ -104,10 +104,22 @@ void TextureCache::waitForPendingDecodes(bool upload) {
     pending.swap(_pending);
     // Smallest first: while the large images are still decoding, the small ones that are done are
     // already uploaded (with a texture device), so the frame that needs them does not upload them all.
-    std::stable_sort(pending.begin(), pending.end(),
-                     [](const auto& a, const auto& b) { return a->cost() < b->cost(); });
+    // Pictures in segments go first all the same: their rows are uploaded part by part as the decode
+    // threads finish them (the decode threads took them up first, being the largest).
+    std::stable_sort(pending.begin(), pending.end(), [](const auto& a, const auto& b) {
+        const bool aParts = a->partCount() > 1, bParts = b->partCount() > 1;
+        if (aParts != bParts) return aParts;
+        return a->cost() < b->cost();
+    });
     upload = upload && getTextureDevice() != nullptr;
     for (const auto& decode : pending) {
+        if (upload && decode->partCount() > 1) {
+            auto it = _textures.find(decode->name());
+            if (it != _textures.end() && it->second->getPendingDecode() == decode.get()) {
+                it->second->uploadAsPartsArrive();
+                continue;
+            }
+        }
         // Rather than sleep, take queued decodes off the pool's hands until this one is done.
         while (!decode->isFinished() && runOneQueuedImageDecode()) {
         }

@@ -392,6 +392,16 @@ uint32_t GLRenderer::createTexture(int width, int height, const uint8_t* premult
     return name;
 }
 
+bool GLRenderer::updateTextureRows(uint32_t name, int firstRow, int width, int rows, const uint8_t* premultipliedRgba) {
+    if (!name || !premultipliedRgba || rows <= 0 || width <= 0) return false;
+    glActiveTexture(GL_TEXTURE0);
+    glBindTexture(GL_TEXTURE_2D, name);
+    _boundTexture = name;
+    glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+    glTexSubImage2D(GL_TEXTURE_2D, 0, 0, firstRow, width, rows, GL_RGBA, GL_UNSIGNED_BYTE, premultipliedRgba);
+    return glGetError() == GL_NO_ERROR;
+}
+
 void GLRenderer::setTextureAliased(uint32_t name, bool aliased) {
     if (!name) return;
     flush(); // quads already queued sample with the filter they were queued with

@@ -55,6 +55,7 @@ public:
     uint32_t createTexture(int width, int height, const uint8_t* premultipliedRgba, bool aliased) override;
     void setTextureAliased(uint32_t name, bool aliased) override;
     void destroyTexture(uint32_t name) override;
+    bool updateTextureRows(uint32_t name, int firstRow, int width, int rows, const uint8_t* premultipliedRgba) override;
 
     // ---- RenderTargetDevice ----
     uint32_t createRenderTarget(int width, int height, uint32_t& textureName) override;

@@ -247,6 +247,13 @@ ImageDecodeTask::ImageDecodeTask(std::vector<uint8_t> bytes, std::string name, b
         _image.width = plan->width;
         _image.height = plan->height;
         _image.rgba.resize(size_t(plan->width) * size_t(plan->height) * 4);
+        _partBase = _image.rgba.data();
+        _partRowBytes = size_t(plan->width) * 4;
+        _partDone.reset(new std::atomic<bool>[_partCount]);
+        for (size_t i = 0; i < _partCount; ++i) {
+            _partDone[i] = false;
+            _partRows.emplace_back(plan->segments[i].firstRow, plan->segments[i].rows);
+        }
         _plan = std::move(plan);
     }
     _partsLeft = _partCount;
@@ -298,8 +305,16 @@ void ImageDecodeTask::runPart(size_t part) {
         if (part >= _partCount) return;
         // Parts write disjoint rows of _image and their own entry of _sums; nothing else is touched
         // until the last of them.
-        if (!_partFailed.load() && !decodePngSegment(*_plan, part, _image.rgba.data(), _premultiply, _sums[part]))
+        if (!_partFailed.load() && decodePngSegment(*_plan, part, _partBase, _premultiply, _sums[part])) {
+            _partDone[part].store(true, std::memory_order_release);
+            {
+                std::lock_guard<std::mutex> lock(_mutex);
+                ++_partsDoneCount;
+            }
+            _done.notify_all();
+        } else {
             _partFailed = true;
+        }
         if (_partsLeft.fetch_sub(1) == 1) finishParts();
         return;
     }
@@ -325,12 +340,45 @@ void ImageDecodeTask::runPart(size_t part) {
     _done.notify_all();
 }
 
+bool ImageDecodeTask::isPartDone(size_t part) const {
+    return _partDone && part < _partCount && _partDone[part].load(std::memory_order_acquire);
+}
+
+size_t ImageDecodeTask::partsDone() const {
+    std::lock_guard<std::mutex> lock(_mutex);
+    return _partsDoneCount;
+}
+
+const uint8_t* ImageDecodeTask::partPixels(size_t part) const {
+    if (!_partBase || part >= _partCount) return nullptr;
+    return _partBase + size_t(_partRows[part].first) * _partRowBytes;
+}
+
+void ImageDecodeTask::waitForPartsDone(size_t count) const {
+    std::unique_lock<std::mutex> lock(_mutex);
+    _done.wait(lock, [&] { return _finished || _partsDoneCount >= count; });
+}
+
+bool ImageDecodeTask::decodedInParts() const {
+    std::lock_guard<std::mutex> lock(_mutex);
+    return _finished && _inParts;
+}
+
 void ImageDecodeTask::finishParts() {
-    Image image = std::move(_image);
+    // Only the storage's owner moves here (the parts' rows stay where they are, for whoever reads them).
+    Image image;
+    {
+        std::lock_guard<std::mutex> lock(_mutex);
+        image = std::move(_image);
+    }
     std::string error;
-    bool ok = !_partFailed.load() && pngSegmentSumsMatch(*_plan, _sums);
-    if (!ok) {
-        // The restart points do not describe this stream: decode it as any PNG.
+    const bool inParts = !_partFailed.load() && pngSegmentSumsMatch(*_plan, _sums);
+    bool ok = inParts;
+    if (!inParts) {
+        // The restart points do not describe this stream: decode it as any PNG, into storage of its
+        // own (a reader may still be looking at the parts' rows).
+        _partStorage = std::move(image.rgba);
+        image = Image();
         ok = decodeImageInto(_bytes.data(), _bytes.size(), image, &error);
         if (ok && _premultiply) premultiplyAlpha(image);
     }
@@ -339,6 +387,7 @@ void ImageDecodeTask::finishParts() {
     {
         std::lock_guard<std::mutex> lock(_mutex);
         _ok = ok;
+        _inParts = inParts;
         _image = ok ? std::move(image) : Image();
         _error = std::move(error);
         _finished = true;

@@ -91,6 +91,19 @@ public:
 
     // How many parts the decode has (1 unless the file is in restart segments).
     size_t partCount() const { return _partCount; }
+    // Parts of a picture in segments, as they end: whether part `part` has decoded, and its rows
+    // (premultiplied when asked) in the picture's final storage. A part's rows may be read from its end
+    // on, until the image is taken; they hold the final pixels only if decodedInParts() says so at the
+    // end (otherwise the file was decoded again the ordinary way).
+    bool isPartDone(size_t part) const;
+    size_t partsDone() const;
+    int partFirstRow(size_t part) const { return _partRows[part].first; }
+    int partRows(size_t part) const { return _partRows[part].second; }
+    const uint8_t* partPixels(size_t part) const;
+    // Blocks until `count` parts have decoded, or the task has ended.
+    void waitForPartsDone(size_t count) const;
+    // After wait(): whether the pixels are the parts' own (the segments checked out).
+    bool decodedInParts() const;
     // Runs part `part` on the calling thread (what a worker does); the task finishes with its last part.
     void runPart(size_t part);
     // Runs every part on the calling thread.
@@ -115,6 +128,13 @@ private:
     std::unique_ptr<PngSegmentPlan> _plan;
     size_t _partCount = 1;
     std::vector<uint32_t> _sums;
+    std::vector<std::pair<int, int>> _partRows;        // first row and row count of each part
+    std::unique_ptr<std::atomic<bool>[]> _partDone;     // each part decoded
+    size_t _partsDoneCount = 0;                         // under _mutex
+    uint8_t* _partBase = nullptr;                       // the parts' storage (never moves)
+    size_t _partRowBytes = 0;
+    PixelBuffer _partStorage;                           // kept when the file had to be decoded again
+    bool _inParts = false;                              // under _mutex
     std::atomic<size_t> _partsLeft{0};
     std::atomic<bool> _partFailed{false};
 };

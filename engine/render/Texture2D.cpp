@@ -3,6 +3,7 @@
 #include "engine/base/Log.h"
 
 #include <atomic>
+#include <vector>
 
 namespace engine {
 namespace {
@@ -97,6 +98,41 @@ uint32_t Texture2D::getDeviceName() {
         }
     }
     return _deviceName;
+}
+
+uint32_t Texture2D::uploadAsPartsArrive() {
+    if (_deviceName || !g_device || !_pending || _pending->partCount() < 2) return getDeviceName();
+    const std::shared_ptr<ImageDecodeTask> decode = _pending;
+    const uint32_t name = g_device->createTexture(_width, _height, nullptr, _aliased);
+    if (!name) return getDeviceName();
+    const size_t parts = decode->partCount();
+    std::vector<bool> sent(parts, false);
+    size_t left = parts;
+    bool ok = true;
+    while (left > 0 && ok) {
+        const size_t seen = decode->partsDone();
+        bool progress = false;
+        for (size_t p = 0; p < parts && ok; ++p) {
+            if (sent[p] || !decode->isPartDone(p)) continue;
+            ok = g_device->updateTextureRows(name, decode->partFirstRow(p), _width, decode->partRows(p),
+                                             decode->partPixels(p));
+            sent[p] = true;
+            --left;
+            progress = true;
+        }
+        if (left == 0 || progress || !ok) continue;
+        if (decode->isFinished()) break; // a part failed: the rest will not come this way
+        if (!runOneQueuedImageDecode()) decode->waitForPartsDone(seen + 1);
+    }
+    decode->wait();
+    if (ok && left == 0 && decode->succeeded() && decode->decodedInParts()) {
+        _deviceName = name;
+        _pending = nullptr;
+        decode->takeImage(); // on the device now
+        return _deviceName;
+    }
+    g_device->destroyTexture(name);
+    return getDeviceName(); // the whole picture the ordinary way (or its failure)
 }
 
 size_t Texture2D::getMemoryBytes() const {

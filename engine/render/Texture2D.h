@@ -23,7 +23,14 @@ namespace engine {
 class TextureDevice {
 public:
     virtual ~TextureDevice() = default;
+    // `premultipliedRgba` may be null: the storage is made and filled later (updateTextureRows).
     virtual uint32_t createTexture(int width, int height, const uint8_t* premultipliedRgba, bool aliased) = 0;
+    // Replaces rows [firstRow, firstRow + rows) of a texture `width` texels wide; false when the device
+    // cannot (the caller then uploads the whole picture).
+    virtual bool updateTextureRows(uint32_t name, int firstRow, int width, int rows, const uint8_t* premultipliedRgba) {
+        (void)name, (void)firstRow, (void)width, (void)rows, (void)premultipliedRgba;
+        return false;
+    }
     virtual void setTextureAliased(uint32_t name, bool aliased) = 0;
     virtual void destroyTexture(uint32_t name) = 0;
 };
@@ -55,6 +62,10 @@ public:
 
     // The device name, uploading first if needed; 0 when there is no device.
     uint32_t getDeviceName();
+    // The same, for a picture decoded in segments: each segment's rows go to the device as soon as they
+    // are decoded, while the others still are (the calling thread lends the decoders a hand between
+    // them). Any other texture: getDeviceName().
+    uint32_t uploadAsPartsArrive();
     bool isUploaded() const { return _deviceName != 0; }
 
     // Premultiplied RGBA rows from the top (waiting for a pending decode); empty once uploaded, and

@@ -5,12 +5,14 @@
 // pool then decodes the file the ordinary way, with libpng's outcome, and nothing crashes.
 #include "engine/render/Image.h"
 #include "engine/render/PngSegments.h"
+#include "engine/render/Texture2D.h"
 
 #include <gtest/gtest.h>
 #include <zlib.h>
 
 #include <cstring>
 #include <functional>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -114,6 +116,23 @@ std::vector<uint8_t> writePng(const Fixture& f) {
     return png;
 }
 
+// Flips a bit of the zlib stream's trailer (its Adler-32), keeping the chunk's CRC right so that only
+// the checksum is wrong.
+void breakStreamChecksum(std::vector<uint8_t>& png) {
+    auto be32 = [&](size_t at) {
+        return (uint32_t(png[at]) << 24) | (uint32_t(png[at + 1]) << 16) | (uint32_t(png[at + 2]) << 8) | png[at + 3];
+    };
+    size_t at = 8, lastIdat = 0;
+    while (at + 12 <= png.size()) {
+        if (std::memcmp(&png[at + 4], "IDAT", 4) == 0) lastIdat = at;
+        at += be32(at) + 12;
+    }
+    const uint32_t len = be32(lastIdat);
+    png[lastIdat + 8 + len - 4] ^= 0x5A;
+    const uint32_t crc = uint32_t(crc32(0, &png[lastIdat + 4], len + 4));
+    for (int i = 0; i < 4; ++i) png[lastIdat + 8 + len + i] = uint8_t(crc >> (24 - 8 * i));
+}
+
 // What the decode pool makes of the bytes, premultiplied as the texture cache asks.
 struct PoolResult {
     bool ok = false;
@@ -204,23 +223,7 @@ TEST(PngSegments, RestartPointsThatDoNotDescribeTheStreamAreNeverTrusted) {
          },
          {}},
         {"a wrong stream checksum", true, {},
-         [](std::vector<uint8_t>& png) {
-             // The trailer is the last 4 bytes of the second IDAT's data: before its CRC and IEND (12).
-             const size_t trailer = png.size() - 12 - 4 - 4;
-             png[trailer] ^= 0x5A;
-             // Keep the chunk's CRC right so only the checksum is wrong.
-             size_t at = 8;
-             size_t lastIdat = 0;
-             while (at + 12 <= png.size()) {
-                 const uint32_t len = (uint32_t(png[at]) << 24) | (png[at + 1] << 16) | (png[at + 2] << 8) | png[at + 3];
-                 if (std::memcmp(&png[at + 4], "IDAT", 4) == 0) lastIdat = at;
-                 at += len + 12;
-             }
-             const uint32_t len = (uint32_t(png[lastIdat]) << 24) | (png[lastIdat + 1] << 16) | (png[lastIdat + 2] << 8) |
-                                  png[lastIdat + 3];
-             const uint32_t crc = uint32_t(crc32(0, &png[lastIdat + 4], len + 4));
-             for (int i = 0; i < 4; ++i) png[lastIdat + 8 + len + i] = uint8_t(crc >> (24 - 8 * i));
-         }},
+         [](std::vector<uint8_t>& png) { breakStreamChecksum(png); }},
         {"a damaged restart chunk (bad CRC)", false, {},
          [](std::vector<uint8_t>& png) {
              // IHDR ends at 8 + 25; the restart chunk's first data byte follows its length and type.
@@ -265,4 +268,90 @@ TEST(PngSegments, OrdinaryFilesAreOnePart) {
     const uint8_t junk[] = {0x89, 'P', 'N', 'G'};
     EXPECT_FALSE(planPngSegments(junk, sizeof junk, plan));
     EXPECT_FALSE(planPngSegments(nullptr, 0, plan));
+}
+
+namespace {
+
+// A texture device that keeps what it is given, texel for texel.
+struct RecordingDevice : TextureDevice {
+    struct Stored {
+        int width = 0, height = 0;
+        PixelBuffer texels;
+    };
+    bool rowUpdates = true;
+    std::map<uint32_t, Stored> textures;
+    std::vector<std::pair<int, int>> updates; // first row and rows of each update
+    uint32_t next = 1;
+    uint32_t createTexture(int width, int height, const uint8_t* rgba, bool) override {
+        Stored s;
+        s.width = width;
+        s.height = height;
+        s.texels.assign(size_t(width) * height * 4, 0xEE);
+        if (rgba) std::memcpy(s.texels.data(), rgba, s.texels.size());
+        textures[next] = std::move(s);
+        return next++;
+    }
+    bool updateTextureRows(uint32_t name, int firstRow, int width, int rows, const uint8_t* rgba) override {
+        if (!rowUpdates) return false;
+        Stored& s = textures.at(name);
+        EXPECT_EQ(width, s.width);
+        EXPECT_LE(firstRow + rows, s.height);
+        std::memcpy(s.texels.data() + size_t(firstRow) * width * 4, rgba, size_t(rows) * width * 4);
+        updates.emplace_back(firstRow, rows);
+        return true;
+    }
+    void setTextureAliased(uint32_t, bool) override {}
+    void destroyTexture(uint32_t name) override { textures.erase(name); }
+};
+
+struct DeviceScope {
+    explicit DeviceScope(TextureDevice* d) : previous(getTextureDevice()) { setTextureDevice(d); }
+    ~DeviceScope() { setTextureDevice(previous); }
+    TextureDevice* previous;
+};
+
+} // namespace
+
+// A picture in segments reaches the device part by part, and the texture holds exactly libpng's
+// pixels; when the segments do not check out, or the device cannot update rows, the whole picture is
+// uploaded the ordinary way instead.
+TEST(PngSegments, TexturesUploadPartByPartOrAsAWhole) {
+    struct Case {
+        const char* what;
+        bool damaged;    // a wrong stream checksum: the parts decode, the whole does not check out
+        bool rowUpdates; // the device takes row updates
+        size_t updates;  // row updates expected
+    };
+    for (const Case& c : {Case{"parts", false, true, 4}, Case{"damaged sum", true, true, 4},
+                          Case{"no row updates", false, false, 0}}) {
+        SCOPED_TRACE(c.what);
+        Fixture f;
+        std::vector<uint8_t> png = writePng(f);
+        if (c.damaged) breakStreamChecksum(png);
+        Image expected;
+        const bool libpng = decodeImage(png.data(), png.size(), expected);
+        premultiplyAlpha(expected);
+
+        RecordingDevice device;
+        device.rowUpdates = c.rowUpdates;
+        DeviceScope scope(&device);
+        Texture2D* texture =
+            Texture2D::createWithPendingDecode(37, 29, decodeImageAsync(png, "fixture.png", true, 37 * 29), "fixture.png");
+        ASSERT_NE(texture, nullptr);
+        const uint32_t name = texture->uploadAsPartsArrive();
+        EXPECT_EQ(device.updates.size(), c.updates);
+        if (libpng) {
+            ASSERT_NE(name, 0u);
+            ASSERT_EQ(device.textures.count(name), 1u);
+            EXPECT_TRUE(device.textures[name].texels == expected.rgba);
+            EXPECT_EQ(device.textures.size(), 1u) << "a texture given up on is destroyed";
+        } else {
+            EXPECT_EQ(name, 0u);
+            EXPECT_TRUE(texture->isBroken());
+            EXPECT_TRUE(device.textures.empty());
+        }
+        EXPECT_TRUE(texture->getPixels().empty()) << "nothing left on the CPU";
+        AutoreleasePool::instance().drain();
+        EXPECT_TRUE(device.textures.empty());
+    }
 }
