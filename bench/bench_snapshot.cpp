@@ -1,4 +1,4 @@
-// The share shot on the cake selection, and a render-target read-back.
+// The share shot on the cake selection, GetTree on both decorating tables, and a render-target read-back.
 //
 //   bench_snapshot [runs=9]
 //
@@ -8,12 +8,17 @@
 // back to back meanwhile; the JPEG encode and write run on the save thread). Baseline: the median
 // steady frame of the same scene, measured just before each shot.
 //
+// GetTree (the decorated cake's picture that each decorating table writes at its next button), on
+// both tables: the same three figures, against the steady frame of that table.
+//
 // Read-back: RenderTexture::readPixels of a 768 x 1024 target holding the scene, against a bare
 // glReadPixels of the same framebuffer.
 #include "common/GameBoot.h"
 #include "common/Stats.h"
 
 #include "toolkit/Snapshot.h"
+#include "workshop/CakeDecore.h"
+#include "workshop/CakeDecoreWithSicker.h"
 
 #include <sys/stat.h>
 #include <unistd.h>
@@ -96,6 +101,67 @@ int main(int argc, char** argv) {
     }
     target->release();
 
+    // GetTree: the decorated cake's picture at the next button of each decorating table. Main thread
+    // in the call (the offscreen renders, the mask, the save handed to the save thread), the next frame,
+    // and the call until the file is in place (it is renamed into place once complete).
+    struct TreeResult {
+        const char* scene;
+        std::vector<double> callMs, nextFrameMs, writtenMs, steadyMs;
+        int missed = 0;
+    };
+    std::vector<TreeResult> trees;
+    for (size_t entry : {size_t(5), size_t(6)}) {
+        boot.switchTo(scenes[entry]);
+        boot.frames(60);
+        Node* layer = bench::GameBoot::runningLayer();
+        auto* cream = dynamic_cast<CakeDecore*>(layer);
+        auto* sticker = dynamic_cast<CakeDecoreWithSicker*>(layer);
+        if (!cream && !sticker) {
+            std::fprintf(stderr, "%s did not start\n", scenes[entry].name);
+            return 1;
+        }
+        if (cream) {
+            // Three decoratives on the cake, as a player leaves them.
+            for (int item : {3, 11, 24}) cream->ApplyIteam(CakeDecore::kDecorTag, item);
+            boot.frames(60);
+        } else {
+            sticker->ApplyIteam(CakeDecoreWithSicker::kStickerTag, 2);
+            boot.frames(60);
+        }
+        const std::string file = boot.writable() + (cream ? CakeDecore::kTreeFile : "my_cake.png");
+        TreeResult result;
+        result.scene = scenes[entry].name;
+        for (int r = 0; r < runs + 1; ++r) {
+            std::vector<double> steady;
+            for (int f = 0; f < 15; ++f) {
+                const Clock::time_point a = Clock::now();
+                boot.frame();
+                steady.push_back(msBetween(a, Clock::now()));
+            }
+            ::unlink(file.c_str());
+            const Clock::time_point t0 = Clock::now();
+            if (cream) cream->GetTree();
+            else sticker->GetTree();
+            const Clock::time_point t1 = Clock::now();
+            boot.frame();
+            const Clock::time_point t2 = Clock::now();
+            struct stat st{};
+            int frames = 1;
+            while (::stat(file.c_str(), &st) != 0 && frames < 600) {
+                boot.frame();
+                ++frames;
+            }
+            const Clock::time_point t3 = Clock::now();
+            if (::stat(file.c_str(), &st) != 0 || st.st_size == 0) ++result.missed;
+            if (r == 0) continue; // warm-up
+            result.callMs.push_back(msBetween(t0, t1));
+            result.nextFrameMs.push_back(msBetween(t1, t2));
+            result.writtenMs.push_back(msBetween(t0, t3));
+            result.steadyMs.push_back(median(steady));
+        }
+        trees.push_back(std::move(result));
+    }
+
     const double steady = median(steadyMs);
     std::printf("share shot on the cake selection (%d runs, headless %s)\n", runs,
                 reinterpret_cast<const char*>(glGetString(GL_RENDERER)));
@@ -110,5 +176,18 @@ int main(int argc, char** argv) {
     std::printf("  RenderTexture::readPixels:        %8.3f ms\n", median(readMs));
     std::printf("  bare glReadPixels (baseline):     %8.3f ms\n", median(rawMs));
     std::printf("  ratio:                            %8.2f\n", median(readMs) / median(rawMs));
-    return missed ? 2 : 0;
+    int treeMissed = 0;
+    for (const TreeResult& t : trees) {
+        const double frame = median(t.steadyMs);
+        std::printf("GetTree on the %s (%d runs)\n", t.scene, runs);
+        std::printf("  steady frame (baseline):          %8.3f ms\n", frame);
+        std::printf("  main thread in the call:          %8.3f ms  (%.2f frames)\n", median(t.callMs), median(t.callMs) / frame);
+        std::printf("  main thread, the next frame:      %8.3f ms  (%.2f frames)\n", median(t.nextFrameMs),
+                    median(t.nextFrameMs) / frame);
+        std::printf("  call until the picture is written:%8.3f ms  (runs %.2f .. %.2f)\n", median(t.writtenMs),
+                    bench::minOf(t.writtenMs), bench::maxOf(t.writtenMs));
+        if (t.missed) std::printf("  (%d pictures were not written)\n", t.missed);
+        treeMissed += t.missed;
+    }
+    return missed || treeMissed ? 2 : 0;
 }

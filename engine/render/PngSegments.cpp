@@ -2,6 +2,7 @@
 
 #include <zlib.h>
 
+#include <algorithm>
 #include <cstring>
 
 namespace engine {
@@ -209,41 +210,72 @@ bool decodePngSegment(const PngSegmentPlan& plan, size_t index, uint8_t* rgba, b
     const PngSegmentPlan::Segment& seg = plan.segments[index];
     const size_t rowBytes = plan.rowBytes();
     const size_t stride = rowBytes + 1;
-    const size_t want = size_t(seg.rows) * stride;
+    const size_t bpp = size_t(plan.channels);
     const bool lastSegment = index + 1 == plan.segments.size();
 
-    // Reused by each decode thread: the segments of a scene's pictures are all about the same size.
-    thread_local std::vector<uint8_t> scratch;
-    scratch.resize(want + 1); // one byte more than the rows: a segment that inflates to more is wrong
+    // The rows are inflated a batch at a time into a small buffer (whatever the picture's size): slot 0
+    // holds the row above the batch (reconstructed; zeros above the picture's first row), slots 1 to
+    // kBatch the batch itself.
+    constexpr int kBatch = 32;
+    std::vector<uint8_t> buffer((kBatch + 1) * stride, 0);
 
     z_stream zs;
     std::memset(&zs, 0, sizeof zs);
     if (inflateInit2(&zs, -15) != Z_OK) return false;
     zs.next_in = const_cast<Bytef*>(plan.stream + seg.offset);
     zs.avail_in = static_cast<uInt>(seg.size);
-    zs.next_out = scratch.data();
-    zs.avail_out = static_cast<uInt>(want + 1);
-    const int rc = inflate(&zs, Z_SYNC_FLUSH);
-    const bool inflated = zs.total_out == want && zs.avail_in == 0 &&
-                          (lastSegment ? rc == Z_STREAM_END : (rc == Z_OK || rc == Z_BUF_ERROR));
-    inflateEnd(&zs);
-    if (!inflated) return false;
-
-    adler = static_cast<uint32_t>(adler32(adler32(0L, nullptr, 0), scratch.data(), static_cast<uInt>(want)));
-
-    const size_t bpp = size_t(plan.channels);
-    thread_local std::vector<uint8_t> zeros;
-    if (zeros.size() < rowBytes) zeros.assign(rowBytes, 0);
-    for (int r = 0; r < seg.rows; ++r) {
-        uint8_t* row = scratch.data() + size_t(r) * stride;
-        const uint8_t type = row[0];
-        const uint8_t* above = r > 0 ? row - stride + 1 : zeros.data();
-        // The row above a segment's first row belongs to another segment: only filters that ignore it.
-        if (r == 0 && seg.firstRow > 0 && type > 1) return false;
-        if (!unfilterRow(type, row + 1, above, rowBytes, bpp)) return false;
-        storeRow(row + 1, plan.width, plan.channels, premultiply,
-                 rgba + (size_t(seg.firstRow) + size_t(r)) * size_t(plan.width) * 4);
+    uLong sum = adler32(0L, nullptr, 0);
+    bool ok = true, ended = false;
+    for (int done = 0; done < seg.rows && ok;) {
+        const int batch = std::min(kBatch, seg.rows - done);
+        const size_t want = size_t(batch) * stride;
+        uint8_t* first = buffer.data() + stride;
+        zs.next_out = first;
+        zs.avail_out = static_cast<uInt>(want);
+        while (zs.avail_out > 0 && !ended) {
+            const uInt before = zs.avail_out;
+            const int rc = inflate(&zs, Z_SYNC_FLUSH);
+            if (rc == Z_STREAM_END) ended = true;
+            else if (rc != Z_OK || zs.avail_out == before) break; // damaged, or the input ran out
+        }
+        // Whole rows, and the stream's end only after the picture's last row.
+        if (zs.avail_out != 0 || (ended && !(lastSegment && done + batch == seg.rows))) {
+            ok = false;
+            break;
+        }
+        sum = adler32(sum, first, static_cast<uInt>(want));
+        for (int r = 0; r < batch && ok; ++r) {
+            uint8_t* row = first + size_t(r) * stride;
+            const uint8_t type = row[0];
+            const uint8_t* above = row - stride + 1;
+            // The row above a segment's first row belongs to another segment: only filters that ignore it.
+            if (done + r == 0 && seg.firstRow > 0 && type > 1) ok = false;
+            else if (!unfilterRow(type, row + 1, above, rowBytes, bpp)) ok = false;
+            else
+                storeRow(row + 1, plan.width, plan.channels, premultiply,
+                         rgba + (size_t(seg.firstRow) + size_t(done + r)) * size_t(plan.width) * 4);
+        }
+        std::memcpy(buffer.data(), first + size_t(batch - 1) * stride, stride); // the next batch's row above
+        done += batch;
     }
+    if (ok) {
+        // What follows the rows: the end of the stream for the last segment (if not met yet), the
+        // flush's empty block for the others; no byte of output, and no input left over.
+        uint8_t spare = 0;
+        zs.next_out = &spare;
+        zs.avail_out = 1;
+        while (ok && zs.avail_in > 0 && !ended) {
+            const uInt before = zs.avail_in;
+            const int rc = inflate(&zs, Z_SYNC_FLUSH);
+            if (rc == Z_STREAM_END) ended = true;
+            else if (rc != Z_OK && rc != Z_BUF_ERROR) ok = false;
+            else if (zs.avail_in == before) ok = false;
+        }
+        ok = ok && zs.avail_out == 1 && zs.avail_in == 0 && ended == lastSegment;
+    }
+    inflateEnd(&zs);
+    if (!ok) return false;
+    adler = static_cast<uint32_t>(sum);
     return true;
 }
 
