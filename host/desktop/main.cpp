@@ -244,6 +244,8 @@ int runAutoplay(const Options& options, desktop::DesktopHostConfig config) {
                     const int cake = (options.autoplayCake > 0 ? options.autoplayCake - 1 + i : i) % 3 + 1;
                     player.playCake(cake);
                     shooting = false;
+                    // The scene the home screen replaced is freed at the start of the frame after.
+                    player.frame();
                     const uint64_t untrimmed = autoplay::residentBytes();
                     last = autoplay::residentBytes(true);
                     if (i == 0) first = last;
