@@ -27,3 +27,10 @@ engine::ParticleSystemQuad* AddParticle(engine::Node* parent, const char* file, 
 
 // Scale to 1.1 over 0.2 s, then back to 1.0 over 0.2 s.
 void ScaleInOutEffectOnce(engine::Node* node);
+
+// `image` drawn through the alpha of `mask`: a new sprite the size of the mask, standing where the mask
+// stands (the image moved by `offsetX` to the left and `offsetY` up first). The mask writes colour and
+// alpha, sampled without blurring its edge; the image is weighted by the alpha it left. Both inputs go
+// back to their places, keeping the blend settings the masking needs. Null (logged) when the mask has no
+// size; null without a line when an input is missing.
+engine::Sprite* maskedSprite(engine::Sprite* image, engine::Sprite* mask, float offsetX, float offsetY);

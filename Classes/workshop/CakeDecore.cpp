@@ -698,43 +698,7 @@ void CakeDecore::GetTree() {
 }
 
 Sprite* CakeDecore::maskedSpriteWithSprite1(Sprite* image, Sprite* mask, float offsetX, float offsetY) {
-    if (!image || !mask) return nullptr;
-    // 1-3. The mask's position falls on the target's centre.
-    const Vec2 imagePos = image->getPosition();
-    const Vec2 maskPos = mask->getPosition();
-    const Size is = image->getContentSize();
-    const Size ms = mask->getContentSize();
-    image->setPosition(Vec2(is.width / 2 - maskPos.x + ms.width / 2 - offsetX,
-                            is.height / 2 - maskPos.y + ms.height / 2 + offsetY));
-    mask->setPosition(Vec2(ms.width / 2, ms.height / 2));
-
-    // 4.
-    RenderTexture* target = RenderTexture::create(static_cast<int>(ms.width), static_cast<int>(ms.height));
-    if (!target) {
-        image->setPosition(imagePos);
-        mask->setPosition(maskPos);
-        return nullptr;
-    }
-    // 5. The mask overwrites colour and alpha, sampled without blurring its edge.
-    mask->setBlendFunc(BlendFunc{blend::ONE, blend::ZERO});
-    if (Texture2D* texture = mask->getTexture()) texture->setAliasTexParameters();
-    // 6. The image is weighted by the alpha the mask left.
-    image->setBlendFunc(BlendFunc{blend::DST_ALPHA, blend::ZERO});
-
-    // 7.
-    target->begin();
-    target->drawNode(mask);
-    target->drawNode(image);
-    target->end();
-    RenderTexture::renderer().flush();
-
-    // 8, 9.
-    Sprite* result = Sprite::createWithTexture(target->getTexture());
-    result->setFlippedY(true);
-    image->setPosition(imagePos);
-    mask->setPosition(maskPos);
-    result->setPosition(maskPos);
-    return result;
+    return maskedSprite(image, mask, offsetX, offsetY);
 }
 
 void CakeDecore::RedirectLevel(float) {
