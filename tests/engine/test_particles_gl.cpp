@@ -2,6 +2,7 @@
 // they are, and the skeleton's attachments show their atlas regions with their blend modes.
 #include "FxRecorder.h"
 #include "Harness.h"
+#include "Pictures.h"
 #include "engine/nodes/ParticleSystem.h"
 #include "engine/nodes/SkeletonAnimation.h"
 
@@ -15,10 +16,7 @@ using harness::Harness;
 namespace {
 
 harness::Options glOptions() {
-    harness::Options o;
-    o.width = o.height = 200;
-    o.designWidth = o.designHeight = 200.f;
-    o.gl = true;
+    harness::Options o = harness::glOptions(200, 200);
     o.resources = fxtest::fixtures();
     return o;
 }

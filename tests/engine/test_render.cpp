@@ -1,6 +1,7 @@
 // Pixel tests of the GLES2 renderer on the headless EGL context: transforms, blending, batching,
 // clipping and render targets, checked at known pixels of small generated images.
 #include "Harness.h"
+#include "Pictures.h"
 
 #include "engine/nodes/RenderTexture.h"
 
@@ -13,35 +14,14 @@ using harness::Harness;
 
 namespace {
 
-// A solid image, or one whose left and right halves differ.
-Image solidImage(int w, int h, Color4B c) {
-    Image img;
-    img.width = w;
-    img.height = h;
-    img.rgba.resize(size_t(w) * h * 4, 0);
-    for (size_t i = 0; i < img.rgba.size(); i += 4) {
-        img.rgba[i] = c.r;
-        img.rgba[i + 1] = c.g;
-        img.rgba[i + 2] = c.b;
-        img.rgba[i + 3] = c.a;
-    }
-    return img;
-}
+using harness::glOptions;
+using harness::setPixel;
+using harness::solidImage;
+using harness::writePng;
 
-void setPixel(Image& img, int x, int y, Color4B c) {
-    uint8_t* p = &img.rgba[(size_t(y) * img.width + x) * 4];
-    p[0] = c.r;
-    p[1] = c.g;
-    p[2] = c.b;
-    p[3] = c.a;
-}
-
-std::string writePng(const harness::TempDir& dir, const std::string& name, const Image& img) {
-    std::vector<uint8_t> bytes;
-    EXPECT_TRUE(encodePng(img, true, bytes));
-    const std::string path = dir.path() + name;
-    EXPECT_TRUE(FileUtils::writeFileAtomically(path, bytes.data(), bytes.size()));
-    return path;
+// Close enough for linear filtering and 8-bit rounding.
+::testing::AssertionResult near(Color4B got, Color4B want, int tolerance = 3) {
+    return harness::colourNear(got, want, tolerance);
 }
 
 constexpr Color4B kRed{255, 0, 0, 255};
@@ -50,26 +30,6 @@ constexpr Color4B kBlue{0, 0, 255, 255};
 constexpr Color4B kWhite{255, 255, 255, 255};
 constexpr Color4B kBlack{0, 0, 0, 255};
 
-// Close enough for linear filtering and 8-bit rounding.
-::testing::AssertionResult near(Color4B got, Color4B want, int tolerance = 3) {
-    auto d = [](int a, int b) { return std::abs(a - b); };
-    if (d(got.r, want.r) <= tolerance && d(got.g, want.g) <= tolerance && d(got.b, want.b) <= tolerance &&
-        d(got.a, want.a) <= tolerance)
-        return ::testing::AssertionSuccess();
-    return ::testing::AssertionFailure() << "got (" << int(got.r) << "," << int(got.g) << "," << int(got.b) << ","
-                                         << int(got.a) << ") want (" << int(want.r) << "," << int(want.g) << ","
-                                         << int(want.b) << "," << int(want.a) << ")";
-}
-
-harness::Options glOptions(int w = 200, int h = 200) {
-    harness::Options o;
-    o.width = w;
-    o.height = h;
-    o.designWidth = float(w);
-    o.designHeight = float(h);
-    o.gl = true;
-    return o;
-}
 
 // Frame pixel at a world (design) point, the view being the design size.
 Color4B at(const Image& frame, float x, float y) {

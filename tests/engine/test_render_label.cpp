@@ -1,6 +1,7 @@
 // System-font labels: the family is found through fontconfig, the text is rasterised with FreeType,
 // the label's size is its text's size, and the text really reaches the screen in its colour.
 #include "Harness.h"
+#include "Pictures.h"
 
 #include "engine/nodes/Label.h"
 
@@ -12,15 +13,7 @@ using namespace engine;
 using harness::Harness;
 
 namespace {
-harness::Options glOptions() {
-    harness::Options o;
-    o.width = 300;
-    o.height = 100;
-    o.designWidth = 300;
-    o.designHeight = 100;
-    o.gl = true;
-    return o;
-}
+harness::Options glOptions() { return harness::glOptions(300, 100); }
 
 struct Ink {
     int count = 0;

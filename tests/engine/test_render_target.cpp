@@ -2,6 +2,7 @@
 // sprite of a target, and saving pictures (PNG keeps alpha, JPEG opens elsewhere, failures are
 // reported as failures and leave no file).
 #include "Harness.h"
+#include "Pictures.h"
 
 #include "engine/nodes/RenderTexture.h"
 
@@ -17,29 +18,12 @@ using harness::Harness;
 
 namespace {
 
-Image makeImage(int w, int h, const std::function<Color4B(int x, int y)>& colour) {
-    Image img;
-    img.width = w;
-    img.height = h;
-    img.rgba.resize(size_t(w) * h * 4, 0);
-    for (int y = 0; y < h; ++y)
-        for (int x = 0; x < w; ++x) {
-            const Color4B c = colour(x, y);
-            uint8_t* p = &img.rgba[(size_t(y) * w + x) * 4];
-            p[0] = c.r;
-            p[1] = c.g;
-            p[2] = c.b;
-            p[3] = c.a;
-        }
-    return img;
-}
+using harness::glOptions;
+using harness::makeImage;
+using harness::writePng;
 
-std::string writePng(const harness::TempDir& dir, const std::string& name, const Image& img) {
-    std::vector<uint8_t> bytes;
-    EXPECT_TRUE(encodePng(img, true, bytes));
-    const std::string path = dir.path() + name;
-    EXPECT_TRUE(FileUtils::writeFileAtomically(path, bytes.data(), bytes.size()));
-    return path;
+::testing::AssertionResult same(Color4B got, Color4B want, int tolerance = 2) {
+    return harness::colourNear(got, want, tolerance);
 }
 
 Image readImageFile(const std::string& path) {
@@ -53,25 +37,6 @@ constexpr Color4B kRed{255, 0, 0, 255};
 constexpr Color4B kBlue{0, 0, 255, 255};
 constexpr Color4B kClear{0, 0, 0, 0};
 
-::testing::AssertionResult same(Color4B got, Color4B want, int tolerance = 2) {
-    auto d = [](int a, int b) { return std::abs(a - b); };
-    if (d(got.r, want.r) <= tolerance && d(got.g, want.g) <= tolerance && d(got.b, want.b) <= tolerance &&
-        d(got.a, want.a) <= tolerance)
-        return ::testing::AssertionSuccess();
-    return ::testing::AssertionFailure() << "got (" << int(got.r) << "," << int(got.g) << "," << int(got.b) << ","
-                                         << int(got.a) << ") want (" << int(want.r) << "," << int(want.g) << ","
-                                         << int(want.b) << "," << int(want.a) << ")";
-}
-
-harness::Options glOptions(int w = 200, int h = 200) {
-    harness::Options o;
-    o.width = w;
-    o.height = h;
-    o.designWidth = float(w);
-    o.designHeight = float(h);
-    o.gl = true;
-    return o;
-}
 
 // The decorating scenes' alpha mask, step by step as the game does it: the mask overwrites the target
 // (ONE, ZERO, nearest sampling), the image is weighted by the alpha already there (DST_ALPHA, ZERO).
