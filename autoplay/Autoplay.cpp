@@ -14,6 +14,7 @@
 
 #include <chrono>
 #include <cmath>
+#include <algorithm>
 #include <cstdio>
 #include <thread>
 #include <malloc.h>
@@ -222,7 +223,24 @@ void Player::drag(const Node* space, const Vec2& from, const Vec2& to, int moves
 void Player::tapNode(const Node* node) {
     if (!node) return;
     const Rect box = node->getBoundingBox();
-    tap(node->getParent(), Vec2(box.getMidX(), box.getMidY()));
+    const Node* parent = node->getParent();
+    const Vec2 mid(box.getMidX(), box.getMidY());
+    if (!parent || inWindow(parent->convertToWorldSpace(mid), 2.f)) {
+        tap(parent, mid);
+        return;
+    }
+    // A finger reaches only what the screen shows: the shown part of the node, if any.
+    const Vec2 a = parent->convertToWorldSpace(box.origin);
+    const Vec2 b = parent->convertToWorldSpace(Vec2(box.getMaxX(), box.getMaxY()));
+    const Size win = Director::getInstance().getWinSize();
+    const float x0 = std::max(std::min(a.x, b.x), 2.f), x1 = std::min(std::max(a.x, b.x), win.width - 2.f);
+    const float y0 = std::max(std::min(a.y, b.y), 2.f), y1 = std::min(std::max(a.y, b.y), win.height - 2.f);
+    if (x0 >= x1 || y0 >= y1) {
+        std::fprintf(stderr, "autoplay: no tap: the node to tap is off the screen\n");
+        frame();
+        return;
+    }
+    tap(parent, parent->convertToNodeSpace(Vec2((x0 + x1) / 2.f, (y0 + y1) / 2.f)));
 }
 
 void Player::moment(const std::string& name) {
