@@ -155,6 +155,8 @@ bool planPngSegments(const uint8_t* data, size_t size, PngSegmentPlan& plan) {
             if (!points.empty() || length == 0 || length % 8 != 0 || !crcMatches(type, length)) return false;
             for (uint32_t i = 0; i < length; i += 8) points.push_back({be32(body + i), be32(body + i + 4)});
         } else if (std::memcmp(type, "IDAT", 4) == 0) {
+            // The restart points come before the pixels: an ordinary PNG is left here, unread.
+            if (points.empty()) return false;
             if (idatEnded || !crcMatches(type, length)) return false; // IDAT chunks must follow each other
             idat.emplace_back(body, length);
         } else {

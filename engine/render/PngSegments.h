@@ -3,9 +3,9 @@
 // A PNG's pixels are one zlib stream, which one thread must inflate from the start. The game's large
 // pictures are written in segments of whole rows instead: the compressor does a full flush at the end of
 // each segment (byte-aligned, no reference back across it) and each segment's first row uses a filter
-// that does not look at the row above. A private chunk "reST" lists, for every segment after the
-// first, its first row and the offset of its first byte in the zlib stream (big-endian u32 pairs). Any
-// other decoder sees a plain PNG.
+// that does not look at the row above. A private chunk "reST", before the first IDAT, lists for every
+// segment after the first its first row and the offset of its first byte in the zlib stream
+// (big-endian u32 pairs). Any other decoder sees a plain PNG.
 //
 // Each segment decodes into its own rows of the picture. The segments' Adler-32 sums, combined, must
 // equal the stream's trailer; a file whose chunk does not describe its stream (edited, truncated,

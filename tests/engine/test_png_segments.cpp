@@ -36,6 +36,7 @@ struct Fixture {
     int width = 37, height = 29, channels = 4;
     std::vector<int> starts = {0, 7, 15, 22}; // first rows of the segments
     bool flush = true;                        // full flushes at the segment ends
+    bool restartChunkLast = false;            // the restart chunk after the pixels instead of before
     std::vector<uint8_t> filters;             // filter type of each row (cycles through 0..4 if empty)
     // Changes to the restart points as written: (row, offset) pairs after the first segment.
     std::function<void(std::vector<std::pair<uint32_t, uint32_t>>&)> editPoints;
@@ -107,11 +108,12 @@ std::vector<uint8_t> writePng(const Fixture& f) {
         put32(rest, p.first);
         put32(rest, p.second);
     }
-    if (!rest.empty()) chunk(png, "reST", rest);
+    if (!rest.empty() && !f.restartChunkLast) chunk(png, "reST", rest);
     // Two IDAT chunks, so the joined stream is exercised as well.
     const size_t half = stream.size() / 2;
     chunk(png, "IDAT", std::vector<uint8_t>(stream.begin(), stream.begin() + long(half)));
     chunk(png, "IDAT", std::vector<uint8_t>(stream.begin() + long(half), stream.end()));
+    if (!rest.empty() && f.restartChunkLast) chunk(png, "reST", rest);
     chunk(png, "IEND", {});
     return png;
 }
@@ -224,6 +226,7 @@ TEST(PngSegments, RestartPointsThatDoNotDescribeTheStreamAreNeverTrusted) {
          {}},
         {"a wrong stream checksum", true, {},
          [](std::vector<uint8_t>& png) { breakStreamChecksum(png); }},
+        {"the restart chunk after the pixels", false, [](Fixture& f) { f.restartChunkLast = true; }, {}},
         {"a damaged restart chunk (bad CRC)", false, {},
          [](std::vector<uint8_t>& png) {
              // IHDR ends at 8 + 25; the restart chunk's first data byte follows its length and type.
