@@ -3,6 +3,7 @@
 #include "bridge/NativeInterface.h"
 #include "engine/Engine.h"
 #include "shell/GameState.h"
+#include "toolkit/LayerFactory.h"
 #include "toolkit/NodeHelpers.h"
 #include "toolkit/SceneRoutes.h"
 
@@ -33,17 +34,7 @@ void runIdle(Node* node, ActionInterval* idle) {
 
 } // namespace
 
-Scene* MainScreen::createScene() {
-    Scene* scene = Scene::create();
-    auto* layer = new (std::nothrow) MainScreen();
-    if (layer && layer->init()) {
-        layer->autorelease();
-        scene->addChild(layer);
-    } else {
-        delete layer;
-    }
-    return scene;
-}
+Scene* MainScreen::createScene() { return sceneWith(initialised(new (std::nothrow) MainScreen())); }
 
 bool MainScreen::init() {
     if (!Layer::init()) return false;

@@ -5,6 +5,7 @@
 #include "engine/nodes/Label.h"
 #include "front/MainScreen.h"
 #include "shell/GameState.h"
+#include "toolkit/LayerFactory.h"
 #include "toolkit/NodeHelpers.h"
 
 #include <new>
@@ -15,17 +16,7 @@
 
 using namespace engine;
 
-Scene* testSplash::createScene() {
-    Scene* scene = Scene::create();
-    auto* layer = new (std::nothrow) testSplash();
-    if (layer && layer->init()) {
-        layer->autorelease();
-        scene->addChild(layer);
-    } else {
-        delete layer;
-    }
-    return scene;
-}
+Scene* testSplash::createScene() { return sceneWith(initialised(new (std::nothrow) testSplash())); }
 
 std::string testSplash::archivePassword() {
     return Settings::getInstance().getStringForKey("ArchivePassword", TOVANELLE_ARCHIVE_PASSWORD);

@@ -2,22 +2,14 @@
 
 #include "bridge/NativeInterface.h"
 #include "shell/GameState.h"
+#include "toolkit/LayerFactory.h"
 #include "toolkit/NodeHelpers.h"
 
 #include <new>
 
 using namespace engine;
 
-SavePopup* SavePopup::create() {
-    auto* popup = new (std::nothrow) SavePopup();
-    if (!popup) return nullptr;
-    if (!popup->init()) {
-        delete popup;
-        return nullptr;
-    }
-    popup->autorelease();
-    return popup;
-}
+SavePopup* SavePopup::create() { return initialised(new (std::nothrow) SavePopup()); }
 
 bool SavePopup::init() {
     if (!Layer::init()) return false;

@@ -8,6 +8,7 @@
 #include "bridge/NativeInterface.h"
 #include "shell/GameState.h"
 #include "toolkit/CustomActions.h"
+#include "toolkit/LayerFactory.h"
 #include "toolkit/NodeHelpers.h"
 #include "toolkit/Snapshot.h"
 #include "workshop/CakeDecoreWithSicker.h"
@@ -161,22 +162,9 @@ Vec2 CakeDecore::layerPoint(const Touch* touch) const { return convertTouchToNod
 // ---------------------------------------------------------------------------------------------------
 // Build
 
-Scene* CakeDecore::createScene() {
-    Scene* scene = Scene::create();
-    if (CakeDecore* layer = create()) scene->addChild(layer);
-    return scene;
-}
+Scene* CakeDecore::createScene() { return sceneWith(create()); }
 
-CakeDecore* CakeDecore::create() {
-    auto* layer = new (std::nothrow) CakeDecore();
-    if (!layer) return nullptr;
-    if (!layer->init()) {
-        delete layer;
-        return nullptr;
-    }
-    layer->autorelease();
-    return layer;
-}
+CakeDecore* CakeDecore::create() { return initialised(new (std::nothrow) CakeDecore()); }
 
 bool CakeDecore::init() {
     if (!Layer::init()) return false;

@@ -2,6 +2,7 @@
 
 #include "bridge/NativeInterface.h"
 #include "shell/GameState.h"
+#include "toolkit/LayerFactory.h"
 #include "toolkit/NodeHelpers.h"
 #include "toolkit/Snapshot.h"
 #include "workshop/CakeReady.h"
@@ -103,22 +104,12 @@ const CakeDecoreWithSicker::CakeLayout& CakeDecoreWithSicker::layoutFor(int cake
     return kLayouts[cake - 1];
 }
 
-Scene* CakeDecoreWithSicker::createScene() {
-    Scene* scene = Scene::create();
-    if (CakeDecoreWithSicker* layer = create()) scene->addChild(layer);
-    return scene;
-}
+Scene* CakeDecoreWithSicker::createScene() { return sceneWith(create()); }
 
 CakeDecoreWithSicker* CakeDecoreWithSicker::create() {
     auto* layer = new (std::nothrow) CakeDecoreWithSicker();
-    if (!layer) return nullptr;
-    layer->lastStickerTag = 10001;
-    if (!layer->init()) {
-        delete layer;
-        return nullptr;
-    }
-    layer->autorelease();
-    return layer;
+    if (layer) layer->lastStickerTag = 10001; // before the build, which counts on it
+    return initialised(layer);
 }
 
 float CakeDecoreWithSicker::panelHeight() const {

@@ -8,6 +8,7 @@
 #include "bridge/NativeInterface.h"
 #include "shell/GameState.h"
 #include "toolkit/CustomActions.h"
+#include "toolkit/LayerFactory.h"
 #include "toolkit/NodeHelpers.h"
 #include "toolkit/SceneRoutes.h"
 #include "toolkit/Snapshot.h"
@@ -92,22 +93,9 @@ void growScale(Node* node, double by) {
 // ---------------------------------------------------------------------------------------------------
 // Build
 
-Scene* CakeMaking::createScene() {
-    Scene* scene = Scene::create();
-    if (CakeMaking* layer = create()) scene->addChild(layer);
-    return scene;
-}
+Scene* CakeMaking::createScene() { return sceneWith(create()); }
 
-CakeMaking* CakeMaking::create() {
-    auto* layer = new (std::nothrow) CakeMaking();
-    if (!layer) return nullptr;
-    if (!layer->init()) {
-        delete layer;
-        return nullptr;
-    }
-    layer->autorelease();
-    return layer;
-}
+CakeMaking* CakeMaking::create() { return initialised(new (std::nothrow) CakeMaking()); }
 
 bool CakeMaking::init() {
     if (!Layer::init()) return false;

@@ -3,6 +3,7 @@
 #include "bridge/NativeInterface.h"
 #include "front/MainScreen.h"
 #include "shell/GameState.h"
+#include "toolkit/LayerFactory.h"
 #include "toolkit/NodeHelpers.h"
 #include "toolkit/Snapshot.h"
 #include "toolkit/Toolbar.h"
@@ -52,16 +53,7 @@ void CakeReady::clearSkeletonCache() {
     skeletonCache().clear();
 }
 
-CakeReady* CakeReady::create() {
-    auto* layer = new (std::nothrow) CakeReady();
-    if (!layer) return nullptr;
-    if (!layer->init()) {
-        delete layer;
-        return nullptr;
-    }
-    layer->autorelease();
-    return layer;
-}
+CakeReady* CakeReady::create() { return initialised(new (std::nothrow) CakeReady()); }
 
 bool CakeReady::init() {
     // 1. and 2. The layer; the screen name.

@@ -4,6 +4,7 @@
 #include "front/MainScreen.h"
 #include "shell/GameState.h"
 #include "toolkit/CustomActions.h"
+#include "toolkit/LayerFactory.h"
 #include "toolkit/NodeHelpers.h"
 #include "toolkit/SceneRoutes.h"
 #include "toolkit/Snapshot.h"
@@ -49,22 +50,9 @@ ActionInterval* jellyBounce() {
 
 } // namespace
 
-Scene* CakeSelection::createScene() {
-    Scene* scene = Scene::create();
-    if (CakeSelection* layer = create()) scene->addChild(layer);
-    return scene;
-}
+Scene* CakeSelection::createScene() { return sceneWith(create()); }
 
-CakeSelection* CakeSelection::create() {
-    auto* layer = new (std::nothrow) CakeSelection();
-    if (!layer) return nullptr;
-    if (!layer->init()) {
-        delete layer;
-        return nullptr;
-    }
-    layer->autorelease();
-    return layer;
-}
+CakeSelection* CakeSelection::create() { return initialised(new (std::nothrow) CakeSelection()); }
 
 bool CakeSelection::init() {
     // 1. The layer; the screen name.

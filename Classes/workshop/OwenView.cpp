@@ -5,6 +5,7 @@
 #include "bridge/NativeInterface.h"
 #include "shell/GameState.h"
 #include "toolkit/CustomActions.h"
+#include "toolkit/LayerFactory.h"
 #include "toolkit/NodeHelpers.h"
 #include "toolkit/SceneRoutes.h"
 #include "toolkit/Snapshot.h"
@@ -56,22 +57,9 @@ void run(Node* node, Action* action) {
 
 } // namespace
 
-Scene* OwenView::createScene() {
-    Scene* scene = Scene::create();
-    if (OwenView* layer = create()) scene->addChild(layer);
-    return scene;
-}
+Scene* OwenView::createScene() { return sceneWith(create()); }
 
-OwenView* OwenView::create() {
-    auto* layer = new (std::nothrow) OwenView();
-    if (!layer) return nullptr;
-    if (!layer->init()) {
-        delete layer;
-        return nullptr;
-    }
-    layer->autorelease();
-    return layer;
-}
+OwenView* OwenView::create() { return initialised(new (std::nothrow) OwenView()); }
 
 std::string OwenView::flameFile(int cake) {
     char file[64];
