@@ -480,16 +480,35 @@ MUSIC = {"Music_HBD.mp3": music_hbd, "Level Screen.mp3": music_level}
 
 # ------------------------------------------------------------------ voices
 
+def espeak_env(scratch):
+    """The environment espeak-ng runs in: cut off from any sound server.
+
+    espeak-ng's breath noise (the f3 voice breathes) comes from the C library's rand(), shared by the
+    whole process.  Even when it only writes a WAV file, espeak-ng opens a PulseAudio client, and
+    when that client finds no runtime folder of its own yet (a fresh machine or home folder, or
+    /tmp cleaned under it) it reseeds rand() from /dev/urandom to name a new /tmp/pulse-XXXXXXXXXXXX.
+    The first prompt spoken after that breathes different noise and its bytes change.  With a server
+    address that leads nowhere and a runtime folder of its own, the client never touches rand()."""
+    env = dict(os.environ)
+    env["PULSE_SERVER"] = "unix:" + os.path.join(scratch, "no-sound-server")
+    env["PULSE_RUNTIME_PATH"] = os.path.join(scratch, "pulse")
+    env["PULSE_CLIENTCONFIG"] = os.devnull
+    return env
+
+
 def speak(text, max_seconds, speed0=145):
     """Speak text with espeak-ng and fit it: speech starts at 40 ms and ends at least 0.15 s before
     max_seconds, with the rest of the file silent.  Faster speech is tried until it fits."""
     limit = max_seconds - 0.15
     with tempfile.TemporaryDirectory() as td:
+        env = espeak_env(td)
         for speed in range(speed0, 300, 8):
             raw = os.path.join(td, "v.wav")
             up = os.path.join(td, "u.wav")
-            subprocess.run(["espeak-ng", "-v", VOICE, "-s", str(speed), "-p", str(VOICE_PITCH), "-a", "120", "-w", raw, text], check=True)
-            subprocess.run(["sox", "-D", raw, "-r", str(SR), "-b", "16", up, "rate", "-h"], check=True)
+            subprocess.run(["espeak-ng", "-v", VOICE, "-s", str(speed), "-p", str(VOICE_PITCH), "-a", "120", "-w", raw, text],
+                           check=True, env=env)
+            # -R: sox seeds its own random numbers (dither) from the clock unless told to repeat.
+            subprocess.run(["sox", "-R", "-D", raw, "-r", str(SR), "-b", "16", up, "rate", "-h"], check=True)
             x, _ = read_wav(up)
             on = np.nonzero(np.abs(x) > 0.02)[0]
             if len(on) == 0:

@@ -1,24 +1,38 @@
 #!/usr/bin/python3
 """Regenerates every data file into a scratch folder and compares each with the bytes the generator
 recorded in assets/stamps.json when it wrote Resources/: the generator is deterministic, and the
-committed record matches what it makes."""
+committed record matches what it makes.  It runs as on a new machine (an empty home folder), where
+the tools the recipes call keep no state of their own yet."""
 import hashlib
 import json
 import os
 import shutil
 import subprocess
 import sys
+import tempfile
 
 HERE = os.path.dirname(os.path.abspath(__file__))
 ROOT = os.path.dirname(os.path.dirname(HERE))
+
+
+def fresh_machine_env(home):
+    """The environment of a first run on a new machine: an empty home folder (no sound server's
+    runtime folder, no font cache) and no desktop session.  Tools that keep state there must not
+    change what the generator makes."""
+    env = {k: v for k, v in os.environ.items() if k != "XDG_RUNTIME_DIR" and not k.startswith("PULSE_")}
+    env["HOME"] = home
+    env.pop("XDG_CACHE_HOME", None)
+    env.pop("XDG_CONFIG_HOME", None)
+    return env
 
 
 def main():
     out = sys.argv[1]
     if os.path.isdir(out):
         shutil.rmtree(out)
-    subprocess.run([sys.executable, os.path.join(ROOT, "assets", "generate.py"), "--out", out, "--force"], check=True,
-                   stdout=subprocess.DEVNULL)
+    with tempfile.TemporaryDirectory() as home:
+        subprocess.run([sys.executable, os.path.join(ROOT, "assets", "generate.py"), "--out", out, "--force"], check=True,
+                       stdout=subprocess.DEVNULL, env=fresh_machine_env(home))
     stamps = json.load(open(os.path.join(ROOT, "assets", "stamps.json")))["outputs"]
     bad = []
     for name, sha in sorted(stamps.items()):
