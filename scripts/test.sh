@@ -8,10 +8,28 @@ root="$(pwd)"
 jobs="${JOBS:-$(nproc)}"
 scripts/setup.sh
 
+# CI (CI=true, as `.ci/run` on the CI machine): a test that skips for a missing prerequisite fails
+# instead, naming it (tests/harness/Prerequisites.h and its shell, Python and CMake kin).
+. tests/harness/prerequisites.sh
+if prerequisites_in_ci; then echo "test: CI mode: every test must run (a skip fails)"; fi
+
+# ctest_run DIR ARGS...: CTest in DIR, then the list of tests that did not run with their reasons
+# (in CI any of them fails the run).
+ctest_run() {
+  dir=$1
+  shift
+  junit="$root/$dir/ctest-results.xml"
+  rm -f "$junit"
+  status=0
+  ctest --test-dir "$dir" -j"$jobs" --output-on-failure --output-junit "$junit" "$@" || status=$?
+  /usr/bin/python3 tests/harness/report_skips.py "$junit" || status=1
+  return $status
+}
+
 echo "== build"
 scripts/build.sh
 echo "== tests"
-ctest --test-dir build -j"$jobs" --output-on-failure --timeout 900
+ctest_run build --timeout 900
 
 echo "== sanitizer build (tests only)"
 cmake -S . -B build-asan -G Ninja -DCMAKE_BUILD_TYPE=Debug -DTOVANELLE_ASAN=ON -DTOVANELLE_BENCH=OFF
@@ -19,14 +37,13 @@ cmake --build build-asan -j"$jobs"
 export ASAN_OPTIONS="detect_leaks=1:abort_on_error=0:strict_string_checks=1"
 export LSAN_OPTIONS="suppressions=$root/tests/lsan.supp:print_suppressions=0"
 export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1"
-ctest --test-dir build-asan -j"$jobs" --output-on-failure --timeout 1800 -LE "no-sanitizer|slow"
+ctest_run build-asan --timeout 1800 -LE "no-sanitizer|slow"
 
 echo "== thread-sanitizer build (where host and worker threads meet the main thread)"
 cmake -S . -B build-tsan -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DTOVANELLE_TSAN=ON -DTOVANELLE_BENCH=OFF
 cmake --build build-tsan -j"$jobs" --target bridge_jni_tests bridge_host_tests game_tests engine_tests snapshot_tests
 TSAN_OPTIONS="suppressions=$root/tests/tsan.supp:halt_on_error=1" \
-  ctest --test-dir build-tsan -j"$jobs" --output-on-failure --timeout 1800 \
-  -R "JniBridge|Unpacker|DesktopHost|GameStart|Splash|Director|RenderTarget|Snapshot|TextureDecode|PngSegments"
+  ctest_run build-tsan --timeout 1800 -R "JniBridge|Unpacker|DesktopHost|GameStart|Splash|Director|RenderTarget|Snapshot|TextureDecode|PngSegments"
 
 if [ -x fuzz/run.sh ]; then
   echo "== fuzzing (short)"

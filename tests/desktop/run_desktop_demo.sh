@@ -6,6 +6,8 @@ set -u
 demo=$1
 closer=$2
 out=$3
+. "$(dirname "$0")/../harness/prerequisites.sh"
+require_command Xvfb "Xvfb (package xvfb)"
 mkdir -p "$out"
 rm -f "$out/view.png" "$out/root.png"
 
@@ -27,7 +29,7 @@ until grep -q "screenshot .* written" "$out/demo.log" 2>/dev/null; do
     fi
     sleep 0.1; i=$((i + 1))
 done
-if command -v import >/dev/null 2>&1; then import -window root "$out/root.png"; fi
+if check_command import "ImageMagick's import (package imagemagick)"; then import -window root "$out/root.png"; fi
 
 # The mouse is the touch: a click on the first button of the strip (once it has scrolled back to its
 # left end) reaches the button's listener. Window 576 x 768 shows the 768 x 1024 design at 0.75.
@@ -47,7 +49,7 @@ until grep -q "frame 384x512" "$out/demo.log" 2>/dev/null; do
     sleep 0.1; i=$((i + 1))
 done
 sleep 0.3
-if command -v import >/dev/null 2>&1; then import -window root "$out/root-resized.png"; fi
+if check_command import "ImageMagick's import (package imagemagick)"; then import -window root "$out/root-resized.png"; fi
 
 "$closer" Tovanelle || { echo "no window to close"; cat "$out/demo.log"; kill $dpid; exit 1; }
 i=0

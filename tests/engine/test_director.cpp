@@ -173,7 +173,7 @@ TEST(Audio, SdlMixerBackendPlaysAndStopsByHandle) {
     auto backend = createSdlMixerAudioBackend();
     const uint32_t a = backend->playEffect(dir.path() + "tone.wav", true, 1.f, 0.f, 1.f);
     const uint32_t b = backend->playEffect(dir.path() + "tone.wav", false, 1.f, 0.5f, 0.5f);
-    if (a == 0) GTEST_SKIP() << "no SDL audio driver could be opened";
+    REQUIRE_PREREQUISITE(a != 0, "an SDL audio driver (SDL_mixer on SDL's dummy driver: libsdl2-mixer-dev)");
     EXPECT_NE(b, 0u);
     EXPECT_NE(a, b);
     backend->stopEffect(a);

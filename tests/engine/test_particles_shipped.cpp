@@ -21,7 +21,7 @@ TEST(ShippedEffects, EveryParticleFileLoadsAndShowsParticles) {
     std::vector<std::string> files;
     for (const auto& entry : std::filesystem::directory_iterator(Harness::repositoryResources()))
         if (entry.path().extension() == ".plist") files.push_back(entry.path().filename().string());
-    if (files.empty()) GTEST_SKIP() << "no particle files in Resources/";
+    REQUIRE_PREREQUISITE(!files.empty(), "the particle files of the committed Resources/");
     for (const std::string& file : files) {
         SCOPED_TRACE(file);
         h.clearLog();
@@ -42,7 +42,7 @@ TEST(ShippedEffects, EveryParticleFileLoadsAndShowsParticles) {
 TEST(ShippedEffects, ConfettiLoadsAndPlaysItsBurst) {
     Harness h;
     const std::string resources = Harness::repositoryResources();
-    if (!std::filesystem::exists(resources + "confeti.json")) GTEST_SKIP() << "no confeti.json in Resources/";
+    REQUIRE_PREREQUISITE(std::filesystem::exists(resources + "confeti.json"), "confeti.json of the committed Resources/");
     SkeletonData::clearCache();
     Scene* scene = Scene::create();
     h.runScene(scene);

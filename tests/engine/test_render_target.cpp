@@ -260,11 +260,11 @@ TEST(RenderTarget, SavedJpegOpensInAnotherProgram) {
     EXPECT_TRUE(same(Harness::pixelAt(decoded, 30, 30), Color4B(255, 128, 0, 255), 4));
     const std::string command = "identify -format '%m %w %h' '" + path + "' 2>/dev/null";
     FILE* pipe = ::popen(command.c_str(), "r");
-    if (!pipe) GTEST_SKIP() << "cannot run identify";
+    REQUIRE_PREREQUISITE(pipe != nullptr, "a shell to run ImageMagick's identify");
     char out[64] = {0};
     const size_t n = std::fread(out, 1, sizeof(out) - 1, pipe);
     const int status = ::pclose(pipe);
-    if (status != 0 && n == 0) GTEST_SKIP() << "ImageMagick's identify is not installed";
+    REQUIRE_PREREQUISITE(status == 0 || n != 0, "ImageMagick's identify (package imagemagick)");
     EXPECT_STREQ(out, "JPEG 64 48");
 }
 

@@ -185,6 +185,7 @@ TEST(TextureDecode, AFileThatBreaksOffAfterItsHeaderDrawsNothingAndIsLoggedOnce)
     o.resources = dir.path();
     o.gl = true;
     Harness h(o);
+    HARNESS_REQUIRE_GL(h); // the decode that breaks off happens at the upload
     std::vector<uint8_t> bytes = pngBytes(200, 150, Color4B(255, 255, 255, 255));
     ASSERT_GT(bytes.size(), 60u);
     bytes.resize(bytes.size() / 2); // the header and part of the pixel data
@@ -216,14 +217,12 @@ TEST(TextureDecode, AFileThatBreaksOffAfterItsHeaderDrawsNothingAndIsLoggedOnce)
     EXPECT_TRUE(Sprite::create("broken.png")->getTexture()->getPixels().empty());
     h.step();
     EXPECT_EQ(countLinesStartingWith(h, prefix), 1u);
-    if (h.hasGL()) {
-        Image frame;
-        ASSERT_TRUE(h.readPixels(frame));
-        const Color4B centre = Harness::pixelAt(frame, 384, frame.height - 1 - 512);
-        EXPECT_EQ(centre.r, 0);
-        EXPECT_EQ(centre.g, 0);
-        EXPECT_EQ(centre.b, 0);
-    }
+    Image frame;
+    ASSERT_TRUE(h.readPixels(frame));
+    const Color4B centre = Harness::pixelAt(frame, 384, frame.height - 1 - 512);
+    EXPECT_EQ(centre.r, 0);
+    EXPECT_EQ(centre.g, 0);
+    EXPECT_EQ(centre.b, 0);
 }
 
 TEST(TextureDecode, ATextureDroppedWhileItsDecodeIsPendingIsSafe) {

@@ -5,6 +5,7 @@
 
 #include "engine/Engine.h"
 #include "engine/audio/RecordingAudioBackend.h"
+#include "Prerequisites.h"
 
 #include <mutex>
 #include <string>
@@ -13,6 +14,9 @@
 namespace harness {
 
 using namespace engine;
+
+// What a drawing test needs from the machine, as a missing prerequisite names it.
+inline constexpr const char* kGLContext = "a GL context (headless EGL on Mesa: libegl-mesa0, libgl1-mesa-dri)";
 
 struct Options {
     int width = 768; // view pixels
@@ -24,11 +28,9 @@ struct Options {
     bool gl = false;       // draw with a real GL context (headless EGL); false: logic only
 };
 
-// Skips the current test when the harness could not get the GL context it asked for.
-#define HARNESS_REQUIRE_GL(h)                                                                           \
-    do {                                                                                                \
-        if (!(h).hasGL()) GTEST_SKIP() << "no GL context (headless EGL on Mesa) on this machine";       \
-    } while (0)
+// Ends the current test when the harness could not get the GL context it asked for: a skip on a
+// developer's machine, a failure in CI (see Prerequisites.h).
+#define HARNESS_REQUIRE_GL(h) REQUIRE_PREREQUISITE((h).hasGL(), ::harness::kGLContext)
 
 class Harness {
 public:
