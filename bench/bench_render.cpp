@@ -42,7 +42,7 @@ Texture2D* makeTexture(int index) {
     img.rgba.resize(size_t(size) * size * 4, 0);
     for (int y = 0; y < size; ++y)
         for (int x = 0; x < size; ++x) {
-            const float dx = (x + 0.5f) / size - 0.5f, dy = (y + 0.5f) / size - 0.5f;
+            const float dx = (float(x) + 0.5f) / float(size) - 0.5f, dy = (float(y) + 0.5f) / float(size) - 0.5f;
             const float r = std::sqrt(dx * dx + dy * dy) * 2.f;
             uint8_t* p = &img.rgba[(size_t(y) * size + x) * 4];
             p[0] = uint8_t(60 + 15 * index);

@@ -11,7 +11,12 @@ scripts/setup.sh
 # CI (CI=true, as `.ci/run` on the CI machine): a test that skips for a missing prerequisite fails
 # instead, naming it (tests/harness/Prerequisites.h and its shell, Python and CMake kin).
 . tests/harness/prerequisites.sh
-if prerequisites_in_ci; then echo "test: CI mode: every test must run (a skip fails)"; fi
+# In CI, compiler warnings are errors too (outside the game layer: cmake/Warnings.cmake).
+werror=OFF
+if prerequisites_in_ci; then
+  werror=ON
+  echo "test: CI mode: every test must run (a skip fails), warnings are errors"
+fi
 
 # ctest_run DIR ARGS...: CTest in DIR, then the list of tests that did not run with their reasons
 # (in CI any of them fails the run).
@@ -27,12 +32,13 @@ ctest_run() {
 }
 
 echo "== build"
-scripts/build.sh
+scripts/build.sh -DTOVANELLE_WERROR=$werror
 echo "== tests"
 ctest_run build --timeout 900
 
 echo "== sanitizer build (tests only)"
-cmake -S . -B build-asan -G Ninja -DCMAKE_BUILD_TYPE=Debug -DTOVANELLE_ASAN=ON -DTOVANELLE_BENCH=OFF
+cmake -S . -B build-asan -G Ninja -DCMAKE_BUILD_TYPE=Debug -DTOVANELLE_ASAN=ON -DTOVANELLE_BENCH=OFF \
+  -DTOVANELLE_WERROR=$werror
 cmake --build build-asan -j"$jobs"
 export ASAN_OPTIONS="detect_leaks=1:abort_on_error=0:strict_string_checks=1"
 export LSAN_OPTIONS="suppressions=$root/tests/lsan.supp:print_suppressions=0"
@@ -40,7 +46,8 @@ export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1"
 ctest_run build-asan --timeout 1800 -LE "no-sanitizer|slow"
 
 echo "== thread-sanitizer build (where host and worker threads meet the main thread)"
-cmake -S . -B build-tsan -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DTOVANELLE_TSAN=ON -DTOVANELLE_BENCH=OFF
+cmake -S . -B build-tsan -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DTOVANELLE_TSAN=ON -DTOVANELLE_BENCH=OFF \
+  -DTOVANELLE_WERROR=$werror
 cmake --build build-tsan -j"$jobs" --target bridge_jni_tests bridge_host_tests game_tests engine_tests snapshot_tests
 TSAN_OPTIONS="suppressions=$root/tests/tsan.supp:halt_on_error=1" \
   ctest_run build-tsan --timeout 1800 -R "JniBridge|Unpacker|DesktopHost|GameStart|Splash|Director|RenderTarget|Snapshot|TextureDecode|PngSegments"

@@ -81,7 +81,7 @@ std::atomic<unsigned> g_saveGeneration{0};
 // Keeps a node alive while its save is under way. Created and destroyed on the main thread only: the
 // worker hands it on without ever dropping the last reference.
 struct Keep {
-    explicit Keep(Ref* ref) : ref(ref) { ref->retain(); }
+    explicit Keep(Ref* node) : ref(node) { ref->retain(); }
     ~Keep() { ref->release(); }
     Keep(const Keep&) = delete;
     Keep& operator=(const Keep&) = delete;

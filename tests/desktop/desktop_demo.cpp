@@ -34,7 +34,7 @@ Image makeImage(int w, int h, const std::function<Color4B(float u, float v)>& co
     img.rgba.resize(size_t(w) * h * 4, 0);
     for (int y = 0; y < h; ++y)
         for (int x = 0; x < w; ++x) {
-            const Color4B c = colour((x + 0.5f) / w, (y + 0.5f) / h);
+            const Color4B c = colour((float(x) + 0.5f) / float(w), (float(y) + 0.5f) / float(h));
             uint8_t* p = &img.rgba[(size_t(y) * w + x) * 4];
             p[0] = c.r;
             p[1] = c.g;
@@ -106,9 +106,9 @@ public:
         const float xs[5] = {250, 320, 384, 448, 518};
         for (int i = 0; i < 5; ++i) {
             Sprite* s = Sprite::createWithTexture(cherry);
-            s->setPosition(xs[i], 560 + (i % 2) * 14);
-            s->setScale(0.5f + 0.1f * i);
-            s->setRotation(20.f * i);
+            s->setPosition(xs[i], float(560 + (i % 2) * 14));
+            s->setScale(0.5f + 0.1f * float(i));
+            s->setRotation(20.f * float(i));
             if (i == 1) s->setSkewX(25.f);
             if (i == 3) s->setOpacity(140);
             scene->addChild(s);
@@ -140,7 +140,7 @@ public:
             face->setPosition(32, 32);
             b->addChild(face);
             b->setScale(1.6f);
-            b->setPosition(110.f + 150.f * i, 75.f);
+            b->setPosition(110.f + 150.f * float(i), 75.f);
             b->setTag(501 + i);
             b->addClickEventListener([](Ref* sender) { log("Tag : %d", static_cast<Node*>(sender)->getTag()); });
             strip->addChild(b, 100);

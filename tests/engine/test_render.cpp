@@ -133,7 +133,7 @@ TEST(Render, ConsecutiveQuadsOfOneTextureAndBlendShareADrawCall) {
     Scene* scene = Scene::create();
     for (int i = 0; i < 5; ++i) {
         Sprite* s = Sprite::create(a);
-        s->setPosition(10.f + 10.f * i, 10.f);
+        s->setPosition(10.f + 10.f * float(i), 10.f);
         scene->addChild(s);
     }
     h.runScene(scene);

@@ -57,7 +57,7 @@ struct StripFixture {
         for (int i = 0; i < 5; ++i) {
             ui::Button* b = ui::Button::create(normal, normal, normal, ui::TextureResType::LOCAL);
             b->setTag(501 + i);
-            b->setPosition(100.f + 200.f * i, 50.f);
+            b->setPosition(100.f + 200.f * float(i), 50.f);
             b->addClickEventListener([this](Ref* sender) { clicks.push_back(static_cast<Node*>(sender)->getTag()); });
             strip->addChild(b, 100);
             buttons.push_back(b);
@@ -225,7 +225,7 @@ TEST(UiScrollView, AFlickCarriesOnAfterRelease) {
     h.touchDown(f.strip, Vec2(250, 50));
     h.step();
     for (int i = 1; i <= 5; ++i) {
-        h.touchMove(f.strip, Vec2(250.f - 20.f * i, 50));
+        h.touchMove(f.strip, Vec2(250.f - 20.f * float(i), 50));
         h.step();
     }
     h.step(20);
