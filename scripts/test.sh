@@ -6,17 +6,39 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 root="$(pwd)"
 jobs="${JOBS:-$(nproc)}"
-scripts/setup.sh
 
 # CI (CI=true, as `.ci/run` on the CI machine): a test that skips for a missing prerequisite fails
 # instead, naming it (tests/harness/Prerequisites.h and its shell, Python and CMake kin).
 . tests/harness/prerequisites.sh
-# In CI, compiler warnings are errors too (outside the game layer: cmake/Warnings.cmake).
+# In CI, compiler warnings are errors too (outside the game layer: cmake/Warnings.cmake), and the
+# builds carry line tables (-g1) instead of full debug information: backtraces and sanitizer reports
+# keep their function names and lines, and the three builds compile about a third faster.
 werror=OFF
+debug_info=full
 if prerequisites_in_ci; then
   werror=ON
-  echo "test: CI mode: every test must run (a skip fails), warnings are errors"
+  debug_info=lines
 fi
+config=(-DTOVANELLE_WERROR=$werror -DTOVANELLE_DEBUG_INFO=$debug_info)
+
+# phase NAME: starts a phase; the summary at the end gives each one's minutes.
+phases=()
+phase_start=$SECONDS
+phase() {
+  if [ ${#phases[@]} -gt 0 ]; then phases[-1]="${phases[-1]} $((SECONDS - phase_start))"; fi
+  phase_start=$SECONDS
+  phases+=("$1")
+  echo "== $1"
+}
+summary() {
+  [ ${#phases[@]} -gt 0 ] || return 0
+  phases[-1]="${phases[-1]} $((SECONDS - phase_start))"
+  echo "== time per phase (total $((SECONDS / 60)) min $((SECONDS % 60)) s)"
+  for p in "${phases[@]}"; do
+    s=${p##* }
+    printf '  %-70s %3d min %02d s\n' "${p% *}" $((s / 60)) $((s % 60))
+  done
+}
 
 # ctest_run DIR ARGS...: CTest in DIR, then the list of tests that did not run with their reasons
 # (in CI any of them fails the run).
@@ -31,29 +53,33 @@ ctest_run() {
   return $status
 }
 
-echo "== build"
-scripts/build.sh -DTOVANELLE_WERROR=$werror
-echo "== tests"
+trap summary EXIT
+phase "setup"
+scripts/setup.sh
+if prerequisites_in_ci; then echo "test: CI mode: every test must run (a skip fails), warnings are errors"; fi
+phase "build"
+scripts/build.sh "${config[@]}"
+phase "tests"
 ctest_run build --timeout 900
 
-echo "== sanitizer build (tests only)"
-cmake -S . -B build-asan -G Ninja -DCMAKE_BUILD_TYPE=Debug -DTOVANELLE_ASAN=ON -DTOVANELLE_BENCH=OFF \
-  -DTOVANELLE_WERROR=$werror
+phase "sanitizer build (tests only)"
+cmake -S . -B build-asan -G Ninja -DCMAKE_BUILD_TYPE=Debug -DTOVANELLE_ASAN=ON -DTOVANELLE_BENCH=OFF "${config[@]}"
 cmake --build build-asan -j"$jobs"
+phase "sanitizer tests"
 export ASAN_OPTIONS="detect_leaks=1:abort_on_error=0:strict_string_checks=1"
 export LSAN_OPTIONS="suppressions=$root/tests/lsan.supp:print_suppressions=0"
 export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1"
 ctest_run build-asan --timeout 1800 -LE "no-sanitizer|slow"
 
-echo "== thread-sanitizer build (where host and worker threads meet the main thread)"
-cmake -S . -B build-tsan -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DTOVANELLE_TSAN=ON -DTOVANELLE_BENCH=OFF \
-  -DTOVANELLE_WERROR=$werror
+phase "thread-sanitizer build (where host and worker threads meet the main thread)"
+cmake -S . -B build-tsan -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DTOVANELLE_TSAN=ON -DTOVANELLE_BENCH=OFF "${config[@]}"
 cmake --build build-tsan -j"$jobs" --target bridge_jni_tests bridge_host_tests game_tests engine_tests snapshot_tests
+phase "thread-sanitizer tests"
 TSAN_OPTIONS="suppressions=$root/tests/tsan.supp:halt_on_error=1" \
   ctest_run build-tsan --timeout 1800 -R "JniBridge|Unpacker|DesktopHost|GameStart|Splash|Director|RenderTarget|Snapshot|TextureDecode|PngSegments"
 
 if [ -x fuzz/run.sh ]; then
-  echo "== fuzzing (short)"
-  FUZZ_SECONDS="${FUZZ_SECONDS:-30}" fuzz/run.sh
+  phase "fuzzing (short; the targets side by side)"
+  FUZZ_SECONDS="${FUZZ_SECONDS:-30}" FUZZ_PARALLEL="${FUZZ_PARALLEL:-1}" FUZZ_BUILD_JOBS="$jobs" fuzz/run.sh
 fi
 echo "== all tests passed"
