@@ -251,7 +251,7 @@ def ico_rotate(ctx, x, y, r, dirn=1):
     hx, hy = rr * math.cos(a1), rr * math.sin(a1)
     tx, ty = -math.sin(a1), math.cos(a1)              # the way on round (clockwise)
     nx, ny = math.cos(a1), math.sin(a1)               # outwards
-    L, W, back = r * 0.78, r * 0.4, r * 0.12
+    L, W, back = r * 0.86, r * 0.56, r * 0.1
     pts = [(hx + tx * L, hy + ty * L), (hx + nx * W - tx * back, hy + ny * W - ty * back),
            (hx - nx * W - tx * back, hy - ny * W - ty * back)]
     shape(ctx, lambda k: p_poly(k, pts), WHITE, lw=3, ink=INK, shade=0, hl=0)
