@@ -187,7 +187,9 @@ protected:
         ::setenv("MESA_SHADER_CACHE_DISABLE", "true", 1);
         jvm::Options options;
         options.classPath = std::string(ANDROID_CLASSES_DIR) + ":" + ZIP4J_JAR;
-        options.libraryPath = ANDROID_LIBRARY_DIR;
+        // ANDROID_SUITE_LIBRARY_DIR plays another build of the library (the device CMake's, say).
+        const char* other = std::getenv("ANDROID_SUITE_LIBRARY_DIR");
+        options.libraryPath = other && *other ? other : ANDROID_LIBRARY_DIR;
         options.extra = {"-Djava.awt.headless=true", "-Xmx256m"};
 #ifdef ANDROID_SUITE_INTERPRETED
         options.extra.push_back("-Xint");

@@ -47,6 +47,8 @@ set(ENABLE_SHARED OFF CACHE BOOL "" FORCE)
 set(ENABLE_STATIC ON CACHE BOOL "" FORCE)
 set(WITH_TURBOJPEG OFF CACHE BOOL "" FORCE)
 set(WITH_SIMD OFF CACHE BOOL "" FORCE) # no assembler needed; the game decodes few JPEGs
+# libjpeg-turbo's own install-folder code leaves its documentation folder empty as a subproject.
+set(CMAKE_INSTALL_DOCDIR share/doc CACHE PATH "" FORCE)
 
 set(FT_DISABLE_HARFBUZZ ON CACHE BOOL "" FORCE)
 set(FT_DISABLE_BROTLI ON CACHE BOOL "" FORCE)
