@@ -153,6 +153,12 @@ std::string playersState() { return jvm::callString(kPlayers, "state"); }
 
 bool contains(const std::string& text, const std::string& part) { return text.find(part) != std::string::npos; }
 
+size_t countOf(const std::string& text, const std::string& part) {
+    size_t n = 0;
+    for (size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + 1)) ++n;
+    return n;
+}
+
 // Waits (real time, the game runs on its GL thread) until `done` holds, collecting the host's
 // calls on the way; false after `seconds`.
 bool waitFor(const std::function<bool()>& done, double seconds) {
@@ -298,10 +304,25 @@ TEST_F(AndroidDevice, PlaysTheStartOfTheGameAsADeviceWould) {
     keepFrame(selection, "3-cake-selection");
     EXPECT_LT(sameShare(selection, menu), 0.5) << "the cake selection does not show";
 
-    // Save from the toolbar: the settings button fans the toolbar out, save writes "my_image.jpg"
-    // into the files folder, and the host finds it there, complete, when it is asked to save it.
-    tap(52, 45);
+    // The toolbar's switches reach the players as volumes; every sound is still played.
+    tap(52, 45); // settings: the toolbar fans out
     std::this_thread::sleep_for(std::chrono::milliseconds(1500));
+    const size_t clicksBefore = countOf(playerCalls(), "btn.mp3");
+    tap(150, 45); // music off
+    ASSERT_TRUE(waitFor([&] { return contains(playerCalls(), "setMusicVolume 0.0"); }, 5)) << playerLog;
+    EXPECT_TRUE(contains(playersState(), "music " + resources + "Level Screen.mp3 loop=true volume=0.0"))
+        << playersState();
+    tap(235, 45); // sound off: the click of this very press is still handed to the players
+    ASSERT_TRUE(waitFor([&] { return contains(playerCalls(), "setEffectsVolume 0.0"); }, 5)) << playerLog;
+    tap(150, 45);
+    tap(235, 45);
+    ASSERT_TRUE(waitFor([&] { return contains(playersState(), "volume=1.0 effects") &&
+                                     contains(playersState(), "effectsVolume=1.0"); }, 5))
+        << playersState();
+    EXPECT_EQ(countOf(playerCalls(), "btn.mp3") - clicksBefore, 4u) << "a switch press was not heard";
+
+    // Save from the toolbar: save writes "my_image.jpg" into the files folder, and the host finds it
+    // there, complete, when it is asked to save it.
     tap(512.5f, 45);
     ASSERT_TRUE(waitFor([&] { return contains(hostCalls(), "saveImageToLibrary"); }, 20)) << hostLog;
     EXPECT_TRUE(contains(hostLog, "saveImageToLibrary 768x1024")) << hostLog;
