@@ -170,6 +170,24 @@ bool waitFor(const std::function<bool()>& done, double seconds) {
     return done();
 }
 
+// Waits until the rows [top, bottom) of the surface show the same picture in three frames read
+// 150 ms apart (an animation there has ended, however slowly the frames come); false after 15 s.
+bool waitUntilStill(int top, int bottom) {
+    const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(15);
+    std::vector<uint8_t> last;
+    int same = 0;
+    while (std::chrono::steady_clock::now() < until) {
+        const Frame frame = grabFrame();
+        if (frame.empty()) return false;
+        std::vector<uint8_t> rows(frame.at(0, top), frame.at(0, top) + size_t(bottom - top) * kWidth * 4);
+        same = rows == last ? same + 1 : 0;
+        if (same == 2) return true;
+        last.swap(rows);
+        std::this_thread::sleep_for(std::chrono::milliseconds(150));
+    }
+    return false;
+}
+
 void tap(float x, float y) {
     jvalue down[] = {jvm::integer(0), jvm::integer(0), jvm::real(x), jvm::real(y)};
     jvm::callStatic(kSurface, "queueTouch", "(IIFF)V", down);
@@ -306,7 +324,8 @@ TEST_F(AndroidDevice, PlaysTheStartOfTheGameAsADeviceWould) {
 
     // The toolbar's switches reach the players as volumes; every sound is still played.
     tap(52, 45); // settings: the toolbar fans out
-    std::this_thread::sleep_for(std::chrono::milliseconds(1500));
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    ASSERT_TRUE(waitUntilStill(0, 100)) << "the toolbar does not come to rest";
     const size_t clicksBefore = countOf(playerCalls(), "btn.mp3");
     tap(150, 45); // music off
     ASSERT_TRUE(waitFor([&] { return contains(playerCalls(), "setMusicVolume 0.0"); }, 5)) << playerLog;
