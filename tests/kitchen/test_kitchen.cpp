@@ -86,6 +86,27 @@ TEST(KitchenPlay, EachCakeFromTheGasKnobToTheOven) {
     }
 }
 
+// Leaving for the oven cuts no sound: the click, and the stars' sound that starts with the next
+// button, are heard to their ends while the oven is already up (0.13 s and 1.07 s long).
+TEST(KitchenPlay, TheWayToTheOvenLetsTheClickAndTheStarsFinish) {
+    KitchenPlayer p;
+    p.open(2);
+    p.wait(1.0);
+    p.makeBatter();
+    p.tapNext(); // in the first frame after the button shows
+    const auto clicks = p.audio().effectsPlayed("btn.mp3");
+    const auto stars = p.audio().effectsPlayed("particle.mp3");
+    ASSERT_FALSE(clicks.empty());
+    ASSERT_EQ(stars.size(), 1u);
+    EXPECT_EQ(clicks.back().time, p.completed);
+    EXPECT_LT(p.completed - stars[0].time, 0.1) << "the stars' sound had only just begun";
+    p.wait(1.5);
+    EXPECT_NE(p.game->layer<OwenView>(), nullptr);
+    EXPECT_LT(game_test::effectCutAt(p.audio(), clicks.back().handle), 0.0) << "the click was cut";
+    EXPECT_LT(game_test::effectCutAt(p.audio(), stars[0].handle), 0.0) << "the stars' sound was cut";
+    p.close();
+}
+
 TEST_F(Kitchen, NothingAnswersATouchInTheFirstSecond) {
     const Vec2 settings = k->toolbar.settingsSlot;
     const Vec2 knob = k->stoveKnob->getPosition();

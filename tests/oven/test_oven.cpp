@@ -288,6 +288,24 @@ TEST_F(OvenTest, BakesEachCakeThroughTapsOnlyAndGoesOnToDecorating) {
     }
 }
 
+// Next, tapped as soon as it shows, cuts no sound: "Oh well! The base is ready!" (3.06 s from 6.5 s),
+// the stars' sound (1.07 s from 7.5 s) and the click itself are heard to their ends over the
+// decorating table.
+TEST_F(OvenTest, NextLetsTheSpokenLineTheStarsAndTheClickFinish) {
+    start(3);
+    openCloseAndBake();
+    ASSERT_TRUE(h().stepUntil([&] { return oven->nextButton->isVisible(); }, 8 * 60));
+    const double tapped = tapOn(oven->nextButton);
+    ASSERT_NE(game->layer<CakeDecore>(), nullptr);
+    h().advance(3.0);
+    for (const char* file : {"Oh Well the base is ready.mp3", "oven_ready.mp3", "particle.mp3", "btn.mp3"}) {
+        const auto played = audio().effectsPlayed(file);
+        ASSERT_FALSE(played.empty()) << file;
+        EXPECT_LE(played.back().time, tapped) << file;
+        EXPECT_LT(game_test::effectCutAt(audio(), played.back().handle), 0.0) << file << " was cut";
+    }
+}
+
 TEST_F(OvenTest, TheOpenDoorWaitsForTheTray) {
     start(1);
     const double opened = tapOn(oven->ovenDoorClosed);
