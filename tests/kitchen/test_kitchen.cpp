@@ -1,5 +1,5 @@
 // The batter kitchen played through injected touches only: the whole kitchen for each cake up to the
-// oven; the first second without input; the knob and the placed pan answering once; missed drops
+// oven, and again following only the pointing hand; the first second without input; the knob and the placed pan answering once; missed drops
 // coming back with their hints; the melt and the mix completing on exactly the right move; the eggs
 // one at a time and the third egg's hint; the saved-picture popup freezing every step; the timed
 // tables frame by frame; and the layout the scene builds.
@@ -105,6 +105,70 @@ TEST(KitchenPlay, TheWayToTheOvenLetsTheClickAndTheStarsFinish) {
     EXPECT_LT(game_test::effectCutAt(p.audio(), clicks.back().handle), 0.0) << "the click was cut";
     EXPECT_LT(game_test::effectCutAt(p.audio(), stars[0].handle), 0.0) << "the stars' sound was cut";
     p.close();
+}
+
+// A child who does only what the pointing hand shows: finger down where the hand shows first, along
+// its way in small steps, let go where it ends; for the stir and the mix, on along the same way or in
+// small circles where it ends. Every hint, the steps' own and those after a missed drop, completes its
+// step, for each cake: the flour and the blender end where they count, and the hand for the last egg
+// starts on that egg whichever eggs went first.
+TEST(KitchenHints, AChildFollowingOnlyTheHandMakesTheBatter) {
+    using Path = KitchenPlayer::HandPath;
+    for (int cake = 1; cake <= 3; ++cake)
+        for (bool missFirst : {false, true}) {
+            SCOPED_TRACE("cake " + std::to_string(cake) + (missFirst ? ", each tool dropped beside first" : ""));
+            KitchenPlayer p;
+            p.open(cake);
+            CakeMaking* k = p.k;
+            p.wait(1.0);
+            p.turnGas();
+            // A tool dropped where nothing takes it, to bring up the hint after a miss.
+            auto miss = [&](Node* tool, const Vec2& beside) {
+                p.waitIdle(tool);
+                p.wait(0.6);
+                p.drop(tool->getPosition(), beside);
+            };
+            auto follow = [&](const char* step, const std::function<bool()>& done, int strokes = 0, int circles = 0,
+                              const std::function<bool()>& busy = {}) {
+                Path path;
+                ASSERT_TRUE(p.watchHand(path)) << "no hand for " << step;
+                p.followHand(path, strokes, circles, busy);
+                p.wait(0.6);
+                EXPECT_TRUE(done()) << step << ": following the hand from (" << path.from.x << ", " << path.from.y
+                                    << ") to (" << path.to.x << ", " << path.to.y << ") did not complete it";
+            };
+
+            if (missFirst) miss(k->fryPan, Vec2(650, 400));
+            follow("the pan", [&] { return k->fryPan->getTag() == CakeMaking::kPlaced; });
+            if (missFirst) miss(k->butterDish, Vec2(650, 420));
+            follow("the butter", [&] { return k->butterPiece->getPosition().distance(Vec2(383.5f, 706)) < 1.f; });
+            follow("the spoon", [&] { return k->panButter->getScale() >= 1.f; }, 60, 0,
+                   [&] { return k->spoon->getTag() == CakeMaking::kHeld; });
+            for (int n = 1; n <= 3; ++n) {
+                if (missFirst) {
+                    p.waitIdle(k->eggInHand);
+                    for (Sprite* egg : k->eggs)
+                        if (egg->getPosition() != CakeMaking::kParkingPoint) {
+                            miss(egg, Vec2(150, 300));
+                            break;
+                        }
+                }
+                follow(("egg " + std::to_string(n)).c_str(), [&] { return k->eggsBroken == n; });
+            }
+            if (missFirst) {
+                miss(k->flourBag, Vec2(150, 500));
+                follow("the flour", [&] { return k->bowlFlour->getNumberOfRunningActions() > 0 ||
+                                                 k->bowlFlour->getOpacity() > 0; });
+            } else {
+                p.addFlour(); // no hand after the third egg
+            }
+            if (missFirst) miss(k->blender, Vec2(600, 500));
+            follow("the blender", [&] { return k->bowlPaste->getOpacity() == 255; }, 0, 40,
+                   [&] { return k->blender->getTag() == CakeMaking::kHeld; });
+            p.waitForTheReadyBowl();
+            follow("the pour", [&] { return k->mouldPastes[cake]->getOpacity() > 0; });
+            p.close();
+        }
 }
 
 TEST_F(Kitchen, NothingAnswersATouchInTheFirstSecond) {
