@@ -172,6 +172,8 @@ void OwenView::scheduleHint(Vec2 point, float delay) {
 }
 
 void OwenView::hideHand() {
+    // A hint still waiting belongs to the step just done: it never shows.
+    unschedule("showHint");
     if (!hintHand) return;
     hintHand->stopAllActions();
     hintHand->setOpacity(0);

@@ -1,6 +1,6 @@
 // The oven: what it builds for each cake, baking each cake through taps only with the timeline on the
-// frame clock, the taps that come too early or too late, the hint hand (including a hint that was
-// pending when a tap came), the toolbar, and a build without its art.
+// frame clock, the taps that come too early or too late, the hint hand (and no hint for a step
+// already done), the toolbar, and a build without its art.
 #include "OvenFixture.h"
 
 #include "workshop/CakeDecore.h"
@@ -452,34 +452,34 @@ TEST_F(OvenTest, TheHintHandFollowsTheSteps) {
     expectOut("after baking");
 }
 
-TEST_F(OvenTest, AHintPendingAtATapStillShows) {
-    // The dial tapped before its hint came: the tap hides the hand, and the hint still starts at its
-    // time and blinks through the baking.
+// A hint whose step is done never shows. The dial tapped in the 0.1 s between its tag and its hint:
+// no hand beside the spent dial, through the baking and after it. The closed door tapped before the
+// first hint: no hand on the door that is gone, and the open door's hint at its own time.
+TEST_F(OvenTest, AHintWhoseStepIsDoneNeverShows) {
+    auto handSeen = [&] { return oven->hintHand->isVisible() && oven->hintHand->getOpacity() > 0; };
     start(2);
     const double opened = tapOn(oven->ovenDoorClosed);
     const double closed = tapAtTime(oven->ovenDoorOpen->getPosition(), opened + 1.0 + kFrame);
     const double dial = tapAtTime(oven->timerDial->getPosition(), closed + 0.2 + kFrame);
     ASSERT_LT(dial, closed + 0.3);
-    EXPECT_EQ(oven->hintHand->getOpacity(), 0);
-    stepToJustBefore(closed + 0.3);
-    h().step();
-    expectNear(oven->hintHand->getPosition(), {704, 575}, "beside the dial");
-    EXPECT_EQ(oven->hintHand->getNumberOfRunningActions(), 1u);
-    h().advance(3.0);
-    EXPECT_EQ(oven->hintHand->getNumberOfRunningActions(), 1u);
+    ASSERT_EQ(oven->timerDial->getTag(), OwenView::kDone);
+    double seenAt = -1.0;
+    while (since(dial) < 10.0 && seenAt < 0) {
+        h().step();
+        if (handSeen()) seenAt = since(dial);
+    }
+    EXPECT_LT(seenAt, 0.0) << "the hand showed beside the spent dial " << seenAt << " s after the tap";
 
-    // The closed door tapped before the first hint came: the first hint still shows, at its own time
-    // and place, and the open door's hint asked for meanwhile (same key) keeps that time.
     start(2);
     const double early = tapAtTime(oven->ovenDoorClosed->getPosition(), built + 0.1);
     ASSERT_LT(early, built + 0.2);
-    EXPECT_EQ(oven->hintHand->getOpacity(), 0);
-    stepToJustBefore(built + 0.2);
+    ASSERT_EQ(oven->ovenDoorClosed->getTag(), OwenView::kDone);
+    stepToJustBefore(early + 1.0);
+    EXPECT_FALSE(handSeen()) << "a hand before the open door's hint";
     h().step();
-    expectNear(oven->hintHand->getPosition(), {364, 377}, "the first hint, on the closed door");
-    EXPECT_EQ(oven->hintHand->getNumberOfRunningActions(), 1u);
-    h().advance(early + 1.2 - h().now());
-    expectNear(oven->hintHand->getPosition(), {364, 377}, "no second hint");
+    h().step();
+    EXPECT_TRUE(handSeen()) << "the open door's hint";
+    expectNear(oven->hintHand->getPosition(), {396, 145}, "on the open door");
     EXPECT_EQ(oven->hintHand->getNumberOfRunningActions(), 1u);
 }
 
