@@ -602,6 +602,8 @@ void CakeMaking::butterMelted() {
 // After the third egg, at 2.3 the egg dish leaves and the flour bag slides up; no hint until a miss.
 void CakeMaking::eggBroken(int i) {
     eggs[i]->setTag(kIdle);
+    // An egg caught while the kitchen slides would be carried back onto the dish by its shift.
+    eggs[i]->stopAllActions();
     eggs[i]->setPosition(kParkingPoint);
     eggInHand->runAction(Sequence::create(EaseBackInOut::create(MoveTo::create(0.5f, du(583, 699))),
                                           ImageChange::create("cm_egg_move_crack.png", 0.f), DelayTime::create(0.3f),

@@ -511,6 +511,40 @@ TEST_F(Kitchen, EggsComeOneAtATimeAndTheThirdHasNoHint) {
 // The pan, the butter dish, the flour bag and the blender wait just below the screen until their step.
 // A finger anywhere along the bottom edge of the screen must not pick one up early (a blender taken
 // before the flour would mix an empty bowl and never come back).
+// An egg caught while the kitchen still slides (1.0 to 1.5 s after the melt) and broken at once stays
+// broken: once the kitchen has settled, its place on the dish is empty, a finger there picks nothing
+// up, and the bowl has one yolk.
+TEST_F(Kitchen, AnEggBrokenWhileTheKitchenSlidesStaysBroken) {
+    ready();
+    turnGas();
+    placePan();
+    addButter();
+    melt();
+    const double melted = completed;
+    stepTo(melted, 1.25); // half way through the shift
+    Sprite* egg = k->eggs[0];
+    const Vec2 caught = egg->getPosition();
+    ASSERT_LT(caught.x, 768.f) << "the egg is coming into view";
+    ASSERT_GT(caught.x, 400.f) << "the egg is still sliding";
+    dragTo(caught, autoplay::kitchen::eggDropPoint(), 3);
+    up(autoplay::kitchen::eggDropPoint());
+    ASSERT_EQ(k->eggsBroken, 1);
+    stepTo(melted, 1.6);
+    waitIdle(k->eggInHand);
+    wait(1.0);
+
+    // Where the 1st egg sat on the dish once the kitchen settled (the 2nd and 3rd are still there).
+    const Vec2 dishPlace(1134.5f - 768.f, 208.f);
+    expectNear(k->eggs[1]->getPosition(), Vec2(1195.5f - 768.f, 228.5f), "the 2nd egg on the dish");
+    EXPECT_FALSE(egg->isVisible() && egg->getBoundingBox().containsPoint(dishPlace)) << "the broken egg is back";
+    drop(dishPlace + Vec2(0, -30), autoplay::kitchen::eggDropPoint());
+    wait(2.5);
+    EXPECT_EQ(k->eggsBroken, 1) << "the same egg broke twice";
+    int yolks = 0;
+    for (Sprite* yolk : k->yolks) yolks += yolk->getOpacity() > 0 ? 1 : 0;
+    EXPECT_EQ(yolks, 1);
+}
+
 TEST_F(Kitchen, ToolsWaitingBelowTheScreenAreOutOfReach) {
     auto sweepBottomEdge = [&](const char* stage) {
         SCOPED_TRACE(stage);
