@@ -7,6 +7,7 @@
 #include "engine/core/Director.h"
 #include "engine/platform/GLView.h"
 
+#include <chrono>
 #include <ctime>
 #include <utility>
 
@@ -101,7 +102,13 @@ void tellPlayer(const std::string& text) {
 
 void DesktopHost::open(const std::string& target, const std::string& otherwise) {
     const std::vector<std::string> argv = {_config.opener, target};
-    const bool started = _config.spawn ? _config.spawn(argv) : spawnDetached(argv, [otherwise](int) { tellPlayer(otherwise); });
+    // An opener that gives up at once found nothing to open the file or page with. One that ends in
+    // failure later was a viewer or browser the player has looked at and closed: nothing to say then.
+    const auto asked = std::chrono::steady_clock::now();
+    auto failed = [otherwise, asked](int) {
+        if (std::chrono::steady_clock::now() - asked < std::chrono::seconds(10)) tellPlayer(otherwise);
+    };
+    const bool started = _config.spawn ? _config.spawn(argv) : spawnDetached(argv, failed);
     if (started) return;
     engine::log("Could not start %s", _config.opener.c_str());
     tellPlayer(otherwise);

@@ -24,8 +24,8 @@ struct DesktopHostConfig {
     std::string writableDir; // where the game writes "my_image.jpg"; empty: the engine's writable path
     std::string picturesDir; // empty: userPicturesDir() at the time of saving
     UnpackLimits limits;
-    // Starts the desktop opener; empty: spawnDetached, and an opener that ends in failure counts as
-    // none. Tests record the argument vector here.
+    // Starts the desktop opener; empty: spawnDetached, and an opener that fails within seconds counts
+    // as none. Tests record the argument vector here.
     std::function<bool(const std::vector<std::string>& argv)> spawn;
     // The desktop opener program.
     std::string opener = "xdg-open";
