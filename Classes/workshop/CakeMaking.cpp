@@ -56,7 +56,7 @@ struct Hint {
     Vec2 from() const { return du(fromX, fromY); }
     Vec2 to() const { return du(toX, toY); }
 };
-constexpr Hint kKnobHint = {439.f, 499.f, 439.f, 499.f}; // blinks in place beside the knob
+constexpr Hint kKnobHint = {402.f, 538.f, 402.f, 538.f}; // blinks in place, its fingertip on the knob
 constexpr Hint kToolHint = {387.f, 206.f, 381.f, 674.f}; // the pan or the butter up onto the stove
 constexpr Hint kSpoonHint = {459.f, 785.f, 592.f, 790.f};
 constexpr Hint kEggHint = {387.f, 225.f, 590.f, 687.f};

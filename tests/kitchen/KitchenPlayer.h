@@ -213,10 +213,11 @@ struct KitchenPlayer {
         Vec2 from, to;
     };
     // Steps frames until the hand has shown and faded out again; false if it did not show within
-    // `limit` seconds.
+    // `limit` seconds. A blink already under way is let go by: its start was not seen.
     bool watchHand(HandPath& path, double limit = 6.0) {
         const double end = h().now() + limit;
         auto seen = [this] { return k->hintHand->isVisible() && k->hintHand->getOpacity() > 0; };
+        while (seen() && h().now() < end) h().step();
         while (!seen() && h().now() < end) h().step();
         if (!seen()) return false;
         path.from = path.to = k->hintHand->getPosition();

@@ -110,8 +110,8 @@ TEST(KitchenPlay, TheWayToTheOvenLetsTheClickAndTheStarsFinish) {
 // A child who does only what the pointing hand shows: finger down where the hand shows first, along
 // its way in small steps, let go where it ends; for the stir and the mix, on along the same way or in
 // small circles where it ends. Every hint, the steps' own and those after a missed drop, completes its
-// step, for each cake: the flour and the blender end where they count, and the hand for the last egg
-// starts on that egg whichever eggs went first.
+// step, for each cake: the knob's hand points at the knob, the flour and the blender end where they
+// count, and the hand for the last egg starts on that egg whichever eggs went first.
 TEST(KitchenHints, AChildFollowingOnlyTheHandMakesTheBatter) {
     using Path = KitchenPlayer::HandPath;
     for (int cake = 1; cake <= 3; ++cake)
@@ -121,7 +121,6 @@ TEST(KitchenHints, AChildFollowingOnlyTheHandMakesTheBatter) {
             p.open(cake);
             CakeMaking* k = p.k;
             p.wait(1.0);
-            p.turnGas();
             // A tool dropped where nothing takes it, to bring up the hint after a miss.
             auto miss = [&](Node* tool, const Vec2& beside) {
                 p.waitIdle(tool);
@@ -138,6 +137,7 @@ TEST(KitchenHints, AChildFollowingOnlyTheHandMakesTheBatter) {
                                     << ") to (" << path.to.x << ", " << path.to.y << ") did not complete it";
             };
 
+            follow("the gas knob", [&] { return k->stoveKnob->getTag() == CakeMaking::kPlaced; });
             if (missFirst) miss(k->fryPan, Vec2(650, 400));
             follow("the pan", [&] { return k->fryPan->getTag() == CakeMaking::kPlaced; });
             if (missFirst) miss(k->butterDish, Vec2(650, 420));
@@ -755,7 +755,7 @@ TEST_F(Kitchen, BuildsTheLayout) {
     expectNear(k->flourParticle->getPosition(), CakeMaking::kParkingPoint, "flour dust parked");
     EXPECT_EQ(k->burnParticle, nullptr) << "no flame before the gas is on";
     EXPECT_EQ(k->hintHand->getLocalZOrder(), 110);
-    expectNear(k->hintHand->getPosition(), Vec2(439, 499), "first hint beside the knob");
+    expectNear(k->hintHand->getPosition(), Vec2(402, 538), "first hint, its fingertip on the knob");
     EXPECT_EQ(k->getScaleY(), 0.75f);
     EXPECT_EQ(k->getScaleX(), 1.f);
     EXPECT_EQ(k->toolbar.toolbarMenu->getLocalZOrder(), 110);

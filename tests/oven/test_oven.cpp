@@ -444,12 +444,35 @@ TEST_F(OvenTest, TheHintHandFollowsTheSteps) {
     stepToJustBefore(closed + 0.3);
     expectOut("until the dial's hint");
     h().step();
-    expectBlinkAt({704, 575}, "beside the dial");
+    expectBlinkAt({662, 590}, "on the dial");
     h().advance(0.5);
     tapOn(oven->timerDial);
     expectOut("after the dial's tap");
     h().advance(8.0);
     expectOut("after baking");
+}
+
+// A player who taps where the blinking hand points: the closed door, the open door and the dial each
+// take that tap, and the cake bakes.
+TEST_F(OvenTest, ATapWhereTheHandPointsDoesTheStep) {
+    start(1);
+    auto tapTheHand = [&](const char* what) {
+        Sprite* hand = oven->hintHand;
+        auto shown = [&] {
+            const Vec2 at = hand->getPosition();
+            return hand->getOpacity() == 255 && at.x >= 0 && at.x <= 768 && at.y >= 0 && at.y <= 1024;
+        };
+        ASSERT_TRUE(h().stepUntil(shown, 3 * 60)) << what;
+        tapAt(hand->getPosition());
+    };
+    tapTheHand("the closed door");
+    EXPECT_EQ(oven->ovenDoorClosed->getTag(), OwenView::kDone) << "the door did not open";
+    tapTheHand("the open door");
+    EXPECT_EQ(oven->ovenDoorOpen->getTag(), OwenView::kDone) << "the door did not close";
+    tapTheHand("the dial");
+    EXPECT_EQ(oven->timerDial->getTag(), OwenView::kDone) << "the dial did not turn";
+    h().advance(7.0);
+    EXPECT_EQ(oven->bakedCakes[1]->getOpacity(), 255);
 }
 
 // A hint whose step is done never shows. The dial tapped in the 0.1 s between its tag and its hint:
