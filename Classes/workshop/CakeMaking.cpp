@@ -280,16 +280,12 @@ void CakeMaking::scheduleEggHint(float delay) {
 }
 
 Vec2 CakeMaking::eggHintStart() const {
-    // The usual start lies on the 1st and the 3rd egg, not on the 2nd: once only the 2nd is left on the
-    // dish, the hand starts on it.
-    const Vec2 usual = kEggHint.from();
-    const Sprite* left = nullptr;
-    for (const Sprite* egg : eggs) {
-        if (!egg || egg->getPosition() == kParkingPoint) continue;
-        if (egg->getBoundingBox().containsPoint(usual)) return usual;
-        if (!left) left = egg;
-    }
-    return left ? left->getPosition() : usual;
+    // On the middle of the egg a touch there picks up (the first still on the dish): the usual start
+    // lies between the 1st and the 3rd egg, at the very edge of both and on neither once the 2nd is
+    // the last.
+    for (const Sprite* egg : eggs)
+        if (egg && egg->getPosition() != kParkingPoint) return egg->getPosition();
+    return kEggHint.from();
 }
 
 void CakeMaking::startBrushSound(float) {

@@ -153,7 +153,15 @@ TEST(KitchenHints, AChildFollowingOnlyTheHandMakesTheBatter) {
                             break;
                         }
                 }
-                follow(("egg " + std::to_string(n)).c_str(), [&] { return k->eggsBroken == n; });
+                Path path;
+                ASSERT_TRUE(p.watchHand(path)) << "no hand for egg " << n;
+                bool onAnEgg = false;
+                for (Sprite* egg : k->eggs) onAnEgg |= egg->getPosition().distance(path.from) < 12.f;
+                EXPECT_TRUE(onAnEgg) << "egg " << n << ": the hand starts at (" << path.from.x << ", " << path.from.y
+                                     << "), not on an egg";
+                p.followHand(path);
+                p.wait(0.6);
+                EXPECT_EQ(k->eggsBroken, n) << "egg " << n << ": following the hand broke no egg";
             }
             if (missFirst) {
                 miss(k->flourBag, Vec2(150, 500));
@@ -236,7 +244,7 @@ TEST_F(Kitchen, TheKnobAndThePlacedPanAnswerOnce) {
 // A tool dropped outside its target comes back in 0.5 s, and the hint for it starts 0.5 s after the
 // drop. Played through the whole kitchen, missing every tool once before dropping it right.
 TEST_F(Kitchen, EveryMissedDropComesBackWithItsHint) {
-    const Vec2 toolHint(387, 206), eggHint(387, 225);
+    const Vec2 toolHint(387, 206);
     struct Miss {
         const char* tool;
         Sprite* grab;      // what the finger picks up
@@ -298,7 +306,7 @@ TEST_F(Kitchen, EveryMissedDropComesBackWithItsHint) {
 
     for (int i = 0; i < 3; ++i) {
         waitIdle(k->eggInHand);
-        checkMiss({"egg", k->eggs[i], k->eggInHand, true, Vec2(150, 300), eggHint});
+        checkMiss({"egg", k->eggs[i], k->eggInHand, true, Vec2(150, 300), k->eggs[i]->getPosition()}); // on that egg
         breakEgg(i);
     }
     waitIdle(k->flourBag);
@@ -410,7 +418,7 @@ TEST_F(Kitchen, TheMeltCompletesOnThe102ndMoveInsideTheStirringArea) {
     expectSwitchAt(t, 1.5, [&] { return std::abs(k->bowl->getPositionX() - 379.f) < 0.01f; }, "bowl in view");
     expectNear(k->eggs[0]->getPosition(), Vec2(366.5f, 208), "1st egg");
     EXPECT_TRUE(hintShowing());
-    expectNear(hintFrom(), Vec2(387, 225), "egg hint");
+    expectNear(hintFrom(), Vec2(366.5f, 208), "egg hint, on the 1st egg");
     const auto prompt = effectTimes("Mix the eggs the batter.mp3", t);
     EXPECT_NEAR(prompt.first, 1.5, 1e-4);
     stepTo(t, 3.7);
@@ -492,7 +500,7 @@ TEST_F(Kitchen, EggsComeOneAtATimeAndTheThirdHasNoHint) {
     const double t2 = completed;
     EXPECT_EQ(k->eggsBroken, 2);
     expectSwitchAt(t2, 1.8, [&] { return hintShowing(); }, "hint for the third egg");
-    expectNear(hintFrom(), Vec2(387, 225), "egg hint start");
+    expectNear(hintFrom(), Vec2(377, 254), "egg hint, on the 3rd egg");
 
     breakEgg(2);
     const double t3 = completed;
