@@ -219,7 +219,8 @@ private:
     // with): a window the user resized to another shape is given back that shape, the side the user
     // changed more kept and the other adjusted, within the screen. Exact fit then stretches nothing
     // out of proportion. True when the window was asked for another size. A window manager that
-    // refuses the size (a tiling one) has the last word: the same refused size is not fought twice.
+    // refuses the size (a tiling one) has the last word: the same wrong size coming back within a
+    // second of the request is kept, not fought.
     bool keepShape(int width, int height) {
         const Size design = getDesignResolutionSize();
         const float aspect = design.width > 0 && design.height > 0 ? design.width / design.height : _openAspect;
@@ -227,10 +228,10 @@ private:
         if (width <= 0 || height <= 0 || aspect <= 0.f) return false;
         const bool fits = std::abs(float(width) - float(height) * aspect) <= 1.5f ||
                           std::abs(float(height) - float(width) / aspect) <= 1.5f;
-        if (fits || (width == _refusedW && height == _refusedH)) {
+        const bool refused = width == _askedFrom[0] && height == _askedFrom[1] && SDL_GetTicks() - _askedAt < 1000;
+        if (fits || refused) {
             _windowSize[0] = width;
             _windowSize[1] = height;
-            _refusedW = _refusedH = -1;
             return false;
         }
         const float changedW = std::abs(float(width - lastW)) / float(std::max(1, lastW));
@@ -245,8 +246,9 @@ private:
             w *= fit;
             h *= fit;
         }
-        _refusedW = width;
-        _refusedH = height;
+        _askedFrom[0] = width;
+        _askedFrom[1] = height;
+        _askedAt = SDL_GetTicks();
         SDL_SetWindowSize(_window, std::max(1, int(std::lround(w))), std::max(1, int(std::lround(h))));
         return true;
     }
@@ -274,7 +276,8 @@ private:
     bool _handlingResize = false;
     int _windowSize[2] = {0, 0}; // the window's size (points) the last time it had the right shape
     float _openAspect = 0.75f;
-    int _refusedW = -1, _refusedH = -1; // the wrong size last given back its shape
+    int _askedFrom[2] = {-1, -1}; // the wrong size last given back its shape, and when
+    uint32_t _askedAt = 0;
 };
 
 } // namespace
