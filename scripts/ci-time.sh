@@ -22,7 +22,9 @@ status=0
   status=$?
 wall=$((SECONDS - start))
 sed -n '/^== time per phase/,$p' "$work/ci-time.log" | grep -v "^== all tests passed" || true
-# The second line of `times`: the CPU time of the finished children (the whole run).
-read -r user sys < <(times | sed -n 2p)
+# The second line of `times` (run in this shell, not a subshell): the CPU time of the finished
+# children, that is the whole run.
+times >"$work/times.txt"
+read -r user sys < <(sed -n 2p "$work/times.txt")
 echo "ci-time: exit status $status, wall $((wall / 60)) min $((wall % 60)) s (budget 45 min), CPU user $user, system $sys"
 exit $status
