@@ -48,6 +48,11 @@ ctest_run() {
   junit="$root/$dir/ctest-results.xml"
   rm -f "$junit"
   status=0
+  # The main build's measured test times order a sanitizer build's first run: longest first.
+  costs="Testing/Temporary/CTestCostData.txt"
+  if [ "$dir" != build ] && [ -f "build/$costs" ] && [ ! -f "$dir/$costs" ]; then
+    mkdir -p "$dir/Testing/Temporary" && cp "build/$costs" "$dir/$costs"
+  fi
   ctest --test-dir "$dir" -j"$jobs" --output-on-failure --output-junit "$junit" "$@" || status=$?
   /usr/bin/python3 tests/harness/report_skips.py "$junit" || status=1
   return $status
