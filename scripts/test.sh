@@ -12,7 +12,7 @@ jobs="${JOBS:-$(nproc)}"
 . tests/harness/prerequisites.sh
 # In CI, compiler warnings are errors too (outside the game layer: cmake/Warnings.cmake), and the
 # builds carry line tables (-g1) instead of full debug information: backtraces and sanitizer reports
-# keep their function names and lines, and the three builds compile about a third faster.
+# keep their function names and lines, and the test files compile in about two thirds of the time.
 werror=OFF
 debug_info=full
 if prerequisites_in_ci; then
