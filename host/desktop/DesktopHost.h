@@ -60,6 +60,7 @@ public:
 private:
     std::string writableDir() const;
     bool spawn(const std::vector<std::string>& argv);
+    void tellThePlayer(const std::string& why);
 
     DesktopHostConfig _config;
     std::thread _worker;

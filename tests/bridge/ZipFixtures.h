@@ -13,8 +13,10 @@ namespace zipfix {
 using Files = std::map<std::string, std::string>;
 
 // Writes an archive of `files`, each entry deflated and AES-256 encrypted under `password` (no
-// encryption when the password is empty). False on failure.
-bool writeAesArchive(const std::string& path, const Files& files, const std::string& password);
+// encryption when the password is empty). The entries named in `otherMethods` get that encryption
+// method instead (ZIP_EM_NONE, ZIP_EM_TRAD_PKWARE, ...). False on failure.
+bool writeAesArchive(const std::string& path, const Files& files, const std::string& password,
+                     const std::map<std::string, uint16_t>& otherMethods = {});
 
 struct RawEntry {
     std::string name;          // raw bytes, NULs allowed
