@@ -88,7 +88,7 @@ std::string buildRawZip(const std::vector<RawEntry>& entries) {
         w.offset = uint32_t(out.size());
         put32(out, 0x04034b50);
         put16(out, 20);
-        put16(out, 0);
+        put16(out, e.flags);
         put16(out, w.method);
         put16(out, 0);
         put16(out, 0);
@@ -108,7 +108,7 @@ std::string buildRawZip(const std::vector<RawEntry>& entries) {
         put32(out, 0x02014b50);
         put16(out, (3u << 8) | 20); // made by Unix
         put16(out, 20);
-        put16(out, 0);
+        put16(out, e.flags);
         put16(out, w.method);
         put16(out, 0);
         put16(out, 0);

@@ -26,6 +26,7 @@ struct RawEntry {
     uint32_t crcXor = 0;       // flips bits of the stored CRC
     uint32_t unixMode = 0100644;
     int shareDataOf = -1;      // >= 0: point at that earlier entry's local header (overlap)
+    uint16_t flags = 0;        // general purpose bits (0x41: strong encryption, which libzip cannot read)
 };
 
 // A plain (unencrypted) zip with these entries, central directory included.

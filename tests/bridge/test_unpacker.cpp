@@ -178,6 +178,8 @@ TEST(Unpacker, HostileArchivesAreRefused) {
     badCrc.crcXor = 0x1;
     RawEntry device = entry("dev", "");
     device.unixMode = 0020644;
+    RawEntry strong = entry("strong.png", "encrypted the strong way");
+    strong.flags = 0x41;
 
     const std::vector<Case> cases = {
         {"parent part", raw({entry("ok.png"), entry("../x")}), "\"..\" part"},
@@ -197,6 +199,9 @@ TEST(Unpacker, HostileArchivesAreRefused) {
         {"overlapping-entry bomb", [](const Sandbox&) { return zipfix::buildOverlapBomb(200, 1 << 20); }, "overlap"},
         {"inflates past its declared size", raw({liar}), "inflates past its declared size", kPassword, kNoCap, true},
         {"bad CRC", raw({entry("first.png"), badCrc}), "CRC error", kPassword, kNoCap, true},
+        {"unsupported encryption method", raw({strong}), "entry \"strong.png\" is not AES-encrypted"},
+        // libzip itself refuses it when opening it (and leaks; see tests/lsan.supp).
+        {"unsupported encryption method, opened", raw({strong}), "Encryption method not supported", kPassword, kNoCap, true},
         {"same name twice", raw({entry("twice.png", "1"), entry("twice.png", "2")}), "cannot open the archive"},
         {"wrong password", aes(sampleFiles(), "not-the-password"), "Wrong password"},
         {"tampered encrypted data", [&](const Sandbox& box) {
