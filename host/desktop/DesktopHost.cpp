@@ -4,6 +4,7 @@
 
 #include "engine/base/FileUtils.h"
 #include "engine/base/Log.h"
+#include "engine/base/TempFiles.h"
 #include "engine/core/Director.h"
 #include "engine/platform/GLView.h"
 
@@ -90,6 +91,12 @@ UnpackResult DesktopHost::lastUnpackResult() const {
 std::string DesktopHost::lastSavedPicture() const {
     std::lock_guard<std::mutex> lock(_mutex);
     return _lastPicture;
+}
+
+int DesktopHost::removeLeftOverTemporaries() {
+    const std::string folder = _config.picturesDir.empty() ? userPicturesDir() : _config.picturesDir;
+    if (folder.empty()) return 0;
+    return engine::removeStaleTempFiles(folder, [](const std::string& name) { return engine::isTempName(name, ".Tovanelle-"); });
 }
 
 std::string DesktopHost::writableDir() const {

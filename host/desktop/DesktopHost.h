@@ -48,6 +48,10 @@ public:
     void analyticsSetUserProperty(const std::string& name, const std::string& value) override;
     void analyticsSetScreen(const std::string& name, const std::string& screenClass) override;
 
+    // Removes what copies into the pictures folder killed half-way left there (".Tovanelle-XXXXXX",
+    // older than a minute); the launcher calls it at start-up. Returns how many went.
+    int removeLeftOverTemporaries();
+
     // Waits until a running unpack has reported (tests and the launcher).
     void waitForUnpack();
     // The last unpack's result (after waitForUnpack).

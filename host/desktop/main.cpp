@@ -183,7 +183,9 @@ int runAutoplay(const Options& options, desktop::DesktopHostConfig config) {
         storyboard = absolute(storyboard) + "/";
     }
 
-    NativeInterface::setHostPort(std::make_unique<desktop::DesktopHost>(config));
+    auto host = std::make_unique<desktop::DesktopHost>(config);
+    host->removeLeftOverTemporaries();
+    NativeInterface::setHostPort(std::move(host));
     engine::PlatformOptions platform;
     platform.audio = !options.headless;
     const bool installed = options.headless ? engine::installHeadlessPlatform(platform)
@@ -363,7 +365,9 @@ int main(int argc, char** argv) {
     if (config.archivePath.empty())
         std::fprintf(stderr, "tovanelle: no resource archive next to the executable; the packaged resources "
                              "are used as they are\n");
-    NativeInterface::setHostPort(std::make_unique<desktop::DesktopHost>(config));
+    auto host = std::make_unique<desktop::DesktopHost>(config);
+    host->removeLeftOverTemporaries();
+    NativeInterface::setHostPort(std::move(host));
     engine::PlatformOptions platform;
     if (!engine::installDesktopPlatform(platform)) {
         std::fprintf(stderr, "tovanelle: could not open the game window\n");

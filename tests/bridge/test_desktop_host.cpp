@@ -19,6 +19,7 @@
 #include <mutex>
 #include <thread>
 
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 
@@ -188,6 +189,34 @@ TEST_F(DesktopHostTest, SavedPicturesGetNewDatedNamesAndNeverOverwrite) {
     host.saveImageToLibrary();
     h.step();
     EXPECT_TRUE(logged(": There is some problem in downloading the Image. Please try after some time."));
+}
+
+// A copy into the pictures folder killed half-way leaves ".Tovanelle-XXXXXX": the launcher's start
+// removes those older than a minute, and nothing else of the folder.
+TEST_F(DesktopHostTest, StartRemovesLeftOverCopiesFromThePicturesFolder) {
+    const std::string pictures = root + "Pictures/";
+    fs::create_directories(pictures);
+    struct Row {
+        std::string name;
+        bool old;
+        bool removed;
+    };
+    const Row rows[] = {
+        {".Tovanelle-a1B2c3", true, true},   {".Tovanelle-ZZZZZZ", true, true},
+        {".Tovanelle-a1B2c", true, false},   {".Tovanelle-a1B2c3d", true, false},
+        {".Tovanelle-fresh1", false, false}, {"Tovanelle-20250101-120000.jpg", true, false},
+        {".Other-a1B2c3", true, false},      {"holiday.jpg", true, false},
+    };
+    for (const Row& r : rows) {
+        zipfix::writeFile(pictures + r.name, "jpeg");
+        if (r.old) {
+            struct timespec t[2] = {{time(nullptr) - 120, 0}, {time(nullptr) - 120, 0}};
+            ASSERT_EQ(::utimensat(AT_FDCWD, (pictures + r.name).c_str(), t, 0), 0);
+        }
+    }
+    DesktopHost host(config());
+    EXPECT_EQ(host.removeLeftOverTemporaries(), 2);
+    for (const Row& r : rows) EXPECT_EQ(fs::exists(pictures + r.name), !r.removed) << r.name;
 }
 
 TEST_F(DesktopHostTest, PicturesFolderComesFromXdgUserDir) {
