@@ -429,6 +429,10 @@ UnpackResult unpackResources(const std::string& archivePath, const std::string& 
         declaredTotal += st.size;
         if (name.compare(0, std::strlen(kArchiveRoot), kArchiveRoot) != 0) allUnderRoot = false;
         if (isDir) continue;
+        // Refused before libzip is asked to open it (libzip 1.7.3 leaks when it refuses one itself).
+        if ((st.valid & ZIP_STAT_ENCRYPTION_METHOD) && st.encryption_method != ZIP_EM_NONE &&
+            !zip_encryption_method_supported(st.encryption_method, 0))
+            return refuse("refused entry \"" + printable(name) + "\": an encryption method that cannot be read");
         // The game's archive encrypts every file with AES; libzip checks the password on opening.
         const bool aes = (st.valid & ZIP_STAT_ENCRYPTION_METHOD) &&
                          (st.encryption_method == ZIP_EM_AES_128 || st.encryption_method == ZIP_EM_AES_192 ||

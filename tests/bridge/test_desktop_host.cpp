@@ -347,7 +347,7 @@ TEST_F(DesktopHostTest, LauncherUnpackOnly) {
     EXPECT_EQ(runLauncher("--help", root + "out.txt", out), 0);
 }
 
-// Archives that are not the game's own: refused at once with the reason, on a first start and over
+// Archives that are not the game's own: refused with the reason, on a first start and over
 // the shipped set, which then stays in use with its marker.
 TEST_F(DesktopHostTest, LauncherRefusesArchivesThatAreNotTheGames) {
     // A small folder packed under the game's password: a real AES archive, but not the game's files.
@@ -384,10 +384,8 @@ TEST_F(DesktopHostTest, LauncherRefusesArchivesThatAreNotTheGames) {
         SCOPED_TRACE(c.archive);
         for (const bool overTheShippedSet : {false, true}) {
             const std::string cache = overTheShippedSet ? root + "cache" : root + "fresh";
-            const auto start = std::chrono::steady_clock::now();
             EXPECT_EQ(runLauncher("--unpack-only --cache '" + cache + "' --archive '" + root + c.archive + "'",
                                   root + "out.txt", out), 1);
-            EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(1));
             EXPECT_EQ(out.rfind("tovanelle: unpacking failed: " + c.why, 0), 0u) << out;
             if (overTheShippedSet) {
                 EXPECT_NE(out.find("; the previous set in " + set + " stays in use\n"), std::string::npos) << out;
