@@ -33,13 +33,15 @@ void GameApp::initGLContextAttrs() {
 namespace {
 
 // Saves killed half-way leave their temporaries in the writable folder; the finished files are the
-// game's pictures and its settings (with the copies of unreadable settings kept aside).
+// game's pictures and its settings store (with the copies of unreadable settings kept aside).
 bool isLeftOverTemporary(const std::string& name) {
     const std::string target = atomicWriteTarget(name);
     if (target.empty()) return false;
-    for (const char* file : {"my_image.jpg", "my_cake.png", "my_cakemacker.png", "settings.json"})
+    for (const char* file : {"my_image.jpg", "my_cake.png", "my_cakemacker.png"})
         if (target == file) return true;
-    return target.rfind("settings.json.unreadable-", 0) == 0;
+    const std::string& store = Settings::getInstance().getFilePath();
+    const std::string settings = store.substr(store.rfind('/') + 1);
+    return target == settings || target.rfind(settings + ".unreadable-", 0) == 0;
 }
 
 } // namespace
