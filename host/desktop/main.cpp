@@ -183,7 +183,9 @@ int runAutoplay(const Options& options, desktop::DesktopHostConfig config) {
         storyboard = absolute(storyboard) + "/";
     }
 
-    NativeInterface::setHostPort(std::make_unique<desktop::DesktopHost>(config));
+    auto host = std::make_unique<desktop::DesktopHost>(config);
+    host->removeLeftOverTemporaries();
+    NativeInterface::setHostPort(std::move(host));
     engine::PlatformOptions platform;
     platform.audio = !options.headless;
     const bool installed = options.headless ? engine::installHeadlessPlatform(platform)
@@ -336,6 +338,8 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "tovanelle: no cache folder (set HOME or use --cache DIR)\n");
         return 1;
     }
+    // Only the game's own archive replaces an unpacked set.
+    config.limits.requiredFiles = desktop::shippedResourceFiles();
     if (options.unpackOnly) {
         if (config.archivePath.empty()) {
             std::fprintf(stderr, "tovanelle: the resource archive was not found next to the executable "
@@ -344,9 +348,10 @@ int main(int argc, char** argv) {
         }
         const desktop::UnpackResult result =
             desktop::unpackResources(config.archivePath, config.cacheDir, archivePassword(), config.limits);
-        std::fprintf(result.ok() ? stdout : stderr, "%s%s\n", result.ok() ? "" : "tovanelle: unpacking failed: ",
+        // A refused archive fails here even when the previous set stays in use (the message says so).
+        std::fprintf(result.refused() ? stderr : stdout, "%s%s\n", result.refused() ? "tovanelle: unpacking failed: " : "",
                      result.message.c_str());
-        return result.ok() ? 0 : 1;
+        return result.refused() ? 1 : 0;
     }
 
 #ifdef TOVANELLE_HAS_GAME
@@ -360,7 +365,9 @@ int main(int argc, char** argv) {
     if (config.archivePath.empty())
         std::fprintf(stderr, "tovanelle: no resource archive next to the executable; the packaged resources "
                              "are used as they are\n");
-    NativeInterface::setHostPort(std::make_unique<desktop::DesktopHost>(config));
+    auto host = std::make_unique<desktop::DesktopHost>(config);
+    host->removeLeftOverTemporaries();
+    NativeInterface::setHostPort(std::move(host));
     engine::PlatformOptions platform;
     if (!engine::installDesktopPlatform(platform)) {
         std::fprintf(stderr, "tovanelle: could not open the game window\n");
