@@ -49,10 +49,6 @@ bool writeAll(int fd, const char* data, size_t size) {
     return true;
 }
 
-bool startsWith(const std::string& text, const char* prefix) {
-    return text.compare(0, std::strlen(prefix), prefix) == 0;
-}
-
 } // namespace
 
 std::string homeDir() {
