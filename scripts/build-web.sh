@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
-# Builds the browser version in build-web/ with Debian's Emscripten: the page, the game's WebAssembly
-# and the resource bundle end up in build-web/site (served by scripts/play.sh --web).
+# Builds the browser version with Debian's Emscripten in build-web/ (or $WEB_BUILD_DIR): the page, the
+# game's WebAssembly and the resource bundle end up in its site/ folder (served by scripts/play.sh --web).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 jobs="${JOBS:-$(nproc)}"
@@ -21,5 +21,6 @@ if [ -z "${EM_CACHE:-}" ] && [ ! -w "$(em-config CACHE 2>/dev/null || echo /none
     cp -a "$(em-config CACHE)/." "$EM_CACHE/"
   fi
 fi
-emcmake cmake -S host/web -B build-web -G Ninja -DCMAKE_BUILD_TYPE=Release "$@" >/dev/null
-cmake --build build-web -j"$jobs"
+dir="${WEB_BUILD_DIR:-build-web}"
+emcmake cmake -S host/web -B "$dir" -G Ninja -DCMAKE_BUILD_TYPE=Release "$@" >/dev/null
+cmake --build "$dir" -j"$jobs"

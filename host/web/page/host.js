@@ -176,6 +176,13 @@
       $("message-ok").onclick = () => { $("message").hidden = true; };
     },
 
+    // The running game as the tests see it (host/web/PageProbe.cpp).
+    probe() {
+      if (!host.running) return {stage: "loading", inputOn: false, nodes: {}};
+      return JSON.parse(Module.UTF8ToString(Module._tovanelleProbe()));
+    },
+    running: false,
+
     autoplayDone(result) {
       host.autoplay = result;
       line(result.ok ? "out" : "err", "autoplay: " + result.message);
@@ -212,7 +219,10 @@
       FS.rename = (from, to) => { const r = rename(from, to); writableChanged(FS.lookupPath(to).path); return r; };
       FS.unlink = path => { const r = unlink(path); writableChanged(path); return r; };
     }],
-    onRuntimeInitialized() { if (!host.bundle) loading.hidden = true; },
+    onRuntimeInitialized() {
+      host.running = true;
+      if (!host.bundle) loading.hidden = true;
+    },
     onAbort(what) { failed("The game stopped: " + what + ". Reload the page to start it again."); },
   };
 
