@@ -61,7 +61,11 @@ extern "C" EMSCRIPTEN_KEEPALIVE const char* tovanelleProbe() {
     out["stage"] = autoplay::stageName(autoplay::currentStage());
     out["inputOn"] = engine::Director::getInstance().getEventDispatcher().isEnabled();
     nlohmann::json nodes = nlohmann::json::object();
-    if (auto* menu = layerOf<MainScreen>()) nodes["play"] = describe(menu->playButton());
+    out["gameTime"] = engine::Director::getInstance().getTotalTime();
+    if (auto* menu = layerOf<MainScreen>()) {
+        nodes["play"] = describe(menu->playButton());
+        nodes["more"] = describe(menu->moreButton());
+    }
     if (auto* sel = layerOf<CakeSelection>())
         for (int i = 0; i < 3; ++i) nodes["cake" + std::to_string(i + 1)] = describe(sel->cakes[i]);
     if (auto* k = layerOf<CakeMaking>()) {
