@@ -152,11 +152,13 @@ int main(int argc, char** argv) {
     }
     if (options.seeded) engine::seedRandom(options.seed);
 
+    // The packaged files are the page's preloaded folder; the writable folder is the one the page keeps
+    // in the browser's storage (host.js), given by the host as on a phone.
+    web::WebHostConfig config;
     engine::FileUtils& files = engine::FileUtils::getInstance();
     files.setDefaultResourceRootPath("/packaged/");
-    files.setWritablePath("/writable/");
+    files.setWritableFolderSource([folder = config.writableDir] { return folder; });
 
-    web::WebHostConfig config;
     config.openLinks = options.autoplayCake == 0;
     NativeInterface::setHostPort(std::make_unique<web::WebHost>(config));
     engine::WebPlatformOptions platform;

@@ -4,6 +4,8 @@
 // Web Audio. Only the browser build compiles this folder.
 #pragma once
 
+#include "engine/audio/AudioBackend.h"
+
 #include <memory>
 #include <string>
 
@@ -36,7 +38,6 @@ void yieldToBrowser();
 // their pitch, pan and gain, everything suspended while the page is hidden. Browsers let a page make
 // sound only once it has been touched: until then effects are skipped and the music waits, starting
 // with the first touch.
-class AudioBackend;
 std::unique_ptr<AudioBackend> createWebAudioBackend();
 
 } // namespace engine

@@ -2,7 +2,6 @@
 #include "ft2build.h"
 
 #include <cmath>
-#include <cstdio>
 #include <cstdlib>
 #include <vector>
 
@@ -14,7 +13,6 @@ struct FT_LibraryRec_ {
 };
 
 struct FT_FaceCompat {
-    std::vector<unsigned char> file;
     stbtt_fontinfo info;
     float scale = 0.f; // pixels per font unit
     std::vector<unsigned char> bitmap;
@@ -36,17 +34,12 @@ FT_Error FT_Done_FreeType(FT_Library library) {
     return 0;
 }
 
-FT_Error FT_New_Face(FT_Library, const char* path, FT_Long index, FT_Face* face) {
+FT_Error FT_New_Memory_Face(FT_Library, const unsigned char* bytes, FT_Long size, FT_Long index, FT_Face* face) {
     *face = nullptr;
-    FILE* f = path ? std::fopen(path, "rb") : nullptr;
-    if (!f) return 1;
+    if (!bytes || size <= 0) return 1;
     auto* compat = new FT_FaceCompat();
-    unsigned char chunk[16384];
-    size_t n;
-    while ((n = std::fread(chunk, 1, sizeof chunk, f)) > 0) compat->file.insert(compat->file.end(), chunk, chunk + n);
-    std::fclose(f);
-    const int offset = compat->file.empty() ? -1 : stbtt_GetFontOffsetForIndex(compat->file.data(), int(index));
-    if (offset < 0 || !stbtt_InitFont(&compat->info, compat->file.data(), offset)) {
+    const int offset = stbtt_GetFontOffsetForIndex(bytes, int(index));
+    if (offset < 0 || offset >= size || !stbtt_InitFont(&compat->info, bytes, offset)) {
         delete compat;
         return 2;
     }

@@ -1,4 +1,4 @@
-// The part of FreeType the engine uses (see README.md): a face from a font file, its size in pixels
+// The part of FreeType the engine uses (see README.md): a face from a font in memory, its size in pixels
 // per em, character to glyph, kerning, and a glyph's advance and 8-bit coverage bitmap; through
 // stb_truetype. As with FreeType's default (hinted) loading, advances, kerning and the line metrics
 // are whole pixels; the outlines are rasterised without hinting.
@@ -65,7 +65,8 @@ typedef struct FT_LibraryRec_* FT_Library;
 
 FT_Error FT_Init_FreeType(FT_Library* library);
 FT_Error FT_Done_FreeType(FT_Library library);
-FT_Error FT_New_Face(FT_Library library, const char* path, FT_Long index, FT_Face* face);
+// The bytes must live as long as the face.
+FT_Error FT_New_Memory_Face(FT_Library library, const unsigned char* bytes, FT_Long size, FT_Long index, FT_Face* face);
 FT_Error FT_Done_Face(FT_Face face);
 FT_Error FT_Set_Char_Size(FT_Face face, FT_F26Dot6 width, FT_F26Dot6 height, FT_UInt hdpi, FT_UInt vdpi);
 FT_UInt FT_Get_Char_Index(FT_Face face, FT_ULong charcode);
