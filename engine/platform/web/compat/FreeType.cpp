@@ -6,7 +6,11 @@
 #include <vector>
 
 #define STB_TRUETYPE_IMPLEMENTATION
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wunused-function"
+#pragma GCC diagnostic ignored "-Wsign-compare"
 #include <stb/stb_truetype.h>
+#pragma GCC diagnostic pop
 
 struct FT_LibraryRec_ {
     int unused = 0;
