@@ -5,7 +5,8 @@
 // process does after them is not in it) and of the interval between animation frames (what a player
 // sees: 16.7 ms at 60 Hz), and the share of intervals over 20 ms; then the medians over the runs.
 //
-//   node bench/web_frames.mjs [--site build-web/site] [--cake 1] [--runs 3]
+//   node bench/web_frames.mjs [--site build-web/site] [--cake 1] [--runs 3] [--scale 3]
+// (--scale: the page's device pixel ratio; 3 is the tests' phone, 1 a quarter as many pixels to fill.)
 // (taskset -c 0,1 node bench/web_frames.mjs ... for two cores: Chromium's processes inherit it.)
 import { Browser } from "../tests/web/cdp.mjs";
 import { startServer } from "../host/web/serve.mjs";
@@ -13,6 +14,7 @@ import { startServer } from "../host/web/serve.mjs";
 const argv = process.argv.slice(2);
 const option = (name, fallback) => (argv.indexOf(`--${name}`) >= 0 ? argv[argv.indexOf(`--${name}`) + 1] : fallback);
 const site = option("site", "build-web/site"), cake = option("cake", "1"), runs = Number(option("runs", "3"));
+const scale = Number(option("scale", "3"));
 
 const quantile = (values, q) => {
   const sorted = [...values].sort((a, b) => a - b);
@@ -25,7 +27,7 @@ for (let run = 1; run <= runs; run++) {
   const { server, url } = await startServer(site, 0);
   const browser = await Browser.launch();
   try {
-    const page = await browser.newPage();
+    const page = await browser.newPage({ scale });
     await page.goto(`${url}?autoplay=${cake}&seed=1&pace=real`);
     const r = await page.waitFor("Module.tovanelleHost && Module.tovanelleHost.autoplay", "the cake", 600);
     if (!r.ok) throw new Error(r.message);
@@ -46,6 +48,6 @@ for (let run = 1; run <= runs; run++) {
   }
 }
 const pick = key => median(results.map(r => r[key]));
-console.log(`cake ${cake}, ${runs} runs: work median ${pick("workMedian").toFixed(2)} ms (p95 ${pick("workP95").toFixed(2)} ms), ` +
+console.log(`cake ${cake}, device scale ${scale}, ${runs} runs: work median ${pick("workMedian").toFixed(2)} ms (p95 ${pick("workP95").toFixed(2)} ms), ` +
             `interval median ${pick("intervalMedian").toFixed(2)} ms (p95 ${pick("intervalP95").toFixed(2)} ms), ` +
             `${(100 * pick("slow")).toFixed(1)} % over 20 ms`);

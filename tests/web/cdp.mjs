@@ -8,8 +8,17 @@ import fs from "node:fs";
 import os from "node:os";
 import path from "node:path";
 
+function executable(file) {
+  try {
+    fs.accessSync(file, fs.constants.X_OK);
+    return fs.statSync(file).isFile();
+  } catch {
+    return false;
+  }
+}
+
 export function findChromium() {
-  if (process.env.CHROMIUM) return fs.existsSync(process.env.CHROMIUM) ? process.env.CHROMIUM : null;
+  if (process.env.CHROMIUM) return executable(process.env.CHROMIUM) ? process.env.CHROMIUM : null;
   for (const name of ["chromium", "chromium-browser"]) {
     const found = spawnSync("sh", ["-c", `command -v ${name}`], { encoding: "utf8" });
     if (found.status === 0 && found.stdout.trim()) return found.stdout.trim();
@@ -19,8 +28,8 @@ export function findChromium() {
 
 export class Browser {
   static async launch({ downloads } = {}) {
-    const executable = findChromium();
-    if (!executable) throw new Error("chromium not found: install the Debian package chromium (scripts/setup.sh does), or set CHROMIUM");
+    const program = findChromium();
+    if (!program) throw new Error("chromium not found: install the Debian package chromium (scripts/setup.sh does), or set CHROMIUM");
     const profile = fs.mkdtempSync(path.join(os.tmpdir(), "tovanelle-chromium-"));
     const flags = [
       "--headless=new", "--use-angle=swiftshader", "--enable-unsafe-swiftshader",
@@ -31,7 +40,12 @@ export class Browser {
     ];
     // Chromium's sandbox needs a user namespace that root does not get: only root goes without it.
     if (process.getuid && process.getuid() === 0) flags.unshift("--no-sandbox");
-    const child = spawn(executable, flags, { stdio: ["ignore", "ignore", "pipe", "pipe", "pipe"] });
+    const child = spawn(program, flags, { stdio: ["ignore", "ignore", "pipe", "pipe", "pipe"] });
+    const started = new Promise((resolve, reject) => {
+      child.once("spawn", resolve);
+      child.once("error", error => reject(new Error(`cannot start ${program}: ${error.message}`)));
+    });
+    await started;
     const browser = new Browser(child, profile);
     let stderr = "";
     child.stderr.on("data", d => { stderr = (stderr + d).slice(-4000); });
