@@ -557,6 +557,10 @@ void CakeMaking::butterMelted() {
     spoon->setTag(kIdle);
     spoon->runAction(after(0.5f, MoveBy::create(0.5f, du(500, 500))));
     place(burnParticle, kParkingPoint);
+    // The piece has shrunk past nothing (its scale ends a step below 0): parked, its wiggle stopped,
+    // it leaves no speck where it melted, which the bowl takes once the kitchen has shifted.
+    if (butterPiece) butterPiece->stopAllActions();
+    place(butterPiece, kParkingPoint);
     const Vec2 shift = du(-kScreenWidth, 0);
     for (Node* item : std::initializer_list<Node*>{bgLeft, fryPan, fryPanFront, stove, stoveKnob, panButter, bgRight,
                                                    bowl, bowlButter, bowlFront, eggDish, eggs[0], eggs[1], eggs[2]})

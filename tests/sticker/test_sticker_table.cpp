@@ -314,8 +314,10 @@ TEST_F(StickerTable, DollAndPhotoStayWhereTheyAreShown) {
         int category;
         Vec2 grab; // a point on the item and off the tag's box
     };
-    for (const Row& r : {Row{1, CakeDecoreWithSicker::kDollTag, Vec2(379.5f, 1050)},
-                         Row{3, CakeDecoreWithSicker::kPhotoTag, Vec2(382, 500)}}) {
+    // The doll's head; the photo's box just below the tag's (the photo stands on the cake's front face,
+    // nearly all of it under the invisible tag's box at its build place).
+    for (const Row& r : {Row{1, CakeDecoreWithSicker::kDollTag, Vec2(379.5f, 975)},
+                         Row{3, CakeDecoreWithSicker::kPhotoTag, Vec2(382, 515)}}) {
         SCOPED_TRACE(r.cake);
         start(r.cake);
         const bool doll = r.category == CakeDecoreWithSicker::kDollTag;
