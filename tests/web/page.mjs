@@ -2,9 +2,9 @@
 // or damaged download (a message and a retry; the splash keeps waiting, nothing half-written), the
 // settings kept in the browser's storage across a reload, pictures offered as downloads or to the
 // share sheet, links in a new tab (and only web links), the game pausing while the page is hidden, and
-// the server keeping to its folder.
+// the server keeping to its folder, and no trace of the desktop archive's password in the page.
 //
-//   node tests/web/page.mjs --site build-web/site
+//   node tests/web/page.mjs --site build-web/site [--password-file build/assets/archive_password.txt]
 import fs from "node:fs";
 import http from "node:http";
 import path from "node:path";
@@ -191,6 +191,16 @@ await runChecks([
       const kinds = (await page.evaluate("Module.tovanelleAudio.log")).map(e => e.kind);
       if (!kinds.includes("paused") || kinds.indexOf("resumed") < kinds.indexOf("paused")) throw new Error(`audio: ${kinds.join(", ")}`);
     });
+  }],
+
+  ["no file of the page holds the resource archive's password", async () => {
+    if (!options["password-file"]) throw new Error("no --password-file to check against");
+    const password = fs.readFileSync(options["password-file"], "utf8").trim();
+    if (password.length < 8) throw new Error("the password file is empty");
+    for (const name of fs.readdirSync(options.site)) {
+      const bytes = fs.readFileSync(path.join(options.site, name));
+      if (bytes.includes(Buffer.from(password))) throw new Error(`${name} holds the archive's password`);
+    }
   }],
 
   ["the server answers only for files inside its folder", async () => {
