@@ -17,7 +17,13 @@ EM_JS(void, webAudioInit, (), {
         context: null, music: null, musicGain: null, effectsGain: null, musicVolume: 1, effectsVolume: 1,
         decoded: new Map(), effects: new Map(), log: [], unlocked: false, pausedByPage: false,
         now() { return performance.now() / 1000; },
-        record(entry) { entry.t = audio.now(); audio.log.push(entry); if (audio.log.length > 5000) audio.log.shift(); },
+        record(entry) {
+            entry.t = audio.now();
+            audio.log.push(entry);
+            if (audio.log.length > 5000) audio.log.shift();
+            // A sound that cannot be played is one line in the game's log, and silence.
+            if (entry.kind === "error") err("audio: cannot play " + entry.file + ": " + entry.error);
+        },
         ensure() {
             if (audio.context) return audio.context;
             const Context = window.AudioContext || window.webkitAudioContext;
