@@ -135,7 +135,8 @@ std::string FileUtils::getWritablePath() const {
     std::string path = _writablePath;
     if (path.empty()) {
         std::lock_guard<std::mutex> lock(_writableMutex);
-        if (_askedWritablePath.empty() && _writableSource) {
+        if (!_writableAsked && _writableSource) {
+            _writableAsked = true;
             _askedWritablePath = withSlash(_writableSource());
             if (_askedWritablePath.empty()) log("the platform gave no writable folder; using %s", defaultWritablePath().c_str());
         }
@@ -150,6 +151,7 @@ void FileUtils::setWritablePath(const std::string& path) { _writablePath = withS
 void FileUtils::setWritableFolderSource(WritableFolderSource source) {
     std::lock_guard<std::mutex> lock(_writableMutex);
     _writableSource = std::move(source);
+    _writableAsked = false;
     _askedWritablePath.clear();
 }
 

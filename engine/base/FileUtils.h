@@ -76,6 +76,7 @@ private:
     std::vector<std::string> _searchPaths;
     std::string _writablePath;
     WritableFolderSource _writableSource;
+    mutable bool _writableAsked = false;
     mutable std::string _askedWritablePath; // the source's answer, once asked
     mutable std::mutex _writableMutex;
     mutable std::unordered_map<std::string, std::string> _lookupCache;

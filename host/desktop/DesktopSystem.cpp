@@ -86,7 +86,7 @@ std::string executableDir() {
     return exe.parent_path().string() + "/";
 }
 
-bool spawnDetached(const std::vector<std::string>& argv) {
+bool spawnDetached(const std::vector<std::string>& argv, std::function<void(int status)> failed) {
     if (argv.empty()) return false;
     std::vector<char*> args = argvOf(argv);
     posix_spawn_file_actions_t actions;
@@ -96,9 +96,10 @@ bool spawnDetached(const std::vector<std::string>& argv) {
     const int rc = ::posix_spawnp(&pid, args[0], &actions, nullptr, args.data(), environ);
     posix_spawn_file_actions_destroy(&actions);
     if (rc != 0) return false;
-    std::thread([pid] {
+    std::thread([pid, failed = std::move(failed)] {
         int status = 0;
         while (::waitpid(pid, &status, 0) < 0 && errno == EINTR) {}
+        if (failed && !(WIFEXITED(status) && WEXITSTATUS(status) == 0)) failed(status);
     }).detach();
     return true;
 }

@@ -204,6 +204,7 @@ def kitchen():
     knob = box("cm_stove_btn.png", (385.5, 549.58))
     tap_target(knob, [], "gas knob")
     on_screen(knob, "gas knob")
+    check(inside((402, 538), knob), "the first hint's fingertip is not on the gas knob")
     # The tools that wait just below the screen must be wholly out of sight there: a touch on any
     # point it shows would pick the tool up before its step.
     for name, wait in (("cm_fry_pan.png", (420, -273)), ("cm_butter_dish.png", (420, -273)),
@@ -297,7 +298,7 @@ def oven():
     tap_target(opened, [nxt], "open oven door")
     tap_target(dial, [nxt], "timer dial")
     check(not overlap(dial, opened) and not overlap(dial, closed), "the dial meets a door")
-    check(inside((704, 575), SCREEN) and abs(704 - 642) + abs(575 - 617) < 120, "the dial hint is not beside the dial")
+    check(inside((662, 590), dial), "the dial hint's fingertip is not on the dial")
     bar = box("cm_oven_bar.png", (406.6, 614.97))
     check(bar[0] >= ovenb[0] and bar[2] <= ovenb[2] and not overlap(bar, dial), "the timer bar does not sit in the oven's panel")
     tw, th = size("cm_owen_tray.png")

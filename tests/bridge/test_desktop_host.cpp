@@ -1,6 +1,7 @@
 // The desktop host behind NativeInterface: the cache folder, the unpack on a worker thread reported
 // through the unzip callback, pictures copied into the pictures folder, links and shares through the
-// desktop opener (an argument vector, never a shell), and the launcher's --unpack-only.
+// desktop opener (an argument vector, never a shell) and a message box when there is no opener, and
+// the launcher's --unpack-only.
 #include "DesktopHost.h"
 #include "DesktopSystem.h"
 #include "ZipFixtures.h"
@@ -234,16 +235,62 @@ TEST_F(DesktopHostTest, OnlyTheGamesLinksAreOpened) {
     }
 }
 
-TEST_F(DesktopHostTest, ShareRevealsThePicturesFolder) {
+// Share puts the picture in the pictures folder, as a saved one, and opens that file: never the game's
+// own folder with its settings. Without a picture to put there, the player is told.
+TEST_F(DesktopHostTest, ShareOpensThePictureFromThePicturesFolder) {
     DesktopHost host(config());
     host.openShareActivityWithScore(0);
+    h.step();
     EXPECT_TRUE(spawned.empty()); // nothing written yet
+    EXPECT_TRUE(logged("Tovanelle: The picture could not be put in your pictures folder (" + root + "Pictures)."));
     zipfix::writeFile(root + "writable/my_image.jpg", "jpeg");
     host.openShareActivityWithScore(0);
     ASSERT_EQ(spawned.size(), 1u);
-    EXPECT_EQ(spawned[0], (std::vector<std::string>{"xdg-open", root + "writable/"}));
+    const std::string shared = host.lastSavedPicture();
+    EXPECT_EQ(shared.rfind(root + "Pictures/Tovanelle-", 0), 0u) << shared;
+    EXPECT_EQ(zipfix::readFile(shared), "jpeg");
+    EXPECT_EQ(spawned[0], (std::vector<std::string>{"xdg-open", shared}));
     host.hideMoreButton(); // nothing to hide, nothing started
     EXPECT_EQ(spawned.size(), 1u);
+}
+
+// With no desktop opener, or one that fails, share and more say in a message box where the picture
+// is or which page to open.
+TEST_F(DesktopHostTest, WithoutAnOpenerShareAndMoreSayWhereToLook) {
+    ScopedEnv path("PATH", root + "bin");
+    zipfix::writeFile(root + "writable/my_image.jpg", "jpeg");
+    DesktopHostConfig c = config();
+    c.spawn = nullptr;
+    struct Case {
+        const char* opener; // "" for none at all
+        const char* body;
+    };
+    for (const Case& k : {Case{"", nullptr}, Case{"xdg-open", "exit 3\n"}}) {
+        SCOPED_TRACE(k.opener);
+        if (k.body) writeScript(root + "bin/xdg-open", k.body);
+        {
+            std::lock_guard<std::mutex> lock(logMutex);
+            lines.clear();
+        }
+        DesktopHost host(c);
+        host.openShareActivityWithScore(0);
+        const std::string shared = host.lastSavedPicture();
+        ASSERT_FALSE(shared.empty());
+        const std::string told = "Tovanelle: Your picture is in your pictures folder:\n" + shared;
+        for (int i = 0; i < 300 && !logged(told); ++i) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+            h.step();
+        }
+        EXPECT_TRUE(logged(told));
+        host.openURL("market://search?q=pub:Quorvane");
+        const std::string page = "Tovanelle: To see more games, open this page in your web browser:\n"
+                                 "https://play.google.com/store/search?q=pub:Quorvane&c=apps";
+        for (int i = 0; i < 300 && !logged(page); ++i) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+            h.step();
+        }
+        EXPECT_TRUE(logged(page));
+    }
 }
 
 // The real opener is started with an argument vector: shell syntax in a link stays text.

@@ -150,9 +150,15 @@ TEST(WritableFolder, AHostWithoutAnAnswerGetsTheDefaultAndALogLine) {
     ::setenv("XDG_DATA_HOME", data.path().c_str(), 1);
     FileUtils& files = FileUtils::getInstance();
     files.setWritablePath("");
-    files.setWritableFolderSource([] { return std::string(); });
+    int asked = 0;
+    files.setWritableFolderSource([&] {
+        ++asked;
+        return std::string();
+    });
     EXPECT_EQ(files.getWritablePath(), data.path() + "tovanelle/");
-    EXPECT_TRUE(h.logged("the platform gave no writable folder; using " + data.path() + "tovanelle/"));
+    EXPECT_EQ(files.getWritablePath(), data.path() + "tovanelle/");
+    EXPECT_EQ(asked, 1) << "a host without an answer is asked again";
+    EXPECT_EQ(h.countLogged("the platform gave no writable folder; using " + data.path() + "tovanelle/"), 1u);
     if (old) ::setenv("XDG_DATA_HOME", saved.c_str(), 1);
     else ::unsetenv("XDG_DATA_HOME");
 }
