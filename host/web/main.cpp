@@ -152,17 +152,12 @@ int main(int argc, char** argv) {
     }
     if (options.seeded) engine::seedRandom(options.seed);
 
-    // The packaged files are the page's preloaded folder; the writable folder is the one the page keeps
-    // in the browser's storage (host.js), given by the host as on a phone.
     web::WebHostConfig config;
-    engine::FileUtils& files = engine::FileUtils::getInstance();
-    files.setDefaultResourceRootPath("/packaged/");
-    files.setWritableFolderSource([folder = config.writableDir] { return folder; });
-
     config.openLinks = options.autoplayCake == 0;
     NativeInterface::setHostPort(std::make_unique<web::WebHost>(config));
     engine::WebPlatformOptions platform;
     platform.audio = options.autoplayCake == 0 || options.realTime;
+    platform.writableFolder = config.writableDir;
     engine::installWebPlatform(platform);
 
     GameApp* app = gameAppMain();

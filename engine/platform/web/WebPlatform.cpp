@@ -2,6 +2,7 @@
 #include "engine/platform/web/WebPlatform.h"
 
 #include "engine/audio/AudioEngine.h"
+#include "engine/base/FileUtils.h"
 #include "engine/base/Log.h"
 #include "engine/core/Application.h"
 #include "engine/core/Director.h"
@@ -244,6 +245,10 @@ bool installWebPlatform(const WebPlatformOptions& options) {
     g_options = options;
     GLView::setFactory([](const std::string& title) -> GLView* { return WebView::create(title); });
     AudioEngine::setBackend(options.audio ? createWebAudioBackend() : nullptr);
+    FileUtils& files = FileUtils::getInstance();
+    files.setPackagedFiles(createFolderPackagedFiles(options.packagedFolder));
+    files.setWritableFolderSource([folder = options.writableFolder] { return folder; });
+    // Labels take the shipped font: createDefaultFontSource() in WebFontSource.cpp.
     emscripten_set_visibilitychange_callback(nullptr, true, onVisibility);
     return true;
 }

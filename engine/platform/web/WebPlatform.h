@@ -20,8 +20,14 @@ struct WebPlatformOptions {
     // art is drawn at 768 x 1024, and three device pixels per CSS pixel would triple the fill for
     // nothing a player sees.
     float maxPixelRatio = 2.f;
+    // The page's folders in the game's file system: the packaged files it preloads (the splash
+    // picture, the shipped font), and the writable folder it keeps in the browser's storage.
+    std::string packagedFolder = "/packaged/";
+    std::string writableFolder = "/writable/";
 };
 
+// Installs the view factory, the audio backend, the packaged files (a folder reader on the preloaded
+// folder), the writable folder's source and the visibility callback.
 bool installWebPlatform(const WebPlatformOptions& options);
 
 // Launches the app and runs its frames on animation frames (real time, dt clamped by the director);
