@@ -1,5 +1,6 @@
 #include "engine/render/Image.h"
 
+#include "engine/base/Threads.h"
 #include "engine/render/PngSegments.h"
 
 #include <csetjmp>
@@ -418,6 +419,10 @@ public:
     }
 
     void submit(std::shared_ptr<ImageDecodeTask> task) {
+        if constexpr (!kThreadsAvailable) {
+            task->run(); // no worker to be had: decoded here, finished when this returns
+            return;
+        }
         std::deque<Job> here; // decoded on this thread
         {
             std::lock_guard<std::mutex> lock(_mutex);
