@@ -745,7 +745,11 @@ MonkeyReport runMonkey(Player& player, int cake, const MonkeyOptions& options) {
 
 uint64_t residentBytes(bool trim) {
     // Freed heap pages the allocator still holds would count as resident: handed back first.
+#if defined(__GLIBC__)
     if (trim) malloc_trim(0);
+#else
+    (void)trim; // a browser's memory is the page's: nothing to hand back, and no /proc to read
+#endif
     FILE* f = std::fopen("/proc/self/statm", "r");
     if (!f) return 0;
     unsigned long long size = 0, resident = 0;

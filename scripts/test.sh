@@ -64,11 +64,12 @@ scripts/setup.sh
 if prerequisites_in_ci; then echo "test: CI mode: every test must run (a skip fails), warnings are errors"; fi
 phase "build"
 scripts/build.sh "${config[@]}"
-phase "tests"
+phase "tests (the browser version's too: ctest -L web builds it in build/web first)"
 ctest_run build --timeout 900
 
 phase "sanitizer build (tests only)"
-cmake -S . -B build-asan -G Ninja -DCMAKE_BUILD_TYPE=Debug -DTOVANELLE_ASAN=ON -DTOVANELLE_BENCH=OFF "${config[@]}"
+cmake -S . -B build-asan -G Ninja -DCMAKE_BUILD_TYPE=Debug -DTOVANELLE_ASAN=ON -DTOVANELLE_BENCH=OFF -DTOVANELLE_WEB=OFF \
+  "${config[@]}"
 cmake --build build-asan -j"$jobs"
 phase "sanitizer tests"
 export ASAN_OPTIONS="detect_leaks=1:abort_on_error=0:strict_string_checks=1"
@@ -77,7 +78,8 @@ export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1"
 ctest_run build-asan --timeout 1800 -LE "no-sanitizer|slow"
 
 phase "thread-sanitizer build (where host and worker threads meet the main thread)"
-cmake -S . -B build-tsan -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DTOVANELLE_TSAN=ON -DTOVANELLE_BENCH=OFF "${config[@]}"
+cmake -S . -B build-tsan -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DTOVANELLE_TSAN=ON -DTOVANELLE_BENCH=OFF -DTOVANELLE_WEB=OFF \
+  "${config[@]}"
 cmake --build build-tsan -j"$jobs" --target bridge_jni_tests bridge_host_tests game_tests engine_tests snapshot_tests
 phase "thread-sanitizer tests"
 TSAN_OPTIONS="suppressions=$root/tests/tsan.supp:halt_on_error=1" \
