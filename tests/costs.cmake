@@ -10,5 +10,6 @@ set_tests_properties(StickerTable.OnTheCakeReadyBoardEachCakeStandsOnAPlateClear
 set_tests_properties(assets.reproducible PROPERTIES COST 40)
 set_tests_properties(OvenDrawn.TheBakedCakeShowsInsideTheOpenOven PROPERTIES COST 35)
 set_tests_properties(DecorPicture.AllDecorativesRemovedGivesAClearPicture PROPERTIES COST 25)
+set_tests_properties(web.page PROPERTIES COST 25)
 set_tests_properties(StickerTable.OnThePhotoCakeEachTagAtItsPlaceLeavesThePhotosFaceInView PROPERTIES COST 20)
 set_tests_properties(SnapshotTest.BusyTestsByClass PROPERTIES COST 15)
