@@ -42,7 +42,8 @@ TEST(ShippedEffects, EveryParticleFileLoadsAndShowsParticles) {
 TEST(ShippedEffects, ConfettiLoadsAndPlaysItsBurst) {
     Harness h;
     const std::string resources = Harness::repositoryResources();
-    REQUIRE_PREREQUISITE(std::filesystem::exists(resources + "confeti.json"), "confeti.json of the committed Resources/");
+    REQUIRE_PREREQUISITE(std::filesystem::exists(resources + "confeti.json"),
+                         "confeti.json of the committed Resources/");
     SkeletonData::clearCache();
     Scene* scene = Scene::create();
     h.runScene(scene);

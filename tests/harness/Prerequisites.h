@@ -41,10 +41,8 @@ inline std::string describe(const std::string& what) {
 // (the test goes on with its other checks) and elsewhere the reason is printed.
 inline bool check(bool available, const std::string& what) {
     if (available) return true;
-    if (inCI())
-        ADD_FAILURE() << describe(what);
-    else
-        std::printf("%s: part of the test not run\n", describe(what).c_str());
+    if (inCI()) ADD_FAILURE() << describe(what);
+    else std::printf("%s: part of the test not run\n", describe(what).c_str());
     return false;
 }
 
@@ -52,10 +50,10 @@ inline bool check(bool available, const std::string& what) {
 
 // Ends the current test when `available` is false: a skip with the reason on a developer's machine,
 // a failure naming `what` in CI. Use it in the test body (or a fixture's SetUp), as GTEST_SKIP.
-#define REQUIRE_PREREQUISITE(available, what)                                                          \
-    do {                                                                                                \
-        if (!(available)) {                                                                             \
-            if (::prerequisites::inCI()) FAIL() << ::prerequisites::describe(what);                    \
-            GTEST_SKIP() << ::prerequisites::describe(what);                                            \
-        }                                                                                               \
+#define REQUIRE_PREREQUISITE(available, what)                                                                          \
+    do {                                                                                                               \
+        if (!(available)) {                                                                                            \
+            if (::prerequisites::inCI()) FAIL() << ::prerequisites::describe(what);                                    \
+            GTEST_SKIP() << ::prerequisites::describe(what);                                                           \
+        }                                                                                                              \
     } while (0)
