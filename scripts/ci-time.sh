@@ -14,6 +14,11 @@ work="${2:-$(mktemp -d "${TMPDIR:-/tmp}/tovanelle-ci-time.XXXXXX")}"
 mkdir -p "$work"
 rm -rf "$work/repo"
 git clone -q "$here" "$work/repo"
+# CI finds the shared project folder beside its clone, as a worktree has it beside itself.
+if [ -d "$here/../shared" ]; then
+  rm -rf "$work/shared"
+  cp -r "$here/../shared" "$work/shared"
+fi
 echo "ci-time: $(git -C "$work/repo" log -1 --format='%h %s' | cut -c1-100)"
 echo "ci-time: cores $cores, clone in $work/repo, log in $work/ci-time.log"
 start=$SECONDS
