@@ -96,6 +96,8 @@ TEST(StickerFromCreamTable, ADecoratedCakeWhosePictureCannotBeWrittenShowsNoEarl
     ASSERT_NE(first, nullptr);
     ASSERT_NE(first->decorSnapshot, nullptr);
     EXPECT_EQ(first->decorSnapshot->getFileName(), decor);
+    // Kept alive, so the next table cannot take its address and pass for it.
+    first->retain();
 
     // The next cake on a full disk: its picture fails, and its table shows no decoratives at all.
     h.clearLog();
@@ -108,5 +110,6 @@ TEST(StickerFromCreamTable, ADecoratedCakeWhosePictureCannotBeWrittenShowsNoEarl
     auto* second = game.layer<CakeDecoreWithSicker>();
     ASSERT_NE(second, nullptr);
     EXPECT_NE(second, first);
+    first->release();
     EXPECT_EQ(second->decorSnapshot, nullptr);
 }
