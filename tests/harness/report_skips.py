@@ -34,11 +34,13 @@ def reason(case):
 
 def main(files):
     not_run = []
+    total = 0
     for path in files:
         if not os.path.exists(path):
             print("report_skips: no test results in %s" % path)
             return 1
         for case in ET.parse(path).getroot().iter("testcase"):
+            total += 1
             status = case.get("status")
             if status == "notrun" or status == "disabled" or case.find("skipped") is not None:
                 what = "disabled" if status == "disabled" else "skipped"
@@ -46,6 +48,7 @@ def main(files):
     for line in not_run:
         print(line)
     if not not_run:
+        print("report_skips: all %d tests ran" % total)
         return 0
     if prerequisites.in_ci():
         print("%d tests did not run; in CI every test must run" % len(not_run))

@@ -125,6 +125,14 @@ no audio driver here
             expect("skipped Bare.Skip: no audio driver here" in r.stdout, "%s: bare skip: %r" % (tag, r.stdout))
             expect("disabled Off" in r.stdout and "ran" not in r.stdout.replace("did not run", ""),
                    "%s: %r" % (tag, r.stdout))
+        # Nothing skipped: CI passes, and the report says how many ran.
+        with open(junit, "w") as f:
+            f.write('<testsuite name="t" tests="2"><testcase name="a" status="run"/><testcase name="b" status="run"/>'
+                    '</testsuite>\n')
+        for ci, in_ci in CI_VALUES:
+            r = run(report, ci)
+            expect(r.returncode == 0 and "all 2 tests ran" in r.stdout, "report of no skip with CI=%r: exits %d, %r" % (
+                ci, r.returncode, r.stdout))
         r = run([sys.executable, os.path.join(HARNESS, "report_skips.py"), os.path.join(td, "none.xml")], None)
         expect(r.returncode != 0, "report: missing results pass")
 
