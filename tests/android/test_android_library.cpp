@@ -6,6 +6,7 @@
 // device's user or its host would: the pixels of the surface, the sounds handed to the players, the
 // files in the app's folders and the calls the host gets.
 #include "EmbeddedJvm.h"
+#include "Prerequisites.h"
 
 #include "engine/render/Image.h"
 
@@ -41,13 +42,20 @@ struct Egl {
     EGLSurface surface = EGL_NO_SURFACE;
 } g_egl;
 
-jboolean JNICALL eglMakeCurrentNative(JNIEnv*, jclass, jint width, jint height) {
+// Mesa's surfaceless display, initialised; EGL_NO_DISPLAY when the machine has none.
+EGLDisplay surfacelessDisplay() {
     ::setenv("LIBGL_ALWAYS_SOFTWARE", "1", 0);
     auto getPlatformDisplay =
         reinterpret_cast<PFNEGLGETPLATFORMDISPLAYEXTPROC>(eglGetProcAddress("eglGetPlatformDisplayEXT"));
-    if (!getPlatformDisplay) return JNI_FALSE;
-    g_egl.display = getPlatformDisplay(EGL_PLATFORM_SURFACELESS_MESA, EGL_DEFAULT_DISPLAY, nullptr);
-    if (g_egl.display == EGL_NO_DISPLAY || !eglInitialize(g_egl.display, nullptr, nullptr)) return JNI_FALSE;
+    if (!getPlatformDisplay) return EGL_NO_DISPLAY;
+    EGLDisplay display = getPlatformDisplay(EGL_PLATFORM_SURFACELESS_MESA, EGL_DEFAULT_DISPLAY, nullptr);
+    if (display == EGL_NO_DISPLAY || !eglInitialize(display, nullptr, nullptr)) return EGL_NO_DISPLAY;
+    return display;
+}
+
+jboolean JNICALL eglMakeCurrentNative(JNIEnv*, jclass, jint width, jint height) {
+    g_egl.display = surfacelessDisplay();
+    if (g_egl.display == EGL_NO_DISPLAY) return JNI_FALSE;
     eglBindAPI(EGL_OPENGL_ES_API);
     // What the host's surface asks for: 8-bit colour, 24-bit depth, 8-bit stencil, GLES2.
     const EGLint configAttrs[] = {EGL_RENDERABLE_TYPE, EGL_OPENGL_ES2_BIT, EGL_SURFACE_TYPE, EGL_PBUFFER_BIT,
@@ -209,6 +217,7 @@ protected:
         ::setenv("XDG_DATA_HOME", (root / "home/data").c_str(), 1);
         ::setenv("XDG_CACHE_HOME", (root / "home/cache").c_str(), 1);
         ::setenv("MESA_SHADER_CACHE_DISABLE", "true", 1);
+        REQUIRE_PREREQUISITE(surfacelessDisplay() != EGL_NO_DISPLAY, prerequisites::kGLContext);
         jvm::Options options;
         options.classPath = std::string(ANDROID_CLASSES_DIR) + ":" + ZIP4J_JAR;
         // ANDROID_SUITE_LIBRARY_DIR plays another build of the library (the device CMake's, say).
@@ -220,10 +229,11 @@ protected:
 #endif
         JNIEnv* env = jvm::start(options);
         ASSERT_NE(env, nullptr) << "the JVM did not start";
+        started = true;
         registerEglNatives(env);
     }
     void TearDown() override {
-        jvm::callStatic(kSurface, "stop", "()V");
+        if (started) jvm::callStatic(kSurface, "stop", "()V");
         std::error_code ec;
         fs::remove_all(root, ec);
     }
@@ -246,6 +256,7 @@ protected:
     }
 
     fs::path root, files, cache;
+    bool started = false; // the JVM is up
     std::string hostLog, playerLog;
 };
 

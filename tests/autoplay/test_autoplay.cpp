@@ -3,6 +3,8 @@
 // storyboard picture of every stage, all decoded), cakes in a row with the memory check, the monkey's
 // random touches over every scene ending in a finished cake, and a run that cannot finish naming the
 // stage and what it waited for.
+#include "Harness.h"
+#include "engine/platform/headless/HeadlessPlatform.h"
 #include "engine/render/Image.h"
 
 #include <gtest/gtest.h>
@@ -85,9 +87,13 @@ bool contains(const std::string& text, const std::string& part) { return text.fi
 
 } // namespace
 
+// The launcher plays with the machine's headless GL context: without one, there is no game to play.
+#define REQUIRE_HEADLESS_GL() REQUIRE_PREREQUISITE(engine::headlessRenderer() != nullptr, harness::kGLContext)
+
 class AutoplayCake : public ::testing::TestWithParam<int> {};
 
 TEST_P(AutoplayCake, PlaysFromTheSplashToTheSavedCakeWithAStoryboard) {
+    REQUIRE_HEADLESS_GL();
     const int cake = GetParam();
     TempFolder dir;
     const Outcome run = launch(dir.path, {"--autoplay", std::to_string(cake), "--headless", "--storyboard",
@@ -125,6 +131,7 @@ TEST_P(AutoplayCake, PlaysFromTheSplashToTheSavedCakeWithAStoryboard) {
 INSTANTIATE_TEST_SUITE_P(EachCake, AutoplayCake, ::testing::Values(1, 2, 3));
 
 TEST(AutoplaySoak, CakesInARowKeepMemoryFlat) {
+    REQUIRE_HEADLESS_GL();
     TempFolder dir;
     const int cakes = AUTOPLAY_SOAK_CAKES;
     const Outcome run = launch(dir.path, {"--autoplay-soak", std::to_string(cakes), "--headless"});
@@ -138,6 +145,7 @@ TEST(AutoplaySoak, CakesInARowKeepMemoryFlat) {
 }
 
 TEST(AutoplayMonkey, RandomTouchesEverywhereThenAWholeCake) {
+    REQUIRE_HEADLESS_GL();
     TempFolder dir;
     const int events = AUTOPLAY_MONKEY_EVENTS;
     const Outcome run = launch(dir.path, {"--monkey", "20261223", "--monkey-events", std::to_string(events), "--headless"});
@@ -151,6 +159,7 @@ TEST(AutoplayMonkey, RandomTouchesEverywhereThenAWholeCake) {
 }
 
 TEST(AutoplayStuck, NamesTheStageAndWhatItWaitedFor) {
+    REQUIRE_HEADLESS_GL();
     TempFolder dir;
     // The splash asks for the resources 1.5 s after it shows: a limit of half a second cannot be met.
     const Outcome run = launch(dir.path, {"--autoplay", "2", "--headless", "--stage-limit", "0.5"});

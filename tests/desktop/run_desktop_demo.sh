@@ -9,6 +9,7 @@ closer=$2
 out=$3
 . "$(dirname "$0")/../harness/prerequisites.sh"
 require_command Xvfb "Xvfb (package xvfb)"
+require_gl_context
 mkdir -p "$out"
 rm -f "$out/view.png" "$out/root.png"
 

@@ -7,6 +7,9 @@ set -u
 launcher=$1
 closer=$2
 out=$3
+. "$(dirname "$0")/../harness/prerequisites.sh"
+require_command Xvfb "Xvfb (package xvfb)"
+require_gl_context
 rm -rf "$out"
 mkdir -p "$out"
 

@@ -16,7 +16,7 @@ namespace harness {
 using namespace engine;
 
 // What a drawing test needs from the machine, as a missing prerequisite names it.
-inline constexpr const char* kGLContext = "a GL context (headless EGL on Mesa: libegl-mesa0, libgl1-mesa-dri)";
+inline constexpr const char* kGLContext = ::prerequisites::kGLContext;
 
 struct Options {
     int width = 768; // view pixels

@@ -20,6 +20,9 @@
 
 namespace prerequisites {
 
+// What every suite that draws needs from the machine, as a missing prerequisite names it.
+inline constexpr const char* kGLContext = "a GL context (headless EGL on Mesa: libegl-mesa0, libgl1-mesa-dri)";
+
 // True when the tests run in CI.
 inline bool inCI() {
     const char* value = std::getenv("CI");

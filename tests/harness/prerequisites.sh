@@ -39,6 +39,17 @@ require_command() {
     command -v "$1" >/dev/null 2>&1 || missing_prerequisite "$2"
 }
 
+# require_gl_context: ends the script when the machine gives no headless GL context, as the
+# gl_probe program (tests/harness/probe/gl_probe.cpp) answers it. CTest gives the suites that draw
+# its path in TOVANELLE_GL_PROBE.
+require_gl_context() {
+    if [ -z "${TOVANELLE_GL_PROBE:-}" ]; then
+        echo "TOVANELLE_GL_PROBE does not name the gl_probe program" >&2
+        exit 1
+    fi
+    gl_missing=$("$TOVANELLE_GL_PROBE") || missing_prerequisite "$gl_missing"
+}
+
 # check_command COMMAND WHAT: for a part of a test. Returns 0 when COMMAND is on the PATH; otherwise
 # prints the reason and returns 1, or ends the script with exit 1 in CI.
 check_command() {

@@ -4,7 +4,8 @@
 // ("my_image.jpg", offered as a download) must match the desktop's within compare_pictures.py's
 // tolerances.
 //
-//   node tests/web/autoplay.mjs --site build-web/site --launcher build/host/desktop/tovanelle --cake N
+//   node tests/web/autoplay.mjs --site build-web/site --launcher build/host/desktop/tovanelle --cake N \
+//     --gl-probe build/tests/harness/gl_probe
 import { spawnSync } from "node:child_process";
 import fs from "node:fs";
 import path from "node:path";
@@ -15,6 +16,10 @@ const cake = Number(options.cake);
 const seed = options.seed || "20240";
 checkPrerequisites(options.site);
 if (!options.launcher || !fs.existsSync(options.launcher)) missing(`the desktop launcher ${options.launcher} is not built`);
+// The desktop's half draws with a headless GL context: without one there is nothing to compare with.
+const probe = spawnSync(options["gl-probe"], [], { encoding: "utf8" });
+if (probe.error) throw new Error(`the GL probe ${options["gl-probe"]} did not run: ${probe.error.message}`);
+if (probe.status !== 0) missing(probe.stdout.trim());
 const work = tempFolder(`web-cake${cake}`);
 
 await runChecks([[`cake ${cake} in the browser matches the desktop's`, async () => {
