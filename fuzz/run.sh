@@ -9,6 +9,8 @@
 # Seconds come from the first argument, else from FUZZ_SECONDS, else 60 (0: the regression run only);
 # targets default to all of fuzz_plist, fuzz_skeleton, fuzz_atlas and fuzz_png. Targets fuzz one after
 # another unless FUZZ_PARALLEL=1. FUZZ_SEED fixes the fuzzing's random seed (printed either way).
+# FUZZ_CMAKE_ARGS adds options to the build's configuration (scripts/test.sh passes CI's
+# warnings-as-errors setting).
 #
 # Exit status is non-zero when a committed input fails, or when the fuzzing found a crash, a hang, a
 # leak or a sanitizer report. Either way the input is named and printed with the command that
@@ -28,8 +30,9 @@ case $seconds in
   ''|*[!0-9]*) echo "seconds must be a whole number: $seconds" >&2; exit 2 ;;
 esac
 
+# shellcheck disable=SC2086
 CC=clang CXX=clang++ cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
-  -DTOVANELLE_FUZZ=ON -DTOVANELLE_TESTS=OFF -DTOVANELLE_BENCH=OFF >/dev/null
+  -DTOVANELLE_FUZZ=ON -DTOVANELLE_TESTS=OFF -DTOVANELLE_BENCH=OFF ${FUZZ_CMAKE_ARGS:-} >/dev/null
 # shellcheck disable=SC2086
 cmake --build "$build" -j "$jobs" --target $targets
 

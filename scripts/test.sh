@@ -91,6 +91,8 @@ TSAN_OPTIONS="suppressions=$root/tests/tsan.supp:halt_on_error=1" \
 
 if [ -x fuzz/run.sh ]; then
   phase "fuzzing (short; the targets side by side)"
-  FUZZ_SECONDS="${FUZZ_SECONDS:-30}" FUZZ_PARALLEL="${FUZZ_PARALLEL:-1}" FUZZ_BUILD_JOBS="$jobs" fuzz/run.sh
+  # Built with clang: its warnings are errors in CI too.
+  FUZZ_SECONDS="${FUZZ_SECONDS:-30}" FUZZ_PARALLEL="${FUZZ_PARALLEL:-1}" FUZZ_BUILD_JOBS="$jobs" \
+    FUZZ_CMAKE_ARGS="-DTOVANELLE_WERROR=$werror" fuzz/run.sh
 fi
 echo "== all tests passed"
