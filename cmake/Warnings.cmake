@@ -37,8 +37,11 @@ function(_tovanelle_targets_below dir out)
   set(${out} ${targets} PARENT_SCOPE)
 endfunction()
 
+# The repository's root, for the browser build's project (host/web) as for the top-level one.
+get_filename_component(TOVANELLE_REPOSITORY_ROOT ${CMAKE_CURRENT_LIST_DIR} DIRECTORY)
+
 function(_tovanelle_in_game_layer path out)
-  file(RELATIVE_PATH rel ${PROJECT_SOURCE_DIR} ${path})
+  file(RELATIVE_PATH rel ${TOVANELLE_REPOSITORY_ROOT} ${path})
   set(${out} FALSE PARENT_SCOPE)
   foreach(folder IN LISTS TOVANELLE_GAME_LAYER_FOLDERS)
     if(rel STREQUAL folder OR rel MATCHES "^${folder}/")
@@ -47,7 +50,8 @@ function(_tovanelle_in_game_layer path out)
   endforeach()
 endfunction()
 
-# Call once, at the end of the top-level CMakeLists.txt: every target defined so far gets the flags.
+# Call once, at the end of the top-level CMakeLists.txt (and of the browser build's): every target
+# defined so far gets the flags.
 function(tovanelle_apply_warnings)
   _tovanelle_targets_below(${PROJECT_SOURCE_DIR} targets)
   set(game_werror OFF)

@@ -10,7 +10,7 @@ shift
 if [ "$test" = build ]; then
   require_command emcc "emcc (package emscripten)"
   require_command node "node (package nodejs)"
-  exec "$here/../../scripts/build-web.sh"
+  exec "$here/../../scripts/build-web.sh" "$@"
 fi
 require_command node "node (package nodejs)"
 exec node "$here/$test.mjs" "$@"
