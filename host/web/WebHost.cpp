@@ -14,12 +14,15 @@ namespace {
 
 WebHost* g_host = nullptr;
 
+// JavaScript, not C++: clang-format would break it (=== into == =, object literals).
+// clang-format off
 EM_JS(void, pageDownloadBundle, (const char* url), { Module.tovanelleHost.downloadBundle(UTF8ToString(url)); });
 EM_JS(void, pageBundleDone, (int ok, const char* message), { Module.tovanelleHost.bundleDone(!!ok, UTF8ToString(message)); });
 EM_JS(void, pageOfferPicture, (const char* path, int share), {
     Module.tovanelleHost.offerPicture(UTF8ToString(path), share ? "share" : "save");
 });
 EM_JS(void, pageOpenLink, (const char* url), { Module.tovanelleHost.openLink(UTF8ToString(url)); });
+// clang-format on
 
 } // namespace
 

@@ -110,6 +110,8 @@ private:
     std::vector<double> _work, _intervals; // per frame, milliseconds (real time only)
 };
 
+// JavaScript, not C++: clang-format would break it (=== into == =, object literals).
+// clang-format off
 EM_JS(void, pageAutoplayDone, (int ok, const char* message, double gameTime, const double* work, const double* intervals,
                                int frames), {
     Module.tovanelleHost.autoplayDone({
@@ -118,6 +120,7 @@ EM_JS(void, pageAutoplayDone, (int ok, const char* message, double gameTime, con
         frameIntervals: Array.from(HEAPF64.subarray(intervals >> 3, (intervals >> 3) + frames)),
     });
 });
+// clang-format on
 
 void reportAutoplay(bool ok, const std::string& message, const PageFrames* frames) {
     static const std::vector<double> none;

@@ -11,6 +11,8 @@
 namespace engine {
 namespace {
 
+// JavaScript, not C++: clang-format would break it (=== into == =, object literals).
+// clang-format off
 EM_JS(void, webAudioInit, (), {
     if (Module.tovanelleAudio) return;
     const audio = {
@@ -147,6 +149,7 @@ EM_JS(void, webAudioSetVolumes, (int music, float volume), {
     if (music) Module.tovanelleAudio.setMusicVolume(volume); else Module.tovanelleAudio.setEffectsVolume(volume);
 });
 EM_JS(void, webAudioPause, (int pause), { if (pause) Module.tovanelleAudio.pause(); else Module.tovanelleAudio.resume(); });
+// clang-format on
 
 class WebAudioBackend : public AudioBackend {
 public:

@@ -71,8 +71,11 @@ public:
 
     void showMessageBox(const std::string& title, const std::string& text) override {
         log("%s: %s", title.c_str(), text.c_str());
+        // JavaScript: clang-format would break it.
+        // clang-format off
         MAIN_THREAD_EM_ASM({ if (Module.tovanelleHost) Module.tovanelleHost.messageBox(UTF8ToString($0), UTF8ToString($1)); },
                            title.c_str(), text.c_str());
+        // clang-format on
     }
 
     void setHidden(bool hidden) {
