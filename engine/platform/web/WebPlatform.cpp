@@ -267,6 +267,8 @@ bool runWebMainLoop(Application& app) {
     return true;
 }
 
+// JavaScript, not C++: clang-format would break it (=> into = >).
+// clang-format off
 EM_ASYNC_JS(double, webWaitForAnimationFrame, (), {
     return await new Promise(resolve => requestAnimationFrame(resolve));
 });
@@ -279,6 +281,7 @@ EM_ASYNC_JS(void, webYield, (), {
         channel.port2.postMessage(0);
     });
 });
+// clang-format on
 
 double waitForAnimationFrame() { return webWaitForAnimationFrame(); }
 void yieldToBrowser() { webYield(); }
