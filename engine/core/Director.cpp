@@ -126,6 +126,9 @@ void Director::mainLoop(float dt) {
     _scheduler.update(dt);
     // Images the scene asked for while it was built (or since) have their pixels before it is drawn.
     TextureCache::getInstance().waitForPendingDecodes(_view && _view->isOpenGLReady() && getRenderer());
+    std::vector<std::function<void()>> before;
+    before.swap(_beforeDraw);
+    for (auto& work : before) work();
     if (_frameDrawing) drawScene();
 
     std::vector<std::function<void()>> after;
@@ -149,6 +152,7 @@ void Director::drawCurrentFrame() {
     drawScene();
 }
 
+void Director::runBeforeDraw(std::function<void()> work) { _beforeDraw.push_back(std::move(work)); }
 void Director::runAfterDraw(std::function<void()> work) { _afterDraw.push_back(std::move(work)); }
 
 void Director::reset() {
@@ -163,6 +167,7 @@ void Director::reset() {
     _eventDispatcher.setSceneRoot(nullptr);
     for (auto& entry : _touches) entry.second->release();
     _touches.clear();
+    _beforeDraw.clear();
     _afterDraw.clear();
     // No decode thread outlives the scene that asked for it.
     TextureCache::getInstance().waitForPendingDecodes();

@@ -146,6 +146,17 @@ void flipRows(Image& image) {
     }
 }
 
+void finishReadBack(Image& image) {
+    flipRows(image);
+    unpremultiplyAlpha(image);
+}
+
+bool RenderTargetDevice::readRenderTargetPixels(uint32_t framebuffer, int width, int height, Image& out) {
+    if (!readRenderTargetRows(framebuffer, width, height, out)) return false;
+    finishReadBack(out);
+    return true;
+}
+
 GLRenderer::GLRenderer() = default;
 
 GLRenderer::~GLRenderer() {
@@ -495,7 +506,7 @@ void GLRenderer::clearRenderTarget(const Color4F& color) {
     applyScissor();
 }
 
-bool GLRenderer::readRenderTargetPixels(uint32_t framebuffer, int width, int height, Image& out) {
+bool GLRenderer::readRenderTargetRows(uint32_t framebuffer, int width, int height, Image& out) {
     out = Image();
     if (width <= 0 || height <= 0) return false;
     flush();
@@ -503,7 +514,7 @@ bool GLRenderer::readRenderTargetPixels(uint32_t framebuffer, int width, int hei
     Image image;
     image.width = width;
     image.height = height;
-    image.rgba.resize(static_cast<size_t>(width) * height * 4, 0);
+    image.rgba.resize(static_cast<size_t>(width) * height * 4); // glReadPixels writes every byte
     glPixelStorei(GL_PACK_ALIGNMENT, 1);
     glReadPixels(0, 0, width, height, GL_RGBA, GL_UNSIGNED_BYTE, image.rgba.data());
     const bool ok = glGetError() == GL_NO_ERROR;
@@ -512,8 +523,6 @@ bool GLRenderer::readRenderTargetPixels(uint32_t framebuffer, int width, int hei
         log("cannot read back the pixels of a %dx%d target", width, height);
         return false;
     }
-    flipRows(image);
-    unpremultiplyAlpha(image);
     out = std::move(image);
     return true;
 }

@@ -63,7 +63,7 @@ public:
     void beginRenderTarget(uint32_t framebuffer, int width, int height) override;
     void endRenderTarget() override;
     void clearRenderTarget(const Color4F& color) override;
-    bool readRenderTargetPixels(uint32_t framebuffer, int width, int height, Image& out) override;
+    bool readRenderTargetRows(uint32_t framebuffer, int width, int height, Image& out) override;
 
     // Draws a texture over the whole of the currently bound framebuffer, rows from the bottom (what a
     // render target holds), without blending: presenting an offscreen frame in a window.
