@@ -35,6 +35,7 @@ protected:
     uint32_t _frameBuffer = 0;
     uint32_t _frameTexture = 0;
     int _fbWidth = 0, _fbHeight = 0;
+    bool _frameNearest = false; // the frame texture is sampled nearest (it is, once made)
 };
 
 } // namespace engine

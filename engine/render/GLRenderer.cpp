@@ -111,6 +111,24 @@ void setVertexLayout() {
                           reinterpret_cast<const void*>(offsetof(V2F_C4B_T2F, texCoords)));
 }
 
+bool sameRect(const Rect& a, const Rect& b) {
+    return a.origin.x == b.origin.x && a.origin.y == b.origin.y && a.size.width == b.size.width &&
+           a.size.height == b.size.height;
+}
+
+// Blend functions under which a source of full alpha replaces what is under it.
+bool keepsOnlyOpaqueSource(const BlendFunc& f) {
+    return f.dst == blend::ONE_MINUS_SRC_ALPHA && (f.src == blend::ONE || f.src == blend::SRC_ALPHA);
+}
+
+bool everyVertexOpaque(const QuadVertices* quads, size_t count) {
+    for (size_t i = 0; i < count; ++i) {
+        const QuadVertices& q = quads[i];
+        if ((q.bl.color.a & q.br.color.a & q.tl.color.a & q.tr.color.a) != 255) return false;
+    }
+    return true;
+}
+
 Rect intersect(const Rect& a, const Rect& b) {
     const float x0 = std::max(a.getMinX(), b.getMinX());
     const float y0 = std::max(a.getMinY(), b.getMinY());
@@ -184,6 +202,7 @@ bool GLRenderer::init() {
     glDisable(GL_DEPTH_TEST);
     glDisable(GL_CULL_FACE);
     glEnable(GL_BLEND);
+    _blending = true;
     glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
     glPixelStorei(GL_PACK_ALIGNMENT, 1);
     _quads.reserve(1024);
@@ -252,11 +271,15 @@ void GLRenderer::applyTarget(const Target& target) {
 
 void GLRenderer::applyScissor() {
     const Target& t = current();
-    if (t.scissors.empty()) {
+    applyScissorRect(t.scissors.empty() ? nullptr : &t.scissors.back());
+}
+
+void GLRenderer::applyScissorRect(const Rect* pixels) {
+    if (!pixels) {
         glDisable(GL_SCISSOR_TEST);
         return;
     }
-    const Rect& r = t.scissors.back();
+    const Rect& r = *pixels;
     const int x0 = static_cast<int>(std::lround(r.getMinX()));
     const int y0 = static_cast<int>(std::lround(r.getMinY()));
     const int x1 = static_cast<int>(std::lround(r.getMaxX()));
@@ -281,18 +304,28 @@ Rect GLRenderer::worldToPixels(const Rect& world) const {
 }
 
 void GLRenderer::pushScissor(const Rect& worldRect) {
-    flush();
+    if (!_holding) flush();
     Target& t = current();
     Rect px = worldToPixels(worldRect);
     if (!t.scissors.empty()) px = intersect(px, t.scissors.back());
     t.scissors.push_back(px);
+    if (_holding) {
+        // The quads queued from here on carry the rectangle; nothing is drawn yet.
+        _heldScissors.push_back(px);
+        _heldScissorStack.push_back(static_cast<int>(_heldScissors.size()) - 1);
+        return;
+    }
     applyScissor();
 }
 
 void GLRenderer::popScissor() {
-    flush();
+    if (!_holding) flush();
     Target& t = current();
     if (!t.scissors.empty()) t.scissors.pop_back();
+    if (_holding) {
+        if (!_heldScissorStack.empty()) _heldScissorStack.pop_back();
+        return;
+    }
     applyScissor();
 }
 
@@ -301,14 +334,81 @@ void GLRenderer::popScissor() {
 void GLRenderer::beginFrame() {
     _drawCalls = 0;
     _quadCount = 0;
+    _lastFrameSkipped = false;
+    // A framebuffer of our own keeps its pixels from one frame to the next (a window's buffers do not).
+    if (_skipUnchangedFrames && _targets.empty() && _frame.framebuffer != 0 && _frame.scissors.empty() &&
+        _batches.empty()) {
+        _holding = true;
+        _heldScissors.clear();
+        _heldScissorStack.clear();
+        return;
+    }
     glDisable(GL_SCISSOR_TEST);
     glClearColor(_clearColor.r, _clearColor.g, _clearColor.b, _clearColor.a);
     glClear(GL_COLOR_BUFFER_BIT);
     applyScissor();
 }
 
+bool GLRenderer::sameAsLastFrame() const {
+    const FrameRecord& l = _last;
+    if (!l.valid || l.contentVersion != _contentVersion || l.framebuffer != _frame.framebuffer ||
+        l.vpX != _frame.vpX || l.vpY != _frame.vpY || l.vpW != _frame.vpW || l.vpH != _frame.vpH ||
+        l.worldW != _frame.worldW || l.worldH != _frame.worldH || l.clearColor.r != _clearColor.r ||
+        l.clearColor.g != _clearColor.g || l.clearColor.b != _clearColor.b || l.clearColor.a != _clearColor.a)
+        return false;
+    if (l.batches != _batches || l.quads.size() != _quads.size() || l.scissors.size() != _heldScissors.size())
+        return false;
+    for (size_t i = 0; i < l.scissors.size(); ++i)
+        if (!sameRect(l.scissors[i], _heldScissors[i])) return false;
+    // Bit for bit: a vertex that moved by any amount is a change.
+    return _quads.empty() || std::memcmp(l.quads.data(), _quads.data(), _quads.size() * sizeof(QuadVertices)) == 0;
+}
+
+void GLRenderer::releaseHeldFrame() {
+    if (!_holding) return;
+    _holding = false;
+    _last.valid = false; // drawn in parts: the next frame is compared with nothing
+    glDisable(GL_SCISSOR_TEST);
+    glClearColor(_clearColor.r, _clearColor.g, _clearColor.b, _clearColor.a);
+    glClear(GL_COLOR_BUFFER_BIT);
+    drawBatches(true);
+    _heldScissorStack.clear();
+    applyScissor(); // the clipping in force for the rest of the frame
+}
+
 void GLRenderer::endFrame() {
-    flush();
+    if (_holding) {
+        _holding = false;
+        if (sameAsLastFrame()) {
+            _lastFrameSkipped = true;
+            ++_framesSkipped;
+            _lastDrawCalls = static_cast<unsigned>(_batches.size());
+            unsigned quads = 0;
+            for (const Batch& b : _batches) quads += b.quadCount;
+            _lastQuads = quads;
+            _batches.clear();
+            _quads.clear();
+            return;
+        }
+        glDisable(GL_SCISSOR_TEST);
+        glClearColor(_clearColor.r, _clearColor.g, _clearColor.b, _clearColor.a);
+        glClear(GL_COLOR_BUFFER_BIT);
+        _last.framebuffer = _frame.framebuffer;
+        _last.vpX = _frame.vpX, _last.vpY = _frame.vpY, _last.vpW = _frame.vpW, _last.vpH = _frame.vpH;
+        _last.worldW = _frame.worldW, _last.worldH = _frame.worldH;
+        _last.clearColor = _clearColor;
+        _last.contentVersion = _contentVersion;
+        _last.quads = _quads;
+        _last.batches = _batches;
+        _last.scissors = _heldScissors;
+        _last.valid = true;
+        drawBatches(true);
+        _heldScissorStack.clear();
+        applyScissor();
+    } else {
+        flush();
+    }
+    ++_framesDrawn;
     _lastDrawCalls = _drawCalls;
     _lastQuads = _quadCount;
 }
@@ -321,23 +421,42 @@ void GLRenderer::drawQuads(Texture2D* texture, const BlendFunc& blendFunc, const
         if (!texture) shader = ShaderKind::Color;
         else if (!(name = texture->getDeviceName())) return; // nothing to sample
     }
+    // Drawn without blending when blending could not change a pixel.
+    bool opaque = blendFunc == BlendFunc::DISABLE;
+    if (!opaque && keepsOnlyOpaqueSource(blendFunc) && (shader == ShaderKind::Color || texture->isOpaque()))
+        opaque = everyVertexOpaque(quads, count);
     while (count > 0) {
         if (_quads.size() >= kMaxQuadsPerFlush) flush();
         const size_t n = std::min(count, kMaxQuadsPerFlush - _quads.size());
         const uint32_t first = static_cast<uint32_t>(_quads.size());
         _quads.insert(_quads.end(), quads, quads + n);
+        const int scissor = _holding && !_heldScissorStack.empty() ? _heldScissorStack.back() : -1;
+        const Batch batch{name, blendFunc, shader, opaque, scissor, first, static_cast<uint32_t>(n)};
         Batch* last = _batches.empty() ? nullptr : &_batches.back();
-        if (last && last->texture == name && last->blend == blendFunc && last->shader == shader &&
-            last->firstQuad + last->quadCount == first)
+        if (last && last->sameState(batch) && last->firstQuad + last->quadCount == first) {
             last->quadCount += static_cast<uint32_t>(n);
-        else
-            _batches.push_back(Batch{name, blendFunc, shader, first, static_cast<uint32_t>(n)});
+            last->opaque = last->opaque && opaque; // one quad that lets the background through blends all
+        } else {
+            _batches.push_back(batch);
+        }
         quads += n;
         count -= n;
     }
 }
 
+void GLRenderer::setBlending(bool on) {
+    if (on == _blending) return;
+    if (on) glEnable(GL_BLEND);
+    else glDisable(GL_BLEND);
+    _blending = on;
+}
+
 void GLRenderer::flush() {
+    releaseHeldFrame(); // whatever asks for a flush needs the frame's drawing issued now
+    drawBatches(false);
+}
+
+void GLRenderer::drawBatches(bool held) {
     if (_batches.empty()) {
         _quads.clear();
         return;
@@ -350,8 +469,13 @@ void GLRenderer::flush() {
     setVertexLayout();
     const Target& t = current();
     const float proj[4] = {2.f / t.worldW, 2.f / t.worldH, -1.f, -1.f};
-    glEnable(GL_BLEND);
+    int scissor = -2; // none applied yet
     for (const Batch& b : _batches) {
+        if (held && b.scissor != scissor) {
+            applyScissorRect(b.scissor >= 0 ? &_heldScissors[static_cast<size_t>(b.scissor)] : nullptr);
+            scissor = b.scissor;
+        }
+        setBlending(!b.opaque);
         const int program = b.shader == ShaderKind::TextureColor ? 0 : 1;
         if (program != _boundProgram) {
             glUseProgram(_programs[program]);
@@ -394,6 +518,7 @@ uint32_t GLRenderer::createTexture(int width, int height, const uint8_t* premult
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
     glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
     glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, width, height, 0, GL_RGBA, GL_UNSIGNED_BYTE, premultipliedRgba);
+    contentChanged();
     if (glGetError() != GL_NO_ERROR) {
         log("cannot upload a texture of %dx%d", width, height);
         glDeleteTextures(1, &name);
@@ -405,6 +530,7 @@ uint32_t GLRenderer::createTexture(int width, int height, const uint8_t* premult
 
 bool GLRenderer::updateTextureRows(uint32_t name, int firstRow, int width, int rows, const uint8_t* premultipliedRgba) {
     if (!name || !premultipliedRgba || rows <= 0 || width <= 0) return false;
+    contentChanged();
     glActiveTexture(GL_TEXTURE0);
     glBindTexture(GL_TEXTURE_2D, name);
     _boundTexture = name;
@@ -416,6 +542,7 @@ bool GLRenderer::updateTextureRows(uint32_t name, int firstRow, int width, int r
 void GLRenderer::setTextureAliased(uint32_t name, bool aliased) {
     if (!name) return;
     flush(); // quads already queued sample with the filter they were queued with
+    contentChanged();
     glActiveTexture(GL_TEXTURE0);
     glBindTexture(GL_TEXTURE_2D, name);
     _boundTexture = name;
@@ -433,6 +560,7 @@ void GLRenderer::destroyTexture(uint32_t name) {
         }
     GLuint n = name;
     glDeleteTextures(1, &n);
+    contentChanged(); // its name may come back with other pixels
     if (_boundTexture == name) _boundTexture = 0xffffffffu;
 }
 
@@ -477,11 +605,13 @@ void GLRenderer::destroyRenderTarget(uint32_t framebuffer) {
         if (t.framebuffer == framebuffer) log("a render target is destroyed while drawing into it");
     GLuint fbo = framebuffer;
     glDeleteFramebuffers(1, &fbo);
+    contentChanged();
     applyTarget(current());
 }
 
 void GLRenderer::beginRenderTarget(uint32_t framebuffer, int width, int height) {
     flush();
+    contentChanged(); // its texture is drawn into
     Target t;
     t.framebuffer = framebuffer;
     t.vpW = std::max(1, width);
@@ -500,6 +630,7 @@ void GLRenderer::endRenderTarget() {
 
 void GLRenderer::clearRenderTarget(const Color4F& color) {
     flush();
+    contentChanged();
     glDisable(GL_SCISSOR_TEST);
     glClearColor(color.r, color.g, color.b, color.a);
     glClear(GL_COLOR_BUFFER_BIT);
@@ -545,10 +676,9 @@ void GLRenderer::drawFullscreenTexture(uint32_t textureName) {
     glActiveTexture(GL_TEXTURE0);
     glBindTexture(GL_TEXTURE_2D, textureName);
     _boundTexture = textureName;
-    glDisable(GL_BLEND);
+    setBlending(false);
     glDisable(GL_SCISSOR_TEST);
     glDrawArrays(GL_TRIANGLE_STRIP, 0, 4);
-    glEnable(GL_BLEND);
 }
 
 } // namespace engine

@@ -2,6 +2,14 @@
 // time, consecutive quads with the same texture, shader and blend function in one draw call. It also
 // uploads textures (TextureDevice) and owns the render-target framebuffers (RenderTargetDevice).
 //
+// Work it leaves out, where the pixels would come out the same:
+// - a run of quads that covers what is under it (an opaque picture, every vertex at full alpha, a blend
+//   function that then keeps only the source) is drawn without blending;
+// - a frame drawn into a framebuffer that keeps its pixels (an offscreen frame, not a window's buffer)
+//   is held back until its end; when its commands (quads, textures, blend functions, clipping, clear
+//   colour, viewport) are those of the frame before and no texture or render target was made, changed
+//   or dropped in between, nothing is drawn: the framebuffer holds those pixels already.
+//
 // Coordinates: the frame maps the design rectangle (the director's window size) onto its viewport;
 // a render target maps one world unit to one texel. Scissor rectangles are given in those world units.
 // Every call needs the renderer's GL context current on the calling (main) thread.
@@ -48,8 +56,15 @@ public:
     void endFrame() override;
     unsigned drawCallsLastFrame() const override { return _lastDrawCalls; }
     unsigned quadsLastFrame() const override { return _lastQuads; }
+    bool lastFrameSkipped() const override { return _lastFrameSkipped; }
     // Since the renderer was made (benchmarks).
     unsigned long long totalDrawCalls() const { return _totalDrawCalls; }
+    unsigned long long framesDrawn() const { return _framesDrawn; }
+    unsigned long long framesSkipped() const { return _framesSkipped; }
+    // The next frame is drawn whatever it holds (the frame's framebuffer was made anew or lost).
+    void invalidateFrame() { _last.valid = false; }
+    // Whether frames the same as the one before are left undrawn (on by default).
+    void setSkipUnchangedFrames(bool skip) { _skipUnchangedFrames = skip; }
 
     // ---- TextureDevice ----
     uint32_t createTexture(int width, int height, const uint8_t* premultipliedRgba, bool aliased) override;
@@ -74,8 +89,28 @@ private:
         uint32_t texture;
         BlendFunc blend;
         ShaderKind shader;
+        bool opaque;     // every quad covers what is under it: drawn without blending
+        int scissor;     // a held-back frame's clipping: index into _heldScissors, -1 for none
         uint32_t firstQuad;
         uint32_t quadCount;
+        bool sameState(const Batch& o) const {
+            return texture == o.texture && blend == o.blend && shader == o.shader && scissor == o.scissor;
+        }
+        bool operator==(const Batch& o) const {
+            return sameState(o) && opaque == o.opaque && firstQuad == o.firstQuad && quadCount == o.quadCount;
+        }
+    };
+    // A frame's commands, kept to tell whether the next frame is the same.
+    struct FrameRecord {
+        bool valid = false;
+        uint32_t framebuffer = 0;
+        int vpX = 0, vpY = 0, vpW = 0, vpH = 0;
+        float worldW = 0.f, worldH = 0.f;
+        Color4F clearColor;
+        unsigned long long contentVersion = 0;
+        std::vector<QuadVertices> quads;
+        std::vector<Batch> batches;
+        std::vector<Rect> scissors;
     };
     // Where drawing goes: a framebuffer, its viewport and the world-to-clip mapping.
     struct Target {
@@ -87,6 +122,15 @@ private:
 
     void applyTarget(const Target& target);
     void applyScissor();
+    void applyScissorRect(const Rect* pixels);
+    void setBlending(bool on);
+    // Draws the queued batches (the held-back frame's with their own clipping).
+    void drawBatches(bool held);
+    // Issues a held-back frame (its clear and everything queued so far); the rest of it is drawn as it
+    // comes.
+    void releaseHeldFrame();
+    bool sameAsLastFrame() const;
+    void contentChanged() { ++_contentVersion; }
     void growIndexBuffer(size_t quads);
     Rect worldToPixels(const Rect& world) const;
 
@@ -111,6 +155,18 @@ private:
     int _boundProgram = -1;
     uint32_t _boundTexture = 0xffffffffu;
     BlendFunc _boundBlend{0xffffffffu, 0xffffffffu};
+
+    bool _blending = true;
+
+    // The frame held back (see the header comment) and the last one drawn.
+    bool _skipUnchangedFrames = true;
+    bool _holding = false;
+    std::vector<Rect> _heldScissors;   // in pixels of the frame
+    std::vector<int> _heldScissorStack; // indices into _heldScissors of the pushed rectangles
+    FrameRecord _last;
+    unsigned long long _contentVersion = 0; // textures and render targets made, changed or dropped
+    bool _lastFrameSkipped = false;
+    unsigned long long _framesDrawn = 0, _framesSkipped = 0;
 
     unsigned _drawCalls = 0, _quadCount = 0;
     unsigned _lastDrawCalls = 0, _lastQuads = 0;

@@ -34,6 +34,7 @@ bool decodePng(const uint8_t* data, size_t size, Image& out, std::string* error)
         if (error) *error = image.message;
         return false;
     }
+    const bool fileHasAlpha = (image.format & PNG_FORMAT_FLAG_ALPHA) != 0; // an alpha channel or tRNS
     image.format = PNG_FORMAT_RGBA;
     if (image.width == 0 || image.height == 0 || image.width > 16384 || image.height > 16384) {
         if (error) *error = "image size out of range";
@@ -49,6 +50,7 @@ bool decodePng(const uint8_t* data, size_t size, Image& out, std::string* error)
         out = Image();
         return false;
     }
+    out.opaque = !fileHasAlpha || allOpaque(out.rgba.data(), size_t(out.width) * size_t(out.height));
     return true;
 }
 
@@ -97,6 +99,7 @@ bool decodeJpeg(const uint8_t* data, size_t size, Image& out, std::string* error
     }
     jpeg_finish_decompress(&info);
     jpeg_destroy_decompress(&info);
+    out.opaque = true;
     return true;
 }
 
@@ -111,6 +114,7 @@ namespace {
 bool decodeImageInto(const uint8_t* data, size_t size, Image& out, std::string* error) {
     out.width = out.height = 0;
     out.rgba.clear();
+    out.opaque = false;
     switch (detectImageFormat(data, size)) {
     case ImageFormat::Png:
         return decodePng(data, size, out, error);
@@ -250,7 +254,20 @@ bool encodeJpeg(const Image& image, int quality, std::vector<uint8_t>& out) {
     return true;
 }
 
+bool allOpaque(const uint8_t* rgba, size_t count) {
+    // Eight pixels at a time: their alpha bytes ANDed together stay 255 only if all are.
+    size_t i = 0;
+    for (; i + 8 <= count; i += 8) {
+        const uint8_t* p = rgba + i * 4;
+        if ((p[3] & p[7] & p[11] & p[15] & p[19] & p[23] & p[27] & p[31]) != 255) return false;
+    }
+    for (; i < count; ++i)
+        if (rgba[i * 4 + 3] != 255) return false;
+    return true;
+}
+
 void premultiplyAlpha(Image& image) {
+    if (image.opaque) return; // nothing to multiply
     uint8_t* p = image.rgba.data();
     for (size_t i = 0, n = image.rgba.size() / 4; i < n; ++i, p += 4) {
         const unsigned a = p[3];
@@ -336,6 +353,10 @@ void ImageDecodeTask::runPart(size_t part) {
         // Parts write disjoint rows of _image and their own entry of _sums; nothing else is touched
         // until the last of them.
         if (!_partFailed.load() && decodePngSegment(*_plan, part, _partBase, _premultiply, _sums[part])) {
+            if (_plan->channels == 4 &&
+                !allOpaque(_partBase + size_t(_partRows[part].first) * _partRowBytes,
+                           size_t(_partRows[part].second) * size_t(_plan->width)))
+                _partTranslucent = true;
             _partDone[part].store(true, std::memory_order_release);
             {
                 std::lock_guard<std::mutex> lock(_mutex);
@@ -363,6 +384,7 @@ void ImageDecodeTask::runPart(size_t part) {
     {
         std::lock_guard<std::mutex> lock(_mutex);
         _ok = ok;
+        _opaque = ok && image.opaque;
         _image = std::move(image);
         _error = std::move(error);
         _finished = true;
@@ -394,6 +416,11 @@ bool ImageDecodeTask::decodedInParts() const {
     return _finished && _inParts;
 }
 
+bool ImageDecodeTask::isOpaque() const {
+    std::lock_guard<std::mutex> lock(_mutex);
+    return _finished && _ok && _opaque;
+}
+
 void ImageDecodeTask::finishParts() {
     // Only the storage's owner moves here (the parts' rows stay where they are, for whoever reads them).
     Image image;
@@ -404,6 +431,7 @@ void ImageDecodeTask::finishParts() {
     std::string error;
     const bool inParts = !_partFailed.load() && pngSegmentSumsMatch(*_plan, _sums);
     bool ok = inParts;
+    image.opaque = inParts && !_partTranslucent.load();
     if (!inParts) {
         // The restart points do not describe this stream: decode it as any PNG, into storage of its
         // own (a reader may still be looking at the parts' rows).
@@ -418,6 +446,7 @@ void ImageDecodeTask::finishParts() {
         std::lock_guard<std::mutex> lock(_mutex);
         _ok = ok;
         _inParts = inParts;
+        _opaque = ok && image.opaque;
         _image = ok ? std::move(image) : Image();
         _error = std::move(error);
         _finished = true;

@@ -36,6 +36,9 @@ struct Image {
     int width = 0;
     int height = 0;
     PixelBuffer rgba; // resize(n) does not clear: use resize(n, 0) or assign where zeros are wanted
+    // Every alpha is 255: set by the decoders (a file without an alpha channel, or one whose alpha is
+    // full everywhere); false when unknown. Such a picture is drawn without blending.
+    bool opaque = false;
 
     bool empty() const { return width <= 0 || height <= 0; }
 };
@@ -54,6 +57,8 @@ bool encodeJpeg(const Image& image, int quality, std::vector<uint8_t>& out);
 
 // Multiplies colour by alpha in place (what the textures hold).
 void premultiplyAlpha(Image& image);
+// Whether every alpha byte of `count` RGBA pixels is 255.
+bool allOpaque(const uint8_t* rgba, size_t count);
 
 // The largest width or height the decoders accept.
 constexpr int kMaxImageSide = 16384;
@@ -104,6 +109,8 @@ public:
     void waitForPartsDone(size_t count) const;
     // After wait(): whether the pixels are the parts' own (the segments checked out).
     bool decodedInParts() const;
+    // After wait(): every alpha of the picture is 255.
+    bool isOpaque() const;
     // Runs part `part` on the calling thread (what a worker does); the task finishes with its last part.
     void runPart(size_t part);
     // Runs every part on the calling thread.
@@ -116,6 +123,7 @@ private:
     mutable std::condition_variable _done;
     bool _finished = false;
     bool _ok = false;
+    bool _opaque = false;
     bool _reported = false;
     bool _premultiply;
     size_t _cost;
@@ -137,6 +145,7 @@ private:
     bool _inParts = false;                              // under _mutex
     std::atomic<size_t> _partsLeft{0};
     std::atomic<bool> _partFailed{false};
+    std::atomic<bool> _partTranslucent{false};          // some part has an alpha below 255
 };
 
 // Queues `bytes` for decoding (premultiplied when asked); `name` is for log lines. Queued decodes

@@ -78,6 +78,12 @@ public:
     void waitForPixels() const;
     // The decode ended in failure: the texture draws nothing.
     bool isBroken() const { return _broken; }
+    // Every texel is fully opaque (the decoder said so; waits for a pending decode). Render targets
+    // and pictures made in code are taken as translucent.
+    bool isOpaque() const {
+        waitForPixels();
+        return _opaque;
+    }
     // Bytes held on the CPU and (approximately) on the GPU.
     size_t getMemoryBytes() const;
     static long liveTextureCount();
@@ -88,6 +94,7 @@ private:
     int _height = 0;
     bool _aliased = false;
     mutable bool _broken = false;
+    mutable bool _opaque = false;
     uint32_t _deviceName = 0;
     mutable PixelBuffer _pixels;
     mutable std::shared_ptr<ImageDecodeTask> _pending; // until its pixels are taken

@@ -54,8 +54,19 @@ public:
 
     void swapBuffers() override {
         if (!_window || !_renderer || !getFrameTexture()) return;
+        // A frame the same as the one before was not drawn: the window shows it already, unless the
+        // window was uncovered, resized or restored since.
+        if (_renderer->lastFrameSkipped() && !_presentAgain) return;
+        _presentAgain = false;
         int w = 0, h = 0;
         SDL_GL_GetDrawableSize(_window, &w, &h);
+        // Pixel for pixel, nearest sampling; while the window has not caught up with a new frame size
+        // yet, the frame is stretched over it smoothly.
+        const bool oneToOne = w == _fbWidth && h == _fbHeight;
+        if (oneToOne != _frameNearest) {
+            _renderer->setTextureAliased(getFrameTexture(), oneToOne);
+            _frameNearest = oneToOne;
+        }
         glBindFramebuffer(GL_FRAMEBUFFER, 0);
         glViewport(0, 0, w, h);
         _renderer->drawFullscreenTexture(getFrameTexture());
@@ -161,7 +172,9 @@ private:
         case SDL_WINDOWEVENT:
             switch (e.window.event) {
             case SDL_WINDOWEVENT_CLOSE: _closeRequested = true; break;
+            case SDL_WINDOWEVENT_EXPOSED: _presentAgain = true; break;
             case SDL_WINDOWEVENT_SIZE_CHANGED: {
+                _presentAgain = true;
                 int w = e.window.data1, h = e.window.data2;
                 SDL_GL_GetDrawableSize(_window, &w, &h);
                 // Exact fit: the design keeps its size, the scale follows the window.
@@ -182,6 +195,7 @@ private:
             case SDL_WINDOWEVENT_RESTORED:
             case SDL_WINDOWEVENT_MAXIMIZED:
             case SDL_WINDOWEVENT_SHOWN:
+                _presentAgain = true;
                 if (_minimised) {
                     _minimised = false;
                     if (Application* app = Application::getInstance()) app->applicationWillEnterForeground();
@@ -230,6 +244,7 @@ private:
     std::unique_ptr<GLRenderer> _ownRenderer;
     std::thread::id _mainThread;
     bool _minimised = false;
+    bool _presentAgain = true; // the window's buffers hold no frame of ours yet
     bool _mouseDown = false;
     bool _handlingResize = false;
 };
