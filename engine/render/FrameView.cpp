@@ -39,8 +39,8 @@ void FrameView::bindDefaultFramebuffer() {
         _fbHeight = h;
         // Shown pixel for pixel (the window's drawable is the frame's size): nearest sampling gives the
         // same pixels as linear, for less work.
-        _renderer->setTextureAliased(_frameTexture, true);
-        _frameNearest = true;
+        _frameNearest = _renderer->leavesOutWork();
+        if (_frameNearest) _renderer->setTextureAliased(_frameTexture, true);
         _renderer->invalidateFrame(); // a new framebuffer holds no frame yet
     }
     _renderer->setFrameTarget(_frameBuffer, w, h);

@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstddef>
+#include <cstdlib>
 #include <cstring>
 
 namespace engine {
@@ -129,6 +130,73 @@ bool everyVertexOpaque(const QuadVertices* quads, size_t count) {
     return true;
 }
 
+Rect intersect(const Rect& a, const Rect& b);
+
+// The part of a frame that changed, as a few rectangles of pixels. Rectangles that touch or nearly touch
+// are joined; past kMaxRects the two whose union adds the least are joined.
+class ChangedArea {
+public:
+    static constexpr size_t kMaxRects = 4;
+    explicit ChangedArea(const Rect& viewport) : _viewport(viewport) {}
+
+    void add(Rect r) {
+        if (_whole) return;
+        if (!std::isfinite(r.origin.x) || !std::isfinite(r.origin.y) || !std::isfinite(r.size.width) ||
+            !std::isfinite(r.size.height)) {
+            _whole = true;
+            return;
+        }
+        r = intersect(r, _viewport);
+        if (r.size.width <= 0.f || r.size.height <= 0.f) return;
+        for (bool joined = true; joined;) {
+            joined = false;
+            for (size_t i = 0; i < _rects.size(); ++i)
+                if (near(_rects[i], r)) {
+                    r = unite(_rects[i], r);
+                    _rects.erase(_rects.begin() + static_cast<long>(i));
+                    joined = true;
+                    break;
+                }
+        }
+        _rects.push_back(r);
+        if (_rects.size() > kMaxRects) joinCheapestPair();
+        float total = 0.f;
+        for (const Rect& e : _rects) total += e.size.width * e.size.height;
+        // Most of the frame: drawing it whole costs no more.
+        if (total > 0.6f * _viewport.size.width * _viewport.size.height) _whole = true;
+    }
+    bool whole() const { return _whole; }
+    const std::vector<Rect>& rects() const { return _rects; }
+
+private:
+    static Rect unite(const Rect& a, const Rect& b) {
+        const float x0 = std::min(a.getMinX(), b.getMinX()), y0 = std::min(a.getMinY(), b.getMinY());
+        const float x1 = std::max(a.getMaxX(), b.getMaxX()), y1 = std::max(a.getMaxY(), b.getMaxY());
+        return Rect(x0, y0, x1 - x0, y1 - y0);
+    }
+    static bool near(const Rect& a, const Rect& b) {
+        constexpr float kGap = 16.f; // pixels; a thin strip between two rectangles is not worth a pass
+        return a.getMinX() <= b.getMaxX() + kGap && b.getMinX() <= a.getMaxX() + kGap &&
+               a.getMinY() <= b.getMaxY() + kGap && b.getMinY() <= a.getMaxY() + kGap;
+    }
+    static float area(const Rect& r) { return r.size.width * r.size.height; }
+    void joinCheapestPair() {
+        size_t bi = 0, bj = 1;
+        float best = -1.f;
+        for (size_t i = 0; i < _rects.size(); ++i)
+            for (size_t j = i + 1; j < _rects.size(); ++j) {
+                const float added = area(unite(_rects[i], _rects[j])) - area(_rects[i]) - area(_rects[j]);
+                if (best < 0.f || added < best) best = added, bi = i, bj = j;
+            }
+        _rects[bi] = unite(_rects[bi], _rects[bj]);
+        _rects.erase(_rects.begin() + static_cast<long>(bj));
+    }
+
+    Rect _viewport;
+    std::vector<Rect> _rects;
+    bool _whole = false;
+};
+
 Rect intersect(const Rect& a, const Rect& b) {
     const float x0 = std::max(a.getMinX(), b.getMinX());
     const float y0 = std::max(a.getMinY(), b.getMinY());
@@ -187,6 +255,8 @@ GLRenderer::~GLRenderer() {
 }
 
 bool GLRenderer::init() {
+    if (const char* all = std::getenv("TOVANELLE_DRAW_EVERYTHING"); all && std::strcmp(all, "1") == 0)
+        _leaveOutWork = false;
     _programs[0] = linkProgram(kVertexShader, kTextureFragmentShader);
     _programs[1] = linkProgram(kVertexShader, kColorFragmentShader);
     if (!_programs[0] || !_programs[1]) return false;
@@ -336,7 +406,7 @@ void GLRenderer::beginFrame() {
     _quadCount = 0;
     _lastFrameSkipped = false;
     // A framebuffer of our own keeps its pixels from one frame to the next (a window's buffers do not).
-    if (_skipUnchangedFrames && _targets.empty() && _frame.framebuffer != 0 && _frame.scissors.empty() &&
+    if (_leaveOutWork && _targets.empty() && _frame.framebuffer != 0 && _frame.scissors.empty() &&
         _batches.empty()) {
         _holding = true;
         _heldScissors.clear();
@@ -349,19 +419,69 @@ void GLRenderer::beginFrame() {
     applyScissor();
 }
 
+bool GLRenderer::sameSetupAsLastFrame() const {
+    const FrameRecord& l = _last;
+    return l.valid && l.contentVersion == _contentVersion && l.framebuffer == _frame.framebuffer &&
+           l.vpX == _frame.vpX && l.vpY == _frame.vpY && l.vpW == _frame.vpW && l.vpH == _frame.vpH &&
+           l.worldW == _frame.worldW && l.worldH == _frame.worldH && l.clearColor.r == _clearColor.r &&
+           l.clearColor.g == _clearColor.g && l.clearColor.b == _clearColor.b && l.clearColor.a == _clearColor.a;
+}
+
 bool GLRenderer::sameAsLastFrame() const {
     const FrameRecord& l = _last;
-    if (!l.valid || l.contentVersion != _contentVersion || l.framebuffer != _frame.framebuffer ||
-        l.vpX != _frame.vpX || l.vpY != _frame.vpY || l.vpW != _frame.vpW || l.vpH != _frame.vpH ||
-        l.worldW != _frame.worldW || l.worldH != _frame.worldH || l.clearColor.r != _clearColor.r ||
-        l.clearColor.g != _clearColor.g || l.clearColor.b != _clearColor.b || l.clearColor.a != _clearColor.a)
-        return false;
+    if (!sameSetupAsLastFrame()) return false;
     if (l.batches != _batches || l.quads.size() != _quads.size() || l.scissors.size() != _heldScissors.size())
         return false;
     for (size_t i = 0; i < l.scissors.size(); ++i)
         if (!sameRect(l.scissors[i], _heldScissors[i])) return false;
     // Bit for bit: a vertex that moved by any amount is a change.
     return _quads.empty() || std::memcmp(l.quads.data(), _quads.data(), _quads.size() * sizeof(QuadVertices)) == 0;
+}
+
+Rect GLRenderer::quadPixels(const QuadVertices& q) const {
+    const float sx = float(_frame.vpW) / _frame.worldW, sy = float(_frame.vpH) / _frame.worldH;
+    const float x0 = std::min(std::min(q.bl.position.x, q.br.position.x), std::min(q.tl.position.x, q.tr.position.x));
+    const float x1 = std::max(std::max(q.bl.position.x, q.br.position.x), std::max(q.tl.position.x, q.tr.position.x));
+    const float y0 = std::min(std::min(q.bl.position.y, q.br.position.y), std::min(q.tl.position.y, q.tr.position.y));
+    const float y1 = std::max(std::max(q.bl.position.y, q.br.position.y), std::max(q.tl.position.y, q.tr.position.y));
+    // Whole pixels, a pixel wider on every side than the quad's edges reach.
+    const float px0 = std::floor(float(_frame.vpX) + x0 * sx) - 1.f, px1 = std::ceil(float(_frame.vpX) + x1 * sx) + 1.f;
+    const float py0 = std::floor(float(_frame.vpY) + y0 * sy) - 1.f, py1 = std::ceil(float(_frame.vpY) + y1 * sy) + 1.f;
+    return Rect(px0, py0, px1 - px0, py1 - py0);
+}
+
+bool GLRenderer::findChangedArea(std::vector<Rect>& areas) const {
+    // Batch by batch and quad by quad against the frame before: a pixel no changed quad covered, then
+    // or now, is covered by the same quads in the same order, so it comes out the same.
+    areas.clear();
+    const FrameRecord& l = _last;
+    if (!sameSetupAsLastFrame() || l.batches.size() != _batches.size()) return false;
+    ChangedArea changed(Rect(float(_frame.vpX), float(_frame.vpY), float(_frame.vpW), float(_frame.vpH)));
+    auto scissorOf = [](const Batch& b, const std::vector<Rect>& scissors) {
+        return b.scissor >= 0 ? &scissors[static_cast<size_t>(b.scissor)] : nullptr;
+    };
+    for (size_t i = 0; i < _batches.size() && !changed.whole(); ++i) {
+        const Batch& was = l.batches[i];
+        const Batch& now = _batches[i];
+        const Rect* wasClip = scissorOf(was, l.scissors);
+        const Rect* nowClip = scissorOf(now, _heldScissors);
+        const bool sameState = was.texture == now.texture && was.blend == now.blend && was.shader == now.shader &&
+                               was.opaque == now.opaque && (wasClip == nullptr) == (nowClip == nullptr) &&
+                               (!wasClip || sameRect(*wasClip, *nowClip));
+        const QuadVertices* oldQuads = l.quads.data() + was.firstQuad;
+        const QuadVertices* newQuads = _quads.data() + now.firstQuad;
+        const uint32_t common = sameState ? std::min(was.quadCount, now.quadCount) : 0;
+        for (uint32_t q = 0; q < common && !changed.whole(); ++q)
+            if (std::memcmp(&oldQuads[q], &newQuads[q], sizeof(QuadVertices)) != 0) {
+                changed.add(quadPixels(oldQuads[q]));
+                changed.add(quadPixels(newQuads[q]));
+            }
+        for (uint32_t q = common; q < was.quadCount && !changed.whole(); ++q) changed.add(quadPixels(oldQuads[q]));
+        for (uint32_t q = common; q < now.quadCount && !changed.whole(); ++q) changed.add(quadPixels(newQuads[q]));
+    }
+    if (changed.whole()) return false;
+    areas = changed.rects();
+    return true;
 }
 
 void GLRenderer::releaseHeldFrame() {
@@ -390,9 +510,8 @@ void GLRenderer::endFrame() {
             _quads.clear();
             return;
         }
-        glDisable(GL_SCISSOR_TEST);
-        glClearColor(_clearColor.r, _clearColor.g, _clearColor.b, _clearColor.a);
-        glClear(GL_COLOR_BUFFER_BIT);
+        std::vector<Rect> areas;
+        const bool inParts = findChangedArea(areas);
         _last.framebuffer = _frame.framebuffer;
         _last.vpX = _frame.vpX, _last.vpY = _frame.vpY, _last.vpW = _frame.vpW, _last.vpH = _frame.vpH;
         _last.worldW = _frame.worldW, _last.worldH = _frame.worldH;
@@ -402,6 +521,28 @@ void GLRenderer::endFrame() {
         _last.batches = _batches;
         _last.scissors = _heldScissors;
         _last.valid = true;
+        if (inParts) {
+            // Only where something changed; the framebuffer keeps the rest of the frame before.
+            const unsigned calls = static_cast<unsigned>(_batches.size());
+            unsigned quads = 0;
+            for (const Batch& b : _batches) quads += b.quadCount;
+            drawHeldFrameWithin(areas);
+            if (areas.empty()) {
+                _lastFrameSkipped = true;
+                ++_framesSkipped;
+            } else {
+                ++_framesDrawn;
+                ++_framesDrawnInParts;
+            }
+            _heldScissorStack.clear();
+            applyScissor();
+            _lastDrawCalls = calls;
+            _lastQuads = quads;
+            return;
+        }
+        glDisable(GL_SCISSOR_TEST);
+        glClearColor(_clearColor.r, _clearColor.g, _clearColor.b, _clearColor.a);
+        glClear(GL_COLOR_BUFFER_BIT);
         drawBatches(true);
         _heldScissorStack.clear();
         applyScissor();
@@ -422,8 +563,8 @@ void GLRenderer::drawQuads(Texture2D* texture, const BlendFunc& blendFunc, const
         else if (!(name = texture->getDeviceName())) return; // nothing to sample
     }
     // Drawn without blending when blending could not change a pixel.
-    bool opaque = blendFunc == BlendFunc::DISABLE;
-    if (!opaque && keepsOnlyOpaqueSource(blendFunc) && (shader == ShaderKind::Color || texture->isOpaque()))
+    bool opaque = _leaveOutWork && blendFunc == BlendFunc::DISABLE;
+    if (_leaveOutWork && !opaque && keepsOnlyOpaqueSource(blendFunc) && (shader == ShaderKind::Color || texture->isOpaque()))
         opaque = everyVertexOpaque(quads, count);
     while (count > 0) {
         if (_quads.size() >= kMaxQuadsPerFlush) flush();
@@ -456,46 +597,77 @@ void GLRenderer::flush() {
     drawBatches(false);
 }
 
-void GLRenderer::drawBatches(bool held) {
-    if (_batches.empty()) {
-        _quads.clear();
-        return;
-    }
+void GLRenderer::uploadQuads() {
     growIndexBuffer(_quads.size());
     glBindBuffer(GL_ARRAY_BUFFER, _vertexBuffer);
     glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(_quads.size() * sizeof(QuadVertices)), _quads.data(),
                  GL_STREAM_DRAW);
     glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, _indexBuffer);
     setVertexLayout();
+}
+
+void GLRenderer::drawBatch(const Batch& b) {
     const Target& t = current();
     const float proj[4] = {2.f / t.worldW, 2.f / t.worldH, -1.f, -1.f};
+    setBlending(!b.opaque);
+    const int program = b.shader == ShaderKind::TextureColor ? 0 : 1;
+    if (program != _boundProgram) {
+        glUseProgram(_programs[program]);
+        _boundProgram = program;
+    }
+    glUniform4fv(_projLocation[program], 1, proj);
+    if (program == 0 && b.texture != _boundTexture) {
+        glActiveTexture(GL_TEXTURE0);
+        glBindTexture(GL_TEXTURE_2D, b.texture);
+        _boundTexture = b.texture;
+    }
+    if (b.blend != _boundBlend) {
+        glBlendFunc(b.blend.src, b.blend.dst);
+        _boundBlend = b.blend;
+    }
+    glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(b.quadCount * 6), GL_UNSIGNED_SHORT,
+                   reinterpret_cast<const void*>(static_cast<uintptr_t>(b.firstQuad) * 6 * sizeof(GLushort)));
+    ++_drawCalls;
+    ++_totalDrawCalls;
+    _quadCount += b.quadCount;
+}
+
+void GLRenderer::drawBatches(bool held) {
+    if (_batches.empty()) {
+        _quads.clear();
+        return;
+    }
+    uploadQuads();
     int scissor = -2; // none applied yet
     for (const Batch& b : _batches) {
         if (held && b.scissor != scissor) {
             applyScissorRect(b.scissor >= 0 ? &_heldScissors[static_cast<size_t>(b.scissor)] : nullptr);
             scissor = b.scissor;
         }
-        setBlending(!b.opaque);
-        const int program = b.shader == ShaderKind::TextureColor ? 0 : 1;
-        if (program != _boundProgram) {
-            glUseProgram(_programs[program]);
-            _boundProgram = program;
+        drawBatch(b);
+    }
+    _batches.clear();
+    _quads.clear();
+}
+
+void GLRenderer::drawHeldFrameWithin(const std::vector<Rect>& areas) {
+    if (!areas.empty() && !_batches.empty()) uploadQuads();
+    for (const Rect& area : areas) {
+        // Within the area, the frame from its clear on: the same fragments in the same order as the
+        // whole frame would give there.
+        applyScissorRect(&area);
+        glClearColor(_clearColor.r, _clearColor.g, _clearColor.b, _clearColor.a);
+        glClear(GL_COLOR_BUFFER_BIT);
+        for (const Batch& b : _batches) {
+            Rect clip = area;
+            if (b.scissor >= 0) {
+                clip = intersect(area, _heldScissors[static_cast<size_t>(b.scissor)]);
+                if (clip.size.width <= 0.f || clip.size.height <= 0.f) continue;
+                applyScissorRect(&clip);
+            }
+            drawBatch(b);
+            if (b.scissor >= 0) applyScissorRect(&area);
         }
-        glUniform4fv(_projLocation[program], 1, proj);
-        if (program == 0 && b.texture != _boundTexture) {
-            glActiveTexture(GL_TEXTURE0);
-            glBindTexture(GL_TEXTURE_2D, b.texture);
-            _boundTexture = b.texture;
-        }
-        if (b.blend != _boundBlend) {
-            glBlendFunc(b.blend.src, b.blend.dst);
-            _boundBlend = b.blend;
-        }
-        glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(b.quadCount * 6), GL_UNSIGNED_SHORT,
-                       reinterpret_cast<const void*>(static_cast<uintptr_t>(b.firstQuad) * 6 * sizeof(GLushort)));
-        ++_drawCalls;
-        ++_totalDrawCalls;
-        _quadCount += b.quadCount;
     }
     _batches.clear();
     _quads.clear();

@@ -8,7 +8,9 @@
 // - a frame drawn into a framebuffer that keeps its pixels (an offscreen frame, not a window's buffer)
 //   is held back until its end; when its commands (quads, textures, blend functions, clipping, clear
 //   colour, viewport) are those of the frame before and no texture or render target was made, changed
-//   or dropped in between, nothing is drawn: the framebuffer holds those pixels already.
+//   or dropped in between, nothing is drawn: the framebuffer holds those pixels already; when only some
+//   quads moved or changed, the frame is drawn again only within the rectangles they cover (then and
+//   now), which gives those pixels exactly as drawing the whole frame would.
 //
 // Coordinates: the frame maps the design rectangle (the director's window size) onto its viewport;
 // a render target maps one world unit to one texel. Scissor rectangles are given in those world units.
@@ -61,10 +63,14 @@ public:
     unsigned long long totalDrawCalls() const { return _totalDrawCalls; }
     unsigned long long framesDrawn() const { return _framesDrawn; }
     unsigned long long framesSkipped() const { return _framesSkipped; }
+    // Frames drawn only where they differed from the one before (counted in framesDrawn too).
+    unsigned long long framesDrawnInParts() const { return _framesDrawnInParts; }
     // The next frame is drawn whatever it holds (the frame's framebuffer was made anew or lost).
     void invalidateFrame() { _last.valid = false; }
-    // Whether frames the same as the one before are left undrawn (on by default).
-    void setSkipUnchangedFrames(bool skip) { _skipUnchangedFrames = skip; }
+    // Whether the work above is left out (on by default; the environment variable
+    // TOVANELLE_DRAW_EVERYTHING=1 turns it off, for benchmarks to compare with every frame drawn in full).
+    void setLeaveOutWork(bool on) { _leaveOutWork = on; }
+    bool leavesOutWork() const { return _leaveOutWork; }
 
     // ---- TextureDevice ----
     uint32_t createTexture(int width, int height, const uint8_t* premultipliedRgba, bool aliased) override;
@@ -129,7 +135,15 @@ private:
     // Issues a held-back frame (its clear and everything queued so far); the rest of it is drawn as it
     // comes.
     void releaseHeldFrame();
+    bool sameSetupAsLastFrame() const;
     bool sameAsLastFrame() const;
+    // Where the held-back frame differs from the frame before (false: everywhere, or it cannot tell).
+    bool findChangedArea(std::vector<Rect>& areas) const;
+    Rect quadPixels(const QuadVertices& quad) const;
+    void uploadQuads();
+    void drawBatch(const Batch& batch);
+    // The held-back frame, only within `areas` (pixels of the frame).
+    void drawHeldFrameWithin(const std::vector<Rect>& areas);
     void contentChanged() { ++_contentVersion; }
     void growIndexBuffer(size_t quads);
     Rect worldToPixels(const Rect& world) const;
@@ -159,14 +173,14 @@ private:
     bool _blending = true;
 
     // The frame held back (see the header comment) and the last one drawn.
-    bool _skipUnchangedFrames = true;
+    bool _leaveOutWork = true;
     bool _holding = false;
     std::vector<Rect> _heldScissors;   // in pixels of the frame
     std::vector<int> _heldScissorStack; // indices into _heldScissors of the pushed rectangles
     FrameRecord _last;
     unsigned long long _contentVersion = 0; // textures and render targets made, changed or dropped
     bool _lastFrameSkipped = false;
-    unsigned long long _framesDrawn = 0, _framesSkipped = 0;
+    unsigned long long _framesDrawn = 0, _framesSkipped = 0, _framesDrawnInParts = 0;
 
     unsigned _drawCalls = 0, _quadCount = 0;
     unsigned _lastDrawCalls = 0, _lastQuads = 0;

@@ -12,6 +12,7 @@
 #include "Autoplay.h"
 #include "engine/platform/Platform.h"
 #include "engine/platform/desktop/DesktopPlatform.h"
+#include "engine/render/GLRenderer.h"
 #include "shell/GameApp.h"
 #include "shell/GameState.h"
 #define TOVANELLE_HAS_GAME 1
@@ -294,6 +295,12 @@ int runAutoplay(const Options& options, desktop::DesktopHostConfig config) {
             if (rc == 0 && !options.soakCakes)
                 std::printf("autoplay: cake finished, saved and home at %.1f s game time; %s\n",
                             engine::Director::getInstance().getTotalTime(), cakeFile.c_str());
+            // What the frames cost the machine (the window benchmark reads it).
+            if (auto* gl = dynamic_cast<engine::GLRenderer*>(engine::Director::getInstance().getRenderer()))
+                std::printf("autoplay: %llu frames: %llu drawn (%llu of them only where they changed), %llu the "
+                            "same as the one before and not drawn\n",
+                            static_cast<unsigned long long>(engine::Director::getInstance().getTotalFrames()),
+                            gl->framesDrawn(), gl->framesDrawnInParts(), gl->framesSkipped());
         } catch (const autoplay::Stuck& stuck) {
             std::fprintf(stderr, "tovanelle: autoplay %s\n", stuck.what());
             rc = 1;

@@ -62,7 +62,7 @@ public:
         SDL_GL_GetDrawableSize(_window, &w, &h);
         // Pixel for pixel, nearest sampling; while the window has not caught up with a new frame size
         // yet, the frame is stretched over it smoothly.
-        const bool oneToOne = w == _fbWidth && h == _fbHeight;
+        const bool oneToOne = w == _fbWidth && h == _fbHeight && _renderer->leavesOutWork();
         if (oneToOne != _frameNearest) {
             _renderer->setTextureAliased(getFrameTexture(), oneToOne);
             _frameNearest = oneToOne;
