@@ -29,6 +29,7 @@ void Settings::loadIfNeeded() const {
 void Settings::load() const {
     _loaded = true;
     _values.clear();
+    _onDisk.clear();
     const std::string& path = getFilePath();
     FileUtils& files = FileUtils::getInstance();
     if (!files.isFileExist(path)) return;
@@ -38,6 +39,7 @@ void Settings::load() const {
         log("settings file %s is unreadable; using defaults", path.c_str());
         return;
     }
+    _onDisk = text;
     for (auto it = doc.begin(); it != doc.end(); ++it) {
         const nlohmann::json& v = it.value();
         if (v.is_boolean()) _values[it.key()] = v.get<bool>();
@@ -107,9 +109,13 @@ bool Settings::flush() {
         std::visit([&doc, &k = key](const auto& v) { doc[k] = v; }, value);
     const std::string text = doc.dump(2) + "\n";
     const std::string& path = getFilePath();
+    FileUtils& files = FileUtils::getInstance();
+    if (!_onDisk.empty() && text == _onDisk && files.isFileExist(path)) return true;
     const size_t slash = path.rfind('/');
-    if (slash != std::string::npos) FileUtils::getInstance().createDirectories(path.substr(0, slash));
-    return FileUtils::writeFileAtomically(path, text.data(), text.size());
+    if (slash != std::string::npos) files.createDirectories(path.substr(0, slash));
+    if (!FileUtils::writeFileAtomically(path, text.data(), text.size())) return false;
+    _onDisk = text;
+    return true;
 }
 
 } // namespace engine

@@ -43,7 +43,11 @@ void FrameView::bindDefaultFramebuffer() {
         if (_frameNearest) _renderer->setTextureAliased(_frameTexture, true);
         _renderer->invalidateFrame(); // a new framebuffer holds no frame yet
     }
-    _renderer->setFrameTarget(_frameBuffer, w, h);
+    bindFrameTarget(_frameBuffer, w, h);
+}
+
+void FrameView::bindFrameTarget(uint32_t framebuffer, int w, int h) {
+    _renderer->setFrameTarget(framebuffer, w, h);
     // The design rectangle on the frame: exact fit covers it, the other policies centre it.
     const Size design = Director::getInstance().getWinSize();
     const float vw = design.width * _scaleX, vh = design.height * _scaleY;

@@ -30,6 +30,9 @@ protected:
     // `renderer` must outlive the view; its context must be current whenever the view draws.
     explicit FrameView(GLRenderer* renderer) : _renderer(renderer) {}
     void releaseFrame();
+    // Makes `framebuffer` (`width` x `height` pixels) the frame's target, with the viewport that shows
+    // the design rectangle.
+    void bindFrameTarget(uint32_t framebuffer, int width, int height);
 
     GLRenderer* _renderer = nullptr;
     uint32_t _frameBuffer = 0;

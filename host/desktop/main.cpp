@@ -39,6 +39,7 @@ struct Options {
     std::string archive;
     std::string writableDir;
     bool unpackOnly = false;
+    bool exitAfterFirstFrame = false; // benchmarks: the time to the first frame
     // Autoplay.
     int autoplayCake = 0;    // 1 to 3; 0: no autoplay
     int soakCakes = 0;       // cakes in a row, cycling through the three
@@ -67,6 +68,8 @@ void printUsage(FILE* out) {
                  "  --headless      no window and no sound; fixed 1/60 s frames as fast as possible\n"
                  "  --storyboard DIR    a picture of every stage of the (first) cake, in order\n"
                  "  --stage-limit S game seconds one stage may take before autoplay gives up (default 120)\n"
+                 "  --exit-after-first-frame  say \"tovanelle: first frame shown\" once the splash is on the\n"
+                 "                  screen and quit (the start-up benchmark)\n"
                  "The archive password is the setting \"ArchivePassword\" (or the environment variable\n"
                  "TOVANELLE_ARCHIVE_PASSWORD); its default matches the shipped archive.\n");
 }
@@ -125,6 +128,8 @@ int parse(int argc, char** argv, Options& options) {
             if (!value(options.storyboardDir)) return 2;
         } else if (arg == "--unpack-only") {
             options.unpackOnly = true;
+        } else if (arg == "--exit-after-first-frame") {
+            options.exitAfterFirstFrame = true;
         } else if (arg == "--help" || arg == "-h") {
             printUsage(stdout);
             return -1;
@@ -375,6 +380,12 @@ int main(int argc, char** argv) {
         return 1;
     }
     GameApp* app = gameAppMain();
+    if (options.exitAfterFirstFrame)
+        engine::Director::getInstance().runAfterDraw([] {
+            std::printf("tovanelle: first frame shown\n");
+            std::fflush(stdout);
+            engine::Director::getInstance().end();
+        });
     const int rc = engine::runMainLoop(*app);
     NativeInterface::setHostPort(nullptr); // cancels and waits for a running unpack
     GameAppOwner::destroy();

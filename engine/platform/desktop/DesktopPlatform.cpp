@@ -4,6 +4,7 @@
 #include "engine/platform/desktop/DesktopPlatform.h"
 
 #include "engine/audio/AudioEngine.h"
+#include "engine/audio/OpeningAudioBackend.h"
 #include "engine/base/Log.h"
 #include "engine/core/Application.h"
 #include "engine/core/Director.h"
@@ -52,7 +53,26 @@ public:
         return !_closeRequested;
     }
 
+    void bindDefaultFramebuffer() override {
+        if (!_firstFrameShown && _window && _renderer) {
+            // The first frame goes straight to the window: there is nothing to keep yet, and the
+            // start need not wait for a frame drawn twice (into the frame buffer, then over the window).
+            int w = 0, h = 0;
+            SDL_GL_GetDrawableSize(_window, &w, &h);
+            bindFrameTarget(0, std::max(1, w), std::max(1, h));
+            _drawingIntoWindow = true;
+            return;
+        }
+        FrameView::bindDefaultFramebuffer();
+    }
+
     void swapBuffers() override {
+        if (_drawingIntoWindow) {
+            _drawingIntoWindow = false;
+            _firstFrameShown = true;
+            SDL_GL_SwapWindow(_window);
+            return; // the next frame is drawn whole, into a new frame buffer
+        }
         if (!_window || !_renderer || !getFrameTexture()) return;
         // A frame the same as the one before was not drawn: the window shows it already, unless the
         // window was uncovered, resized or restored since.
@@ -245,6 +265,8 @@ private:
     std::thread::id _mainThread;
     bool _minimised = false;
     bool _presentAgain = true; // the window's buffers hold no frame of ours yet
+    bool _firstFrameShown = false;
+    bool _drawingIntoWindow = false;
     bool _mouseDown = false;
     bool _handlingResize = false;
 };
@@ -276,7 +298,8 @@ bool installDesktopPlatform(const PlatformOptions& options) {
     const int w = options.windowWidth, h = options.windowHeight;
     GLView::setFactory([w, h](const std::string& title) -> GLView* { return DesktopView::create(title, w, h); });
     if (options.audio) {
-        AudioEngine::setBackend(createSdlMixerAudioBackend());
+        // The sound device opens beside the window and the first frame, not before them.
+        AudioEngine::setBackend(createOpeningAudioBackend([] { return createSdlMixerAudioBackend(); }));
         g_installedAudio = true;
     }
     return true;
