@@ -43,11 +43,11 @@ void FrameView::bindDefaultFramebuffer() {
         if (_frameNearest) _renderer->setTextureAliased(_frameTexture, true);
         _renderer->invalidateFrame(); // a new framebuffer holds no frame yet
     }
-    bindFrameTarget(_frameBuffer, w, h);
+    bindFrameTarget(_frameBuffer, w, h, true);
 }
 
-void FrameView::bindFrameTarget(uint32_t framebuffer, int w, int h) {
-    _renderer->setFrameTarget(framebuffer, w, h);
+void FrameView::bindFrameTarget(uint32_t framebuffer, int w, int h, bool keepsPixels) {
+    _renderer->setFrameTarget(framebuffer, w, h, keepsPixels);
     // The design rectangle on the frame: exact fit covers it, the other policies centre it.
     const Size design = Director::getInstance().getWinSize();
     const float vw = design.width * _scaleX, vh = design.height * _scaleY;

@@ -22,7 +22,7 @@ public:
     void swapBuffers() override;
 
     // The last frame drawn, straight-alpha RGBA rows from the top, frame-sized.
-    bool readFrame(Image& out);
+    virtual bool readFrame(Image& out);
     GLRenderer* getGLRenderer() const { return _renderer; }
     uint32_t getFrameTexture() const { return _frameTexture; }
 
@@ -31,8 +31,8 @@ protected:
     explicit FrameView(GLRenderer* renderer) : _renderer(renderer) {}
     void releaseFrame();
     // Makes `framebuffer` (`width` x `height` pixels) the frame's target, with the viewport that shows
-    // the design rectangle.
-    void bindFrameTarget(uint32_t framebuffer, int width, int height);
+    // the design rectangle; `keepsPixels` as GLRenderer::setFrameTarget.
+    void bindFrameTarget(uint32_t framebuffer, int width, int height, bool keepsPixels);
 
     GLRenderer* _renderer = nullptr;
     uint32_t _frameBuffer = 0;

@@ -316,8 +316,9 @@ void GLRenderer::growIndexBuffer(size_t quads) {
 
 // ---- targets ----
 
-void GLRenderer::setFrameTarget(uint32_t framebuffer, int width, int height) {
+void GLRenderer::setFrameTarget(uint32_t framebuffer, int width, int height, bool keepsPixels) {
     _frame.framebuffer = framebuffer;
+    _frame.keepsPixels = keepsPixels;
     _frame.vpX = 0;
     _frame.vpY = 0;
     _frame.vpW = std::max(1, width);
@@ -406,7 +407,7 @@ void GLRenderer::beginFrame() {
     _quadCount = 0;
     _lastFrameSkipped = false;
     // A framebuffer of our own keeps its pixels from one frame to the next (a window's buffers do not).
-    if (_leaveOutWork && _targets.empty() && _frame.framebuffer != 0 && _frame.scissors.empty() &&
+    if (_leaveOutWork && _targets.empty() && _frame.keepsPixels && _frame.scissors.empty() &&
         _batches.empty()) {
         _holding = true;
         _heldScissors.clear();
@@ -652,13 +653,33 @@ void GLRenderer::drawBatches(bool held) {
 
 void GLRenderer::drawHeldFrameWithin(const std::vector<Rect>& areas) {
     if (!areas.empty() && !_batches.empty()) uploadQuads();
+    // Each run's reach, so a run that lies outside an area is not sent for it at all.
+    std::vector<Rect> reach(_batches.size());
+    for (size_t i = 0; i < _batches.size(); ++i) {
+        const Batch& b = _batches[i];
+        float x0 = 0.f, y0 = 0.f, x1 = 0.f, y1 = 0.f;
+        for (uint32_t q = 0; q < b.quadCount; ++q) {
+            const Rect r = quadPixels(_quads[b.firstQuad + q]);
+            if (q == 0) x0 = r.getMinX(), y0 = r.getMinY(), x1 = r.getMaxX(), y1 = r.getMaxY();
+            x0 = std::min(x0, r.getMinX()), y0 = std::min(y0, r.getMinY());
+            x1 = std::max(x1, r.getMaxX()), y1 = std::max(y1, r.getMaxY());
+        }
+        // NaN corners give a reach no comparison excludes: such a run is always sent.
+        reach[i] = Rect(x0, y0, x1 - x0, y1 - y0);
+    }
+    auto outside = [](const Rect& r, const Rect& area) {
+        return r.getMaxX() <= area.getMinX() || r.getMinX() >= area.getMaxX() || r.getMaxY() <= area.getMinY() ||
+               r.getMinY() >= area.getMaxY();
+    };
     for (const Rect& area : areas) {
         // Within the area, the frame from its clear on: the same fragments in the same order as the
         // whole frame would give there.
         applyScissorRect(&area);
         glClearColor(_clearColor.r, _clearColor.g, _clearColor.b, _clearColor.a);
         glClear(GL_COLOR_BUFFER_BIT);
-        for (const Batch& b : _batches) {
+        for (size_t i = 0; i < _batches.size(); ++i) {
+            const Batch& b = _batches[i];
+            if (outside(reach[i], area)) continue;
             Rect clip = area;
             if (b.scissor >= 0) {
                 clip = intersect(area, _heldScissors[static_cast<size_t>(b.scissor)]);

@@ -5,8 +5,8 @@
 // Work it leaves out, where the pixels would come out the same:
 // - a run of quads that covers what is under it (an opaque picture, every vertex at full alpha, a blend
 //   function that then keeps only the source) is drawn without blending;
-// - a frame drawn into a framebuffer that keeps its pixels (an offscreen frame, not a window's buffer)
-//   is held back until its end; when its commands (quads, textures, blend functions, clipping, clear
+// - a frame drawn into a framebuffer that keeps its pixels (an offscreen frame, or a window whose
+//   buffer swaps preserve it) is held back until its end; when its commands (quads, textures, blend functions, clipping, clear
 //   colour, viewport) are those of the frame before and no texture or render target was made, changed
 //   or dropped in between, nothing is drawn: the framebuffer holds those pixels already; when only some
 //   quads moved or changed, the frame is drawn again only within the rectangles they cover (then and
@@ -41,8 +41,10 @@ public:
     void uninstall();
 
     // The frame's framebuffer, its size in pixels and the viewport inside it that shows the design
-    // rectangle `designSize` (exact fit: the whole framebuffer).
-    void setFrameTarget(uint32_t framebuffer, int width, int height);
+    // rectangle `designSize` (exact fit: the whole framebuffer). `keepsPixels`: what is drawn there stays
+    // until drawn over (a framebuffer of our own, a window whose swaps preserve the buffer), so a frame
+    // like the one before need not be drawn again.
+    void setFrameTarget(uint32_t framebuffer, int width, int height, bool keepsPixels = false);
     void setFrameViewport(int x, int y, int width, int height, const Size& designSize);
     // Binds the frame's framebuffer with its viewport and projection (the start of a frame).
     void bindFrameTarget();
@@ -121,6 +123,7 @@ private:
     // Where drawing goes: a framebuffer, its viewport and the world-to-clip mapping.
     struct Target {
         uint32_t framebuffer = 0;
+        bool keepsPixels = false;
         int vpX = 0, vpY = 0, vpW = 1, vpH = 1;
         float worldW = 1.f, worldH = 1.f; // world units across the viewport
         std::vector<Rect> scissors;        // in pixels of the framebuffer, already intersected
