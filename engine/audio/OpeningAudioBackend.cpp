@@ -1,5 +1,6 @@
 #include "engine/audio/OpeningAudioBackend.h"
 
+#include <condition_variable>
 #include <map>
 #include <mutex>
 #include <string>
@@ -18,7 +19,13 @@ public:
             std::lock_guard<std::mutex> lock(_mutex);
             handOver(*device);
             _device = std::move(device);
+            _opened.notify_all();
         });
+    }
+
+    void waitUntilOpen() {
+        std::unique_lock<std::mutex> lock(_mutex);
+        _opened.wait(lock, [this] { return _device != nullptr; });
     }
 
     ~OpeningAudioBackend() override {
@@ -123,6 +130,7 @@ private:
     }
 
     mutable std::mutex _mutex;
+    std::condition_variable _opened;
     std::thread _opener;
     std::unique_ptr<AudioBackend> _device; // set once open, under the lock
     // Kept until the device is open.
@@ -141,6 +149,10 @@ private:
 
 std::unique_ptr<AudioBackend> createOpeningAudioBackend(std::function<std::unique_ptr<AudioBackend>()> open) {
     return std::make_unique<OpeningAudioBackend>(std::move(open));
+}
+
+void waitForAudioDevice(AudioBackend& backend) {
+    if (auto* opening = dynamic_cast<OpeningAudioBackend*>(&backend)) opening->waitUntilOpen();
 }
 
 } // namespace engine

@@ -130,6 +130,8 @@ void Director::mainLoop(float dt) {
     before.swap(_beforeDraw);
     for (auto& work : before) work();
     if (_frameDrawing) drawScene();
+    // Pictures prepared for a scene still to come reach the GL a few at a time, after the frames.
+    if (_frameDrawing && _view && _view->isOpenGLReady()) TextureCache::getInstance().uploadPreparedImages(2.0);
 
     std::vector<std::function<void()>> after;
     after.swap(_afterDraw);
@@ -170,6 +172,7 @@ void Director::reset() {
     _beforeDraw.clear();
     _afterDraw.clear();
     // No decode thread outlives the scene that asked for it.
+    TextureCache::getInstance().dropPreparedImages();
     TextureCache::getInstance().waitForPendingDecodes();
     stopImageDecodeThreads();
     _actionManager.removeAllActions();

@@ -1,6 +1,10 @@
 #include "engine/render/Image.h"
 
+#include "engine/base/FileUtils.h"
 #include "engine/render/PngSegments.h"
+
+#include <sched.h>
+#include <sys/stat.h>
 
 #include <csetjmp>
 #include <cstdio>
@@ -308,6 +312,48 @@ ImageDecodeTask::ImageDecodeTask(std::vector<uint8_t> bytes, std::string name, b
 
 ImageDecodeTask::~ImageDecodeTask() = default;
 
+FileStamp stampOfFile(const std::string& path) {
+    struct stat st {};
+    FileStamp stamp;
+    if (::stat(path.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) return stamp;
+    stamp.device = static_cast<unsigned long long>(st.st_dev);
+    stamp.inode = static_cast<unsigned long long>(st.st_ino);
+    stamp.size = static_cast<unsigned long long>(st.st_size);
+    stamp.modifiedNs = static_cast<long long>(st.st_mtim.tv_sec) * 1000000000LL + st.st_mtim.tv_nsec;
+    return stamp;
+}
+
+std::shared_ptr<ImageDecodeTask> ImageDecodeTask::readingFile(std::string path, bool premultiply) {
+    auto task = std::make_shared<ImageDecodeTask>(std::vector<uint8_t>(), path, premultiply, 0);
+    task->_readPath = std::move(path);
+    return task;
+}
+
+FileStamp ImageDecodeTask::fileStamp() const {
+    std::lock_guard<std::mutex> lock(_mutex);
+    return _stamp;
+}
+
+void ImageDecodeTask::runOrWait() {
+    if (!_plan) runPart(0); // returns at once if another thread has it
+    wait();
+}
+
+void ImageDecodeTask::cancel() {
+    {
+        std::lock_guard<std::mutex> lock(_mutex);
+        if (_finished || _started || _plan) return;
+        _cancelled = true;
+        _started = true;
+        _ok = false;
+        _error = "not needed any more";
+        _bytes = std::vector<uint8_t>();
+        _image = Image();
+        _finished = true;
+    }
+    _done.notify_all();
+}
+
 bool ImageDecodeTask::isFinished() const {
     std::lock_guard<std::mutex> lock(_mutex);
     return _finished;
@@ -373,12 +419,21 @@ void ImageDecodeTask::runPart(size_t part) {
     Image image;
     {
         std::lock_guard<std::mutex> lock(_mutex);
-        if (_finished) return;
+        if (_finished || _started) return;
+        _started = true;
         bytes.swap(_bytes);
         image.rgba.swap(_image.rgba); // the storage reserved by the constructor
     }
     std::string error;
-    const bool ok = decodeImageInto(bytes.data(), bytes.size(), image, &error);
+    if (!_readPath.empty()) {
+        // The file as it is now, and which file that was.
+        const FileStamp stamp = stampOfFile(_readPath);
+        if (!FileUtils::getInstance().getDataFromFile(_readPath, bytes)) bytes.clear();
+        std::lock_guard<std::mutex> lock(_mutex);
+        _stamp = stamp;
+    }
+    const bool ok = !bytes.empty() ? decodeImageInto(bytes.data(), bytes.size(), image, &error)
+                                   : (error = "unreadable", false);
     bytes = std::vector<uint8_t>(); // the file's bytes go as soon as the pixels exist
     if (ok && _premultiply) premultiplyAlpha(image);
     {
@@ -464,23 +519,33 @@ public:
     }
 
     static size_t poolSize() {
-        const unsigned cores = std::thread::hardware_concurrency();
+        // The cores this process may run on (a process kept to some cores by its affinity mask
+        // gains nothing from more threads than that).
+        unsigned cores = std::thread::hardware_concurrency();
+        cpu_set_t allowed;
+        CPU_ZERO(&allowed);
+        if (sched_getaffinity(0, sizeof allowed, &allowed) == 0 && CPU_COUNT(&allowed) > 0)
+            cores = static_cast<unsigned>(CPU_COUNT(&allowed));
         const size_t wanted = cores > 1 ? cores - 1 : 2;
         return std::clamp<size_t>(wanted, 2, 8);
     }
 
-    void submit(std::shared_ptr<ImageDecodeTask> task) {
+    void submit(std::shared_ptr<ImageDecodeTask> task, bool background = false) {
         std::deque<Job> here; // decoded on this thread
         {
             std::lock_guard<std::mutex> lock(_mutex);
             if (_closed) {
-                here.push_back({std::move(task), kAllParts}); // the process is ending: no threads any more
+                here.push_back({std::move(task), kAllParts, background}); // the process is ending: no threads
             } else {
-                // Largest first; equal costs keep their order; the parts of one picture stay together.
-                auto at = std::find_if(_queue.begin(), _queue.end(),
-                                       [&](const Job& q) { return q.task->cost() < task->cost(); });
+                // Largest first; equal costs keep their order; the parts of one picture stay together;
+                // background decodes after all the others, in their order.
+                auto at = background ? _queue.end()
+                                     : std::find_if(_queue.begin(), _queue.end(), [&](const Job& q) {
+                                           return q.background || q.task->cost() < task->cost();
+                                       });
                 const size_t parts = task->partCount();
-                for (size_t part = 0; part < parts; ++part) at = std::next(_queue.insert(at, {task, part}));
+                for (size_t part = 0; part < parts; ++part)
+                    at = std::next(_queue.insert(at, {task, part, background}));
                 size_t idle = _idle;
                 for (size_t part = 0; part < parts; ++part) {
                     if (idle > 0) {
@@ -507,7 +572,7 @@ public:
         Job job;
         {
             std::lock_guard<std::mutex> lock(_mutex);
-            if (_queue.empty() || _hook) return false;
+            if (_queue.empty() || _hook || _queue.front().background) return false;
             job = std::move(_queue.front());
             _queue.pop_front();
             ++_busy;
@@ -576,6 +641,7 @@ private:
     struct Job {
         std::shared_ptr<ImageDecodeTask> task;
         size_t part; // or kAllParts
+        bool background = false;
     };
     static void runJob(Job& job) {
         if (job.part == kAllParts) job.task->run();
@@ -606,6 +672,10 @@ std::shared_ptr<ImageDecodeTask> decodeImageAsync(std::vector<uint8_t> bytes, st
     auto task = std::make_shared<ImageDecodeTask>(std::move(bytes), std::move(name), premultiply, cost);
     DecodePool::instance().submit(task);
     return task;
+}
+
+void decodeImageInBackground(std::shared_ptr<ImageDecodeTask> task) {
+    if (task) DecodePool::instance().submit(std::move(task), true);
 }
 
 void waitForImageDecodes() { DecodePool::instance().waitAll(); }

@@ -63,6 +63,19 @@ bool allOpaque(const uint8_t* rgba, size_t count);
 // The largest width or height the decoders accept.
 constexpr int kMaxImageSide = 16384;
 
+// Which file a path named when it was read: device, inode, size and modification time.
+struct FileStamp {
+    unsigned long long device = 0, inode = 0, size = 0;
+    long long modifiedNs = 0;
+    bool valid() const { return inode != 0 || size != 0 || modifiedNs != 0; }
+    bool operator==(const FileStamp& o) const {
+        return device == o.device && inode == o.inode && size == o.size && modifiedNs == o.modifiedNs;
+    }
+    bool operator!=(const FileStamp& o) const { return !(*this == o); }
+};
+// The file at `path` now (an invalid stamp when there is none).
+FileStamp stampOfFile(const std::string& path);
+
 // ---- Decoding on worker threads ----
 //
 // A small pool of decode threads (as many as the machine has cores, less one for the main thread, at
@@ -80,6 +93,14 @@ class ImageDecodeTask {
 public:
     ImageDecodeTask(std::vector<uint8_t> bytes, std::string name, bool premultiply, size_t cost = 0);
     ~ImageDecodeTask();
+    // A decode that reads the file at `path` itself, on the thread that runs it, in one part.
+    static std::shared_ptr<ImageDecodeTask> readingFile(std::string path, bool premultiply);
+    // For a task that reads its file: that file as it was read (after wait()).
+    FileStamp fileStamp() const;
+    // Runs the decode here unless another thread has begun it; returns once it has ended either way.
+    void runOrWait();
+    // Not needed any more: a decode not begun yet ends at once, in failure.
+    void cancel();
 
     const std::string& name() const { return _name; }
     size_t cost() const { return _cost; }
@@ -122,6 +143,8 @@ private:
     mutable std::mutex _mutex;
     mutable std::condition_variable _done;
     bool _finished = false;
+    bool _started = false; // one part, begun (under _mutex)
+    bool _cancelled = false;
     bool _ok = false;
     bool _opaque = false;
     bool _reported = false;
@@ -129,6 +152,8 @@ private:
     size_t _cost;
     std::vector<uint8_t> _bytes;
     std::string _name;
+    std::string _readPath; // the file it reads itself ("" when it was given the bytes)
+    FileStamp _stamp;
     Image _image;
     std::string _error;
     // Restart segments: the plan (points into _bytes, which stays until the last part), each part's
@@ -152,6 +177,9 @@ private:
 // start largest `cost` first (the pixel count), so the longest decode of a scene is not left for last.
 std::shared_ptr<ImageDecodeTask> decodeImageAsync(std::vector<uint8_t> bytes, std::string name,
                                                   bool premultiply, size_t cost = 0);
+// Queues a task behind every other decode: the pool takes it up only when nothing else is queued, and
+// a thread waiting for decodes does not lend it a hand.
+void decodeImageInBackground(std::shared_ptr<ImageDecodeTask> task);
 // Blocks until every decode queued so far has ended.
 void waitForImageDecodes();
 // Runs one queued decode (or one part of a picture in segments) on the calling thread, so a thread that

@@ -17,6 +17,11 @@ TextureDevice* getTextureDevice() { return g_device; }
 Texture2D* Texture2D::createWithImage(Image image, const std::string& path) {
     if (image.empty()) return nullptr;
     premultiplyAlpha(image);
+    return createWithPremultipliedImage(std::move(image), path);
+}
+
+Texture2D* Texture2D::createWithPremultipliedImage(Image image, const std::string& path) {
+    if (image.empty()) return nullptr;
     auto* texture = new Texture2D();
     texture->_width = image.width;
     texture->_height = image.height;

@@ -42,6 +42,8 @@ class Texture2D : public Ref {
 public:
     // Takes the image's pixels (premultiplying them); null for an empty image. Autoreleased.
     static Texture2D* createWithImage(Image image, const std::string& path = {});
+    // The same for pixels premultiplied already.
+    static Texture2D* createWithPremultipliedImage(Image image, const std::string& path = {});
     // Wraps a texture the device made itself (render targets). Owns the name from now on.
     static Texture2D* createWithDeviceName(uint32_t name, int width, int height);
     // A texture of `width` x `height` (the file's header) whose premultiplied pixels `decode` is

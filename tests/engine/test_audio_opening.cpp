@@ -25,8 +25,6 @@ public:
             _changed.wait(lock, [this] { return _open; });
             auto device = std::make_unique<RecordingAudioBackend>();
             recording = device.get();
-            _opened = true;
-            _changed.notify_all();
             return device;
         });
     }
@@ -36,14 +34,10 @@ public:
         _open = true;
         _changed.notify_all();
     }
-    // Lets the device open and waits until it has (and has been handed what was kept).
+    // Lets the device open and waits until it has, and has been handed what was kept.
     void open(AudioBackend& backend) {
         release();
-        {
-            std::unique_lock<std::mutex> lock(_mutex);
-            _changed.wait(lock, [this] { return _opened; });
-        }
-        backend.isMusicPlaying(); // takes the backend's lock: the hand-over is complete
+        waitForAudioDevice(backend);
     }
     RecordingAudioBackend* recording = nullptr;
 
@@ -51,7 +45,6 @@ private:
     std::mutex _mutex;
     std::condition_variable _changed;
     bool _open = false;
-    bool _opened = false;
 };
 
 std::vector<Kind> kinds(const RecordingAudioBackend& r) {
