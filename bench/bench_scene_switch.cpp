@@ -24,7 +24,6 @@
 #include "common/GameBoot.h"
 #include "common/Stats.h"
 
-#include "workshop/CakeDecoreWithSicker.h"
 
 #include <png.h>
 #include <sched.h>
@@ -116,15 +115,8 @@ double loadAverage() {
     return getloadavg(load, 1) == 1 ? load[0] : -1.0;
 }
 
-struct Step {
-    const char* name;
-    std::function<void()> request; // what the game does to switch
-    bool emptiesCache = true;      // the switch empties the texture cache first
-    std::function<void()> setUp;   // untimed, before the request
-};
-
 struct Result {
-    std::vector<double> switchMs, buildMs, mainMs, peerMs, serialMs;
+    std::vector<double> switchMs, buildMs, waitMs, mainMs, peerMs, serialMs;
     size_t images = 0, pixels = 0;
 };
 
@@ -135,34 +127,7 @@ int main(int argc, char** argv) {
     bench::GameBoot boot;
     if (!boot.start()) return 1;
     const size_t peerThreads = imageDecodePoolSize() + 1;
-    auto replaceWith = [](std::function<Scene*()> make) {
-        return [make] { Director::getInstance().replaceScene(make()); };
-    };
-    auto byButton = [](std::function<Scene*()> make) {
-        return [make] {
-            leaveSceneByButton();
-            Director::getInstance().replaceScene(make());
-        };
-    };
-    const std::vector<Step> steps = {
-        {"splash", replaceWith([] { return testSplash::createScene(); }), false, [] {
-             // As at the launcher's start: the splash picture prepared while the window opens.
-             TextureCache::getInstance().prepareImages({"splash_screen_android.png"});
-             while (TextureCache::getInstance().getPreparedImagesPending() > 0)
-                 std::this_thread::sleep_for(std::chrono::milliseconds(1));
-         }},
-        {"main menu", replaceWith([] { return MainScreen::createScene(); }), false, nullptr},
-        {"cake selection", byButton([] { return CakeSelection::createScene(); }), true, nullptr},
-        {"batter kitchen", byButton([] { return CakeMaking::createScene(); }), true, nullptr},
-        {"oven", byButton([] { return OwenView::createScene(); }), true, nullptr},
-        {"cream and decoratives", byButton([] { return CakeDecore::createScene(); }), true, nullptr},
-        {"sticker table", byButton([] { return CakeDecoreWithSicker::createScene(); }), true, nullptr},
-        {"cake ready (layer)", [] {
-             if (auto* table = dynamic_cast<CakeDecoreWithSicker*>(bench::GameBoot::runningLayer()))
-                 table->RedirectLevel(0.f);
-         }, true, nullptr},
-        {"home to main menu", replaceWith([] { return MainScreen::createScene(); }), false, nullptr},
-    };
+    const std::vector<bench::GameSwitch> steps = bench::gameSwitches(boot);
     std::vector<Result> results(steps.size());
     const double loadBefore = loadAverage();
 
@@ -178,6 +143,8 @@ int main(int argc, char** argv) {
             const Clock::time_point t0 = Clock::now();
             steps[i].request();
             const Clock::time_point tBuilt = Clock::now();
+            TextureCache::getInstance().waitForPendingDecodes(true);
+            const Clock::time_point tDecoded = Clock::now();
             boot.frame();
             const Clock::time_point t1 = Clock::now();
             const double cpu1 = threadCpuMs();
@@ -186,15 +153,12 @@ int main(int argc, char** argv) {
             for (const std::string& f : cachedFiles())
                 if (!before.count(f)) files.push_back(f);
             // The scene plays on, at the game's pace, before the next switch.
-            for (int f = 0; f < 60; ++f) {
-                const Clock::time_point start = Clock::now();
-                boot.frame();
-                std::this_thread::sleep_until(start + std::chrono::microseconds(16667));
-            }
+            boot.play(60);
             if (pass < 0) continue;
             Result& r = results[i];
             r.switchMs.push_back(msBetween(t0, t1));
             r.buildMs.push_back(msBetween(t0, tBuilt));
+            r.waitMs.push_back(msBetween(tBuilt, tDecoded));
             r.mainMs.push_back(cpu1 - cpu0);
             r.peerMs.push_back(decodeWithStb(files, peerThreads));
             r.serialMs.push_back(decodeSerially(files, r.pixels));
@@ -209,22 +173,23 @@ int main(int argc, char** argv) {
     std::printf("peer: the scene's files decoded one by one by stb_image on %zu threads, no upload; old baseline: "
                 "libpng on one thread\n\n",
                 peerThreads);
-    std::printf("%-22s %6s %7s %9s %8s %9s %8s %6s %9s %6s\n", "scene", "images", "Mpixels", "switch ms", "build",
-                "main ms", "stb ms", "ratio", "libpng ms", "ratio");
+    std::printf("%-22s %6s %7s %9s %8s %8s %9s %8s %6s %9s %6s\n", "scene", "images", "Mpixels", "switch ms",
+                "build", "decodes", "main ms", "stb ms", "ratio", "libpng ms", "ratio");
     bool missed = false;
     for (size_t i = 0; i < steps.size(); ++i) {
         const Result& r = results[i];
         const double s = median(r.switchMs), main = median(r.mainMs), peer = median(r.peerMs), serial = median(r.serialMs);
         if (r.images == 0) {
-            std::printf("%-22s %6zu %7s %9.2f %8.2f %9.2f %8s %6s %9s %6s\n", steps[i].name, r.images, "-", s,
-                        median(r.buildMs), main, "-", "-", "-", "-");
+            std::printf("%-22s %6zu %7s %9.2f %8.2f %8.2f %9.2f %8s %6s %9s %6s\n", steps[i].name, r.images, "-", s,
+                        median(r.buildMs), median(r.waitMs), main, "-", "-", "-", "-");
             if (main > 16.7) missed = true;
             continue;
         }
         const double ratio = s / peer;
         if (ratio > 0.5 || main > 16.7) missed = true;
-        std::printf("%-22s %6zu %7.2f %9.2f %8.2f %9.2f %8.2f %6.2f %9.2f %6.2f\n", steps[i].name, r.images,
-                    double(r.pixels) / 1e6, s, median(r.buildMs), main, peer, ratio, serial, s / serial);
+        std::printf("%-22s %6zu %7.2f %9.2f %8.2f %8.2f %9.2f %8.2f %6.2f %9.2f %6.2f\n", steps[i].name, r.images,
+                    double(r.pixels) / 1e6, s, median(r.buildMs), median(r.waitMs), main, peer, ratio, serial,
+                    s / serial);
     }
     std::printf("\ngoals: switch / stb peer 0.5 or less, main thread 16.7 ms or less (load average %.1f now)\n",
                 loadAverage());

@@ -130,8 +130,11 @@ void Director::mainLoop(float dt) {
     before.swap(_beforeDraw);
     for (auto& work : before) work();
     if (_frameDrawing) drawScene();
-    // Pictures prepared for a scene still to come reach the GL a few at a time, after the frames.
-    if (_frameDrawing && _view && _view->isOpenGLReady()) TextureCache::getInstance().uploadPreparedImages(2.0);
+    // Pictures prepared for a scene still to come: decoded once this scene has been drawn, and handed
+    // to the GL a few at a time, after the frames.
+    TextureCache& cache = TextureCache::getInstance();
+    if (!_nextScene) cache.startPreparedDecodes();
+    if (_frameDrawing && _view && _view->isOpenGLReady()) cache.uploadPreparedImages(2.0);
 
     std::vector<std::function<void()>> after;
     after.swap(_afterDraw);

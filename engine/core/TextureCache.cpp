@@ -150,8 +150,8 @@ void TextureCache::release(Prepared& p) {
     p.texture = nullptr;
 }
 
-void TextureCache::prepareImages(const std::vector<std::string>& files) {
-    if (!getTextureDevice()) return;
+void TextureCache::prepareImages(const std::vector<std::string>& files, bool beforeDevice) {
+    if (!getTextureDevice() && !beforeDevice) return;
     FileUtils& fileUtils = FileUtils::getInstance();
     const std::string writable = fileUtils.getWritablePath();
     std::unordered_map<std::string, Prepared> next;
@@ -170,7 +170,8 @@ void TextureCache::prepareImages(const std::vector<std::string>& files) {
             entry.texture->retain();
         } else {
             entry.decode = ImageDecodeTask::readingFile(path, true);
-            decodeImageInBackground(entry.decode);
+            if (beforeDevice) decodeImageInBackground(entry.decode);
+            else _toStart.push_back(entry.decode);
         }
         next.emplace(path, std::move(entry));
         order.push_back(path);
@@ -184,6 +185,13 @@ void TextureCache::dropPreparedImages() {
     for (auto& entry : _prepared) release(entry.second);
     _prepared.clear();
     _preparedOrder.clear();
+    _toStart.clear();
+}
+
+void TextureCache::startPreparedDecodes() {
+    for (auto& decode : _toStart)
+        if (!decode->isFinished()) decodeImageInBackground(std::move(decode)); // a cancelled one is finished
+    _toStart.clear();
 }
 
 Texture2D* TextureCache::takePrepared(const std::string& path) {
@@ -199,7 +207,11 @@ Texture2D* TextureCache::takePrepared(const std::string& path) {
     }
     std::shared_ptr<ImageDecodeTask> decode = std::move(entry.decode);
     if (!decode) return nullptr;
-    decode->runOrWait(); // still queued: decoded here and now
+    if (!decode->isFinished()) {
+        // Not ready: read the ordinary way now, on the pool, rather than wait for the background.
+        decode->cancel();
+        return nullptr;
+    }
     if (!decode->succeeded() || decode->fileStamp() != stampOfFile(path)) return nullptr;
     Image image = decode->takeImage();
     if (image.empty()) return nullptr;

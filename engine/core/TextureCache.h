@@ -51,9 +51,13 @@ public:
     // ---- Pictures of a scene still to come ----
     // Starts preparing `files` (names looked up through the search paths, as addImage does). A new list
     // replaces the last: what is not on it any more is let go. Does nothing without a texture device
-    // (logic tests). Files of the writable folder (the game's own pictures) are never prepared.
-    void prepareImages(const std::vector<std::string>& files);
+    // (logic tests), unless `beforeDevice` (a launcher that prepares the first scene's picture while
+    // its window opens). Files of the writable folder (the game's own pictures) are never prepared.
+    // The decodes start after the next frame without a scene change pending (the director calls
+    // startPreparedDecodes then), so a new scene's first frame never shares the cores with them.
+    void prepareImages(const std::vector<std::string>& files, bool beforeDevice = false);
     void dropPreparedImages();
+    void startPreparedDecodes();
     // Uploads prepared pictures whose decode has ended, for about `budgetMs` of this thread (the
     // director calls it after each frame it draws).
     void uploadPreparedImages(double budgetMs);
@@ -76,6 +80,7 @@ private:
     // Decodes started and not yet waited for (a texture may have been dropped since).
     std::vector<std::shared_ptr<ImageDecodeTask>> _pending;
     std::unordered_map<std::string, Prepared> _prepared; // by full path
+    std::vector<std::shared_ptr<ImageDecodeTask>> _toStart; // prepared decodes not handed to the pool yet
     std::vector<std::string> _preparedOrder;              // the list's order, for the uploads
 };
 

@@ -4,7 +4,10 @@
 #include "engine/render/PngSegments.h"
 
 #include <sched.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
+#include <sys/syscall.h>
+#include <unistd.h>
 
 #include <csetjmp>
 #include <cstdio>
@@ -334,11 +337,6 @@ FileStamp ImageDecodeTask::fileStamp() const {
     return _stamp;
 }
 
-void ImageDecodeTask::runOrWait() {
-    if (!_plan) runPart(0); // returns at once if another thread has it
-    wait();
-}
-
 void ImageDecodeTask::cancel() {
     {
         std::lock_guard<std::mutex> lock(_mutex);
@@ -530,22 +528,39 @@ public:
         return std::clamp<size_t>(wanted, 2, 8);
     }
 
-    void submit(std::shared_ptr<ImageDecodeTask> task, bool background = false) {
+    // Background decodes go to a thread of their own, of a lower priority: what the game decodes for a
+    // scene still to come gives way to the scene now playing.
+    void submitInBackground(std::shared_ptr<ImageDecodeTask> task) {
+        {
+            std::lock_guard<std::mutex> lock(_mutex);
+            if (!_closed) {
+                _background.push_back({std::move(task), kAllParts});
+                if (!_backgroundThread.joinable()) {
+                    try {
+                        _backgroundThread = std::thread([this] { workInBackground(); });
+                    } catch (const std::system_error&) {
+                        _background.clear(); // no thread to be had: the scene reads its files itself
+                    }
+                }
+                _wakeBackground.notify_one();
+                return;
+            }
+        }
+        task->cancel(); // the process is ending
+    }
+
+    void submit(std::shared_ptr<ImageDecodeTask> task) {
         std::deque<Job> here; // decoded on this thread
         {
             std::lock_guard<std::mutex> lock(_mutex);
             if (_closed) {
-                here.push_back({std::move(task), kAllParts, background}); // the process is ending: no threads
+                here.push_back({std::move(task), kAllParts}); // the process is ending: no threads any more
             } else {
-                // Largest first; equal costs keep their order; the parts of one picture stay together;
-                // background decodes after all the others, in their order.
-                auto at = background ? _queue.end()
-                                     : std::find_if(_queue.begin(), _queue.end(), [&](const Job& q) {
-                                           return q.background || q.task->cost() < task->cost();
-                                       });
+                // Largest first; equal costs keep their order; the parts of one picture stay together.
+                auto at = std::find_if(_queue.begin(), _queue.end(),
+                                       [&](const Job& q) { return q.task->cost() < task->cost(); });
                 const size_t parts = task->partCount();
-                for (size_t part = 0; part < parts; ++part)
-                    at = std::next(_queue.insert(at, {task, part, background}));
+                for (size_t part = 0; part < parts; ++part) at = std::next(_queue.insert(at, {task, part}));
                 size_t idle = _idle;
                 for (size_t part = 0; part < parts; ++part) {
                     if (idle > 0) {
@@ -572,7 +587,7 @@ public:
         Job job;
         {
             std::lock_guard<std::mutex> lock(_mutex);
-            if (_queue.empty() || _hook || _queue.front().background) return false;
+            if (_queue.empty() || _hook) return false;
             job = std::move(_queue.front());
             _queue.pop_front();
             ++_busy;
@@ -581,26 +596,30 @@ public:
         job.task.reset();
         std::lock_guard<std::mutex> lock(_mutex);
         --_busy;
-        if (_queue.empty() && _busy == 0) _allDone.notify_all();
+        if (idleLocked()) _allDone.notify_all();
         return true;
     }
 
     void waitAll() {
         std::unique_lock<std::mutex> lock(_mutex);
-        _allDone.wait(lock, [this] { return _queue.empty() && _busy == 0; });
+        _allDone.wait(lock, [this] { return idleLocked(); });
     }
 
     // Joins every thread once the queue is empty; `close` keeps them from starting again (exit).
     void stop(bool close) {
         std::vector<std::thread> threads;
+        std::thread background;
         {
             std::lock_guard<std::mutex> lock(_mutex);
             _stopping = true;
             if (close) _closed = true;
             threads.swap(_threads);
+            background.swap(_backgroundThread);
         }
         _wake.notify_all();
+        _wakeBackground.notify_all();
         for (std::thread& t : threads) t.join();
+        if (background.joinable()) background.join();
         std::lock_guard<std::mutex> lock(_mutex);
         _stopping = false;
     }
@@ -633,15 +652,38 @@ private:
             job.task.reset();
             lock.lock();
             --_busy;
-            if (_queue.empty() && _busy == 0) _allDone.notify_all();
+            if (idleLocked()) _allDone.notify_all();
         }
     }
+
+    void workInBackground() {
+        // Below the game's threads, yet not so low that a busy machine starves it: a scene plays for
+        // seconds, and its successor's pictures must be ready by then.
+        setpriority(PRIO_PROCESS, static_cast<id_t>(syscall(SYS_gettid)), 5);
+        std::unique_lock<std::mutex> lock(_mutex);
+        for (;;) {
+            _wakeBackground.wait(lock, [this] { return _stopping || !_background.empty(); });
+            if (_background.empty()) return;
+            Job job = std::move(_background.front());
+            _background.pop_front();
+            ++_busy;
+            std::function<void(const std::string&)> hook = _hook;
+            lock.unlock();
+            if (hook) hook(job.task->name());
+            runJob(job);
+            job.task.reset();
+            lock.lock();
+            --_busy;
+            if (idleLocked()) _allDone.notify_all();
+        }
+    }
+
+    bool idleLocked() const { return _queue.empty() && _background.empty() && _busy == 0; }
 
     static constexpr size_t kAllParts = size_t(-1);
     struct Job {
         std::shared_ptr<ImageDecodeTask> task;
         size_t part; // or kAllParts
-        bool background = false;
     };
     static void runJob(Job& job) {
         if (job.part == kAllParts) job.task->run();
@@ -653,6 +695,9 @@ private:
     std::condition_variable _allDone;
     std::deque<Job> _queue;
     std::vector<std::thread> _threads;
+    std::condition_variable _wakeBackground;
+    std::deque<Job> _background;
+    std::thread _backgroundThread;
     std::function<void(const std::string&)> _hook;
     size_t _busy = 0;
     size_t _idle = 0;
@@ -675,7 +720,7 @@ std::shared_ptr<ImageDecodeTask> decodeImageAsync(std::vector<uint8_t> bytes, st
 }
 
 void decodeImageInBackground(std::shared_ptr<ImageDecodeTask> task) {
-    if (task) DecodePool::instance().submit(std::move(task), true);
+    if (task) DecodePool::instance().submitInBackground(std::move(task));
 }
 
 void waitForImageDecodes() { DecodePool::instance().waitAll(); }

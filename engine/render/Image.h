@@ -97,8 +97,6 @@ public:
     static std::shared_ptr<ImageDecodeTask> readingFile(std::string path, bool premultiply);
     // For a task that reads its file: that file as it was read (after wait()).
     FileStamp fileStamp() const;
-    // Runs the decode here unless another thread has begun it; returns once it has ended either way.
-    void runOrWait();
     // Not needed any more: a decode not begun yet ends at once, in failure.
     void cancel();
 
@@ -177,8 +175,8 @@ private:
 // start largest `cost` first (the pixel count), so the longest decode of a scene is not left for last.
 std::shared_ptr<ImageDecodeTask> decodeImageAsync(std::vector<uint8_t> bytes, std::string name,
                                                   bool premultiply, size_t cost = 0);
-// Queues a task behind every other decode: the pool takes it up only when nothing else is queued, and
-// a thread waiting for decodes does not lend it a hand.
+// Queues a task for the pool's background thread, which runs below the other threads' priority; a
+// thread waiting for decodes never lends it a hand.
 void decodeImageInBackground(std::shared_ptr<ImageDecodeTask> task);
 // Blocks until every decode queued so far has ended.
 void waitForImageDecodes();

@@ -15,6 +15,7 @@
 #include "engine/render/GLRenderer.h"
 #include "shell/GameApp.h"
 #include "shell/GameState.h"
+#include "toolkit/ScenePictures.h"
 #define TOVANELLE_HAS_GAME 1
 #endif
 
@@ -369,6 +370,8 @@ int main(int argc, char** argv) {
     // The packaged root: the build's package folder when there is one, else the default (the
     // Resources folder of the working directory, as when playing from a source tree).
     if (!packageDir.empty()) engine::FileUtils::getInstance().setDefaultResourceRootPath(packageDir);
+    // The splash's picture is read and decoded while the window opens.
+    engine::TextureCache::getInstance().prepareImages(picturesOfScene(ScenePictures::Splash), true);
     if (config.archivePath.empty())
         std::fprintf(stderr, "tovanelle: no resource archive next to the executable; the packaged resources "
                              "are used as they are\n");

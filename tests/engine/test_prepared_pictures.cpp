@@ -23,8 +23,9 @@ constexpr Color4B kBlue{0, 0, 255, 255};
 
 ::testing::AssertionResult near(Color4B got, Color4B want) { return harness::colourNear(got, want, 2); }
 
-// The prepared pictures decoded, then uploaded after the next frames.
+// The prepared pictures decoded (they start after a frame), then uploaded after the next frames.
 void settle(Harness& h) {
+    h.step();
     waitForImageDecodes();
     EXPECT_EQ(TextureCache::getInstance().getPreparedImagesPending(), 0u);
     h.step(3);
@@ -72,8 +73,12 @@ TEST(PreparedPictures, AFileChangedSinceItWasReadIsReadAgain) {
         SCOPED_TRACE(uploadedFirst ? "prepared and uploaded" : "prepared, still decoding");
         writePng(dir, "cake.png", solidImage(40, 30, kRed));
         cache.prepareImages({path});
-        if (uploadedFirst) settle(h);
-        else waitForImageDecodes();
+        if (uploadedFirst) {
+            settle(h);
+        } else {
+            TextureCache::getInstance().startPreparedDecodes();
+            waitForImageDecodes();
+        }
         // Replaced by a picture of another size and colour, under the same name.
         writePng(dir, "cake.png", solidImage(20, 10, kBlue));
         Sprite* sprite = Sprite::create(path);
