@@ -533,6 +533,9 @@ struct Stages {
 // ---------------------------------------------------------------------------------------------------
 // Sticker table and cake ready
 
+// What the player did at this visit of the sticker table (Player::_applied).
+constexpr unsigned kDollChosen = 1, kPhotoChosen = 2, kTagDragged = 4;
+
 bool Stages::stickerTable() {
     auto* t = layerAs<CakeDecoreWithSicker>();
     if (!t) return false;
@@ -549,13 +552,20 @@ bool Stages::stickerTable() {
     // The doll or photo is chosen once at each visit of the table (an earlier cake's choice still shows),
     // and the birthday tag until the next button shows.
     // The table dresses the cake in the making (a random finger may have chosen another one).
-    if (selectedCake == 1 && !(p._applied & 1)) want = T::kDollTag;
-    else if (selectedCake == 3 && !(p._applied & 2)) want = T::kPhotoTag;
+    if (selectedCake == 1 && !(p._applied & kDollChosen)) want = T::kDollTag;
+    else if (selectedCake == 3 && !(p._applied & kPhotoChosen)) want = T::kPhotoTag;
     else if (!t->nextButton || !t->nextButton->isVisible()) want = T::kStickerTag;
 
     if (want == 0) {
         if (panelOpen) {
             p.tapNode(t->closeButton);
+            return true;
+        }
+        if (p.tagDragTo && !(p._applied & kTagDragged)) {
+            wanting("the birthday tag to rest on the cake");
+            if (!t->tagSprite || !t->tagSprite->isVisible() || !idle(t->tagSprite)) return false;
+            p.drag(t, t->tagSprite->getPosition(), *p.tagDragTo, 12);
+            p._applied |= kTagDragged;
             return true;
         }
         wanting("the next button");
@@ -574,8 +584,8 @@ bool Stages::stickerTable() {
         ui::Button* thumb = visibleThumb(t->itemScroll, thumbs, T::kThumbCount, cake + 1);
         if (!thumb) return false;
         p.tapNode(thumb);
-        if (want == T::kDollTag) p._applied |= 1;
-        if (want == T::kPhotoTag) p._applied |= 2;
+        if (want == T::kDollTag) p._applied |= kDollChosen;
+        if (want == T::kPhotoTag) p._applied |= kPhotoChosen;
         p.wait(0.1);
         return true;
     }
@@ -735,7 +745,11 @@ MonkeyReport runMonkey(Player& player, int cake, const MonkeyOptions& options) {
 
 uint64_t residentBytes(bool trim) {
     // Freed heap pages the allocator still holds would count as resident: handed back first.
+#if defined(__GLIBC__)
     if (trim) malloc_trim(0);
+#else
+    (void)trim; // a browser's memory is the page's: nothing to hand back, and no /proc to read
+#endif
     FILE* f = std::fopen("/proc/self/statm", "r");
     if (!f) return 0;
     unsigned long long size = 0, resident = 0;

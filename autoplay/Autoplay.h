@@ -13,6 +13,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <optional>
 #include <stdexcept>
 #include <string>
 
@@ -78,6 +79,10 @@ public:
 
     // Game seconds one stage may take before the player gives up (Stuck).
     double stageLimit = 120.0;
+    // Where the player leaves the birthday tag on the sticker table once it is on the cake, before
+    // pressing next: a point of the table's layer, where the tag's centre follows the finger. None:
+    // the tag stays at its place.
+    std::optional<Vec2> tagDragTo;
     // Called at each moment worth a picture: a stage shown and settled, a stage's work done. The
     // frame just drawn shows it.
     std::function<void(Stage stage, const std::string& moment)> onMoment;
@@ -127,7 +132,7 @@ private:
     bool _playingCake = false; // playCake stops at the main menu once the cake is saved
     bool _settledShot = false; // the settled picture of the current stage was taken
     int _finished = 0;
-    unsigned _applied = 0; // what the player chose at this visit of the sticker table
+    unsigned _applied = 0; // what the player did at this visit of the sticker table (see Stages)
     double _lastCategoryPress = -10.0;
 };
 

@@ -2,6 +2,7 @@
 
 #include "bridge/NativeInterface.h"
 #include "engine/Engine.h"
+#include "engine/base/TempFiles.h"
 #include "front/testSplash.h"
 #include "shell/GameState.h"
 
@@ -29,7 +30,24 @@ void GameApp::initGLContextAttrs() {
     GLView::setGLContextAttrs(attrs);
 }
 
+namespace {
+
+// Saves killed half-way leave their temporaries in the writable folder; the finished files are the
+// game's pictures and its settings store (with the copies of unreadable settings kept aside).
+bool isLeftOverTemporary(const std::string& name) {
+    const std::string target = atomicWriteTarget(name);
+    if (target.empty()) return false;
+    for (const char* file : {"my_image.jpg", "my_cake.png", "my_cakemacker.png"})
+        if (target == file) return true;
+    const std::string& store = Settings::getInstance().getFilePath();
+    const std::string settings = store.substr(store.rfind('/') + 1);
+    return target == settings || target.rfind(settings + ".unreadable-", 0) == 0;
+}
+
+} // namespace
+
 bool GameApp::applicationDidFinishLaunching() {
+    removeStaleTempFiles(FileUtils::getInstance().getWritablePath(), isLeftOverTemporary);
     NativeInterface::PluginsInit();
 
     Director& director = Director::getInstance();

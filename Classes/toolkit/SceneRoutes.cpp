@@ -18,7 +18,6 @@ engine::Scene* createCakeSelectionScene() {
 
 void leaveSceneByButton() {
     engine::Director::getInstance().getEventDispatcher().setEnabled(false);
-    engine::AudioEngine::stopAllEffects();
     engine::TextureCache& cache = engine::TextureCache::getInstance();
     cache.removeAllTextures();
     cache.removeUnusedTextures();

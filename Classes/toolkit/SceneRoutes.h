@@ -17,9 +17,9 @@ using SceneFactory = std::function<engine::Scene*()>;
 void setCakeSelectionSceneFactory(SceneFactory factory);
 engine::Scene* createCakeSelectionScene();
 
-// Leaving a scene by a button: input off until the next scene's build switches it on again, every
-// playing effect stopped, and the texture cache emptied (every texture dropped, then those no node
-// holds freed).
+// Leaving a scene by a button: input off until the next scene's build switches it on again, and the
+// texture cache emptied (every texture dropped, then those no node holds freed). Sounds still playing
+// (the button's own click, a spoken line, the stars) are heard to their ends in the next scene.
 void leaveSceneByButton();
 
 // The store link of the more-games buttons: a setting, defaulting to the publisher's store page.

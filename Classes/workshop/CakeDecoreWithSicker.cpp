@@ -285,9 +285,10 @@ void CakeDecoreWithSicker::ButtonClick(Ref* sender) {
     if (itemScroll->getNumberOfRunningActions() > 0 || isCovered()) return;
     if (pressed->getTag() == kCloseTag && !isPanelOpen) return;
 
-    // 2. The press.
+    // 2. The press. A turn of the tag leaves the category alone: the open strip's next thumbnail still
+    // puts its own doll or photo on the cake, not a birthday tag of that number.
     const int tag = pressed->getTag();
-    currentCategory = tag;
+    if (tag != kRotateLeftTag && tag != kRotateRightTag) currentCategory = tag;
     playClick();
     log("Tag : %d", tag);
 
@@ -296,7 +297,6 @@ void CakeDecoreWithSicker::ButtonClick(Ref* sender) {
     switch (tag) {
     case kRotateLeftTag:
     case kRotateRightTag:
-        currentCategory = kStickerTag;
         tagSprite->runAction(RotateBy::create(kRotateTime, tag == kRotateLeftTag ? -kRotateStep : kRotateStep));
         return;
     case kPhotoTag:

@@ -50,18 +50,29 @@ constexpr float kPourPromptLength = 1.43f;
 constexpr const char* kToolEntry = "Tool Entry.mp3";
 constexpr float kToolEntryLength = 0.65f;
 
-// The hints of the steps (from, to), in design units.
+// The hints of the steps (from, to), in design units. Each ends where its step counts, so a player who
+// follows the hand completes the step.
 struct Hint {
     float fromX, fromY, toX, toY;
     Vec2 from() const { return du(fromX, fromY); }
     Vec2 to() const { return du(toX, toY); }
 };
-constexpr Hint kKnobHint = {439.f, 499.f, 439.f, 499.f}; // blinks in place beside the knob
-constexpr Hint kToolHint = {387.f, 206.f, 381.f, 674.f}; // a tool from the bottom up to the stove or bowl
+constexpr Hint kKnobHint = {402.f, 538.f, 402.f, 538.f}; // blinks in place, its fingertip on the knob
+constexpr Hint kToolHint = {387.f, 206.f, 381.f, 674.f}; // the pan or the butter up onto the stove
 constexpr Hint kSpoonHint = {459.f, 785.f, 592.f, 790.f};
 constexpr Hint kEggHint = {387.f, 225.f, 590.f, 687.f};
-constexpr Hint kBlenderHint = {384.f, 209.f, 389.f, 696.f};
 constexpr Hint kPourHint = {384.f, 209.f, 565.f, 833.f};
+// The flour and the blender count only inside their own targets: their hands start on the tool and
+// end in the middle of its target (the bag's place beside the bowl, the blender's grip above it).
+struct HintStart {
+    float x, y;
+    Vec2 at() const { return du(x, y); }
+};
+constexpr HintStart kFlourHint = {387.f, 206.f};
+constexpr HintStart kBlenderHint = {384.f, 209.f};     // after the flour
+constexpr HintStart kBlenderMissHint = {387.f, 206.f}; // after a miss
+
+Vec2 middleOf(const Rect& designRect) { return du(designRect.getMidX(), designRect.getMidY()); }
 
 uint32_t playEffect(const char* file) { return AudioEngine::playEffect(file, false, 1.0f, 0.0f, 1.0f); }
 
@@ -265,6 +276,20 @@ void CakeMaking::scheduleHint(const Vec2& from, const Vec2& to, float delay) {
     scheduleOnce([this, from, to](float) { showHint(from, to); }, delay, "showHint");
 }
 
+void CakeMaking::scheduleEggHint(float delay) {
+    // The start is taken when the hand shows: the eggs may still be sliding in when it is asked for.
+    scheduleOnce([this](float) { showHint(eggHintStart(), kEggHint.to()); }, delay, "showHint");
+}
+
+Vec2 CakeMaking::eggHintStart() const {
+    // On the middle of the egg a touch there picks up (the first still on the dish): the usual start
+    // lies between the 1st and the 3rd egg, at the very edge of both and on neither once the 2nd is
+    // the last.
+    for (const Sprite* egg : eggs)
+        if (egg && egg->getPosition() != kParkingPoint) return egg->getPosition();
+    return kEggHint.from();
+}
+
 void CakeMaking::startBrushSound(float) {
     unschedule(&CakeMaking::startBrushSound);
     brushSoundPlaying = false;
@@ -464,14 +489,14 @@ void CakeMaking::onTouchEnded(Touch* touch, Event*) {
         egg->setTag(kIdle);
         returnCarried(eggInHand);
         egg->runAction(after(0.5f, Show::create()));
-        scheduleHint(kEggHint.from(), kEggHint.to(), 0.5f);
+        scheduleEggHint(0.5f);
     }
 
     if (tagOf(flourBag) == kHeld) {
         flourBag->setTag(kIdle);
         returnCarried(flourInHand);
         flourBag->runAction(after(0.5f, Show::create()));
-        scheduleHint(kToolHint.from(), kToolHint.to(), 0.5f);
+        scheduleHint(kFlourHint.at(), middleOf(kFlourTarget), 0.5f);
     }
 
     if (tagOf(blender) == kHeld) {
@@ -479,7 +504,7 @@ void CakeMaking::onTouchEnded(Touch* touch, Event*) {
         blender->setTag(kIdle);
         returnCarried(blenderInHand);
         blender->runAction(after(0.5f, Show::create()));
-        scheduleHint(kToolHint.from(), kToolHint.to(), 0.5f);
+        scheduleHint(kBlenderMissHint.at(), middleOf(kMixArea), 0.5f);
     }
 
     if (tagOf(bowl) == kHeld) {
@@ -559,11 +584,15 @@ void CakeMaking::butterMelted() {
     spoon->setTag(kIdle);
     spoon->runAction(after(0.5f, MoveBy::create(0.5f, du(500, 500))));
     place(burnParticle, kParkingPoint);
+    // The piece has shrunk past nothing (its scale ends a step below 0): parked, its wiggle stopped,
+    // it leaves no speck where it melted, which the bowl takes once the kitchen has shifted.
+    if (butterPiece) butterPiece->stopAllActions();
+    place(butterPiece, kParkingPoint);
     const Vec2 shift = du(-kScreenWidth, 0);
     for (Node* item : std::initializer_list<Node*>{bgLeft, fryPan, fryPanFront, stove, stoveKnob, panButter, bgRight,
                                                    bowl, bowlButter, bowlFront, eggDish, eggs[0], eggs[1], eggs[2]})
         run(item, after(1.0f, MoveBy::create(0.5f, shift)));
-    scheduleHint(kEggHint.from(), kEggHint.to(), 1.5f);
+    scheduleEggHint(1.5f);
     runAction(after(1.5f, SoundAction::create(kEggsPrompt, kEggsPromptLength, 0)));
 }
 
@@ -575,6 +604,8 @@ void CakeMaking::butterMelted() {
 // After the third egg, at 2.3 the egg dish leaves and the flour bag slides up; no hint until a miss.
 void CakeMaking::eggBroken(int i) {
     eggs[i]->setTag(kIdle);
+    // An egg caught while the kitchen slides would be carried back onto the dish by its shift.
+    eggs[i]->stopAllActions();
     eggs[i]->setPosition(kParkingPoint);
     eggInHand->runAction(Sequence::create(EaseBackInOut::create(MoveTo::create(0.5f, du(583, 699))),
                                           ImageChange::create("cm_egg_move_crack.png", 0.f), DelayTime::create(0.3f),
@@ -592,7 +623,7 @@ void CakeMaking::eggBroken(int i) {
         run(eggDish, after(2.3f, EaseBackOut::create(MoveBy::create(0.5f, du(0, -500)))));
         run(flourBag, after(2.3f, EaseBackOut::create(MoveBy::create(0.5f, du(0, 500)))));
     } else {
-        scheduleHint(kEggHint.from(), kEggHint.to(), 1.8f);
+        scheduleEggHint(1.8f);
     }
 }
 
@@ -614,7 +645,7 @@ void CakeMaking::flourIn() {
                                          EaseBackOut::create(MoveBy::create(0.5f, du(0, -500)))));
     runAction(after(3.5f, SoundAction::create(kToolEntry, kToolEntryLength, 0)));
     run(blender, after(3.5f, EaseBackOut::create(MoveBy::create(0.5f, du(0, 500)))));
-    scheduleHint(kBlenderHint.from(), kBlenderHint.to(), 4.3f);
+    scheduleHint(kBlenderHint.at(), middleOf(kMixArea), 4.3f);
 }
 
 // Step 8: one unit of mixing per move inside the mixing area: every ingredient one step more

@@ -136,6 +136,9 @@ private:
     void pickUp(const engine::Node* item);
     // A one-shot "showHint" timer.
     void scheduleHint(const engine::Vec2& from, const engine::Vec2& to, float delay);
+    // The egg hint, from an egg still on the dish to over the bowl.
+    void scheduleEggHint(float delay);
+    engine::Vec2 eggHintStart() const;
     // A carried sprite goes back to dragHome in 0.5 s and then waits at the parking point.
     void returnCarried(engine::Node* carried);
 

@@ -42,10 +42,11 @@ const CakeArt kCakes[4] = {
      "cm_baked_photo.png", Vec2(261.5f, 84.5f)},
 };
 
-// Hint points: the closed door, the open door, beside the dial.
+// Hint points, where the hand's fingertip touches what is to be tapped: the closed door, the open
+// door, the dial's lower right (the hand hangs below it and leaves the dial in view).
 const Vec2 kHintClosedDoor(364.f, 377.f);
 const Vec2 kHintOpenDoor(396.f, 145.f);
-const Vec2 kHintDial(704.f, 575.f);
+const Vec2 kHintDial(662.f, 590.f);
 
 Vec2 design(float x, float y) { return Vec2(designX(x), designY(y)); }
 Vec2 design(const Vec2& p) { return design(p.x, p.y); }
@@ -175,6 +176,8 @@ void OwenView::scheduleHint(Vec2 point, float delay) {
 }
 
 void OwenView::hideHand() {
+    // A hint still waiting belongs to the step just done: it never shows.
+    unschedule("showHint");
     if (!hintHand) return;
     hintHand->stopAllActions();
     hintHand->setOpacity(0);

@@ -79,8 +79,8 @@ private:
     void openDoor();
     void closeDoor();
     void bake();
-    // What every tap that starts a step does after its sound: the hand goes out (a pending hint
-    // timer still fires).
+    // What every tap that starts a step does after its sound: the hand goes out, and a hint still
+    // pending (it was for the step now done) is cancelled.
     void hideHand();
     void scheduleHint(engine::Vec2 point, float delay);
     void goToDecorating();

@@ -28,8 +28,20 @@ BROWNIE_CRUST = hexc("#5c2f1a")
 
 # ------------------------------------------------------------------ geometry (screen units)
 
-# princess skirt: (layer y, half width)
-SKIRT = [(485, 160), (505, 166), (560, 164), (640, 151), (700, 134), (760, 113), (820, 91), (870, 73), (905, 58)]
+# princess skirt.  It was first drawn between the layer heights 485 (hem) and 905 (waist); SK maps those
+# heights to where the skirt stands now, so that the whole dressed cake, plate to crown, fits the
+# finished picture (a window-sized render of the layer, unsquashed: layer heights 0..1024) and, shown
+# on the cake-ready board at 0.45, stands clear of the board's buttons.
+SKIRT_HEM, SKIRT_WAIST = 578.0, 862.0
+
+
+def SK(y_first):
+    return SKIRT_HEM + (y_first - 485.0) * (SKIRT_WAIST - SKIRT_HEM) / (905.0 - 485.0)
+
+
+# (layer y, half width)
+SKIRT = [(SK(485), 162), (SK(505), 168), (SK(560), 166), (SK(640), 153), (SK(700), 136), (SK(760), 114), (SK(820), 90),
+         (SK(870), 68), (SK(905), 50)]
 
 
 def _skirt_pts(grow=0.0):
@@ -69,11 +81,35 @@ def skirt_hw(y_layer):
     return SKIRT[0][1] if y_layer < SKIRT[0][0] else SKIRT[-1][1]
 
 
-# box cakes: front face x0..x1 between yf (top edge) and yb (bottom); top face back edge yk, inset dx
+# box cakes: front face x0..x1 between yf (top edge) and yb (bottom); top face back edge yk, inset dx.
+# The photo cake has a taller front face: its photo stands there, below the birthday tag's place.
 BOX = {
-    2: dict(x0=205, x1=565, yf=418, yb=536, yk=318, dx=28),
-    3: dict(x0=195, x1=571, yf=458, yb=536, yk=338, dx=24),
+    2: dict(x0=205, x1=565, yf=398, yb=516, yk=298, dx=28),
+    3: dict(x0=195, x1=571, yf=418, yb=518, yk=328, dx=24),
 }
+
+# the plate each cake stands on (screen units): centre, half width, half depth
+PLATE = {1: (CX, 468.0, 186.0, 18.0), 2: (CX, 518.0, 214.0, 20.0), 3: (CX - 2, 520.0, 216.0, 20.0)}
+PLATE_TOP = hexc("#f7f9fc")
+PLATE_RIM = hexc("#dde5f1")
+
+
+def path_plate(ctx, c, grow=0.0):
+    x, y, rx, ry = PLATE[c]
+    # the top face and the rim below it, as one outline
+    ctx.move_to(x - rx - grow, y)
+    ctx.curve_to(x - rx - grow, y - ry * 1.33 - grow, x + rx + grow, y - ry * 1.33 - grow, x + rx + grow, y)
+    ctx.line_to(x + rx + grow, y + 7)
+    ctx.curve_to(x + rx + grow, y + 7 + ry * 1.33 + grow, x - rx - grow, y + 7 + ry * 1.33 + grow, x - rx - grow, y + 7)
+    ctx.close_path()
+
+
+def draw_plate(ctx, c):
+    """The cake board: a round porcelain plate with a pink band, under every layer of the cake."""
+    x, y, rx, ry = PLATE[c]
+    shape(ctx, lambda k: path_plate(k, c), PLATE_RIM, lw=4.5, shade=0.22, shade_off=(0, -5), hl=0.0)
+    shape(ctx, lambda k: p_ellipse(k, x, y, rx - 1, ry - 1), PLATE_TOP, lw=3.5, shade=0.0, hl=0.55, hl_pos=(0.3, 0.25))
+    stroke_path(ctx, lambda k: p_ellipse(k, x, y, rx - 13, ry - 6), hexc("#ffc3dc"), 3.5)
 
 
 def path_box(ctx, c, grow=0.0):
@@ -128,13 +164,13 @@ def draw_shape(ctx, c):
         ctx.save()
         _clip(ctx, 1, -4)
         # crust top and layer lines
-        flat(ctx, lambda k: p_ellipse(k, CX, LY(905) + 4, 62, 14), CRUST, 0.9)
-        for y in (600, 720, 830):
+        flat(ctx, lambda k: p_ellipse(k, CX, LY(SK(905)) + 4, 54, 12), CRUST, 0.9)
+        for y in (SK(600), SK(720), SK(830)):
             hw = skirt_hw(y)
             line(ctx, [(CX - hw, LY(y)), (CX, LY(y) + 9), (CX + hw, LY(y))], dark(SPONGE, 0.18), 4, smooth=True)
         r = Rng(11)
         for _ in range(70):
-            y = r.uniform(490, 900)
+            y = r.uniform(SK(490), SK(900))
             hw = skirt_hw(y) - 8
             x = CX + r.uniform(-hw, hw)
             flat(ctx, lambda k: p_ellipse(k, x, LY(y), 3, 2), dark(SPONGE, 0.25), 0.7)
@@ -185,21 +221,22 @@ def draw_cream(ctx, c, n):
         # the princess dress: full skirt, ruffled hem, an over-skirt at the tier line
         shape(ctx, lambda k: path_skirt(k, 3), col, lw=5, ink=ink, shade=0.16, hl=0.0, shade_off=(8, 6))
         if n == 10:
-            _rainbow_fill(ctx, 1, LY(908), LY(480))
+            _rainbow_fill(ctx, 1, LY(SK(908)), LY(SK(480)))
             stroke_path(ctx, lambda k: path_skirt(k, 3), ink, 5)
         ctx.save()
         _clip(ctx, 1, 3)
         # folds
         for i in range(-3, 4):
             pts = []
-            for y in range(490, 905, 25):
+            for y0 in range(490, 905, 25):
+                y = SK(y0)
                 hw = skirt_hw(y)
                 pts.append((CX + hw * i / 4.0 * 0.92, LY(y)))
             line(ctx, pts, dark(col, 0.12), 4, 0.6, smooth=True)
             line(ctx, [(x + 5, y) for x, y in pts], light(col, 0.35), 2.5, 0.5, smooth=True)
         ctx.restore()
         # over-skirt scallops at the tier line
-        yt = 740
+        yt = SK(740)
         hw = skirt_hw(yt) + 4
         k = 7
         for i in range(k):
@@ -215,15 +252,15 @@ def draw_cream(ctx, c, n):
         for i in range(k):
             xa = CX - hwb + 2 * hwb * i / k
             xb = CX - hwb + 2 * hwb * (i + 1) / k
-            yb = LY(490) + 4 + 6 * math.sin(math.pi * (i + 0.5) / k)
+            yb = LY(SK(490)) + 4 + 6 * math.sin(math.pi * (i + 0.5) / k)
             shape(ctx, lambda q, xa=xa, xb=xb, yb=yb: (q.move_to(xa, yb - 16),
                                                          q.curve_to(xa - 2, yb + 8, xb + 2, yb + 8, xb, yb - 16),
                                                          q.close_path()),
                   light(col, 0.4) if n != 10 else hexc("#fff6fb"), lw=3.5, ink=ink, shade=0.12, hl=0.0)
         # waist band
-        flat(ctx, lambda q: p_ellipse(q, CX, LY(905) + 2, 60, 10), light(col, 0.3), 1.0)
-        stroke_path(ctx, lambda q: p_ellipse(q, CX, LY(905) + 2, 60, 10), ink, 3.5)
-        shine(ctx, CX - 80, LY(640), 16, 40, 0.25)
+        flat(ctx, lambda q: p_ellipse(q, CX, LY(SK(905)) + 2, 52, 9), light(col, 0.3), 1.0)
+        stroke_path(ctx, lambda q: p_ellipse(q, CX, LY(SK(905)) + 2, 52, 9), ink, 3.5)
+        shine(ctx, CX - 80, LY(SK(640)), 16, 40, 0.25)
         return
     b = BOX[c]
     side = dark(col, 0.1)
@@ -338,7 +375,8 @@ def draw_pattern(ctx, c, n):
         # rows that follow the skirt: hem row, tier row and a scatter on both tiers
         rows = [(505, 11), (745, 8), (880, 5)]
         i = 0
-        for y, k in rows:
+        for y0, k in rows:
+            y = SK(y0)
             hw = skirt_hw(y) - 6
             if kind == "zigzag":
                 pts = [(CX - hw + 2 * hw * j / (k * 2), LY(y) + (8 if j % 2 else -8) + 8 * math.sin(math.pi * j / (k * 2)))
@@ -351,10 +389,11 @@ def draw_pattern(ctx, c, n):
                 _motif(ctx, kind, x, yy, s, col_at(i), r.uniform(0, 6.28))
                 i += 1
         # scatter over the skirt
-        for y, k in ((570, 6), (640, 5), (700, 4), (800, 4)):
+        for y0, k in ((570, 6), (640, 5), (700, 4), (800, 4)):
+            y = SK(y0)
             hw = skirt_hw(y) - 30
             for j in range(k):
-                x = CX - hw + 2 * hw * (j + 0.5) / k + (14 if (y // 10) % 2 else -14)
+                x = CX - hw + 2 * hw * (j + 0.5) / k + (14 if (y0 // 10) % 2 else -14)
                 yy = LY(y) + 9 * math.sin(math.pi * (j + 0.5) / k)
                 if kind == "zigzag":
                     _motif(ctx, "pearl", x, yy, 5, hexc("#ffffff"))
@@ -388,16 +427,24 @@ def draw_pattern(ctx, c, n):
             else:
                 _motif(ctx, kind, x, y, s * 0.8, col_at(i), r.uniform(0, 6.28))
             i += 1
-    # motifs on the front face
-    if kind != "zigzag":
-        k = 6 if c == 2 else 7
-        ym = (yf + yb) / 2 + 4
+    # motifs on the front face (on the photo cake, beside the photo's place only)
+    ym = (yf + yb) / 2 + 4
+    if c == 3:
+        px0, px1 = PHOTO_C[0] - PHOTO_W / 2 - 10, PHOTO_C[0] + PHOTO_W / 2 + 10
+        if kind != "zigzag":
+            for x in (x0 + 34, (x0 + 34 + px0) / 2 + 4, (px1 + x1 - 34) / 2 - 4, x1 - 34):
+                _motif(ctx, kind, x, ym + (6 if i % 2 else -6), s * 0.75, col_at(i), r.uniform(0, 6.28))
+                i += 1
+        else:
+            for xa, xb in ((x0 + 16, px0), (px1, x1 - 16)):
+                _zigzag(ctx, [(xa + (xb - xa) * j / 6, ym + (9 if j % 2 else -9)) for j in range(7)])
+    elif kind != "zigzag":
+        k = 6
         for j in range(k):
             x = x0 + 30 + (x1 - x0 - 60) * (j + 0.5) / k
             _motif(ctx, kind, x, ym + (6 if j % 2 else -6), s * 0.75, col_at(i), r.uniform(0, 6.28))
             i += 1
     else:
-        ym = (yf + yb) / 2 + 4
         pts = [(x0 + 16 + (x1 - x0 - 32) * j / 20, ym + (9 if j % 2 else -9)) for j in range(21)]
         _zigzag(ctx, pts)
 
@@ -417,12 +464,24 @@ DOLLS = [
     ("#ffe6d2", "#f7f0d0", "#b0e0ff", "#ffd23f", "bun"),
     ("#a8704a", "#3a2216", "#ff8fbf", "#7fd8ff", "curly"),
 ]
-DOLL_WAIST = LY(905)
+DOLL_WAIST = LY(SK(905))
+# The doll is drawn at this size on the skirt (her waist at the skirt's, crown to waist about 110 screen
+# units), so that her crown stays well inside the finished picture.
+DOLL_SCALE = 0.7
+DOLL_FIRST_WAIST = LY(905)    # where the doll was first drawn, at full size (the category button's icon)
 
 
-def draw_doll(ctx, n):
+def draw_doll(ctx, n, waist=None, scale=DOLL_SCALE):
+    """Doll n with her waist at (CX, waist) on the screen."""
+    ctx.save()
+    ctx.translate(CX, (DOLL_WAIST if waist is None else waist) + 4)
+    ctx.scale(scale, scale)
+    _doll(ctx, n, 0.0, 0.0)
+    ctx.restore()
+
+
+def _doll(ctx, n, x, yw):
     skin, hair, bod, crown, style = [hexc(v) if v.startswith("#") else v for v in DOLLS[n - 1]]
-    x, yw = CX, DOLL_WAIST + 4
     hy = yw - 96          # head centre
     # long hair behind
     if style == "long":
@@ -465,8 +524,9 @@ def draw_doll(ctx, n):
 
 # ------------------------------------------------------------------ photos (cake 3)
 
-PHOTO_W, PHOTO_H = 236.0, 124.0
-PHOTO_C = (383.0, (BOX[3]["yk"] + BOX[3]["yf"]) / 2 + 2)
+# The photo stands on the cake's front face, clear of the birthday tag's place on the top.
+PHOTO_W, PHOTO_H = 156.0, 76.0
+PHOTO_C = (383.0, (BOX[3]["yf"] + BOX[3]["yb"]) / 2 + 1)
 PHOTO_BG = ["#ffe3ef", "#dff3ff", "#fff1c9", "#e6ffe9", "#efe3ff", "#ffe9d6", "#d9f6ff", "#fff0f7", "#f2ffd9", "#ffe8e8"]
 
 
@@ -578,8 +638,7 @@ def draw_photo_content(ctx, n, w, h):
 def draw_photo_on_cake(ctx, n):
     cx, cy = PHOTO_C
     ctx.save()
-    ctx.translate(cx - PHOTO_W / 2, cy - PHOTO_H * 0.72 / 2)
-    ctx.scale(1.0, 0.72)       # lying flat on the cake top
+    ctx.translate(cx - PHOTO_W / 2, cy - PHOTO_H / 2)
     draw_photo_content(ctx, n, PHOTO_W, PHOTO_H)
     ctx.restore()
 
@@ -593,17 +652,34 @@ def draw_silhouette(ctx, c, with_doll=False):
         b = BOX[c]
         flat(ctx, lambda k: p_rrect(k, b["x0"] - 8, b["yk"] - 14, b["x1"] - b["x0"] + 16, b["yb"] - b["yk"] + 28, 20), (1, 1, 1))
     else:
-        flat(ctx, lambda k: p_ellipse(k, CX, LY(490) + 6, 172, 20), (1, 1, 1))
+        flat(ctx, lambda k: p_ellipse(k, CX, LY(SK(490)) + 6, 172, 20), (1, 1, 1))
     if with_doll:
-        flat(ctx, lambda k: p_rrect(k, CX - 62, DOLL_WAIST - 175, 124, 190, 40), (1, 1, 1))
+        flat(ctx, lambda k: _doll_outline(k), (1, 1, 1))
+
+
+def _doll_outline(ctx):
+    """A rounded box around the doll, hair and crown included."""
+    s = DOLL_SCALE
+    yw = DOLL_WAIST + 4
+    p_rrect(ctx, CX - 62 * s, yw - 180 * s, 124 * s, 196 * s, 40 * s)
 
 
 TAG_POINTS = {1: (385, 766), 2: (383, 740), 3: (383, 705)}
+# Where the player may leave the birthday tag's centre on each cake (layer points): the cake's drag
+# region of the decorating table, x0, x1, y0, y1.
+TAG_REGIONS = {1: [(245, 537, 502, 679), (297, 472, 679, 793)], 2: [(218, 556, 496, 682)], 3: [(206, 559, 504, 634)]}
+# Room around a tag at the edge of its region for the tag turned by the rotate buttons (two presses).
+TAG_TURN_ROOM = 26.0
 
 
 def draw_union_mask(ctx, tag_size):
+    """The outline the dressed-cake picture is clipped with: every cake with its plate, the doll, and
+    the birthday tag anywhere its centre may be left on the cake (tag_size in layer pixels)."""
+    hw, hh = tag_size[0] / 2.0 + TAG_TURN_ROOM, tag_size[1] / 2.0 + TAG_TURN_ROOM
     for c in (1, 2, 3):
         draw_silhouette(ctx, c, with_doll=(c == 1))
-        tx, ty = TAG_POINTS[c]
-        w, h = tag_size[0], tag_size[1] * 0.75
-        flat(ctx, lambda k: p_rrect(k, tx - w / 2 - 10, LY(ty) - h / 2 - 10, w + 20, h + 20, 24), (1, 1, 1))
+        flat(ctx, lambda k, c=c: path_plate(k, c, 6), (1, 1, 1))
+        for x0, x1, y0, y1 in TAG_REGIONS[c]:
+            top, bottom = LY(y1 + hh), LY(y0 - hh)
+            flat(ctx, lambda k, x0=x0, x1=x1, top=top, bottom=bottom: p_rrect(k, x0 - hw, top, x1 - x0 + 2 * hw, bottom - top, 24),
+                 (1, 1, 1))

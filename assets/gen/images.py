@@ -5,7 +5,7 @@ from PIL import Image
 
 from . import cakes, items
 from .canvas import (Canvas, dark, flat, frame_size, frame_sprite, glow, hexc, light, line, mix, p_ellipse, p_heart,
-                     p_poly, p_rrect, p_star, shape, shine, sprite, stroke_path, text, vgrad, layer_to_screen_y as LY)
+                     p_poly, p_rrect, p_smooth, p_star, shape, shine, sprite, stroke_path, text, vgrad, layer_to_screen_y as LY)
 from .items import INK, WHITE, PINK, YELLOW, BLUE, GREEN, ORANGE, PURPLE, RED
 
 FULL = (768, 1024.5)    # 768 x 1366 pixels: covers layer heights -171 .. 1195
@@ -101,11 +101,12 @@ def _tag_at(ctx, n, x, y, s=1.0):
 
 def showcase(c):
     """The finished cake of the cake-selection strip, on its board."""
-    dec = {1: [(2, 330, LY(600)), (18, 440, LY(620)), (21, 385, LY(560)), (12, 300, LY(700)), (12, 470, LY(700))],
-           2: [(1, 270, LY(700)), (2, 340, LY(720)), (21, 430, LY(710)), (1, 500, LY(700)), (10, 320, LY(780) - 30), (10, 450, LY(780) - 30)],
-           3: [(18, 250, LY(560)), (18, 520, LY(560)), (12, 240, LY(700)), (12, 530, LY(700))]}[c]
-    ds = [lambda k: flat(k, lambda q: p_ellipse(q, 384, 546, 205, 32), dark(hexc("#e9eef6"), 0.2)),
-          lambda k: shape(k, lambda q: p_ellipse(q, 384, 538, 205, 28), hexc("#f7f9fc"), lw=5, hl=0.5)]
+    sk, up2, up3 = cakes.SK, 26.7, 24.0
+    dec = {1: [(2, 330, LY(sk(600))), (18, 440, LY(sk(620))), (21, 385, LY(sk(560))), (12, 300, LY(sk(700))), (12, 470, LY(sk(700)))],
+           2: [(1, 270, LY(700 + up2)), (2, 340, LY(720 + up2)), (21, 430, LY(710 + up2)), (1, 500, LY(700 + up2)),
+               (10, 320, LY(780 + up2) - 30), (10, 450, LY(780 + up2) - 30)],
+           3: [(18, 240, LY(565 + up3)), (18, 528, LY(565 + up3)), (12, 240, LY(700 + up3)), (12, 530, LY(700 + up3))]}[c]
+    ds = [lambda k: cakes.draw_plate(k, c)]
     ds += cake_layers(c, {1: 1, 2: 2, 3: 9}[c], {1: 4, 2: 1, 3: 4}[c], doll=1 if c == 1 else None,
                       photo=1 if c == 3 else None, decor=dec, tag=None)
     cv = Canvas(768, 1366, origin=(0, 1194.667))
@@ -140,6 +141,11 @@ def build_images(put, log):
         items._big_cake(ctx, 384, 640, 1.3)
         text(ctx, "Tovanelle", 384, 230, 120, hexc("#ff6fa8"), INK, lw=14)
         text(ctx, "Birthday Cake Maker", 384, 330, 46, WHITE, INK, lw=8)
+        # a calm raspberry band along the bottom edge for the white "Loading..." caption
+        shape(ctx, lambda k: p_smooth(k, [(-60, h + 60), (-60, 962), (190, 944), (384, 952), (580, 942), (828, 960), (828, h + 60)]),
+              hexc("#b2457c"), lw=6, shade=0.0, hl=0.0)
+        for i, hx in enumerate((44, 130, 216, 552, 638, 724)):   # none behind the caption
+            shape(ctx, lambda k, hx=hx, i=i: p_heart(k, hx, 996 - 8 * (i % 2), 9), hexc("#d46a9e"), lw=0, shade=0, hl=0)
     put("splash_screen_android.png", sprite(*FULL, splash))
 
     def title(ctx, w, h):
@@ -182,7 +188,8 @@ def build_images(put, log):
         for i in range(3):
             shape(ctx, lambda k, i=i: p_ellipse(k, 28, 22 + i * 20, 7, 7), [PINK, YELLOW, BLUE][i], lw=2.5, hl=0.5)
     put("game_hint_decorative.png", sprite(190, 120, hint_bubble))
-    put("hand.png", sprite(200, 200, items.hand))
+    # the fingertip at the centre; tall enough for the hand and its cuff below it
+    put("hand.png", sprite(200, 250, items.hand))
     log("panels")
 
     # ---------------------------------------------------------- buttons
@@ -218,7 +225,7 @@ def build_images(put, log):
     put("btn_photo_capture1.png", sprite(*cat, items.badge_button("Photo", BLUE, lambda k, x, y, r: (
         shape(k, lambda q: p_rrect(q, x - r * 1.1, y - r * 0.7, r * 2.2, r * 1.5, 8), hexc("#5a6070"), lw=3.5, hl=0.3),
         shape(k, lambda q: p_ellipse(q, x, y + 2, r * 0.5, r * 0.5), hexc("#8fdcff"), lw=3, hl=0.7)))))
-    put("btn_doll.png", sprite(*cat, items.badge_button("Doll", PURPLE, lambda k, x, y, r: _mini(k, lambda q: cakes.draw_doll(q, 1), (385, 95), x, y, 0.5))))
+    put("btn_doll.png", sprite(*cat, items.badge_button("Doll", PURPLE, lambda k, x, y, r: _mini(k, lambda q: cakes.draw_doll(q, 1, cakes.DOLL_FIRST_WAIST, 1.0), (385, 95), x, y, 0.5))))
     put("btn_birthday_tag.png", sprite(*cat, items.badge_button("Tags", GREEN, lambda k, x, y, r: _tag_at(k, 1, x, y + 6, 0.4))))
     for c in (1, 2, 3):
         put("btn_shape_%d_pattern.png" % c, sprite(*cat, items.badge_button("Pattern", hexc("#4fd1c5"),
@@ -228,9 +235,11 @@ def build_images(put, log):
 
     # ---------------------------------------------------------- the cakes
     for c in (1, 2, 3):
-        put("shape_%d.png" % c, framed(SHAPE_POS[c], [lambda k, c=c: cakes.draw_shape(k, c)]))
+        # the bare cake and every cream stand on the cake's plate (the same pixels in each)
+        put("shape_%d.png" % c, framed(SHAPE_POS[c], [lambda k, c=c: cakes.draw_plate(k, c), lambda k, c=c: cakes.draw_shape(k, c)]))
         for n in range(1, 11):
-            put("s_%d_c_%d.png" % (c, n), framed(CREAM_POS[c], [lambda k, c=c, n=n: cakes.draw_cream(k, c, n)]))
+            put("s_%d_c_%d.png" % (c, n), framed(CREAM_POS[c], [lambda k, c=c: cakes.draw_plate(k, c),
+                                                                 lambda k, c=c, n=n: cakes.draw_cream(k, c, n)]))
         for n in range(1, (7 if c == 1 else 10) + 1):
             put("s_%d_p_%d.png" % (c, n), framed(PATTERN_POS[c], [lambda k, c=c, n=n: cakes.draw_pattern(k, c, n)]))
         # decoratives mask: drawn with a (1, 1.2) scale about its position, so squeeze it by 1/1.2 here
@@ -241,7 +250,7 @@ def build_images(put, log):
         mask.alpha_composite(squeezed, (0, (eff.height - squeezed.height) // 2))
         put("white_bgDummy_%d.png" % c, _whiten(mask))
         log("cake %d" % c)
-    put("white_bgDummy.png", _whiten(framed((384, 659), [lambda k: cakes.draw_union_mask(k, TAG_SCREEN)])))
+    put("white_bgDummy.png", _whiten(framed((384, 659), [lambda k: cakes.draw_union_mask(k, (TAG_SCREEN[0], TAG_SCREEN[1] / 0.75))])))
     for n in range(1, 11):
         put("s_1_d_%d.png" % n, framed(DOLL_POS, [lambda k, n=n: cakes.draw_doll(k, n)]))
         put("s_3_d_%d.png" % n, framed(PHOTO_POS, [lambda k, n=n: cakes.draw_photo_on_cake(k, n)]))

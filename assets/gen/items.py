@@ -88,7 +88,7 @@ def bg_party(ctx, w, h):
 
 
 def table(ctx, w, h):
-    """The decorating table with its cloth and cake board (the cakes stand at screen y ~536)."""
+    """The decorating table with its cloth; the cakes stand on it (screen y ~470 to ~520) on their own plates."""
     # table top (an oval seen from the front), cloth drape to the bottom
     shape(ctx, lambda k: p_smooth(k, [(40, 560), (120, 470), (384, 445), (648, 470), (728, 560), (720, 1040), (48, 1040)], tension=0.5),
           hexc("#fff7fb"), lw=6, shade=0.08, hl=0.0, shade_off=(10, 0))
@@ -101,9 +101,7 @@ def table(ctx, w, h):
         shape(ctx, lambda k, x=x: p_ellipse(k, x + 22, 586, 22, 14), hexc("#ffe1ee"), lw=3.5, shade=0.05, hl=0.0)
     shape(ctx, lambda k: p_smooth(k, [(40, 562), (120, 474), (384, 449), (648, 474), (728, 562), (384, 590)], tension=0.5),
           hexc("#fff2f8"), lw=5, shade=0.0, hl=0.4, hl_pos=(0.3, 0.3))
-    # cake board
-    shape(ctx, lambda k: p_ellipse(k, 384, 548, 200, 30), hexc("#e9eef6"), lw=5, shade=0.25, shade_off=(0, -6), hl=0.5)
-    shape(ctx, lambda k: p_ellipse(k, 384, 538, 200, 26), hexc("#f7f9fc"), lw=4, shade=0.0, hl=0.5)
+    # (each cake brings its own plate: it is part of the cake's pictures)
 
 
 def title_bg(ctx, w, h):
@@ -224,8 +222,11 @@ def ico_save(ctx, x, y, r):
 
 
 def ico_close(ctx, x, y, r):
-    for a, b in (((x - r * 0.6, y - r * 0.6), (x + r * 0.6, y + r * 0.6)), ((x + r * 0.6, y - r * 0.6), (x - r * 0.6, y + r * 0.6))):
+    # both outlines first, then both bars: the cross is one clean shape, no outline across a bar
+    bars = (((x - r * 0.6, y - r * 0.6), (x + r * 0.6, y + r * 0.6)), ((x + r * 0.6, y - r * 0.6), (x - r * 0.6, y + r * 0.6)))
+    for a, b in bars:
         line(ctx, [a, b], INK, 11)
+    for a, b in bars:
         line(ctx, [a, b], WHITE, 6)
 
 
@@ -236,16 +237,25 @@ def ico_arrow(ctx, x, y, r, dirn=1):
 
 
 def ico_rotate(ctx, x, y, r, dirn=1):
-    a0, a1 = (-2.6, 1.2) if dirn > 0 else (-0.54, 1.94 + 0.0)
-    stroke_path(ctx, lambda k: k.arc(x, y, r * 0.7, -3.4, 0.9) if dirn > 0 else k.arc_negative(x, y, r * 0.7, 0.26, -4.0), INK, 10)
-    stroke_path(ctx, lambda k: k.arc(x, y, r * 0.7, -3.4, 0.9) if dirn > 0 else k.arc_negative(x, y, r * 0.7, 0.26, -4.0), WHITE, 5)
-    if dirn > 0:
-        tip = (x + r * 0.7 * math.cos(0.9), y + r * 0.7 * math.sin(0.9))
-        pts = [(tip[0] + r * 0.45, tip[1] - r * 0.05), (tip[0] - r * 0.25, tip[1] + r * 0.45), (tip[0] - r * 0.1, tip[1] - r * 0.35)]
-    else:
-        tip = (x + r * 0.7 * math.cos(0.26), y + r * 0.7 * math.sin(0.26))
-        pts = [(tip[0] - r * 0.4, tip[1] + r * 0.05), (tip[0] + r * 0.4, tip[1] - r * 0.05), (tip[0] + r * 0.05, tip[1] + r * 0.5)]
+    """A round arrow that turns the way its button turns the tag: dirn 1 clockwise, -1 counter-clockwise
+    (the mirror image). The arc runs from the top right down the right side, round the bottom and up
+    the left side; the arrowhead at its end, top left, points on round the circle."""
+    ctx.save()
+    ctx.translate(x, y)
+    if dirn < 0:
+        ctx.scale(-1, 1)
+    rr = r * 0.66
+    a0, a1 = math.radians(-58), math.radians(188)   # screen angles, y down: increasing is clockwise
+    for colour, width in ((INK, 10), (WHITE, 5)):
+        stroke_path(ctx, lambda k: k.arc(0, 0, rr, a0, a1), colour, width)
+    hx, hy = rr * math.cos(a1), rr * math.sin(a1)
+    tx, ty = -math.sin(a1), math.cos(a1)              # the way on round (clockwise)
+    nx, ny = math.cos(a1), math.sin(a1)               # outwards
+    L, W, back = r * 0.86, r * 0.56, r * 0.1
+    pts = [(hx + tx * L, hy + ty * L), (hx + nx * W - tx * back, hy + ny * W - ty * back),
+           (hx - nx * W - tx * back, hy - ny * W - ty * back)]
     shape(ctx, lambda k: p_poly(k, pts), WHITE, lw=3, ink=INK, shade=0, hl=0)
+    ctx.restore()
 
 
 def ico_star(ctx, x, y, r):
@@ -327,9 +337,10 @@ def pan(ctx, front=False):
 
 
 def butter_dish(ctx, w, h, empty=False):
-    cx, cy = w / 2, h / 2 + 10
-    shape(ctx, lambda k: p_ellipse(k, cx, cy + 10, w / 2 - 6, 24), hexc("#8fd0ff"), lw=4, shade=0.15, hl=0.4)
-    shape(ctx, lambda k: p_ellipse(k, cx, cy + 4, w / 2 - 20, 15), hexc("#c8ecff"), lw=3, shade=0, hl=0.3)
+    # the whole dish inside the picture, its rim a little above the bottom edge
+    cx, cy = w / 2, h / 2 + 6
+    shape(ctx, lambda k: p_ellipse(k, cx, cy + 8, w / 2 - 6, 20), hexc("#8fd0ff"), lw=4, shade=0.15, hl=0.4)
+    shape(ctx, lambda k: p_ellipse(k, cx, cy + 3, w / 2 - 20, 12), hexc("#c8ecff"), lw=3, shade=0, hl=0.3)
     if not empty:
         butter_block(ctx, cx, cy - 12, 1.0)
 
@@ -344,15 +355,15 @@ def butter_block(ctx, cx, cy, s):
 def butter_melt(ctx, w, h):
     cx, cy = w / 2, h / 2
     shape(ctx, lambda k: p_smooth(k, [(cx - w / 2 + 6, cy), (cx - w / 4, cy - h / 2 + 6), (cx + w / 5, cy - h / 2 + 4),
-                                      (cx + w / 2 - 6, cy - 2), (cx + w / 4, cy + h / 2 - 5), (cx - w / 5, cy + h / 2 - 4)]),
+                                      (cx + w / 2 - 6, cy - 2), (cx + w / 4, cy + h / 2 - 8), (cx - w / 5, cy + h / 2 - 7)]),
           hexc("#ffd94a"), lw=3, shade=0.1, hl=0.6, shade_off=(0, 3))
     for i in range(3):
         shine(ctx, cx - 30 + i * 28, cy - 2 + (i % 2) * 5, 9, 3, 0.6)
 
 
 def spoon(ctx, w, h):
-    # head at the lower left, handle up to the right
-    hx, hy = w * 0.28, h * 0.78
+    # head at the lower right, handle up to the left, the whole spoon inside the picture
+    hx, hy = w * 0.70, h * 0.78
     shape(ctx, lambda k: p_rrect(k, 0, 0, 18, 150, 9), WOOD, lw=0, shade=0, hl=0, alpha=0)  # (keeps cairo path state tidy)
     ctx.save()
     ctx.translate(hx, hy)
@@ -1003,17 +1014,18 @@ def birthday_tag(n):
 
     def d(ctx, w, h):
         cx = w / 2
-        py = h * 0.36          # plaque centre
-        # the pick that goes into the cake
-        line(ctx, [(cx, py), (cx, h - 4)], INK, 8)
-        line(ctx, [(cx, py), (cx, h - 4)], hexc("#fff6e6"), 4)
-        pw, ph = w - 12, h * 0.62
+        py = h * 0.40          # plaque centre
+        # the pick that goes into the cake: short, so that the tag at its place leaves what is below it
+        # (the photo on the photo cake) in view; its rounded end inside the picture
+        line(ctx, [(cx, py), (cx, py + 50)], INK, 8)
+        line(ctx, [(cx, py), (cx, py + 50)], hexc("#fff6e6"), 4)
+        pw, ph = w - 12, h * 0.58
         if kind == "rrect":
             path = lambda k: p_rrect(k, 6, py - ph / 2, pw, ph, 22)
         elif kind == "heart":
             path = lambda k: p_heart(k, cx, py + 6, ph * 0.62)
         elif kind == "star":
-            path = lambda k: p_star(k, cx, py + 4, ph * 0.78, ph * 0.5, 5, -math.pi / 2, 0.3)
+            path = lambda k: p_star(k, cx, py + 8, ph * 0.72, ph * 0.46, 5, -math.pi / 2, 0.3)
         elif kind == "ribbon":
             path = lambda k: p_poly(k, [(6, py - ph / 2 + 6), (w - 6, py - ph / 2 + 6), (w - 26, py), (w - 6, py + ph / 2 - 6), (6, py + ph / 2 - 6), (26, py)])
         elif kind == "oval":

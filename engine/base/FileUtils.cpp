@@ -20,6 +20,38 @@ std::string withSlash(std::string path) {
 
 bool isAbsolute(const std::string& path) { return !path.empty() && path[0] == '/'; }
 
+bool statRegular(const std::string& path) {
+    struct stat st;
+    return ::stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode);
+}
+
+bool readWholeFile(const std::string& path, std::vector<uint8_t>& out) {
+    out.clear();
+    FILE* f = std::fopen(path.c_str(), "rb");
+    if (!f) return false;
+    uint8_t buf[65536];
+    size_t n;
+    while ((n = std::fread(buf, 1, sizeof buf, f)) > 0) out.insert(out.end(), buf, buf + n);
+    const bool ok = !std::ferror(f);
+    std::fclose(f);
+    if (!ok) out.clear();
+    return ok;
+}
+
+// The desktop's packaged files: a folder, read with the file system.
+class FolderPackagedFiles : public PackagedFiles {
+public:
+    explicit FolderPackagedFiles(std::string root) : _root(std::move(root)) {}
+    const std::string& root() const override { return _root; }
+    bool exists(const std::string& name) const override { return statRegular(_root + name); }
+    bool read(const std::string& name, std::vector<uint8_t>& out) const override {
+        return readWholeFile(_root + name, out);
+    }
+
+private:
+    std::string _root;
+};
+
 std::string defaultWritablePath() {
     const char* xdg = std::getenv("XDG_DATA_HOME");
     if (xdg && *xdg) return withSlash(xdg) + "tovanelle/";
@@ -30,6 +62,16 @@ std::string defaultWritablePath() {
 
 } // namespace
 
+std::unique_ptr<PackagedFiles> createFolderPackagedFiles(const std::string& folder) {
+    // Kept absolute, so resolved paths never depend on being looked up a second time.
+    std::string root = folder;
+    if (!isAbsolute(root)) {
+        char cwd[4096];
+        if (::getcwd(cwd, sizeof cwd)) root = withSlash(cwd) + root;
+    }
+    return std::make_unique<FolderPackagedFiles>(withSlash(root));
+}
+
 FileUtils& FileUtils::getInstance() {
     static FileUtils instance;
     return instance;
@@ -38,15 +80,18 @@ FileUtils& FileUtils::getInstance() {
 FileUtils::FileUtils() { setDefaultResourceRootPath("Resources/"); }
 
 void FileUtils::setDefaultResourceRootPath(const std::string& path) {
-    // Kept absolute, so resolved paths never depend on being looked up a second time.
-    std::string root = path;
-    if (!isAbsolute(root)) {
-        char cwd[4096];
-        if (::getcwd(cwd, sizeof cwd)) root = withSlash(cwd) + root;
-    }
-    _defaultRoot = withSlash(root);
+    setPackagedFiles(createFolderPackagedFiles(path));
+}
+
+void FileUtils::setPackagedFiles(std::unique_ptr<PackagedFiles> reader) {
+    _packaged = reader ? std::move(reader) : createFolderPackagedFiles("Resources/");
+    _defaultRoot = withSlash(_packaged->root());
     _searchPaths.assign(1, _defaultRoot);
     _lookupCache.clear();
+}
+
+bool FileUtils::isPackagedPath(const std::string& path) const {
+    return path.size() > _defaultRoot.size() && path.compare(0, _defaultRoot.size(), _defaultRoot) == 0;
 }
 
 std::string FileUtils::normaliseEntry(const std::string& entry) const {
@@ -87,16 +132,32 @@ std::string FileUtils::fullPathForFilename(const std::string& filename) const {
 void FileUtils::purgeCachedEntries() { _lookupCache.clear(); }
 
 std::string FileUtils::getWritablePath() const {
-    std::string path = _writablePath.empty() ? defaultWritablePath() : _writablePath;
+    std::string path = _writablePath;
+    if (path.empty()) {
+        std::lock_guard<std::mutex> lock(_writableMutex);
+        if (!_writableAsked && _writableSource) {
+            _writableAsked = true;
+            _askedWritablePath = withSlash(_writableSource());
+            if (_askedWritablePath.empty()) log("the platform gave no writable folder; using %s", defaultWritablePath().c_str());
+        }
+        path = _askedWritablePath.empty() ? defaultWritablePath() : _askedWritablePath;
+    }
     const_cast<FileUtils*>(this)->createDirectories(path);
     return path;
 }
 
 void FileUtils::setWritablePath(const std::string& path) { _writablePath = withSlash(path); }
 
+void FileUtils::setWritableFolderSource(WritableFolderSource source) {
+    std::lock_guard<std::mutex> lock(_writableMutex);
+    _writableSource = std::move(source);
+    _writableAsked = false;
+    _askedWritablePath.clear();
+}
+
 bool FileUtils::isFileExist(const std::string& path) const {
-    struct stat st;
-    return ::stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode);
+    if (isPackagedPath(path)) return _packaged->exists(path.substr(_defaultRoot.size()));
+    return statRegular(path);
 }
 
 bool FileUtils::isDirectoryExist(const std::string& path) const {
@@ -124,14 +185,8 @@ bool FileUtils::getDataFromFile(const std::string& filename, std::vector<uint8_t
     std::string path = isAbsolute(filename) ? filename : fullPathForFilename(filename);
     if (path.empty() && isFileExist(filename)) path = filename; // already a path relative to here
     if (path.empty()) return false;
-    FILE* f = std::fopen(path.c_str(), "rb");
-    if (!f) return false;
-    uint8_t buf[65536];
-    size_t n;
-    while ((n = std::fread(buf, 1, sizeof buf, f)) > 0) out.insert(out.end(), buf, buf + n);
-    const bool ok = !std::ferror(f);
-    std::fclose(f);
-    return ok;
+    if (isPackagedPath(path)) return _packaged->read(path.substr(_defaultRoot.size()), out);
+    return readWholeFile(path, out);
 }
 
 std::string FileUtils::getStringFromFile(const std::string& filename) const {

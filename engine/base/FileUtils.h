@@ -3,9 +3,18 @@
 // Search paths: every entry gets a trailing "/"; a relative entry is taken relative to the packaged
 // resources root; the packaged root is searched last unless the list already holds it. A plain file
 // name is looked up in the list in order, first match wins.
+//
+// The packaged root is served by the platform's packaged-files reader (PackagedFiles.h): a path
+// under its root() is checked and read through the reader, every other path on the file system. The
+// writable folder comes from the platform's source (WritableFolder.h) unless it is set outright.
 #pragma once
 
+#include "engine/base/PackagedFiles.h"
+#include "engine/base/WritableFolder.h"
+
 #include <cstdint>
+#include <memory>
+#include <mutex>
 #include <string>
 #include <unordered_map>
 #include <vector>
@@ -16,8 +25,15 @@ class FileUtils {
 public:
     static FileUtils& getInstance();
 
-    // The packaged resources root (the app's bundled files); a trailing "/" is added.
+    // The packaged resources root as a folder (the app's bundled files); a trailing "/" is added.
+    // Installs the folder reader on it.
     void setDefaultResourceRootPath(const std::string& path);
+    // Installs the platform's packaged-files reader; its root() becomes the packaged root. Null
+    // goes back to the folder reader on "Resources/".
+    void setPackagedFiles(std::unique_ptr<PackagedFiles> reader);
+    const PackagedFiles& getPackagedFiles() const { return *_packaged; }
+    // True when `path` lies under the packaged root (and so is read through the reader).
+    bool isPackagedPath(const std::string& path) const;
     const std::string& getDefaultResourceRootPath() const { return _defaultRoot; }
 
     void setSearchPaths(const std::vector<std::string>& paths);
@@ -29,7 +45,11 @@ public:
 
     // The app's writable directory, always ending with "/"; created on first use.
     std::string getWritablePath() const;
+    // Sets the folder outright (launcher option, tests); "" goes back to the source or the default.
     void setWritablePath(const std::string& path);
+    // The platform's way to ask its host for the folder; asked once, on the next getWritablePath()
+    // that has no folder set outright. Null drops it.
+    void setWritableFolderSource(WritableFolderSource source);
 
     bool isFileExist(const std::string& path) const;
     bool isDirectoryExist(const std::string& path) const;
@@ -52,8 +72,13 @@ private:
     std::string normaliseEntry(const std::string& entry) const;
 
     std::string _defaultRoot;
+    std::unique_ptr<PackagedFiles> _packaged;
     std::vector<std::string> _searchPaths;
     std::string _writablePath;
+    WritableFolderSource _writableSource;
+    mutable bool _writableAsked = false;
+    mutable std::string _askedWritablePath; // the source's answer, once asked
+    mutable std::mutex _writableMutex;
     mutable std::unordered_map<std::string, std::string> _lookupCache;
 };
 

@@ -1,13 +1,14 @@
-// System-font labels: fontconfig finds the file for the family name, FreeType rasterises the glyphs
+// System-font labels: the platform's font source (FontSource.h) finds the file for the family name,
+// the file utilities read it (a packaged font included), FreeType rasterises the glyphs
 // into one texture that the label (a sprite) shows. Font sizes are in design units (one unit, one
 // pixel of the texture).
 #include "engine/nodes/Label.h"
 
 #include "engine/base/FileUtils.h"
 #include "engine/base/Log.h"
+#include "engine/nodes/FontSource.h"
 #include "engine/render/Texture2D.h"
 
-#include <fontconfig/fontconfig.h>
 #include <ft2build.h>
 #include FT_FREETYPE_H
 
@@ -28,6 +29,15 @@ public:
         return library;
     }
 
+    FontSource& source() {
+        if (!_source) _source = createDefaultFontSource();
+        return *_source;
+    }
+    void setSource(std::unique_ptr<FontSource> source) {
+        _source = std::move(source);
+        _files.clear(); // names are found again through the new source
+    }
+
     // The font file for a family name or a font file name; "" when nothing fits.
     std::string resolve(const std::string& font) {
         auto it = _files.find(font);
@@ -36,7 +46,7 @@ public:
         const bool isFile = font.size() > 4 && (font.compare(font.size() - 4, 4, ".ttf") == 0 ||
                                                 font.compare(font.size() - 4, 4, ".otf") == 0);
         if (isFile) file = FileUtils::getInstance().fullPathForFilename(font);
-        if (file.empty()) file = matchFamily(isFile ? std::string("sans-serif") : font);
+        if (file.empty()) file = source().fontFileFor(isFile ? std::string("sans-serif") : font);
         if (file.empty()) log("no font found for \"%s\"", font.c_str());
         _files[font] = file;
         return file;
@@ -46,12 +56,18 @@ public:
         if (file.empty() || !_library) return nullptr;
         auto it = _faces.find(file);
         if (it != _faces.end()) return it->second;
+        // The face reads from memory, so a font inside the app package opens like one on disk; the
+        // bytes live as long as the face.
         FT_Face face = nullptr;
-        if (FT_New_Face(_library, file.c_str(), 0, &face) != 0) {
+        auto bytes = std::make_unique<std::vector<uint8_t>>();
+        if (!FileUtils::getInstance().getDataFromFile(file, *bytes) || bytes->empty() ||
+            FT_New_Memory_Face(_library, bytes->data(), FT_Long(bytes->size()), 0, &face) != 0) {
             log("cannot open the font %s", file.c_str());
             face = nullptr;
+            bytes.reset();
         }
         _faces[file] = face;
+        if (bytes) _fontBytes.push_back(std::move(bytes));
         return face;
     }
 
@@ -59,7 +75,6 @@ public:
         for (auto& entry : _faces)
             if (entry.second) FT_Done_Face(entry.second);
         if (_library) FT_Done_FreeType(_library);
-        if (_fontconfigUsed) FcFini();
     }
 
 private:
@@ -70,31 +85,19 @@ private:
         }
     }
 
-    std::string matchFamily(const std::string& family) {
-        if (!FcInit()) return {};
-        _fontconfigUsed = true;
-        FcPattern* pattern = FcNameParse(reinterpret_cast<const FcChar8*>(family.c_str()));
-        if (!pattern) return {};
-        FcConfigSubstitute(nullptr, pattern, FcMatchPattern);
-        FcDefaultSubstitute(pattern);
-        FcResult result = FcResultNoMatch;
-        FcPattern* match = FcFontMatch(nullptr, pattern, &result);
-        std::string file;
-        if (match) {
-            FcChar8* path = nullptr;
-            if (FcPatternGetString(match, FC_FILE, 0, &path) == FcResultMatch && path)
-                file = reinterpret_cast<const char*>(path);
-            FcPatternDestroy(match);
-        }
-        FcPatternDestroy(pattern);
-        return file;
-    }
-
     FT_Library _library = nullptr;
-    bool _fontconfigUsed = false;
+    std::unique_ptr<FontSource> _source;
+    std::vector<std::unique_ptr<std::vector<uint8_t>>> _fontBytes;
     std::unordered_map<std::string, std::string> _files;
     std::unordered_map<std::string, FT_Face> _faces;
 };
+
+} // namespace
+
+void setFontSource(std::unique_ptr<FontSource> source) { FontLibrary::instance().setSource(std::move(source)); }
+FontSource& fontSource() { return FontLibrary::instance().source(); }
+
+namespace {
 
 std::vector<char32_t> decodeUtf8(const std::string& s) {
     std::vector<char32_t> out;

@@ -1,6 +1,6 @@
 // A single-line or wrapped text label in a system font, rasterised with FreeType. The font is found by
-// family name through fontconfig ("Arial" resolves to a metric-compatible font such as Liberation
-// Sans). The label's content size is the size of its rendered text.
+// family name through the platform's font source (FontSource.h: fontconfig on the desktop, where
+// "Arial" resolves to a metric-compatible font such as Liberation Sans; a shipped font elsewhere). The label's content size is the size of its rendered text.
 #pragma once
 
 #include "engine/nodes/Sprite.h"
@@ -26,7 +26,7 @@ public:
     void setSystemFontSize(float size);
     float getSystemFontSize() const { return _fontSize; }
     void setAlignment(TextHAlignment h, TextVAlignment v);
-    // The font file fontconfig chose ("" when none was found; the label then draws nothing).
+    // The font file the font source chose ("" when none was found; the label then draws nothing).
     const std::string& getFontFile() const { return _fontFile; }
 
 protected:

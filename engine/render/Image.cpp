@@ -1,13 +1,15 @@
 #include "engine/render/Image.h"
 
-#include "engine/base/FileUtils.h"
+#include "engine/base/Threads.h"
 #include "engine/render/PngSegments.h"
 
+#include <sys/stat.h>
+#if defined(__linux__)
 #include <sched.h>
 #include <sys/resource.h>
-#include <sys/stat.h>
 #include <sys/syscall.h>
 #include <unistd.h>
+#endif
 
 #include <csetjmp>
 #include <cstdio>
@@ -33,6 +35,14 @@ ImageFormat detectImageFormat(const uint8_t* data, size_t size) {
 
 namespace {
 
+std::string sizeRefusal(uint64_t width, uint64_t height) {
+    char text[128];
+    std::snprintf(text, sizeof text, "image size out of range: %llux%llu, %llu MiB decoded, at most %zu MiB",
+                  (unsigned long long)width, (unsigned long long)height,
+                  (unsigned long long)(width * height * 4 >> 20), kMaxImageBytes >> 20);
+    return text;
+}
+
 bool decodePng(const uint8_t* data, size_t size, Image& out, std::string* error) {
     png_image image;
     std::memset(&image, 0, sizeof image);
@@ -43,8 +53,8 @@ bool decodePng(const uint8_t* data, size_t size, Image& out, std::string* error)
     }
     const bool fileHasAlpha = (image.format & PNG_FORMAT_FLAG_ALPHA) != 0; // an alpha channel or tRNS
     image.format = PNG_FORMAT_RGBA;
-    if (image.width == 0 || image.height == 0 || image.width > 16384 || image.height > 16384) {
-        if (error) *error = "image size out of range";
+    if (!imageSizeAllowed(image.width, image.height)) {
+        if (error) *error = sizeRefusal(image.width, image.height);
         png_image_free(&image);
         return false;
     }
@@ -91,9 +101,8 @@ bool decodeJpeg(const uint8_t* data, size_t size, Image& out, std::string* error
     jpeg_read_header(&info, TRUE);
     info.out_color_space = JCS_EXT_RGBA;
     jpeg_start_decompress(&info);
-    if (info.output_width == 0 || info.output_height == 0 || info.output_width > 16384 ||
-        info.output_height > 16384) {
-        if (error) *error = "image size out of range";
+    if (!imageSizeAllowed(info.output_width, info.output_height)) {
+        if (error) *error = sizeRefusal(info.output_width, info.output_height);
         jpeg_destroy_decompress(&info);
         return false;
     }
@@ -167,6 +176,7 @@ bool readImageSize(const uint8_t* data, size_t size, int& width, int& height) {
     }
 }
 
+#ifdef PNG_LIBPNG_VER_STRING
 namespace {
 struct PngWriteState {
     std::vector<uint8_t>* out;
@@ -188,10 +198,12 @@ void pngFlushNothing(png_structp) {}
 
 void pngWriteWarning(png_structp, png_const_charp) {}
 } // namespace
+#endif
 
 bool encodePng(const Image& image, bool withAlpha, std::vector<uint8_t>& out) {
     out.clear();
     if (image.empty() || image.rgba.size() < size_t(image.width) * size_t(image.height) * 4) return false;
+#ifdef PNG_LIBPNG_VER_STRING
     // The game's pictures are written while the player waits for them: zlib's fastest level on the
     // rows' differences from the row above, in runs. A window-sized picture encodes in under a tenth of
     // the default settings' time, in a file about a fifth larger; every PNG reader opens it the same.
@@ -224,6 +236,34 @@ bool encodePng(const Image& image, bool withAlpha, std::vector<uint8_t>& out) {
     png_write_end(png, info);
     png_destroy_write_struct(&png, &info);
     return true;
+#else
+    // libpng's simplified API (all a build without the library has).
+    png_image png;
+    std::memset(&png, 0, sizeof png);
+    png.version = PNG_IMAGE_VERSION;
+    png.width = static_cast<png_uint_32>(image.width);
+    png.height = static_cast<png_uint_32>(image.height);
+    std::vector<uint8_t> rgb;
+    const void* buffer = image.rgba.data();
+    if (withAlpha) {
+        png.format = PNG_FORMAT_RGBA;
+    } else {
+        png.format = PNG_FORMAT_RGB;
+        rgb.resize(static_cast<size_t>(image.width) * image.height * 3);
+        for (size_t i = 0, n = static_cast<size_t>(image.width) * image.height; i < n; ++i)
+            std::memcpy(&rgb[i * 3], &image.rgba[i * 4], 3);
+        buffer = rgb.data();
+    }
+    png_alloc_size_t bytes = 0;
+    if (!png_image_write_to_memory(&png, nullptr, &bytes, 0, buffer, 0, nullptr)) return false;
+    out.resize(bytes);
+    if (!png_image_write_to_memory(&png, out.data(), &bytes, 0, buffer, 0, nullptr)) {
+        out.clear();
+        return false;
+    }
+    out.resize(bytes);
+    return true;
+#endif
 }
 
 bool encodeJpeg(const Image& image, int quality, std::vector<uint8_t>& out) {
@@ -292,7 +332,7 @@ ImageDecodeTask::ImageDecodeTask(std::vector<uint8_t> bytes, std::string name, b
     // The pixels' storage is taken here, on the asking thread, and only filled by the worker: freed
     // later on the main thread, it goes back where it came from instead of piling up in the
     // allocator's per-thread pools.
-    if (cost > 0 && cost <= size_t(kMaxImageSide) * kMaxImageSide) _image.rgba.reserve(cost * 4);
+    if (cost > 0 && cost <= kMaxImageBytes / 4) _image.rgba.reserve(cost * 4);
     auto plan = std::make_unique<PngSegmentPlan>();
     if (planPngSegments(_bytes.data(), _bytes.size(), *plan)) {
         _partCount = plan->segments.size();
@@ -314,6 +354,20 @@ ImageDecodeTask::ImageDecodeTask(std::vector<uint8_t> bytes, std::string name, b
 }
 
 ImageDecodeTask::~ImageDecodeTask() = default;
+
+namespace {
+bool readWholeFile(const std::string& path, std::vector<uint8_t>& out) {
+    out.clear();
+    FILE* f = std::fopen(path.c_str(), "rb");
+    if (!f) return false;
+    uint8_t buffer[65536];
+    size_t n;
+    while ((n = std::fread(buffer, 1, sizeof buffer, f)) > 0) out.insert(out.end(), buffer, buffer + n);
+    const bool ok = !std::ferror(f);
+    std::fclose(f);
+    return ok;
+}
+} // namespace
 
 FileStamp stampOfFile(const std::string& path) {
     struct stat st {};
@@ -426,7 +480,7 @@ void ImageDecodeTask::runPart(size_t part) {
     if (!_readPath.empty()) {
         // The file as it is now, and which file that was.
         const FileStamp stamp = stampOfFile(_readPath);
-        if (!FileUtils::getInstance().getDataFromFile(_readPath, bytes)) bytes.clear();
+        if (!readWholeFile(_readPath, bytes)) bytes.clear();
         std::lock_guard<std::mutex> lock(_mutex);
         _stamp = stamp;
     }
@@ -520,10 +574,12 @@ public:
         // The cores this process may run on (a process kept to some cores by its affinity mask
         // gains nothing from more threads than that).
         unsigned cores = std::thread::hardware_concurrency();
+#if defined(__linux__)
         cpu_set_t allowed;
         CPU_ZERO(&allowed);
         if (sched_getaffinity(0, sizeof allowed, &allowed) == 0 && CPU_COUNT(&allowed) > 0)
             cores = static_cast<unsigned>(CPU_COUNT(&allowed));
+#endif
         const size_t wanted = cores > 1 ? cores - 1 : 2;
         return std::clamp<size_t>(wanted, 2, 8);
     }
@@ -531,6 +587,10 @@ public:
     // Background decodes go to a thread of their own, of a lower priority: what the game decodes for a
     // scene still to come gives way to the scene now playing.
     void submitInBackground(std::shared_ptr<ImageDecodeTask> task) {
+        if constexpr (!kThreadsAvailable) {
+            task->cancel(); // no thread to spare: the scene reads its files when it asks for them
+            return;
+        }
         {
             std::lock_guard<std::mutex> lock(_mutex);
             if (!_closed) {
@@ -550,6 +610,10 @@ public:
     }
 
     void submit(std::shared_ptr<ImageDecodeTask> task) {
+        if constexpr (!kThreadsAvailable) {
+            task->run(); // no worker to be had: decoded here, finished when this returns
+            return;
+        }
         std::deque<Job> here; // decoded on this thread
         {
             std::lock_guard<std::mutex> lock(_mutex);
@@ -659,7 +723,9 @@ private:
     void workInBackground() {
         // Below the game's threads, yet not so low that a busy machine starves it: a scene plays for
         // seconds, and its successor's pictures must be ready by then.
+#if defined(__linux__)
         setpriority(PRIO_PROCESS, static_cast<id_t>(syscall(SYS_gettid)), 5);
+#endif
         std::unique_lock<std::mutex> lock(_mutex);
         for (;;) {
             _wakeBackground.wait(lock, [this] { return _stopping || !_background.empty(); });

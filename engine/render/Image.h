@@ -62,6 +62,14 @@ bool allOpaque(const uint8_t* rgba, size_t count);
 
 // The largest width or height the decoders accept.
 constexpr int kMaxImageSide = 16384;
+// The most memory one decoded picture may take (RGBA, 4 bytes a pixel): several times the largest
+// art the game ships. A tiny file can describe a huge picture; a larger one is refused as undecodable.
+constexpr size_t kMaxImageBytes = size_t(64) << 20;
+// Whether a picture of this size is decoded at all (sides from 1 to kMaxImageSide, within the budget).
+inline bool imageSizeAllowed(uint64_t width, uint64_t height) {
+    return width > 0 && height > 0 && width <= uint64_t(kMaxImageSide) && height <= uint64_t(kMaxImageSide) &&
+           width * height * 4 <= kMaxImageBytes;
+}
 
 // Which file a path named when it was read: device, inode, size and modification time.
 struct FileStamp {
@@ -93,7 +101,8 @@ class ImageDecodeTask {
 public:
     ImageDecodeTask(std::vector<uint8_t> bytes, std::string name, bool premultiply, size_t cost = 0);
     ~ImageDecodeTask();
-    // A decode that reads the file at `path` itself, on the thread that runs it, in one part.
+    // A decode that reads the file at `path` (a file on disk) itself, on the thread that runs it, in
+    // one part.
     static std::shared_ptr<ImageDecodeTask> readingFile(std::string path, bool premultiply);
     // For a task that reads its file: that file as it was read (after wait()).
     FileStamp fileStamp() const;

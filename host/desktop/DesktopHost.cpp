@@ -4,8 +4,12 @@
 
 #include "engine/base/FileUtils.h"
 #include "engine/base/Log.h"
+#include "engine/base/TempFiles.h"
 #include "engine/core/Director.h"
+#include "engine/platform/GLView.h"
 
+#include <chrono>
+#include <cstdio>
 #include <ctime>
 #include <utility>
 
@@ -50,6 +54,7 @@ void DesktopHost::unzipResources(const std::string& password) {
         }
         engine::log("Resources: %s", result.message.c_str());
         const bool ok = result.ok();
+        if (!ok && !_cancel) tellThePlayer(result.message);
         {
             std::lock_guard<std::mutex> lock(_mutex);
             _lastResult = std::move(result);
@@ -61,6 +66,17 @@ void DesktopHost::unzipResources(const std::string& password) {
                 [] { engine::FileUtils::getInstance().purgeCachedEntries(); });
         _unpacking = false;
         HostCallbacks::unzipFinished(ok);
+    });
+}
+
+// Without a complete set the game cannot start: the splash keeps waiting, so the player is told why
+// here, in a message box over it and on standard error.
+void DesktopHost::tellThePlayer(const std::string& why) {
+    const std::string text = "The game's pictures and sounds could not be unpacked, so the game cannot start.\n\n" +
+                             why + "\n\nReinstalling the game may help.";
+    std::fprintf(stderr, "tovanelle: the game cannot start: %s\n", why.c_str());
+    engine::Director::getInstance().getScheduler().performFunctionInMainThread([text] {
+        if (engine::GLView* view = engine::Director::getInstance().getOpenGLView()) view->showMessageBox("Tovanelle", text);
     });
 }
 
@@ -78,39 +94,74 @@ std::string DesktopHost::lastSavedPicture() const {
     return _lastPicture;
 }
 
+int DesktopHost::removeLeftOverTemporaries() {
+    const std::string folder = _config.picturesDir.empty() ? userPicturesDir() : _config.picturesDir;
+    if (folder.empty()) return 0;
+    return engine::removeStaleTempFiles(folder, [](const std::string& name) { return engine::isTempName(name, ".Tovanelle-"); });
+}
+
 std::string DesktopHost::writableDir() const {
     std::string dir = _config.writableDir.empty() ? engine::FileUtils::getInstance().getWritablePath() : _config.writableDir;
     if (!dir.empty() && dir.back() != '/') dir += '/';
     return dir;
 }
 
-bool DesktopHost::spawn(const std::vector<std::string>& argv) {
-    return _config.spawn ? _config.spawn(argv) : spawnDetached(argv);
+std::string DesktopHost::picturesDir() const {
+    return _config.picturesDir.empty() ? userPicturesDir() : _config.picturesDir;
 }
 
-void DesktopHost::saveImageToLibrary() {
-    const std::string source = writableDir() + "my_image.jpg";
-    const std::string folder = _config.picturesDir.empty() ? userPicturesDir() : _config.picturesDir;
-    const std::string saved = copyPictureInto(source, folder, std::time(nullptr));
+namespace {
+// A message box over the game, shown from the main loop (the opener's failure is heard on its own
+// thread).
+void tellPlayer(const std::string& text) {
+    engine::Director::getInstance().getScheduler().performFunctionInMainThread([text] {
+        if (engine::GLView* view = engine::Director::getInstance().getOpenGLView()) view->showMessageBox("Tovanelle", text);
+    });
+}
+} // namespace
+
+void DesktopHost::open(const std::string& target, const std::string& otherwise) {
+    const std::vector<std::string> argv = {_config.opener, target};
+    // An opener that gives up at once found nothing to open the file or page with. One that ends in
+    // failure later was a viewer or browser the player has looked at and closed: nothing to say then.
+    const auto asked = std::chrono::steady_clock::now();
+    auto failed = [otherwise, asked](int) {
+        if (std::chrono::steady_clock::now() - asked < std::chrono::seconds(10)) tellPlayer(otherwise);
+    };
+    const bool started = _config.spawn ? _config.spawn(argv) : spawnDetached(argv, failed);
+    if (started) return;
+    engine::log("Could not start %s", _config.opener.c_str());
+    tellPlayer(otherwise);
+}
+
+std::string DesktopHost::copyToPictures() {
+    const std::string folder = picturesDir();
+    const std::string saved = copyPictureInto(writableDir() + "my_image.jpg", folder, std::time(nullptr));
     if (saved.empty()) {
         engine::log("Could not save the picture to %s", folder.c_str());
-        // As on the phone, the player hears of a picture that did not reach the pictures folder.
-        HostCallbacks::imageDownloaded(false);
-        return;
+        return {};
     }
     engine::log("Picture saved as %s", saved.c_str());
     std::lock_guard<std::mutex> lock(_mutex);
     _lastPicture = saved;
+    return saved;
+}
+
+void DesktopHost::saveImageToLibrary() {
+    // As on the phone, the player hears of a picture that did not reach the pictures folder.
+    if (copyToPictures().empty()) HostCallbacks::imageDownloaded(false);
 }
 
 void DesktopHost::openShareActivityWithScore(long long /*score*/) {
-    // A computer has no share sheet: show the picture in its folder, from where it can be sent on.
-    const std::string folder = writableDir();
-    if (!engine::FileUtils::getInstance().isFileExist(folder + "my_image.jpg")) {
-        engine::log("Nothing to share yet");
+    // A computer has no share sheet: the picture goes into the pictures folder, as a saved one does,
+    // and opens there in the picture viewer, from where it can be sent on. The game's own folder, with
+    // its settings, is never shown.
+    const std::string saved = copyToPictures();
+    if (saved.empty()) {
+        tellPlayer("The picture could not be put in your pictures folder (" + picturesDir() + ").");
         return;
     }
-    if (!spawn({_config.opener, folder})) engine::log("Could not start %s", _config.opener.c_str());
+    open(saved, "Your picture is in your pictures folder:\n" + saved);
 }
 
 void DesktopHost::openURL(const std::string& url) {
@@ -119,7 +170,7 @@ void DesktopHost::openURL(const std::string& url) {
         engine::log("Link not opened: not a store or https link");
         return;
     }
-    if (!spawn({_config.opener, link})) engine::log("Could not start %s", _config.opener.c_str());
+    open(link, "To see more games, open this page in your web browser:\n" + link);
 }
 
 void DesktopHost::hideMoreButton() {} // the desktop shows no more button of its own

@@ -1,8 +1,9 @@
 // The desktop host: does on a computer the jobs the phone's host activity does. It unpacks the
 // resource archive into the per-user cache folder on a worker thread, copies the saved picture into
-// the user's pictures folder, "shares" by showing the picture's folder in the desktop's file manager,
-// and opens the store and web links in the browser. Analytics and the review prompt keep no personal
-// data: screen names go to the local log only.
+// the user's pictures folder, "shares" by putting the picture there too and opening it in the desktop's
+// picture viewer, and opens the store and web links in the browser. When no opener can do it, a
+// message box says where the picture is or which page to open. Analytics and the review prompt keep no
+// personal data: screen names go to the local log only.
 #pragma once
 
 #include "ResourceUnpacker.h"
@@ -23,7 +24,8 @@ struct DesktopHostConfig {
     std::string writableDir; // where the game writes "my_image.jpg"; empty: the engine's writable path
     std::string picturesDir; // empty: userPicturesDir() at the time of saving
     UnpackLimits limits;
-    // Starts the desktop opener; empty: spawnDetached. Tests record the argument vector here.
+    // Starts the desktop opener; empty: spawnDetached, and an opener that fails within seconds counts
+    // as none. Tests record the argument vector here.
     std::function<bool(const std::vector<std::string>& argv)> spawn;
     // The desktop opener program.
     std::string opener = "xdg-open";
@@ -48,6 +50,10 @@ public:
     void analyticsSetUserProperty(const std::string& name, const std::string& value) override;
     void analyticsSetScreen(const std::string& name, const std::string& screenClass) override;
 
+    // Removes what copies into the pictures folder killed half-way left there (".Tovanelle-XXXXXX",
+    // older than a minute); the launcher calls it at start-up. Returns how many went.
+    int removeLeftOverTemporaries();
+
     // Waits until a running unpack has reported (tests and the launcher).
     void waitForUnpack();
     // The last unpack's result (after waitForUnpack).
@@ -59,7 +65,13 @@ public:
 
 private:
     std::string writableDir() const;
-    bool spawn(const std::vector<std::string>& argv);
+    std::string picturesDir() const;
+    // Copies "my_image.jpg" into the pictures folder; the new file's path, or "" (logged) on failure.
+    std::string copyToPictures();
+    // Opens `target` with the desktop opener; when there is none, or it fails, the player is told
+    // `otherwise` in a message box.
+    void open(const std::string& target, const std::string& otherwise);
+    void tellThePlayer(const std::string& why);
 
     DesktopHostConfig _config;
     std::thread _worker;

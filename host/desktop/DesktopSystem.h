@@ -3,6 +3,7 @@
 #pragma once
 
 #include <ctime>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -19,8 +20,9 @@ std::string userPicturesDir();
 std::string executableDir();
 
 // Starts a program (looked up in PATH) with exactly these arguments, no shell involved; the child is
-// reaped in the background. False if it could not be started.
-bool spawnDetached(const std::vector<std::string>& argv);
+// reaped in the background. False if it could not be started. `failed` (when given) is called from the
+// reaping thread with the exit status when the child ends other than with 0.
+bool spawnDetached(const std::vector<std::string>& argv, std::function<void(int status)> failed = {});
 // Runs a program and returns its standard output; false if it could not run or failed.
 bool runForOutput(const std::vector<std::string>& argv, std::string& output);
 

@@ -204,6 +204,7 @@ def kitchen():
     knob = box("cm_stove_btn.png", (385.5, 549.58))
     tap_target(knob, [], "gas knob")
     on_screen(knob, "gas knob")
+    check(inside((402, 538), knob), "the first hint's fingertip is not on the gas knob")
     # The tools that wait just below the screen must be wholly out of sight there: a touch on any
     # point it shows would pick the tool up before its step.
     for name, wait in (("cm_fry_pan.png", (420, -273)), ("cm_butter_dish.png", (420, -273)),
@@ -297,7 +298,7 @@ def oven():
     tap_target(opened, [nxt], "open oven door")
     tap_target(dial, [nxt], "timer dial")
     check(not overlap(dial, opened) and not overlap(dial, closed), "the dial meets a door")
-    check(inside((704, 575), SCREEN) and abs(704 - 642) + abs(575 - 617) < 120, "the dial hint is not beside the dial")
+    check(inside((662, 590), dial), "the dial hint's fingertip is not on the dial")
     bar = box("cm_oven_bar.png", (406.6, 614.97))
     check(bar[0] >= ovenb[0] and bar[2] <= ovenb[2] and not overlap(bar, dial), "the timer bar does not sit in the oven's panel")
     tw, th = size("cm_owen_tray.png")
@@ -380,8 +381,14 @@ def decorating():
     for n in range(1, 11):
         check(coverage("s_1_d_%d.png" % n, (379.5, 770.5), "white_bgDummy.png", (384, 659)) > 0.99, "doll %d is clipped in the picture" % n)
         check(coverage("s_3_d_%d.png" % n, (382, 605), "s_3_c_1.png", CREAM[3]) > 0.98, "photo %d does not lie on the cake" % n)
-        d = box("s_1_d_%d.png" % n, (379.5, 770.5))
-        check(alpha_at("s_1_c_1.png", CREAM[1], (379.5, 905)) > 0, "doll %d: the skirt does not reach the doll's waist" % n)
+        # the doll stands in the skirt: the lowest point of her art lies on the cream
+        a = np.asarray(img("s_1_d_%d.png" % n))[..., 3]
+        rows = np.nonzero(a.max(axis=1) > 128)[0]
+        low = rows.max()
+        cols = np.nonzero(a[low] > 128)[0]
+        w, h = size("s_1_d_%d.png" % n)
+        foot = (379.5 - w / 2.0 + (cols.min() + cols.max()) / 2.0, 770.5 + h / 2.0 - low - 0.5)
+        check(alpha_at("s_1_c_1.png", CREAM[1], foot) > 128, "doll %d: the skirt does not reach the doll's waist" % n)
     # category buttons
     for c in (1, 2, 3):
         cats = [box("btn_cream.png", (151.52, 135.95)), box("btn_shape_%d_pattern.png" % c, (385.86, {1: 170.78, 2: 143.63, 3: 136.54}[c])),

@@ -5,6 +5,7 @@
 #include "bridge/jni/JniHostPort.h"
 #include "shell/GameState.h"
 
+#include "EmbeddedJvm.h"
 #include "Harness.h"
 
 #include <gtest/gtest.h>
@@ -17,79 +18,22 @@ namespace {
 
 using namespace engine;
 
-JavaVM* g_vm = nullptr;
-
-JNIEnv* jvm() {
-    static JNIEnv* env = [] {
-        static std::string classPath = std::string("-Djava.class.path=") + BRIDGE_CLASSES_DIR;
-        static std::string libraryPath = std::string("-Djava.library.path=") + BRIDGE_GLUE_DIR;
-        JavaVMOption options[] = {
-            {const_cast<char*>(classPath.c_str()), nullptr},
-            {const_cast<char*>(libraryPath.c_str()), nullptr},
-            // Every JNI call is checked: a call made with an exception pending is reported.
-            {const_cast<char*>("-Xcheck:jni"), nullptr},
-            // The test program keeps its own signal handling, and the JVM starts no attach listener
-            // (a thread of its own that only debugging tools use).
-            {const_cast<char*>("-Xrs"), nullptr},
-            {const_cast<char*>("-XX:+DisableAttachMechanism"), nullptr},
-            {const_cast<char*>("-XX:-UsePerfData"), nullptr},
-            {const_cast<char*>("-XX:+UseSerialGC"), nullptr},
-            // Interpreted only: no compiler threads, whose hand-over of compiled code through the
-            // JVM's own lock-free structures ThreadSanitizer cannot follow.
-            {const_cast<char*>("-Xint"), nullptr},
-            {const_cast<char*>("-Xmx64m"), nullptr},
-        };
-        JavaVMInitArgs args{};
-        args.version = JNI_VERSION_1_8;
-        args.nOptions = jint(sizeof options / sizeof options[0]);
-        args.options = options;
-        args.ignoreUnrecognized = JNI_FALSE;
-        JNIEnv* created = nullptr;
-        if (JNI_CreateJavaVM(&g_vm, reinterpret_cast<void**>(&created), &args) != JNI_OK) return (JNIEnv*)nullptr;
-        return created;
-    }();
-    return env;
+// The process's JVM with the bridge's stand-ins, interpreted only: no compiler threads, whose
+// hand-over of compiled code through the JVM's own lock-free structures ThreadSanitizer cannot follow.
+JNIEnv* bridgeJvm() {
+    jvm::Options options;
+    options.classPath = BRIDGE_CLASSES_DIR;
+    options.libraryPath = BRIDGE_GLUE_DIR;
+    options.extra = {"-Xint", "-Xmx64m"};
+    return jvm::start(options);
 }
 
-// Calls a static method of a stand-in class and fails the test on a Java exception.
-jvalue callStatic(const char* cls, const char* name, const char* signature, const jvalue* args = nullptr) {
-    JNIEnv* env = jvm();
-    jvalue result{};
-    jclass c = env->FindClass(cls);
-    if (!c) {
-        env->ExceptionDescribe();
-        env->ExceptionClear();
-        ADD_FAILURE() << "no class " << cls;
-        return result;
-    }
-    jmethodID m = env->GetStaticMethodID(c, name, signature);
-    if (!m) {
-        env->ExceptionDescribe();
-        env->ExceptionClear();
-        ADD_FAILURE() << "no method " << cls << "." << name << signature;
-        env->DeleteLocalRef(c);
-        return result;
-    }
-    const char kind = std::string(signature).back();
-    if (kind == 'V')
-        env->CallStaticVoidMethodA(c, m, args);
-    else if (kind == 'Z')
-        result.z = env->CallStaticBooleanMethodA(c, m, args);
-    else
-        result.l = env->CallStaticObjectMethodA(c, m, args);
-    if (env->ExceptionCheck()) {
-        env->ExceptionDescribe();
-        env->ExceptionClear();
-        ADD_FAILURE() << cls << "." << name << " threw";
-    }
-    env->DeleteLocalRef(c);
-    return result;
-}
+using jvm::callStatic;
 
 const char* kActivity = "com/quorvane/tovanelle/AppActivity";
 
 std::string takeCalls() {
-    JNIEnv* env = jvm();
+    JNIEnv* env = bridgeJvm();
     jobject text = callStatic(kActivity, "takeCalls", "()Ljava/lang/String;").l;
     std::string out = fromJavaString(env, static_cast<jstring>(text));
     env->DeleteLocalRef(text);
@@ -100,17 +44,8 @@ void callNative(const char* cls, const char* name, const char* signature, jvalue
     callStatic(cls, name, signature, &arg);
 }
 
-jvalue boolean(bool b) {
-    jvalue v;
-    v.z = b ? JNI_TRUE : JNI_FALSE;
-    return v;
-}
-
-jvalue real(float f) {
-    jvalue v;
-    v.f = f;
-    return v;
-}
+using jvm::boolean;
+using jvm::real;
 
 // A scene that notes when it is scaled off the main thread.
 class ProbeScene : public Scene {
@@ -142,19 +77,19 @@ public:
 class JniBridge : public ::testing::Test {
 protected:
     void SetUp() override {
-        ASSERT_NE(jvm(), nullptr) << "the JVM did not start";
+        ASSERT_NE(bridgeJvm(), nullptr) << "the JVM did not start";
         resetGameState();
         // Host threads log too: the lines are collected under a lock.
         setLogSink([this](const std::string& line) {
             std::lock_guard<std::mutex> lock(logMutex);
             lines.push_back(line);
         });
-        NativeInterface::setHostPort(std::make_unique<JniHostPort>(g_vm));
+        NativeInterface::setHostPort(std::make_unique<JniHostPort>(jvm::vm()));
         takeCalls(); // also loads the activity class, and with it the game's library
     }
     void TearDown() override {
         NativeInterface::setHostPort(nullptr);
-        EXPECT_FALSE(jvm()->ExceptionCheck()) << "a Java exception was left pending";
+        EXPECT_FALSE(bridgeJvm()->ExceptionCheck()) << "a Java exception was left pending";
         setLogSink(nullptr);
     }
     bool logged(const std::string& line) {
@@ -208,7 +143,7 @@ TEST_F(JniBridge, PluginsAreStartedInOrderAndScreensReported) {
 }
 
 TEST_F(JniBridge, TextCrossesAsUtf8BothWays) {
-    JNIEnv* env = jvm();
+    JNIEnv* env = bridgeJvm();
     const std::string path = "/data/caf\xC3\xA9/\xF0\x9F\x8E\x82"; // "café", a birthday cake emoji
     jclass c = env->FindClass(kActivity);
     jfieldID field = env->GetStaticFieldID(c, "cashPath", "Ljava/lang/String;");
@@ -237,10 +172,10 @@ TEST_F(JniBridge, LocalReferencesAreReleased) {
 }
 
 TEST_F(JniBridge, WrongSignaturesAndMissingMethodsAreSkipped) {
-    NativeInterface::setHostPort(std::make_unique<JniHostPort>(g_vm, "com/quorvane/tovanelle/WrongActivity",
+    NativeInterface::setHostPort(std::make_unique<JniHostPort>(jvm::vm(), "com/quorvane/tovanelle/WrongActivity",
                                                                "com/quorvane/tovanelle/NoPlugins"));
     EXPECT_EQ(NativeInterface::getCashPath(), "");
-    EXPECT_FALSE(jvm()->ExceptionCheck());
+    EXPECT_FALSE(bridgeJvm()->ExceptionCheck());
     NativeInterface::unzipResources("pw");
     NativeInterface::SaveImageToGallery();
     NativeInterface::OpenShareActivityWithScore(1.0f);
@@ -248,7 +183,7 @@ TEST_F(JniBridge, WrongSignaturesAndMissingMethodsAreSkipped) {
     NativeInterface::OpenURL("https://example.com/");
     NativeInterface::PluginsInit();
     NativeInterface::GASetScreen("Tovanelle : CakeReady");
-    EXPECT_FALSE(jvm()->ExceptionCheck());
+    EXPECT_FALSE(bridgeJvm()->ExceptionCheck());
     // Only the method with the right signature ran (and its exception was cleared).
     EXPECT_EQ(takeCalls(), "throwing OpenURL");
     EXPECT_TRUE(logged("JNI: com/quorvane/tovanelle/WrongActivity.getCashPath()Ljava/lang/String; not found, skipped"));
@@ -257,11 +192,11 @@ TEST_F(JniBridge, WrongSignaturesAndMissingMethodsAreSkipped) {
 }
 
 TEST_F(JniBridge, MissingActivityClassIsSkipped) {
-    NativeInterface::setHostPort(std::make_unique<JniHostPort>(g_vm, "com/quorvane/tovanelle/NoSuchActivity"));
+    NativeInterface::setHostPort(std::make_unique<JniHostPort>(jvm::vm(), "com/quorvane/tovanelle/NoSuchActivity"));
     EXPECT_EQ(NativeInterface::getCashPath(), "");
     NativeInterface::unzipResources("pw");
     NativeInterface::OpenURL("https://example.com/");
-    EXPECT_FALSE(jvm()->ExceptionCheck());
+    EXPECT_FALSE(bridgeJvm()->ExceptionCheck());
     EXPECT_EQ(takeCalls(), "");
     EXPECT_TRUE(logged("JNI: class com/quorvane/tovanelle/NoSuchActivity not found, getCashPath skipped"));
 }
@@ -327,7 +262,7 @@ TEST_F(JniBridge, ScaleRatioFromAHostThreadScalesTheSceneOnTheMainThread) {
 TEST_F(JniBridge, ScaleReportsDuringFramesAreAllHandedOver) {
     ProbeScene* scene = ProbeScene::create();
     h.runScene(scene);
-    JNIEnv* env = jvm();
+    JNIEnv* env = bridgeJvm();
     const float ratios[] = {0.9f, 0.8f, 0.7f, 0.85f, 0.6f, 0.95f, 0.5f, 0.75f};
     jfloatArray array = env->NewFloatArray(8);
     env->SetFloatArrayRegion(array, 0, 8, ratios);

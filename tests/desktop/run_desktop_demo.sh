@@ -1,6 +1,7 @@
 #!/bin/sh
 # Opens the demo's window on a virtual X display, waits for its first frames, takes a picture of the
-# whole screen, closes the window like a window manager would and checks the program ends cleanly.
+# whole screen, resizes it (to the same shape, then to others, which it gives back the design's shape),
+# closes the window like a window manager would and checks the program ends cleanly.
 #   run_desktop_demo.sh DEMO CLOSE_WINDOW OUTDIR
 set -u
 demo=$1
@@ -48,6 +49,30 @@ until grep -q "frame 384x512" "$out/demo.log" 2>/dev/null; do
 done
 sleep 0.3
 if command -v import >/dev/null 2>&1; then import -window root "$out/root-resized.png"; fi
+
+# A resize to another shape is given back the design's shape (3:4), the side changed more kept: so
+# round buttons stay round. The drawable (the frame) never takes the wrong shape.
+reshape() { # WIDTH HEIGHT EXPECTED_FRAME
+    if command -v xdotool >/dev/null 2>&1; then
+        xdotool search --name '^Tovanelle$' windowsize "$1" "$2" >/dev/null
+    else
+        "$closer" --resize Tovanelle "$1" "$2"
+    fi
+    i=0
+    until grep -q "frame $3\$" "$out/demo.log" 2>/dev/null; do
+        if [ $i -ge 100 ]; then
+            echo "a $1x$2 window did not come back to frame $3:"; cat "$out/demo.log"; kill $dpid; exit 1
+        fi
+        sleep 0.1; i=$((i + 1))
+    done
+    if grep -q "frame $1x$2\$" "$out/demo.log"; then
+        echo "the frame took the shape $1x$2:"; cat "$out/demo.log"; kill $dpid; exit 1
+    fi
+}
+reshape 700 400 700x933
+sleep 0.3
+if command -v import >/dev/null 2>&1; then import -window root "$out/root-reshaped.png"; fi
+reshape 300 600 300x400
 
 "$closer" Tovanelle || { echo "no window to close"; cat "$out/demo.log"; kill $dpid; exit 1; }
 i=0

@@ -50,6 +50,17 @@ void RecordingHostPort::analyticsSetScreen(const std::string& name, const std::s
     record("analyticsSetScreen", name + "|" + screenClass);
 }
 
+double effectCutAt(const RecordingAudioBackend& audio, uint32_t handle) {
+    bool started = false;
+    for (const AudioEvent& e : audio.events()) {
+        if (e.kind == AudioEvent::Kind::PlayEffect && e.handle == handle) started = true;
+        else if (started && (e.kind == AudioEvent::Kind::StopAllEffects ||
+                             (e.kind == AudioEvent::Kind::StopEffect && e.handle == handle)))
+            return e.time;
+    }
+    return -1.0;
+}
+
 // ---- GameHarness ----
 
 namespace {

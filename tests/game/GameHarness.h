@@ -87,6 +87,10 @@ private:
     double _launchTime = 0.0;
 };
 
+// When the effect started as `handle` stopped being heard through a stop call: its own stop, or a stop
+// of all effects after it started. Negative when nothing stopped it (it plays to its end).
+double effectCutAt(const engine::RecordingAudioBackend& audio, uint32_t handle);
+
 // Writes a plain PNG of the given size (one colour) at `path`.
 bool writeFixturePng(const std::string& path, int width, int height);
 

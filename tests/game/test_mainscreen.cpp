@@ -319,9 +319,9 @@ TEST_F(MainMenu, SwitchesHoldOnTheNextVisit) {
     EXPECT_FALSE(isEffectOn);
 }
 
-// Play: input off and effects stopped at once, textures dropped before the next scene is built, the
-// host's more button hidden, the click, a pulse alongside the squeeze, and the cake selection fading in
-// over 0.5 s.
+// Play: input off at once, textures dropped before the next scene is built, the host's more button
+// hidden, the click, a pulse alongside the squeeze, and the cake selection fading in over 0.5 s. A sound
+// still playing from before goes on: nothing is stopped.
 TEST_F(MainMenu, PlayLeavesForTheCakeSelection) {
     size_t texturesWhenBuilt = 99;
     Scene* target = nullptr;
@@ -336,7 +336,7 @@ TEST_F(MainMenu, PlayLeavesForTheCakeSelection) {
     h().touchDown(menu, play->getPosition());
     h().step();
     EXPECT_FALSE(Director::getInstance().getEventDispatcher().isEnabled());
-    EXPECT_FALSE(game->audio().isEffectPlaying(hum));
+    EXPECT_TRUE(game->audio().isEffectPlaying(hum));
     EXPECT_TRUE(game->audio().isEffectPlaying(game->audio().effectsPlayed("btn.mp3").at(0).handle));
     EXPECT_EQ(texturesWhenBuilt, 0u);
     EXPECT_EQ(game->host().count("hideMoreButton"), 1u);

@@ -206,6 +206,47 @@ struct KitchenPlayer {
         pourBatter();
     }
 
+    // ---- a player who does only what the pointing hand shows ----
+    // The hand's way in one blink, as it is seen: where it shows first and where it is last seen before
+    // it fades out.
+    struct HandPath {
+        Vec2 from, to;
+    };
+    // Steps frames until the hand has shown and faded out again; false if it did not show within
+    // `limit` seconds. A blink already under way is let go by: its start was not seen.
+    bool watchHand(HandPath& path, double limit = 6.0) {
+        const double end = h().now() + limit;
+        auto seen = [this] { return k->hintHand->isVisible() && k->hintHand->getOpacity() > 0; };
+        while (seen() && h().now() < end) h().step();
+        while (!seen() && h().now() < end) h().step();
+        if (!seen()) return false;
+        path.from = path.to = k->hintHand->getPosition();
+        while (seen() && h().now() < end + 3.0) {
+            path.to = k->hintHand->getPosition();
+            h().step();
+        }
+        return true;
+    }
+    // Puts the finger where the hand showed first, drags along its way in small steps and lets go
+    // where it ended. `strokes` more times back and forth along the way, or `circles` small circles
+    // where it ended, before letting go (a stir or a mix, as long as `busy` holds).
+    void followHand(const HandPath& path, int strokes = 0, int circles = 0,
+                    const std::function<bool()>& busy = {}) {
+        down(path.from);
+        constexpr int kSteps = 20;
+        for (int i = 1; i <= kSteps; ++i) move(path.from.lerp(path.to, float(i) / kSteps));
+        for (int s = 0; s < strokes && (!busy || busy()); ++s)
+            for (int i = 1; i <= kSteps && (!busy || busy()); ++i) {
+                const float t = float(i) / kSteps;
+                move(s % 2 == 0 ? path.to.lerp(path.from, t) : path.from.lerp(path.to, t));
+            }
+        for (int i = 0; i < circles * 12 && (!busy || busy()); ++i) {
+            const float a = float(i) * 6.2831853f / 12.f;
+            move(path.to + Vec2(20.f * std::cos(a), 12.f * std::sin(a)));
+        }
+        up(path.to);
+    }
+
     // The pointing hand's state: shown (running its loop) and where it started.
     bool hintShowing() const { return k->hintHand->getNumberOfRunningActions() > 0; }
 

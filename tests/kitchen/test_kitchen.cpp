@@ -1,5 +1,5 @@
 // The batter kitchen played through injected touches only: the whole kitchen for each cake up to the
-// oven; the first second without input; the knob and the placed pan answering once; missed drops
+// oven, and again following only the pointing hand; the first second without input; the knob and the placed pan answering once; missed drops
 // coming back with their hints; the melt and the mix completing on exactly the right move; the eggs
 // one at a time and the third egg's hint; the saved-picture popup freezing every step; the timed
 // tables frame by frame; and the layout the scene builds.
@@ -86,6 +86,99 @@ TEST(KitchenPlay, EachCakeFromTheGasKnobToTheOven) {
     }
 }
 
+// Leaving for the oven cuts no sound: the click, and the stars' sound that starts with the next
+// button, are heard to their ends while the oven is already up (0.13 s and 1.07 s long).
+TEST(KitchenPlay, TheWayToTheOvenLetsTheClickAndTheStarsFinish) {
+    KitchenPlayer p;
+    p.open(2);
+    p.wait(1.0);
+    p.makeBatter();
+    p.tapNext(); // in the first frame after the button shows
+    const auto clicks = p.audio().effectsPlayed("btn.mp3");
+    const auto stars = p.audio().effectsPlayed("particle.mp3");
+    ASSERT_FALSE(clicks.empty());
+    ASSERT_EQ(stars.size(), 1u);
+    EXPECT_EQ(clicks.back().time, p.completed);
+    EXPECT_LT(p.completed - stars[0].time, 0.1) << "the stars' sound had only just begun";
+    p.wait(1.5);
+    EXPECT_NE(p.game->layer<OwenView>(), nullptr);
+    EXPECT_LT(game_test::effectCutAt(p.audio(), clicks.back().handle), 0.0) << "the click was cut";
+    EXPECT_LT(game_test::effectCutAt(p.audio(), stars[0].handle), 0.0) << "the stars' sound was cut";
+    p.close();
+}
+
+// A child who does only what the pointing hand shows: finger down where the hand shows first, along
+// its way in small steps, let go where it ends; for the stir and the mix, on along the same way or in
+// small circles where it ends. Every hint, the steps' own and those after a missed drop, completes its
+// step, for each cake: the knob's hand points at the knob, the flour and the blender end where they
+// count, and the hand for the last egg starts on that egg whichever eggs went first.
+TEST(KitchenHints, AChildFollowingOnlyTheHandMakesTheBatter) {
+    using Path = KitchenPlayer::HandPath;
+    for (int cake = 1; cake <= 3; ++cake)
+        for (bool missFirst : {false, true}) {
+            SCOPED_TRACE("cake " + std::to_string(cake) + (missFirst ? ", each tool dropped beside first" : ""));
+            KitchenPlayer p;
+            p.open(cake);
+            CakeMaking* k = p.k;
+            p.wait(1.0);
+            // A tool dropped where nothing takes it, to bring up the hint after a miss.
+            auto miss = [&](Node* tool, const Vec2& beside) {
+                p.waitIdle(tool);
+                p.wait(0.6);
+                p.drop(tool->getPosition(), beside);
+            };
+            auto follow = [&](const char* step, const std::function<bool()>& done, int strokes = 0, int circles = 0,
+                              const std::function<bool()>& busy = {}) {
+                Path path;
+                ASSERT_TRUE(p.watchHand(path)) << "no hand for " << step;
+                p.followHand(path, strokes, circles, busy);
+                p.wait(0.6);
+                EXPECT_TRUE(done()) << step << ": following the hand from (" << path.from.x << ", " << path.from.y
+                                    << ") to (" << path.to.x << ", " << path.to.y << ") did not complete it";
+            };
+
+            follow("the gas knob", [&] { return k->stoveKnob->getTag() == CakeMaking::kPlaced; });
+            if (missFirst) miss(k->fryPan, Vec2(650, 400));
+            follow("the pan", [&] { return k->fryPan->getTag() == CakeMaking::kPlaced; });
+            if (missFirst) miss(k->butterDish, Vec2(650, 420));
+            follow("the butter", [&] { return k->butterPiece->getPosition().distance(Vec2(383.5f, 706)) < 1.f; });
+            follow("the spoon", [&] { return k->panButter->getScale() >= 1.f; }, 60, 0,
+                   [&] { return k->spoon->getTag() == CakeMaking::kHeld; });
+            for (int n = 1; n <= 3; ++n) {
+                if (missFirst) {
+                    p.waitIdle(k->eggInHand);
+                    for (Sprite* egg : k->eggs)
+                        if (egg->getPosition() != CakeMaking::kParkingPoint) {
+                            miss(egg, Vec2(150, 300));
+                            break;
+                        }
+                }
+                Path path;
+                ASSERT_TRUE(p.watchHand(path)) << "no hand for egg " << n;
+                bool onAnEgg = false;
+                for (Sprite* egg : k->eggs) onAnEgg |= egg->getPosition().distance(path.from) < 12.f;
+                EXPECT_TRUE(onAnEgg) << "egg " << n << ": the hand starts at (" << path.from.x << ", " << path.from.y
+                                     << "), not on an egg";
+                p.followHand(path);
+                p.wait(0.6);
+                EXPECT_EQ(k->eggsBroken, n) << "egg " << n << ": following the hand broke no egg";
+            }
+            if (missFirst) {
+                miss(k->flourBag, Vec2(150, 500));
+                follow("the flour", [&] { return k->bowlFlour->getNumberOfRunningActions() > 0 ||
+                                                 k->bowlFlour->getOpacity() > 0; });
+            } else {
+                p.addFlour(); // no hand after the third egg
+            }
+            if (missFirst) miss(k->blender, Vec2(600, 500));
+            follow("the blender", [&] { return k->bowlPaste->getOpacity() == 255; }, 0, 40,
+                   [&] { return k->blender->getTag() == CakeMaking::kHeld; });
+            p.waitForTheReadyBowl();
+            follow("the pour", [&] { return k->mouldPastes[cake]->getOpacity() > 0; });
+            p.close();
+        }
+}
+
 TEST_F(Kitchen, NothingAnswersATouchInTheFirstSecond) {
     const Vec2 settings = k->toolbar.settingsSlot;
     const Vec2 knob = k->stoveKnob->getPosition();
@@ -151,7 +244,7 @@ TEST_F(Kitchen, TheKnobAndThePlacedPanAnswerOnce) {
 // A tool dropped outside its target comes back in 0.5 s, and the hint for it starts 0.5 s after the
 // drop. Played through the whole kitchen, missing every tool once before dropping it right.
 TEST_F(Kitchen, EveryMissedDropComesBackWithItsHint) {
-    const Vec2 toolHint(387, 206), eggHint(387, 225);
+    const Vec2 toolHint(387, 206);
     struct Miss {
         const char* tool;
         Sprite* grab;      // what the finger picks up
@@ -213,7 +306,7 @@ TEST_F(Kitchen, EveryMissedDropComesBackWithItsHint) {
 
     for (int i = 0; i < 3; ++i) {
         waitIdle(k->eggInHand);
-        checkMiss({"egg", k->eggs[i], k->eggInHand, true, Vec2(150, 300), eggHint});
+        checkMiss({"egg", k->eggs[i], k->eggInHand, true, Vec2(150, 300), k->eggs[i]->getPosition()}); // on that egg
         breakEgg(i);
     }
     waitIdle(k->flourBag);
@@ -325,7 +418,7 @@ TEST_F(Kitchen, TheMeltCompletesOnThe102ndMoveInsideTheStirringArea) {
     expectSwitchAt(t, 1.5, [&] { return std::abs(k->bowl->getPositionX() - 379.f) < 0.01f; }, "bowl in view");
     expectNear(k->eggs[0]->getPosition(), Vec2(366.5f, 208), "1st egg");
     EXPECT_TRUE(hintShowing());
-    expectNear(hintFrom(), Vec2(387, 225), "egg hint");
+    expectNear(hintFrom(), Vec2(366.5f, 208), "egg hint, on the 1st egg");
     const auto prompt = effectTimes("Mix the eggs the batter.mp3", t);
     EXPECT_NEAR(prompt.first, 1.5, 1e-4);
     stepTo(t, 3.7);
@@ -407,7 +500,7 @@ TEST_F(Kitchen, EggsComeOneAtATimeAndTheThirdHasNoHint) {
     const double t2 = completed;
     EXPECT_EQ(k->eggsBroken, 2);
     expectSwitchAt(t2, 1.8, [&] { return hintShowing(); }, "hint for the third egg");
-    expectNear(hintFrom(), Vec2(387, 225), "egg hint start");
+    expectNear(hintFrom(), Vec2(377, 254), "egg hint, on the 3rd egg");
 
     breakEgg(2);
     const double t3 = completed;
@@ -426,6 +519,40 @@ TEST_F(Kitchen, EggsComeOneAtATimeAndTheThirdHasNoHint) {
 // The pan, the butter dish, the flour bag and the blender wait just below the screen until their step.
 // A finger anywhere along the bottom edge of the screen must not pick one up early (a blender taken
 // before the flour would mix an empty bowl and never come back).
+// An egg caught while the kitchen still slides (1.0 to 1.5 s after the melt) and broken at once stays
+// broken: once the kitchen has settled, its place on the dish is empty, a finger there picks nothing
+// up, and the bowl has one yolk.
+TEST_F(Kitchen, AnEggBrokenWhileTheKitchenSlidesStaysBroken) {
+    ready();
+    turnGas();
+    placePan();
+    addButter();
+    melt();
+    const double melted = completed;
+    stepTo(melted, 1.25); // half way through the shift
+    Sprite* egg = k->eggs[0];
+    const Vec2 caught = egg->getPosition();
+    ASSERT_LT(caught.x, 768.f) << "the egg is coming into view";
+    ASSERT_GT(caught.x, 400.f) << "the egg is still sliding";
+    dragTo(caught, autoplay::kitchen::eggDropPoint(), 3);
+    up(autoplay::kitchen::eggDropPoint());
+    ASSERT_EQ(k->eggsBroken, 1);
+    stepTo(melted, 1.6);
+    waitIdle(k->eggInHand);
+    wait(1.0);
+
+    // Where the 1st egg sat on the dish once the kitchen settled (the 2nd and 3rd are still there).
+    const Vec2 dishPlace(1134.5f - 768.f, 208.f);
+    expectNear(k->eggs[1]->getPosition(), Vec2(1195.5f - 768.f, 228.5f), "the 2nd egg on the dish");
+    EXPECT_FALSE(egg->isVisible() && egg->getBoundingBox().containsPoint(dishPlace)) << "the broken egg is back";
+    drop(dishPlace + Vec2(0, -30), autoplay::kitchen::eggDropPoint());
+    wait(2.5);
+    EXPECT_EQ(k->eggsBroken, 1) << "the same egg broke twice";
+    int yolks = 0;
+    for (Sprite* yolk : k->yolks) yolks += yolk->getOpacity() > 0 ? 1 : 0;
+    EXPECT_EQ(yolks, 1);
+}
+
 TEST_F(Kitchen, ToolsWaitingBelowTheScreenAreOutOfReach) {
     auto sweepBottomEdge = [&](const char* stage) {
         SCOPED_TRACE(stage);
@@ -636,7 +763,7 @@ TEST_F(Kitchen, BuildsTheLayout) {
     expectNear(k->flourParticle->getPosition(), CakeMaking::kParkingPoint, "flour dust parked");
     EXPECT_EQ(k->burnParticle, nullptr) << "no flame before the gas is on";
     EXPECT_EQ(k->hintHand->getLocalZOrder(), 110);
-    expectNear(k->hintHand->getPosition(), Vec2(439, 499), "first hint beside the knob");
+    expectNear(k->hintHand->getPosition(), Vec2(402, 538), "first hint, its fingertip on the knob");
     EXPECT_EQ(k->getScaleY(), 0.75f);
     EXPECT_EQ(k->getScaleX(), 1.f);
     EXPECT_EQ(k->toolbar.toolbarMenu->getLocalZOrder(), 110);

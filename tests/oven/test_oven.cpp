@@ -1,6 +1,6 @@
 // The oven: what it builds for each cake, baking each cake through taps only with the timeline on the
-// frame clock, the taps that come too early or too late, the hint hand (including a hint that was
-// pending when a tap came), the toolbar, and a build without its art.
+// frame clock, the taps that come too early or too late, the hint hand (and no hint for a step
+// already done), the toolbar, and a build without its art.
 #include "OvenFixture.h"
 
 #include "workshop/CakeDecore.h"
@@ -288,6 +288,24 @@ TEST_F(OvenTest, BakesEachCakeThroughTapsOnlyAndGoesOnToDecorating) {
     }
 }
 
+// Next, tapped as soon as it shows, cuts no sound: "Oh well! The base is ready!" (3.06 s from 6.5 s),
+// the stars' sound (1.07 s from 7.5 s) and the click itself are heard to their ends over the
+// decorating table.
+TEST_F(OvenTest, NextLetsTheSpokenLineTheStarsAndTheClickFinish) {
+    start(3);
+    openCloseAndBake();
+    ASSERT_TRUE(h().stepUntil([&] { return oven->nextButton->isVisible(); }, 8 * 60));
+    const double tapped = tapOn(oven->nextButton);
+    ASSERT_NE(game->layer<CakeDecore>(), nullptr);
+    h().advance(3.0);
+    for (const char* file : {"Oh Well the base is ready.mp3", "oven_ready.mp3", "particle.mp3", "btn.mp3"}) {
+        const auto played = audio().effectsPlayed(file);
+        ASSERT_FALSE(played.empty()) << file;
+        EXPECT_LE(played.back().time, tapped) << file;
+        EXPECT_LT(game_test::effectCutAt(audio(), played.back().handle), 0.0) << file << " was cut";
+    }
+}
+
 TEST_F(OvenTest, TheOpenDoorWaitsForTheTray) {
     start(1);
     const double opened = tapOn(oven->ovenDoorClosed);
@@ -426,7 +444,7 @@ TEST_F(OvenTest, TheHintHandFollowsTheSteps) {
     stepToJustBefore(closed + 0.3);
     expectOut("until the dial's hint");
     h().step();
-    expectBlinkAt({704, 575}, "beside the dial");
+    expectBlinkAt({662, 590}, "on the dial");
     h().advance(0.5);
     tapOn(oven->timerDial);
     expectOut("after the dial's tap");
@@ -434,34 +452,57 @@ TEST_F(OvenTest, TheHintHandFollowsTheSteps) {
     expectOut("after baking");
 }
 
-TEST_F(OvenTest, AHintPendingAtATapStillShows) {
-    // The dial tapped before its hint came: the tap hides the hand, and the hint still starts at its
-    // time and blinks through the baking.
+// A player who taps where the blinking hand points: the closed door, the open door and the dial each
+// take that tap, and the cake bakes.
+TEST_F(OvenTest, ATapWhereTheHandPointsDoesTheStep) {
+    start(1);
+    auto tapTheHand = [&](const char* what) {
+        Sprite* hand = oven->hintHand;
+        auto shown = [&] {
+            const Vec2 at = hand->getPosition();
+            return hand->getOpacity() == 255 && at.x >= 0 && at.x <= 768 && at.y >= 0 && at.y <= 1024;
+        };
+        ASSERT_TRUE(h().stepUntil(shown, 3 * 60)) << what;
+        tapAt(hand->getPosition());
+    };
+    tapTheHand("the closed door");
+    EXPECT_EQ(oven->ovenDoorClosed->getTag(), OwenView::kDone) << "the door did not open";
+    tapTheHand("the open door");
+    EXPECT_EQ(oven->ovenDoorOpen->getTag(), OwenView::kDone) << "the door did not close";
+    tapTheHand("the dial");
+    EXPECT_EQ(oven->timerDial->getTag(), OwenView::kDone) << "the dial did not turn";
+    h().advance(7.0);
+    EXPECT_EQ(oven->bakedCakes[1]->getOpacity(), 255);
+}
+
+// A hint whose step is done never shows. The dial tapped in the 0.1 s between its tag and its hint:
+// no hand beside the spent dial, through the baking and after it. The closed door tapped before the
+// first hint: no hand on the door that is gone, and the open door's hint at its own time.
+TEST_F(OvenTest, AHintWhoseStepIsDoneNeverShows) {
+    auto handSeen = [&] { return oven->hintHand->isVisible() && oven->hintHand->getOpacity() > 0; };
     start(2);
     const double opened = tapOn(oven->ovenDoorClosed);
     const double closed = tapAtTime(oven->ovenDoorOpen->getPosition(), opened + 1.0 + kFrame);
     const double dial = tapAtTime(oven->timerDial->getPosition(), closed + 0.2 + kFrame);
     ASSERT_LT(dial, closed + 0.3);
-    EXPECT_EQ(oven->hintHand->getOpacity(), 0);
-    stepToJustBefore(closed + 0.3);
-    h().step();
-    expectNear(oven->hintHand->getPosition(), {704, 575}, "beside the dial");
-    EXPECT_EQ(oven->hintHand->getNumberOfRunningActions(), 1u);
-    h().advance(3.0);
-    EXPECT_EQ(oven->hintHand->getNumberOfRunningActions(), 1u);
+    ASSERT_EQ(oven->timerDial->getTag(), OwenView::kDone);
+    double seenAt = -1.0;
+    while (since(dial) < 10.0 && seenAt < 0) {
+        h().step();
+        if (handSeen()) seenAt = since(dial);
+    }
+    EXPECT_LT(seenAt, 0.0) << "the hand showed beside the spent dial " << seenAt << " s after the tap";
 
-    // The closed door tapped before the first hint came: the first hint still shows, at its own time
-    // and place, and the open door's hint asked for meanwhile (same key) keeps that time.
     start(2);
     const double early = tapAtTime(oven->ovenDoorClosed->getPosition(), built + 0.1);
     ASSERT_LT(early, built + 0.2);
-    EXPECT_EQ(oven->hintHand->getOpacity(), 0);
-    stepToJustBefore(built + 0.2);
+    ASSERT_EQ(oven->ovenDoorClosed->getTag(), OwenView::kDone);
+    stepToJustBefore(early + 1.0);
+    EXPECT_FALSE(handSeen()) << "a hand before the open door's hint";
     h().step();
-    expectNear(oven->hintHand->getPosition(), {364, 377}, "the first hint, on the closed door");
-    EXPECT_EQ(oven->hintHand->getNumberOfRunningActions(), 1u);
-    h().advance(early + 1.2 - h().now());
-    expectNear(oven->hintHand->getPosition(), {364, 377}, "no second hint");
+    h().step();
+    EXPECT_TRUE(handSeen()) << "the open door's hint";
+    expectNear(oven->hintHand->getPosition(), {396, 145}, "on the open door");
     EXPECT_EQ(oven->hintHand->getNumberOfRunningActions(), 1u);
 }
 

@@ -130,6 +130,27 @@ TEST_F(CakeReadyTest, HomeWaitsForTheSavePopupThenLeavesForTheMainMenu) {
     EXPECT_NE(game->layer<MainScreen>(), nullptr) << "the main menu after a 0.5 s fade";
 }
 
+// Home at once, then play at once: the victory sound (2.66 s) is still ringing when the main menu's
+// play button is pressed, and it is heard to its end over the fade to the cake selection, as is the
+// play button's click.
+TEST_F(CakeReadyTest, HomeThenPlayLetTheVictorySoundFinish) {
+    CakeReady* ready = dressAndFinish(2);
+    ASSERT_NE(ready, nullptr);
+    const auto victory = game->audio().effectsPlayed("word complite win sound.mp3");
+    ASSERT_EQ(victory.size(), 1u);
+    const size_t before = effects("btn.mp3");
+    press(ready->homeButton);
+    ASSERT_TRUE(h().stepUntil([&] { return game->layer<MainScreen>() != nullptr; }, 60));
+    MainScreen* menu = game->layer<MainScreen>();
+    h().tap(menu, menu->playButton()->getPosition());
+    const auto clicks = game->audio().effectsPlayed("btn.mp3");
+    ASSERT_EQ(clicks.size(), before + 2) << "home's click and play's click";
+    ASSERT_LT(clicks.back().time - victory[0].time, 2.0) << "play came while the victory sound was ringing";
+    h().advance(2.0);
+    EXPECT_LT(game_test::effectCutAt(game->audio(), victory[0].handle), 0.0) << "the victory sound was cut";
+    EXPECT_LT(game_test::effectCutAt(game->audio(), clicks.back().handle), 0.0) << "the click was cut";
+}
+
 TEST_F(CakeReadyTest, ASecondCakeUsesTheCachedConfetti) {
     SkeletonData::clearCache();
     CakeReady::clearSkeletonCache();

@@ -1,10 +1,16 @@
 // The hand-over from the cream table: decorated there (cream, pattern, one decorative), its next button
 // writes the decoratives picture and 1.5 s later the sticker table stands in its place, drawing the
-// same cream and pattern and that picture over the cake.
+// same cream and pattern and that picture over the cake. When that picture cannot be written (a full
+// disk), the next table draws no decoratives rather than an earlier cake's.
 #include "StickerFixture.h"
 
 #include "shell/GameState.h"
 #include "workshop/CakeDecore.h"
+
+#include <csignal>
+#include <filesystem>
+
+#include <sys/resource.h>
 
 using namespace engine;
 
@@ -35,4 +41,72 @@ TEST(StickerFromCreamTable, TheDecoratedCakeArrivesAtTheStickerTable) {
     ASSERT_NE(table->decorSnapshot, nullptr);
     EXPECT_EQ(table->decorSnapshot->getFileName(), decor);
     EXPECT_TRUE(Director::getInstance().getEventDispatcher().isEnabled()) << "the table takes touches";
+}
+
+// A disk that takes no more bytes while the decoratives picture is written: the process's file size
+// limit at 0 (as root too), so every write of the picture fails as on a full disk.
+class FullDisk {
+public:
+    FullDisk() {
+        ::getrlimit(RLIMIT_FSIZE, &_old);
+        _oldHandler = std::signal(SIGXFSZ, SIG_IGN); // a write past the limit fails instead of killing
+        struct rlimit none = _old;
+        none.rlim_cur = 0;
+        ::setrlimit(RLIMIT_FSIZE, &none);
+    }
+    ~FullDisk() {
+        ::setrlimit(RLIMIT_FSIZE, &_old);
+        std::signal(SIGXFSZ, _oldHandler);
+    }
+
+private:
+    struct rlimit _old {};
+    void (*_oldHandler)(int) = nullptr;
+};
+
+TEST(StickerFromCreamTable, ADecoratedCakeWhosePictureCannotBeWrittenShowsNoEarlierCakesDecoratives) {
+    game_test::GameHarness game;
+    harness::Harness& h = game.h();
+    const std::string decor = h.writableDir() + CakeDecore::kTreeFile;
+    // Decorates cake `cake` with one decorative and presses next; true when the picture was written.
+    auto decorate = [&](int cake, int decorative) {
+        selectedCake = cake;
+        Director::getInstance().replaceScene(CakeDecore::createScene());
+        h.step();
+        auto* deco = game.layer<CakeDecore>();
+        EXPECT_NE(deco, nullptr);
+        if (!deco) return false;
+        h.advance(0.6);
+        deco->ApplyIteam(5, 2); // cream 2
+        h.advance(CakeDecore::kRevealSeconds + 0.2);
+        deco->ApplyIteam(7, 1); // pattern 1
+        deco->ApplyIteam(13, decorative);
+        h.advance(1.2);
+        EXPECT_TRUE(deco->nextButton->isVisible());
+        h.tap(deco->categoryMenu, deco->nextButton->getPosition());
+        const bool written = h.stepUntil([&] { return h.logged("filepath : " + decor) || h.logged("CakeDecore: could not write " + decor); }, 60);
+        EXPECT_TRUE(written);
+        return h.logged("filepath : " + decor);
+    };
+
+    // The first cake's picture is written and drawn on its table.
+    ASSERT_TRUE(decorate(1, 3));
+    h.advance(1.6);
+    auto* first = game.layer<CakeDecoreWithSicker>();
+    ASSERT_NE(first, nullptr);
+    ASSERT_NE(first->decorSnapshot, nullptr);
+    EXPECT_EQ(first->decorSnapshot->getFileName(), decor);
+
+    // The next cake on a full disk: its picture fails, and its table shows no decoratives at all.
+    h.clearLog();
+    {
+        FullDisk full;
+        EXPECT_FALSE(decorate(2, 5));
+    }
+    EXPECT_FALSE(std::filesystem::exists(decor)) << "the earlier cake's picture is gone";
+    h.advance(1.6);
+    auto* second = game.layer<CakeDecoreWithSicker>();
+    ASSERT_NE(second, nullptr);
+    EXPECT_NE(second, first);
+    EXPECT_EQ(second->decorSnapshot, nullptr);
 }

@@ -259,7 +259,7 @@ TEST_F(StickerTable, TheTagIsDraggedAndTurned) {
     EXPECT_GT(std::find(kids.begin(), kids.end(), tag) - kids.begin(),
               std::find(kids.begin(), kids.end(), table->dollSprite) - kids.begin());
 
-    // Four turns to the left: -40 degrees; a turn sets the category to birthday tags.
+    // Four turns to the left: -40 degrees.
     for (int i = 0; i < 4; ++i) {
         press(table->rotateLeftButton);
         h().advance(0.2);
@@ -268,7 +268,6 @@ TEST_F(StickerTable, TheTagIsDraggedAndTurned) {
     press(table->rotateRightButton);
     h().advance(0.2);
     EXPECT_NEAR(tag->getRotation(), -30.f, 0.01f);
-    EXPECT_EQ(table->currentCategory, CakeDecoreWithSicker::kStickerTag);
 
     // A new tag goes back to the cake's tag point, upright.
     open(table->tagButton);
@@ -276,6 +275,43 @@ TEST_F(StickerTable, TheTagIsDraggedAndTurned) {
     expectAt(tag, Vec2(385, 766), "new tag at the tag point");
     EXPECT_EQ(tag->getRotation(), 0.f);
     EXPECT_EQ(tag->getFileName(), "birthday_tag_3.png");
+}
+
+// A turn of the tag leaves the open category alone: with the doll strip (cake 1) or the photo strip
+// (cake 3) open, a turn and then a thumbnail put that doll or photo on the cake, and the tag keeps its
+// picture and its angle.
+TEST_F(StickerTable, ATurnOfTheTagLeavesTheOpenCategoryAlone) {
+    struct Row {
+        int cake;
+        MenuItemImage* CakeDecoreWithSicker::*category;
+        ui::Button* (CakeDecoreWithSicker::*thumbs)[CakeDecoreWithSicker::kThumbCount];
+        Sprite* CakeDecoreWithSicker::*item;
+        const char* image;
+    };
+    const Row rows[] = {
+        {1, &CakeDecoreWithSicker::dollButton, &CakeDecoreWithSicker::dollThumbs, &CakeDecoreWithSicker::dollSprite,
+         "s_1_d_3.png"},
+        {3, &CakeDecoreWithSicker::photoButton, &CakeDecoreWithSicker::photoThumbs,
+         &CakeDecoreWithSicker::photoSprite, "s_3_d_3.png"},
+    };
+    for (const Row& r : rows) {
+        SCOPED_TRACE(r.cake);
+        start(r.cake);
+        open(table->tagButton);
+        choose(table->tagThumbs, 2);
+        close();
+        open(table->*r.category);
+        ASSERT_TRUE(table->rotateRightButton->isVisible()) << "the turn buttons stay once shown";
+        press(table->rotateRightButton);
+        h().advance(0.3);
+        choose(table->*r.thumbs, 3);
+        Sprite* item = table->*r.item;
+        EXPECT_TRUE(item->isVisible());
+        EXPECT_EQ(item->getOpacity(), 255);
+        EXPECT_EQ(item->getFileName(), r.image);
+        EXPECT_EQ(table->tagSprite->getFileName(), "birthday_tag_2.png") << "the thumbnail became a tag";
+        EXPECT_NEAR(table->tagSprite->getRotation(), 10.f, 0.01f);
+    }
 }
 
 TEST_F(StickerTable, ATouchThatStartsOutsideTheTagMovesNothing) {
@@ -314,8 +350,10 @@ TEST_F(StickerTable, DollAndPhotoStayWhereTheyAreShown) {
         int category;
         Vec2 grab; // a point on the item and off the tag's box
     };
-    for (const Row& r : {Row{1, CakeDecoreWithSicker::kDollTag, Vec2(379.5f, 1050)},
-                         Row{3, CakeDecoreWithSicker::kPhotoTag, Vec2(382, 500)}}) {
+    // The doll's head; the photo's box just below the tag's (the photo stands on the cake's front face,
+    // nearly all of it under the invisible tag's box at its build place).
+    for (const Row& r : {Row{1, CakeDecoreWithSicker::kDollTag, Vec2(379.5f, 975)},
+                         Row{3, CakeDecoreWithSicker::kPhotoTag, Vec2(382, 515)}}) {
         SCOPED_TRACE(r.cake);
         start(r.cake);
         const bool doll = r.category == CakeDecoreWithSicker::kDollTag;

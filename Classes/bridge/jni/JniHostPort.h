@@ -6,6 +6,7 @@
 
 #include "bridge/NativeInterface.h"
 #include "bridge/jni/HostClasses.h"
+#include "engine/platform/android/JavaText.h"
 
 #include <jni.h>
 
@@ -42,5 +43,5 @@ private:
 
 // Text conversions between UTF-8 and Java strings (UTF-16), so text outside the Basic Multilingual
 // Plane and embedded NULs survive the crossing (the JNI "UTF" calls use a modified encoding).
-jstring newJavaString(JNIEnv* env, const std::string& utf8);
-std::string fromJavaString(JNIEnv* env, jstring text);
+inline jstring newJavaString(JNIEnv* env, const std::string& utf8) { return engine::android::toJavaString(env, utf8); }
+inline std::string fromJavaString(JNIEnv* env, jstring text) { return engine::android::fromJavaString(env, text); }

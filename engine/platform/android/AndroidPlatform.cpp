@@ -1,13 +1,18 @@
 // The engine side of the host's GLSurfaceView (com.quorvane.engine.GameRenderer): start-up, frames,
-// touches, pause and resume, the message box and the platform log. Every native here runs on the GL
+// touches, pause and resume, the message box and the platform log, and the seams installed before
+// the game starts (packaged files, writable folder, sound, fonts). Every native here runs on the GL
 // thread (the host queues its events there), which is the engine's main thread.
 #include "engine/platform/android/AndroidPlatform.h"
 
+#include "engine/audio/AudioEngine.h"
+#include "engine/base/FileUtils.h"
 #include "engine/base/Log.h"
 #include "engine/core/Application.h"
 #include "engine/core/Director.h"
 #include "engine/core/TextureCache.h"
+#include "engine/nodes/FontSource.h"
 #include "engine/platform/GLView.h"
+#include "engine/platform/android/JavaClasses.h"
 #include "engine/render/GLRenderer.h"
 
 #include <android/log.h>
@@ -50,8 +55,8 @@ public:
         }
         jmethodID method = env->GetStaticMethodID(cls, "showMessageBox", "(Ljava/lang/String;Ljava/lang/String;)V");
         if (method) {
-            jstring jTitle = env->NewStringUTF(title.c_str());
-            jstring jText = env->NewStringUTF(text.c_str());
+            jstring jTitle = toJavaString(env, title);
+            jstring jText = toJavaString(env, text);
             env->CallStaticVoidMethod(cls, method, jTitle, jText);
             env->DeleteLocalRef(jTitle);
             env->DeleteLocalRef(jText);
@@ -67,11 +72,47 @@ private:
 std::unique_ptr<GLRenderer> g_renderer;
 Application* g_app = nullptr;
 bool g_launched = false;
+int g_surfacesCreated = 0;
 std::chrono::steady_clock::time_point g_lastFrame;
+
+jclass g_folders = nullptr;
+jmethodID g_filesFolder = nullptr;
+
+// Before the game's start-up entry runs: everything the game reads, writes and hears goes through
+// the host from here on.
+void installSeams() {
+    FileUtils& files = FileUtils::getInstance();
+    files.setPackagedFiles(createAssetPackagedFiles());
+    files.setWritableFolderSource(askFilesFolder);
+    AudioEngine::setBackend(createHostAudioBackend());
+    // Labels take the shipped font: createDefaultFontSource() below.
+}
 
 } // namespace
 
 JavaVM* javaVM() { return g_vm; }
+
+} // namespace android
+
+// No fontconfig on a phone: every family is the font shipped with the packaged files.
+std::unique_ptr<FontSource> createDefaultFontSource() { return createShippedFontSource(); }
+
+namespace android {
+
+void bindAppFolders(JNIEnv* env) {
+    g_folders = findEngineClass(env, kAppFoldersClass);
+    g_filesFolder = findStaticMethod(env, g_folders, kAppFoldersClass, "filesFolder", "()Ljava/lang/String;");
+}
+
+std::string askFilesFolder() {
+    JNIEnv* env = threadEnv();
+    if (!env || !g_filesFolder) return {};
+    auto folder = static_cast<jstring>(env->CallStaticObjectMethod(g_folders, g_filesFolder));
+    if (clearException(env, "AppFolders.filesFolder")) return {};
+    std::string path = fromJavaString(env, folder);
+    if (folder) env->DeleteLocalRef(folder);
+    return path;
+}
 
 void setMessageBoxClass(const char* className) { g_messageBoxClass = className ? className : ""; }
 
@@ -87,13 +128,31 @@ JNIEXPORT jint JNI_OnLoad(JavaVM* vm, void*) {
     g_vm = vm;
     // The engine's log goes to the platform log.
     setLogSink([](const std::string& line) { __android_log_write(ANDROID_LOG_DEBUG, "Tovanelle", line.c_str()); });
+    // The engine's Java classes are found now, with the class loader of the app that loaded us (a
+    // thread attached later would only see the system's classes).
+    JNIEnv* env = nullptr;
+    if (vm->GetEnv(reinterpret_cast<void**>(&env), JNI_VERSION_1_6) != JNI_OK) return JNI_ERR;
+    bindPackagedAssets(env);
+    bindAppFolders(env);
+    bindAudioPlayers(env);
     return JNI_VERSION_1_6;
 }
 
-// The surface exists (first time) or changed size / was made again (later times).
+// A GL context was made for the surface. The first one is the one the game starts in; a later one
+// means the old context (and every texture in it) is gone, which the host avoids by keeping its
+// context over pauses.
+JNIEXPORT void JNICALL Java_com_quorvane_engine_GameRenderer_nativeOnSurfaceCreated(JNIEnv*, jclass) {
+    if (++g_surfacesCreated > 1)
+        log("the GL context was made again (%d times); pictures made in the old one are lost", g_surfacesCreated);
+}
+
+// The surface exists (first time) or changed size (later times).
 JNIEXPORT void JNICALL Java_com_quorvane_engine_GameRenderer_nativeInit(JNIEnv* env, jclass, jint width, jint height) {
     Director& director = Director::getInstance();
-    if (!g_app) g_app = tovanelleAndroidAppInit(env);
+    if (!g_app) {
+        installSeams();
+        g_app = tovanelleAndroidAppInit(env);
+    }
     if (!g_app) return;
     if (!g_renderer) {
         g_app->initGLContextAttrs();
@@ -136,15 +195,19 @@ JNIEXPORT void JNICALL Java_com_quorvane_engine_GameRenderer_nativeTouch(JNIEnv*
     view->queueTouch(phases[phase], int(id), Vec2(x, y));
 }
 
+// The activity paused: the game stops its frames, and the platform holds the sound (an Android app
+// keeps playing in the background unless it pauses its players).
 JNIEXPORT void JNICALL Java_com_quorvane_engine_GameRenderer_nativeOnPause(JNIEnv*, jclass) {
-    if (g_app && g_launched) g_app->applicationDidEnterBackground();
+    if (!g_app || !g_launched) return;
+    g_app->applicationDidEnterBackground();
+    AudioEngine::pauseAll();
 }
 
 JNIEXPORT void JNICALL Java_com_quorvane_engine_GameRenderer_nativeOnResume(JNIEnv*, jclass) {
-    if (g_app && g_launched) {
-        g_lastFrame = std::chrono::steady_clock::now();
-        g_app->applicationWillEnterForeground();
-    }
+    if (!g_app || !g_launched) return;
+    g_lastFrame = std::chrono::steady_clock::now();
+    AudioEngine::resumeAll();
+    g_app->applicationWillEnterForeground();
 }
 
 } // extern "C"

@@ -1,11 +1,19 @@
 // The Android platform: the JNI glue between the host's GL surface (GameRenderer's natives) and the
-// engine. Only an Android build compiles this folder.
+// engine, and the platform's seams: packaged files from the app package's assets, the writable
+// folder asked of the host (its files folder), sound through the host's players, labels in the font
+// shipped with the packaged files. Only the Android library compiles this folder (on a device, and
+// for the host's architecture in the embedded-JVM suite).
 #pragma once
 
 #include <jni.h>
 
+#include <memory>
+#include <string>
+
 namespace engine {
 class Application;
+class AudioBackend;
+class PackagedFiles;
 namespace android {
 
 // The JVM the library was loaded into (set in JNI_OnLoad).
@@ -13,6 +21,15 @@ JavaVM* javaVM();
 // The app's Java class whose static showMessageBox(String title, String text) shows the native
 // message box ("a/b/C" form); without one, message boxes are skipped.
 void setMessageBoxClass(const char* className);
+
+// The seams' Android implementations (bound to their Java classes in JNI_OnLoad).
+std::unique_ptr<PackagedFiles> createAssetPackagedFiles();
+std::unique_ptr<AudioBackend> createHostAudioBackend();
+void bindPackagedAssets(JNIEnv* env);
+void bindAudioPlayers(JNIEnv* env);
+void bindAppFolders(JNIEnv* env);
+// The host's files folder (AppFolders.filesFolder), "" when the host has none.
+std::string askFilesFolder();
 
 } // namespace android
 } // namespace engine

@@ -1,6 +1,6 @@
 // The desktop platform: one SDL2 window with an OpenGL ES 2 context made through EGL, the mouse's left
-// button as the single touch, the window resizable (the frame follows it, the design resolution is
-// stretched over it), SDL message boxes, and SDL_mixer audio.
+// button as the single touch, the window resizable in the design's shape (the frame follows it, the
+// design resolution is stretched over it), SDL message boxes, and SDL_mixer audio.
 #include "engine/platform/desktop/DesktopPlatform.h"
 
 #include "engine/audio/AudioEngine.h"
@@ -15,6 +15,17 @@
 #include <GLES2/gl2.h>
 #include <SDL.h>
 #include <dlfcn.h>
+
+#if defined(__SANITIZE_ADDRESS__)
+#define TOVANELLE_LSAN 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define TOVANELLE_LSAN 1
+#endif
+#endif
+#if TOVANELLE_LSAN
+#include <sanitizer/lsan_interface.h>
+#endif
 
 #include <algorithm>
 #include <cmath>
@@ -223,6 +234,8 @@ private:
         log("desktop: %s, %s", reinterpret_cast<const char*>(glGetString(GL_VERSION)),
             reinterpret_cast<const char*>(glGetString(GL_RENDERER)));
         int w = width, h = height;
+        SDL_GetWindowSize(_window, &_windowSize[0], &_windowSize[1]);
+        _openAspect = float(std::max(1, _windowSize[0])) / float(std::max(1, _windowSize[1]));
         SDL_GL_GetDrawableSize(_window, &w, &h);
         GLView::setFrameSize(float(w), float(h));
         return true;
@@ -238,6 +251,7 @@ private:
             case SDL_WINDOWEVENT_SIZE_CHANGED: {
                 _presentAgain = true;
                 if (_renderer) _renderer->invalidateFrame(); // the window's buffer is new
+                if (keepShape(e.window.data1, e.window.data2)) break; // the right shape comes next
                 int w = e.window.data1, h = e.window.data2;
                 SDL_GL_GetDrawableSize(_window, &w, &h);
                 // Exact fit: the design keeps its size, the scale follows the window.
@@ -288,6 +302,44 @@ private:
         }
     }
 
+    // The window keeps the shape of the design it shows (or, before there is one, the shape it opened
+    // with): a window the user resized to another shape is given back that shape, the side the user
+    // changed more kept and the other adjusted, within the screen. Exact fit then stretches nothing
+    // out of proportion. True when the window was asked for another size. A window manager that
+    // refuses the size (a tiling one) has the last word: the same wrong size coming back within a
+    // second of the request is kept, not fought.
+    bool keepShape(int width, int height) {
+        const Size design = getDesignResolutionSize();
+        const float aspect = design.width > 0 && design.height > 0 ? design.width / design.height : _openAspect;
+        const int lastW = _windowSize[0], lastH = _windowSize[1];
+        if (width <= 0 || height <= 0 || aspect <= 0.f) return false;
+        const bool fits = std::abs(float(width) - float(height) * aspect) <= 1.5f ||
+                          std::abs(float(height) - float(width) / aspect) <= 1.5f;
+        const bool refused = width == _askedFrom[0] && height == _askedFrom[1] && SDL_GetTicks() - _askedAt < 1000;
+        if (fits || refused) {
+            _windowSize[0] = width;
+            _windowSize[1] = height;
+            return false;
+        }
+        const float changedW = std::abs(float(width - lastW)) / float(std::max(1, lastW));
+        const float changedH = std::abs(float(height - lastH)) / float(std::max(1, lastH));
+        float w = float(width), h = float(height);
+        if (changedW >= changedH) h = w / aspect;
+        else w = h * aspect;
+        SDL_Rect usable;
+        if (SDL_GetDisplayUsableBounds(std::max(0, SDL_GetWindowDisplayIndex(_window)), &usable) == 0 && usable.w > 0 &&
+            usable.h > 0 && (w > float(usable.w) || h > float(usable.h))) {
+            const float fit = std::min(float(usable.w) / w, float(usable.h) / h);
+            w *= fit;
+            h *= fit;
+        }
+        _askedFrom[0] = width;
+        _askedFrom[1] = height;
+        _askedAt = SDL_GetTicks();
+        SDL_SetWindowSize(_window, std::max(1, int(std::lround(w))), std::max(1, int(std::lround(h))));
+        return true;
+    }
+
     void cancelTouch() {
         _mouseDown = false;
         SDL_CaptureMouse(SDL_FALSE);
@@ -314,9 +366,26 @@ private:
     bool _framesShown = false;
     bool _mouseDown = false;
     bool _handlingResize = false;
+    int _windowSize[2] = {0, 0}; // the window's size (points) the last time it had the right shape
+    float _openAspect = 0.75f;
+    int _askedFrom[2] = {-1, -1}; // the wrong size last given back its shape, and when
+    uint32_t _askedAt = 0;
 };
 
 } // namespace
+
+// Runs `f` with the leak checker off for what it allocates (under AddressSanitizer; as it is else).
+template <typename F>
+auto withoutLeakChecks(F f) {
+#if TOVANELLE_LSAN
+    __lsan_disable();
+    auto result = f();
+    __lsan_enable();
+    return result;
+#else
+    return f();
+#endif
+}
 
 // SDL loads the X11 and D-Bus client libraries itself and unloads them again at exit, although both
 // keep process-wide state (connections, caches) that is never freed. Loading them once more, never to
@@ -337,8 +406,12 @@ bool installDesktopPlatform(const PlatformOptions& options) {
             return false;
         }
         g_sdlVideo = true;
-        // Loaded once for the process: windows come and go without unloading the GL driver.
-        if (SDL_GL_LoadLibrary(nullptr) != 0) log("desktop: no GL library: %s", SDL_GetError());
+        // Loaded once for the process: windows come and go without unloading the GL driver. What SDL
+        // keeps for it (its EGL state) is freed only with the library, which Mesa's driver must outlive
+        // (unloading the driver strands what it keeps for the process), so it is never freed: the leak
+        // checker is told to ignore what this one call allocates, and nothing else.
+        const bool loaded = withoutLeakChecks([] { return SDL_GL_LoadLibrary(nullptr) == 0; });
+        if (!loaded) log("desktop: no GL library: %s", SDL_GetError());
     }
     const int w = options.windowWidth, h = options.windowHeight;
     GLView::setFactory([w, h](const std::string& title) -> GLView* { return DesktopView::create(title, w, h); });

@@ -8,7 +8,9 @@ import javax.microedition.khronos.opengles.GL10;
 /** Drives the game's frames on the GL thread; the natives live in the engine's Android glue. */
 public final class GameRenderer implements GLSurfaceView.Renderer {
     @Override
-    public void onSurfaceCreated(GL10 unused, EGLConfig config) {}
+    public void onSurfaceCreated(GL10 unused, EGLConfig config) {
+        nativeOnSurfaceCreated();
+    }
 
     @Override
     public void onSurfaceChanged(GL10 unused, int width, int height) {
@@ -20,6 +22,9 @@ public final class GameRenderer implements GLSurfaceView.Renderer {
         nativeRender();
     }
 
+    /** A GL context was made for the surface (a second one means the first was lost). */
+    public static native void nativeOnSurfaceCreated();
+    /** The surface exists or changed size. */
     public static native void nativeInit(int width, int height);
     public static native void nativeRender();
     /** phase: 0 began, 1 moved, 2 ended, 3 cancelled; x and y in view pixels. */

@@ -14,6 +14,7 @@ import android.view.View;
 
 import androidx.core.content.FileProvider;
 
+import com.quorvane.engine.EngineHost;
 import com.quorvane.engine.GameRenderer;
 import com.quorvane.engine.GameSurfaceView;
 
@@ -56,6 +57,8 @@ public class AppActivity extends Activity {
     protected void onCreate(Bundle savedInstanceState) {
         super.onCreate(savedInstanceState);
         sActivity = this;
+        // The engine reads the packaged files, asks for the files folder and plays sound through it.
+        EngineHost.attach(this);
         mGLView = new GameSurfaceView(this);
         setContentView(mGLView);
     }

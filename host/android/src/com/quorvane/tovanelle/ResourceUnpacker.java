@@ -54,7 +54,7 @@ final class ResourceUnpacker {
                     if (parent != null) parent.mkdirs();
                     long declared = header.getUncompressedSize();
                     long written = 0;
-                    try (OutputStream file = new FileOutputStream(out)) {
+                    try (FileOutputStream file = new FileOutputStream(out)) {
                         int n;
                         while ((n = zip.read(buffer)) > 0) {
                             written += n;

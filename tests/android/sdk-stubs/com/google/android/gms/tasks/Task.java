@@ -1,0 +1,4 @@
+package com.google.android.gms.tasks;
+public abstract class Task<TResult> {
+    public abstract Task<TResult> addOnSuccessListener(OnSuccessListener<? super TResult> listener);
+}

@@ -1,0 +1,2 @@
+package com.google.android.play.core.review;
+public abstract class ReviewInfo {}
