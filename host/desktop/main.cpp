@@ -14,6 +14,7 @@
 #include "engine/platform/Platform.h"
 #include "engine/platform/desktop/DesktopPlatform.h"
 #include "engine/render/GLRenderer.h"
+#include "front/MainScreen.h"
 #include "shell/GameApp.h"
 #include "shell/GameState.h"
 #include "toolkit/ScenePictures.h"
@@ -24,6 +25,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -42,6 +44,7 @@ struct Options {
     std::string writableDir;
     bool unpackOnly = false;
     bool exitAfterFirstFrame = false; // benchmarks: the time to the first frame
+    bool exitAtMainMenu = false;      // benchmarks: the time to the main menu
     // Autoplay.
     int autoplayCake = 0;    // 1 to 3; 0: no autoplay
     int soakCakes = 0;       // cakes in a row, cycling through the three
@@ -76,6 +79,8 @@ void printUsage(FILE* out) {
                  "                  here and in the browser build)\n"
                  "  --exit-after-first-frame  say \"tovanelle: first frame shown\" once the splash is on the\n"
                  "                  screen and quit (the start-up benchmark)\n"
+                 "  --exit-at-main-menu  say \"tovanelle: main menu shown\" once the main menu is on the\n"
+                 "                  screen and quit (the first-start benchmark)\n"
                  "The archive password is the setting \"ArchivePassword\" (or the environment variable\n"
                  "TOVANELLE_ARCHIVE_PASSWORD); its default matches the shipped archive.\n");
 }
@@ -143,6 +148,8 @@ int parse(int argc, char** argv, Options& options) {
             options.unpackOnly = true;
         } else if (arg == "--exit-after-first-frame") {
             options.exitAfterFirstFrame = true;
+        } else if (arg == "--exit-at-main-menu") {
+            options.exitAtMainMenu = true;
         } else if (arg == "--help" || arg == "-h") {
             printUsage(stdout);
             return -1;
@@ -395,6 +402,8 @@ int main(int argc, char** argv) {
                              "are used as they are\n");
     auto host = std::make_unique<desktop::DesktopHost>(config);
     host->removeLeftOverTemporaries();
+    // The unpack begins now, beside the window and the splash; the splash's request gets its outcome.
+    host->beginUnpacking(archivePassword());
     NativeInterface::setHostPort(std::move(host));
     engine::PlatformOptions platform;
     if (!engine::installDesktopPlatform(platform)) {
@@ -409,6 +418,19 @@ int main(int argc, char** argv) {
             std::fflush(stdout);
             engine::Director::getInstance().end();
         });
+    if (options.exitAtMainMenu) {
+        // After every frame until one has shown the main menu.
+        static std::function<void()> check = [] {
+            engine::Scene* scene = engine::Director::getInstance().getRunningScene();
+            const bool menu = scene && !scene->getChildren().empty() &&
+                              dynamic_cast<MainScreen*>(scene->getChildren().front()) != nullptr;
+            if (!menu) return engine::Director::getInstance().runAfterDraw(check);
+            std::printf("tovanelle: main menu shown\n");
+            std::fflush(stdout);
+            engine::Director::getInstance().end();
+        };
+        engine::Director::getInstance().runAfterDraw(check);
+    }
     const int rc = engine::runMainLoop(*app);
     NativeInterface::setHostPort(nullptr); // cancels and waits for a running unpack
     GameAppOwner::destroy();
