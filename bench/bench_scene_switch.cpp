@@ -104,16 +104,7 @@ double threadCpuMs() {
     return double(t.tv_sec) * 1e3 + double(t.tv_nsec) / 1e6;
 }
 
-size_t usableCores() {
-    cpu_set_t set;
-    CPU_ZERO(&set);
-    return sched_getaffinity(0, sizeof set, &set) == 0 ? size_t(CPU_COUNT(&set)) : std::thread::hardware_concurrency();
-}
 
-double loadAverage() {
-    double load[1] = {0.0};
-    return getloadavg(load, 1) == 1 ? load[0] : -1.0;
-}
 
 struct Result {
     std::vector<double> switchMs, buildMs, waitMs, mainMs, peerMs, serialMs;
@@ -129,7 +120,7 @@ int main(int argc, char** argv) {
     const size_t peerThreads = imageDecodePoolSize() + 1;
     const std::vector<bench::GameSwitch> steps = bench::gameSwitches(boot);
     std::vector<Result> results(steps.size());
-    const double loadBefore = loadAverage();
+    const double loadBefore = bench::loadAverage();
 
     // A first pass warms the page cache, the font lookup and the shaders; it is not counted.
     for (int pass = -1; pass < runs; ++pass) {
@@ -168,7 +159,7 @@ int main(int argc, char** argv) {
 
     std::printf("scene switch: request -> first frame drawn (headless %s, %d runs, %zu usable cores, %zu decode "
                 "threads, load average %.1f)\n",
-                reinterpret_cast<const char*>(glGetString(GL_RENDERER)), runs, usableCores(), imageDecodePoolSize(),
+                reinterpret_cast<const char*>(glGetString(GL_RENDERER)), runs, bench::usableCores(), imageDecodePoolSize(),
                 loadBefore);
     std::printf("peer: the scene's files decoded one by one by stb_image on %zu threads, no upload; old baseline: "
                 "libpng on one thread\n\n",
@@ -192,6 +183,6 @@ int main(int argc, char** argv) {
                     s / serial);
     }
     std::printf("\ngoals: switch / stb peer 0.5 or less, main thread 16.7 ms or less (load average %.1f now)\n",
-                loadAverage());
+                bench::loadAverage());
     return missed ? 3 : 0;
 }

@@ -12,16 +12,11 @@
 //    (--exit-at-main-menu), a first start (empty cache) and a second one (resources unpacked)
 //    alternating. Goal: the first start at most 30 ms behind the second.
 // The first round of each part warms the page cache and is not counted.
-#include "common/Stats.h"
+#include "common/Spawn.h"
 
 #include <zip.h>
 
-#include <fcntl.h>
-#include <poll.h>
 #include <sched.h>
-#include <spawn.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
 #include <atomic>
 #include <cstdio>
@@ -36,8 +31,6 @@
 #error "the game target defines TOVANELLE_ARCHIVE_PASSWORD"
 #endif
 
-extern char** environ;
-
 using bench::Clock;
 using bench::median;
 using bench::msBetween;
@@ -51,11 +44,6 @@ std::string newFolder() {
     return dir ? std::string(dir) : std::string();
 }
 
-size_t usableCores() {
-    cpu_set_t set;
-    CPU_ZERO(&set);
-    return sched_getaffinity(0, sizeof set, &set) == 0 ? size_t(CPU_COUNT(&set)) : std::thread::hardware_concurrency();
-}
 
 // The entries `next` hands out, each read to its end (libzip checks the AES code on the way) and
 // written as it comes, through one handle of its own per thread.
@@ -103,53 +91,6 @@ bool plainExtract(const std::string& archivePath, const std::string& dir, const 
     return ok;
 }
 
-// Spawns `args` (output to /dev/null unless `marker`), returns its exit status; with `marker`, the ms
-// until a line with it arrives on its standard output (-1 if none).
-double run(std::vector<std::string> args, const char* marker, int& status) {
-    int out[2];
-    if (::pipe(out) != 0) return -1.0;
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_adddup2(&actions, out[1], 1);
-    posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
-    posix_spawn_file_actions_addclose(&actions, out[0]);
-    std::vector<char*> argv;
-    for (std::string& a : args) argv.push_back(a.data());
-    argv.push_back(nullptr);
-    pid_t pid = 0;
-    const Clock::time_point start = Clock::now();
-    const int spawned = posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), environ);
-    posix_spawn_file_actions_destroy(&actions);
-    ::close(out[1]);
-    double ms = -1.0;
-    if (spawned == 0) {
-        std::string seen;
-        char buffer[512];
-        for (;;) {
-            pollfd p{out[0], POLLIN, 0};
-            if (::poll(&p, 1, 30000) <= 0) break;
-            const ssize_t n = ::read(out[0], buffer, sizeof buffer);
-            if (n <= 0) break;
-            seen.append(buffer, size_t(n));
-            if (marker && seen.find(marker) != std::string::npos) {
-                ms = msBetween(start, Clock::now());
-                break;
-            }
-        }
-        if (!marker) ms = msBetween(start, Clock::now());
-    }
-    ::close(out[0]);
-    status = -1;
-    if (spawned == 0 && ::waitpid(pid, &status, 0) == pid) status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    if (!marker && status == 0) ms = msBetween(start, Clock::now());
-    return ms;
-}
-
-double loadAverage() {
-    double load[1] = {0.0};
-    return getloadavg(load, 1) == 1 ? load[0] : -1.0;
-}
-
 } // namespace
 
 int main(int argc, char** argv) {
@@ -161,16 +102,18 @@ int main(int argc, char** argv) {
         return 1;
     }
     const std::string password = TOVANELLE_ARCHIVE_PASSWORD;
-    const size_t cores = usableCores();
+    const size_t cores = bench::usableCores();
     std::printf("first-start unpack of %s (%.1f MB), %d runs, %zu usable cores, load average %.1f\n", archive.c_str(),
-                double(fs::file_size(archive)) / 1e6, runs, cores, loadAverage());
+                double(fs::file_size(archive)) / 1e6, runs, cores, bench::loadAverage());
 
     std::vector<double> unpackMs, plainMs, parallelMs;
     for (int r = 0; r < runs + 1; ++r) {
         const std::string a = newFolder(), b = newFolder(), c = newFolder();
         if (a.empty() || b.empty() || c.empty()) return 1;
-        int status = 0;
-        const double unpacked = run({launcher, "--unpack-only", "--archive", archive, "--cache", a + "/cache"}, nullptr, status);
+        const bench::SpawnResult unpack =
+            bench::spawnAndTime({launcher, "--unpack-only", "--archive", archive, "--cache", a + "/cache"});
+        const int status = unpack.status;
+        const double unpacked = unpack.ms;
         Clock::time_point t0 = Clock::now();
         const bool plainOk = plainExtract(archive, b, password, 1);
         const double plain = msBetween(t0, Clock::now());
@@ -208,13 +151,12 @@ int main(int argc, char** argv) {
     for (int r = 0; r < runs + 1; ++r) {
         std::error_code ec;
         fs::remove_all(dir + "/cache", ec);
-        int status = 0;
         const std::vector<std::string> start = {launcher, "--exit-at-main-menu", "--archive", archive, "--cache",
                                                 dir + "/cache", "--writable", dir + "/writable"};
-        const double first = run(start, "tovanelle: main menu shown", status);
-        const int firstStatus = status;
-        const double second = run(start, "tovanelle: main menu shown", status);
-        if (first < 0 || second < 0 || firstStatus != 0 || status != 0) {
+        const bench::SpawnResult firstRun = bench::spawnAndTime(start, "tovanelle: main menu shown");
+        const bench::SpawnResult secondRun = bench::spawnAndTime(start, "tovanelle: main menu shown");
+        const double first = firstRun.ms, second = secondRun.ms;
+        if (first < 0 || second < 0 || firstRun.status != 0 || secondRun.status != 0) {
             std::fprintf(stderr, "a start did not reach the main menu\n");
             return 1;
         }
@@ -228,7 +170,7 @@ int main(int argc, char** argv) {
     const double first = median(firstMs), second = median(secondMs);
     std::printf("  to the main menu: first start %.1f ms, second start %.1f ms (medians): %+.1f ms (goal +30 or "
                 "less); load average %.1f\n",
-                first, second, first - second, loadAverage());
+                first, second, first - second, bench::loadAverage());
     if (first - second > 30.0) missed = true;
     return missed ? 3 : 0;
 }

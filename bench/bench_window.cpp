@@ -8,6 +8,7 @@
 // drawn in full, every picture blended (the renderer before it left work out). The goal is a third of
 // that or less (status 3 above it). A floor is measured too, in this process: a window that presents
 // one opaque full-screen picture every 60 Hz frame and nothing else.
+#include "common/MinimalGLES2.h"
 #include "common/Stats.h"
 
 #include <GLES2/gl2.h>
@@ -110,20 +111,6 @@ double oneQuadFloor(double seconds) {
     SDL_GL_SetSwapInterval(0);
     int w = 768, h = 1024;
     SDL_GL_GetDrawableSize(window, &w, &h);
-    const char* vs = "attribute vec2 p; varying vec2 t; void main() { t = p * 0.5 + 0.5; gl_Position = vec4(p, 0.0, 1.0); }";
-    const char* fs = "precision mediump float; uniform sampler2D s; varying vec2 t;"
-                     "void main() { gl_FragColor = texture2D(s, t); }";
-    GLuint v = glCreateShader(GL_VERTEX_SHADER), f = glCreateShader(GL_FRAGMENT_SHADER);
-    glShaderSource(v, 1, &vs, nullptr);
-    glShaderSource(f, 1, &fs, nullptr);
-    glCompileShader(v);
-    glCompileShader(f);
-    GLuint program = glCreateProgram();
-    glAttachShader(program, v);
-    glAttachShader(program, f);
-    glBindAttribLocation(program, 0, "p");
-    glLinkProgram(program);
-    glUseProgram(program);
     std::vector<uint8_t> pixels(size_t(w) * size_t(h) * 4);
     for (size_t i = 0; i < pixels.size(); ++i) pixels[i] = uint8_t(i % 4 == 3 ? 255 : (i * 7) / 13);
     GLuint texture = 0;
@@ -131,45 +118,47 @@ double oneQuadFloor(double seconds) {
     glBindTexture(GL_TEXTURE_2D, texture);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
     glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, w, h, 0, GL_RGBA, GL_UNSIGNED_BYTE, pixels.data());
-    const float quad[8] = {-1, -1, 1, -1, -1, 1, 1, 1};
-    glEnableVertexAttribArray(0);
-    glVertexAttribPointer(0, 2, GL_FLOAT, GL_FALSE, 0, quad);
-    glDisable(GL_BLEND);
-    glViewport(0, 0, w, h);
-    auto frame = [&] {
-        SDL_Event e;
-        while (SDL_PollEvent(&e)) {
-        }
-        glDrawArrays(GL_TRIANGLE_STRIP, 0, 4);
-        SDL_GL_SwapWindow(window);
-    };
-    for (int i = 0; i < 30; ++i) frame(); // shaders made, the window mapped
-    rusage before{}, after{};
-    getrusage(RUSAGE_SELF, &before);
-    const auto start = std::chrono::steady_clock::now();
-    const auto interval = std::chrono::microseconds(16667);
+    const engine::Color4B white(255, 255, 255, 255);
+    engine::QuadVertices whole;
+    whole.bl = {engine::Vec2(0, 0), white, {0, 1}};
+    whole.br = {engine::Vec2(float(w), 0), white, {1, 1}};
+    whole.tl = {engine::Vec2(0, float(h)), white, {0, 0}};
+    whole.tr = {engine::Vec2(float(w), float(h)), white, {1, 0}};
+    double cpu = -1.0;
     long frames = 0;
-    for (auto next = start; std::chrono::steady_clock::now() - start < std::chrono::duration<double>(seconds);) {
-        frame();
-        ++frames;
-        next += interval;
-        std::this_thread::sleep_until(next);
+    {
+        bench::MinimalLoop picture;
+        if (!picture.init({whole}, {bench::MinimalLoop::Run{texture, 0, 1}}, 0, w, h, float(w), float(h))) return -1.0;
+        picture.setBlending(false);
+        auto frame = [&] {
+            SDL_Event e;
+            while (SDL_PollEvent(&e)) {
+            }
+            picture.frame();
+            SDL_GL_SwapWindow(window);
+        };
+        for (int i = 0; i < 30; ++i) frame(); // shaders made, the window mapped
+        rusage before{}, after{};
+        getrusage(RUSAGE_SELF, &before);
+        const auto start = std::chrono::steady_clock::now();
+        const auto interval = std::chrono::microseconds(16667);
+        for (auto next = start; std::chrono::steady_clock::now() - start < std::chrono::duration<double>(seconds);) {
+            frame();
+            ++frames;
+            next += interval;
+            std::this_thread::sleep_until(next);
+        }
+        getrusage(RUSAGE_SELF, &after);
+        cpu = ms(after.ru_utime) + ms(after.ru_stime) - ms(before.ru_utime) - ms(before.ru_stime);
     }
-    getrusage(RUSAGE_SELF, &after);
+    glDeleteTextures(1, &texture);
     SDL_GL_DeleteContext(context);
     SDL_DestroyWindow(window);
     SDL_QuitSubSystem(SDL_INIT_VIDEO);
-    const double cpu = ms(after.ru_utime) + ms(after.ru_stime) - ms(before.ru_utime) - ms(before.ru_stime);
     return frames ? cpu / double(frames) : -1.0;
 }
 
-double loadAverage() {
-    double load[1] = {0.0};
-    return getloadavg(load, 1) == 1 ? load[0] : -1.0;
-}
 
 } // namespace
 
@@ -193,7 +182,7 @@ int main(int argc, char** argv) {
         }
     }
     std::printf("a whole cake (%d) in the window on %s, %d runs of each, load average %.1f at the start\n", cake,
-                std::getenv("DISPLAY"), runs, loadAverage());
+                std::getenv("DISPLAY"), runs, bench::loadAverage());
     std::printf("%-4s %-22s %9s %9s %8s %8s %9s %12s\n", "run", "renderer", "frames", "drawn", "in parts",
                 "skipped", "CPU s", "CPU ms/frame");
     std::vector<double> saving, everything;
@@ -222,6 +211,6 @@ int main(int argc, char** argv) {
     if (floor > 0)
         std::printf("floor, one opaque full-screen picture presented a frame: %.2f ms (the game %.2f times that)\n",
                     floor, s / floor);
-    std::printf("load average %.1f at the end; goal: ratio 1/3 or less\n", loadAverage());
+    std::printf("load average %.1f at the end; goal: ratio 1/3 or less\n", bench::loadAverage());
     return ratio > 1.0 / 3.0 ? 3 : 0;
 }

@@ -706,17 +706,7 @@ private:
             _wake.wait(lock, [this] { return _stopping || !_queue.empty(); });
             --_idle;
             if (_queue.empty()) return; // stopping, and nothing left to do
-            Job job = std::move(_queue.front());
-            _queue.pop_front();
-            ++_busy;
-            std::function<void(const std::string&)> hook = _hook;
-            lock.unlock();
-            if (hook) hook(job.task->name());
-            runJob(job);
-            job.task.reset();
-            lock.lock();
-            --_busy;
-            if (idleLocked()) _allDone.notify_all();
+            runFront(_queue, lock);
         }
     }
 
@@ -730,17 +720,7 @@ private:
         for (;;) {
             _wakeBackground.wait(lock, [this] { return _stopping || !_background.empty(); });
             if (_background.empty()) return;
-            Job job = std::move(_background.front());
-            _background.pop_front();
-            ++_busy;
-            std::function<void(const std::string&)> hook = _hook;
-            lock.unlock();
-            if (hook) hook(job.task->name());
-            runJob(job);
-            job.task.reset();
-            lock.lock();
-            --_busy;
-            if (idleLocked()) _allDone.notify_all();
+            runFront(_background, lock);
         }
     }
 
@@ -754,6 +734,21 @@ private:
     static void runJob(Job& job) {
         if (job.part == kAllParts) job.task->run();
         else job.task->runPart(job.part);
+    }
+
+    // Takes the first job of `queue` and runs it with the lock released (the test hook first).
+    void runFront(std::deque<Job>& queue, std::unique_lock<std::mutex>& lock) {
+        Job job = std::move(queue.front());
+        queue.pop_front();
+        ++_busy;
+        std::function<void(const std::string&)> hook = _hook;
+        lock.unlock();
+        if (hook) hook(job.task->name());
+        runJob(job);
+        job.task.reset();
+        lock.lock();
+        --_busy;
+        if (idleLocked()) _allDone.notify_all();
     }
 
     std::mutex _mutex;
