@@ -12,14 +12,17 @@ namespace {
 
 class OpeningAudioBackend : public AudioBackend {
 public:
-    explicit OpeningAudioBackend(std::function<std::unique_ptr<AudioBackend>()> open) {
-        _opener = std::thread([this, open = std::move(open)] {
+    OpeningAudioBackend(std::function<std::unique_ptr<AudioBackend>()> open, std::function<void()> leaving) {
+        _opener = std::thread([this, open = std::move(open), leaving = std::move(leaving)] {
             std::unique_ptr<AudioBackend> device = open ? open() : nullptr;
             if (!device) device = std::make_unique<SilentAudioBackend>();
-            std::lock_guard<std::mutex> lock(_mutex);
-            handOver(*device);
-            _device = std::move(device);
-            _opened.notify_all();
+            {
+                std::lock_guard<std::mutex> lock(_mutex);
+                handOver(*device);
+                _device = std::move(device);
+                _opened.notify_all();
+            }
+            if (leaving) leaving();
         });
     }
 
@@ -147,8 +150,9 @@ private:
 
 } // namespace
 
-std::unique_ptr<AudioBackend> createOpeningAudioBackend(std::function<std::unique_ptr<AudioBackend>()> open) {
-    return std::make_unique<OpeningAudioBackend>(std::move(open));
+std::unique_ptr<AudioBackend> createOpeningAudioBackend(std::function<std::unique_ptr<AudioBackend>()> open,
+                                                        std::function<void()> leaving) {
+    return std::make_unique<OpeningAudioBackend>(std::move(open), std::move(leaving));
 }
 
 void waitForAudioDevice(AudioBackend& backend) {

@@ -17,8 +17,10 @@
 namespace engine {
 
 // `open` runs on the opening thread and returns the opened backend (a silent one when there is no
-// device); it is called once.
-std::unique_ptr<AudioBackend> createOpeningAudioBackend(std::function<std::unique_ptr<AudioBackend>()> open);
+// device); it is called once. `leaving`, if given, is the opening thread's last call (a library's
+// per-thread state let go).
+std::unique_ptr<AudioBackend> createOpeningAudioBackend(std::function<std::unique_ptr<AudioBackend>()> open,
+                                                        std::function<void()> leaving = nullptr);
 // Blocks until a backend made by createOpeningAudioBackend has its device and has handed it what was
 // kept (at once for any other backend).
 void waitForAudioDevice(AudioBackend& backend);

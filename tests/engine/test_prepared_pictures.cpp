@@ -153,8 +153,8 @@ TEST(PreparedPictures, ABrokenFileFailsWhenAskedForAsItWouldHave) {
     settle(h);
     h.clearLog();
     Sprite* sprite = Sprite::create(path);
-    h.step();
     EXPECT_EQ(sprite->getContentSize().width, 64.f);
+    h.step(); // the failure comes out when the frame waits for the pixels
     size_t failures = 0;
     for (const std::string& line : h.logLines())
         if (line.rfind("image undecodable: " + path + " (", 0) == 0) ++failures;

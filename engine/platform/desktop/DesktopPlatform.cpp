@@ -417,7 +417,9 @@ bool installDesktopPlatform(const PlatformOptions& options) {
     GLView::setFactory([w, h](const std::string& title) -> GLView* { return DesktopView::create(title, w, h); });
     if (options.audio) {
         // The sound device opens beside the window and the first frame, not before them.
-        AudioEngine::setBackend(createOpeningAudioBackend([] { return createSdlMixerAudioBackend(); }));
+        // SDL keeps an error text per thread: the opening thread's goes with it.
+        AudioEngine::setBackend(
+            createOpeningAudioBackend([] { return createSdlMixerAudioBackend(); }, [] { SDL_TLSCleanup(); }));
         g_installedAudio = true;
     }
     return true;
