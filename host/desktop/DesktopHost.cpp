@@ -71,9 +71,9 @@ void DesktopHost::beginUnpacking(const std::string& password) {
     _cancel = false;
     _worker = std::thread([this, password] {
 #if defined(__linux__)
-        // Below the game's threads (the threads it starts inherit this): the window and the first
-        // frames come first; the unpack has the splash's second and a half.
-        setpriority(PRIO_PROCESS, static_cast<id_t>(syscall(SYS_gettid)), 5);
+        // Below the game's threads (the threads it starts inherit this): the splash's frames come
+        // first; the unpack has its second and a half.
+        setpriority(PRIO_PROCESS, static_cast<id_t>(syscall(SYS_gettid)), 10);
 #endif
         UnpackResult result = unpack(password);
         std::string again;

@@ -41,8 +41,8 @@ public:
     std::string getCashPath() override;
     // Unpacks on a worker thread, then reports through HostCallbacks::unzipFinished.
     void unzipResources(const std::string& password) override;
-    // Starts unpacking at once (the launcher, as the process starts), at a priority below the
-    // game's, and reports nothing: the game's request (the splash's, a second and a half later) is
+    // Starts unpacking at once (the launcher, once the splash is on the screen), at a priority below
+    // the game's, and reports nothing: the game's request (the splash's, a second and a half later) is
     // answered by this unpack's outcome, at once when it has ended. A request with another password
     // unpacks again with that one once this unpack has ended.
     void beginUnpacking(const std::string& password);

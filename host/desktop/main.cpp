@@ -402,8 +402,7 @@ int main(int argc, char** argv) {
                              "are used as they are\n");
     auto host = std::make_unique<desktop::DesktopHost>(config);
     host->removeLeftOverTemporaries();
-    // The unpack begins now, beside the window and the splash; the splash's request gets its outcome.
-    host->beginUnpacking(archivePassword());
+    desktop::DesktopHost* desktopHost = host.get();
     NativeInterface::setHostPort(std::move(host));
     engine::PlatformOptions platform;
     if (!engine::installDesktopPlatform(platform)) {
@@ -412,6 +411,10 @@ int main(int argc, char** argv) {
         return 1;
     }
     GameApp* app = gameAppMain();
+    // The unpack begins as soon as the splash is on the screen (the window and the first frame need
+    // the cores more), and the splash's request, a second and a half later, gets its outcome.
+    engine::Director::getInstance().runAfterDraw(
+        [desktopHost, password = archivePassword()] { desktopHost->beginUnpacking(password); });
     if (options.exitAfterFirstFrame)
         engine::Director::getInstance().runAfterDraw([] {
             std::printf("tovanelle: first frame shown\n");
