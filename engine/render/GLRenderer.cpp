@@ -420,9 +420,11 @@ void GLRenderer::beginFrame() {
     applyScissor();
 }
 
-bool GLRenderer::sameSetupAsLastFrame() const {
+bool GLRenderer::sameSetupAsLastFrame() const { return sameTargetAsLastFrame() && _last.contentVersion == _contentVersion; }
+
+bool GLRenderer::sameTargetAsLastFrame() const {
     const FrameRecord& l = _last;
-    return l.valid && l.contentVersion == _contentVersion && l.framebuffer == _frame.framebuffer &&
+    return l.valid && l.framebuffer == _frame.framebuffer &&
            l.vpX == _frame.vpX && l.vpY == _frame.vpY && l.vpW == _frame.vpW && l.vpH == _frame.vpH &&
            l.worldW == _frame.worldW && l.worldH == _frame.worldH && l.clearColor.r == _clearColor.r &&
            l.clearColor.g == _clearColor.g && l.clearColor.b == _clearColor.b && l.clearColor.a == _clearColor.a;
@@ -449,6 +451,44 @@ Rect GLRenderer::quadPixels(const QuadVertices& q) const {
     const float px0 = std::floor(float(_frame.vpX) + x0 * sx) - 1.f, px1 = std::ceil(float(_frame.vpX) + x1 * sx) + 1.f;
     const float py0 = std::floor(float(_frame.vpY) + y0 * sy) - 1.f, py1 = std::ceil(float(_frame.vpY) + y1 * sy) + 1.f;
     return Rect(px0, py0, px1 - px0, py1 - py0);
+}
+
+bool GLRenderer::extendsLastFrame() const {
+    // The frame before, run for run and quad for quad, then more quads: the framebuffer holds the
+    // frame before, so drawing only what comes after it there gives the whole frame's pixels.
+    const FrameRecord& l = _last;
+    if (!sameTargetAsLastFrame() || _lastFrameTextureChanged || l.batches.empty() || _quads.size() <= l.quads.size() ||
+        _batches.size() < l.batches.size() || l.scissors.size() > _heldScissors.size())
+        return false;
+    const size_t n = l.batches.size();
+    for (size_t i = 0; i + 1 < n; ++i)
+        if (!(l.batches[i] == _batches[i])) return false;
+    const Batch& was = l.batches[n - 1];
+    const Batch& now = _batches[n - 1];
+    if (!was.sameState(now) || was.firstQuad != now.firstQuad || now.quadCount < was.quadCount) return false;
+    for (size_t i = 0; i < l.scissors.size(); ++i)
+        if (!sameRect(l.scissors[i], _heldScissors[i])) return false;
+    return std::memcmp(l.quads.data(), _quads.data(), l.quads.size() * sizeof(QuadVertices)) == 0;
+}
+
+void GLRenderer::keepOnlyQuadsFrom(uint32_t firstQuad) {
+    std::vector<Batch> rest;
+    for (Batch b : _batches) {
+        const uint32_t end = b.firstQuad + b.quadCount;
+        if (end <= firstQuad) continue;
+        if (b.firstQuad < firstQuad) {
+            b.quadCount = end - firstQuad;
+            b.firstQuad = firstQuad;
+        }
+        rest.push_back(b);
+    }
+    _batches.swap(rest);
+}
+
+void GLRenderer::textureChanged(uint32_t name) {
+    contentChanged();
+    if (std::find(_texturesMade.begin(), _texturesMade.end(), name) == _texturesMade.end())
+        _lastFrameTextureChanged = true;
 }
 
 bool GLRenderer::findChangedArea(std::vector<Rect>& areas) const {
@@ -513,6 +553,8 @@ void GLRenderer::endFrame() {
         }
         std::vector<Rect> areas;
         const bool inParts = findChangedArea(areas);
+        const bool onTop = !inParts && extendsLastFrame();
+        const uint32_t drawnBefore = static_cast<uint32_t>(_last.quads.size());
         _last.framebuffer = _frame.framebuffer;
         _last.vpX = _frame.vpX, _last.vpY = _frame.vpY, _last.vpW = _frame.vpW, _last.vpH = _frame.vpH;
         _last.worldW = _frame.worldW, _last.worldH = _frame.worldH;
@@ -522,6 +564,23 @@ void GLRenderer::endFrame() {
         _last.batches = _batches;
         _last.scissors = _heldScissors;
         _last.valid = true;
+        _texturesMade.clear();
+        _lastFrameTextureChanged = false;
+        if (onTop) {
+            // Only the quads that come after the frame before, over it.
+            const unsigned calls = static_cast<unsigned>(_batches.size());
+            unsigned quads = 0;
+            for (const Batch& b : _batches) quads += b.quadCount;
+            keepOnlyQuadsFrom(drawnBefore);
+            drawBatches(true);
+            _heldScissorStack.clear();
+            applyScissor();
+            ++_framesDrawn;
+            ++_framesDrawnInParts;
+            _lastDrawCalls = calls;
+            _lastQuads = quads;
+            return;
+        }
         if (inParts) {
             // Only where something changed; the framebuffer keeps the rest of the frame before.
             const unsigned calls = static_cast<unsigned>(_batches.size());
@@ -549,6 +608,7 @@ void GLRenderer::endFrame() {
         applyScissor();
     } else {
         flush();
+        _texturesMade.clear(); // no frame is kept to compare with: the list need not grow
     }
     ++_framesDrawn;
     _lastDrawCalls = _drawCalls;
@@ -718,12 +778,13 @@ uint32_t GLRenderer::createTexture(int width, int height, const uint8_t* premult
         _boundTexture = 0xffffffffu;
         return 0;
     }
+    _texturesMade.push_back(name); // no frame drawn so far sampled it
     return name;
 }
 
 bool GLRenderer::updateTextureRows(uint32_t name, int firstRow, int width, int rows, const uint8_t* premultipliedRgba) {
     if (!name || !premultipliedRgba || rows <= 0 || width <= 0) return false;
-    contentChanged();
+    textureChanged(name);
     glActiveTexture(GL_TEXTURE0);
     glBindTexture(GL_TEXTURE_2D, name);
     _boundTexture = name;
@@ -735,7 +796,7 @@ bool GLRenderer::updateTextureRows(uint32_t name, int firstRow, int width, int r
 void GLRenderer::setTextureAliased(uint32_t name, bool aliased) {
     if (!name) return;
     flush(); // quads already queued sample with the filter they were queued with
-    contentChanged();
+    textureChanged(name);
     glActiveTexture(GL_TEXTURE0);
     glBindTexture(GL_TEXTURE_2D, name);
     _boundTexture = name;
@@ -754,6 +815,9 @@ void GLRenderer::destroyTexture(uint32_t name) {
     GLuint n = name;
     glDeleteTextures(1, &n);
     contentChanged(); // its name may come back with other pixels
+    for (const Batch& b : _last.batches)
+        if (b.texture == name) _lastFrameTextureChanged = true;
+    _texturesMade.erase(std::remove(_texturesMade.begin(), _texturesMade.end(), name), _texturesMade.end());
     if (_boundTexture == name) _boundTexture = 0xffffffffu;
 }
 
@@ -799,12 +863,14 @@ void GLRenderer::destroyRenderTarget(uint32_t framebuffer) {
     GLuint fbo = framebuffer;
     glDeleteFramebuffers(1, &fbo);
     contentChanged();
+    _lastFrameTextureChanged = true;
     applyTarget(current());
 }
 
 void GLRenderer::beginRenderTarget(uint32_t framebuffer, int width, int height) {
     flush();
     contentChanged(); // its texture is drawn into
+    _lastFrameTextureChanged = true;
     Target t;
     t.framebuffer = framebuffer;
     t.vpW = std::max(1, width);
@@ -824,6 +890,7 @@ void GLRenderer::endRenderTarget() {
 void GLRenderer::clearRenderTarget(const Color4F& color) {
     flush();
     contentChanged();
+    _lastFrameTextureChanged = true;
     glDisable(GL_SCISSOR_TEST);
     glClearColor(color.r, color.g, color.b, color.a);
     glClear(GL_COLOR_BUFFER_BIT);

@@ -10,7 +10,8 @@
 //   colour, viewport) are those of the frame before and no texture or render target was made, changed
 //   or dropped in between, nothing is drawn: the framebuffer holds those pixels already; when only some
 //   quads moved or changed, the frame is drawn again only within the rectangles they cover (then and
-//   now), which gives those pixels exactly as drawing the whole frame would.
+//   now), which gives those pixels exactly as drawing the whole frame would; when it is the frame before
+//   with more quads after it (a layer put over the scene), only those are drawn, over it.
 //
 // Coordinates: the frame maps the design rectangle (the director's window size) onto its viewport;
 // a render target maps one world unit to one texel. Scissor rectangles are given in those world units.
@@ -139,6 +140,15 @@ private:
     // comes.
     void releaseHeldFrame();
     bool sameSetupAsLastFrame() const;
+    // The same framebuffer, viewport, mapping and clear colour as the frame before.
+    bool sameTargetAsLastFrame() const;
+    // The held-back frame is the frame before with quads after it, and no texture that frame drew has
+    // changed since.
+    bool extendsLastFrame() const;
+    // Leaves only the queued quads from `firstQuad` on in the batches.
+    void keepOnlyQuadsFrom(uint32_t firstQuad);
+    // A texture's pixels or sampling changed (one made since the frame before is not in it).
+    void textureChanged(uint32_t name);
     bool sameAsLastFrame() const;
     // Where the held-back frame differs from the frame before (false: everywhere, or it cannot tell).
     bool findChangedArea(std::vector<Rect>& areas) const;
@@ -182,6 +192,8 @@ private:
     std::vector<int> _heldScissorStack; // indices into _heldScissors of the pushed rectangles
     FrameRecord _last;
     unsigned long long _contentVersion = 0; // textures and render targets made, changed or dropped
+    std::vector<uint32_t> _texturesMade;     // since the frame before
+    bool _lastFrameTextureChanged = false;   // a texture the frame before may have drawn, since it
     bool _lastFrameSkipped = false;
     unsigned long long _framesDrawn = 0, _framesSkipped = 0, _framesDrawnInParts = 0;
 

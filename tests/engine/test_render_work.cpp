@@ -5,8 +5,11 @@
 #include "Pictures.h"
 
 #include "engine/nodes/RenderTexture.h"
+#include "engine/render/GLRenderer.h"
 
 #include <gtest/gtest.h>
+
+#include <cstring>
 
 using namespace engine;
 using harness::Harness;
@@ -222,4 +225,93 @@ TEST(RenderWork, ANewFrameSizeIsDrawnAtOnce) {
     ASSERT_EQ(frame.width, 300);
     EXPECT_TRUE(near(Harness::pixelAt(frame, 290, 290), kRed));
     EXPECT_TRUE(near(Harness::pixelAt(frame, 5, 5), kRed));
+}
+
+namespace {
+
+// The frame as the renderer left it, and the same frame drawn whole: they must agree to the bit.
+void expectSameAsWholeFrame(const Harness& h) {
+    Image asLeft, whole;
+    ASSERT_TRUE(h.readPixels(asLeft));
+    auto* renderer = dynamic_cast<GLRenderer*>(Director::getInstance().getRenderer());
+    ASSERT_NE(renderer, nullptr);
+    renderer->invalidateFrame();
+    Director::getInstance().drawCurrentFrame();
+    ASSERT_TRUE(h.readPixels(whole));
+    ASSERT_EQ(asLeft.rgba.size(), whole.rgba.size());
+    EXPECT_EQ(std::memcmp(asLeft.rgba.data(), whole.rgba.data(), whole.rgba.size()), 0);
+}
+
+unsigned long long totalDrawCalls() {
+    return dynamic_cast<GLRenderer*>(Director::getInstance().getRenderer())->totalDrawCalls();
+}
+
+// A veil over the whole view (half black) with a picture on it, as a layer put over a scene.
+Layer* veilWithPicture(const std::string& picture, float x, float y) {
+    Layer* layer = Layer::create();
+    layer->addChild(LayerColor::create(Color4B(0, 0, 0, 128), 200, 200));
+    Sprite* s = Sprite::create(picture);
+    s->setPosition(x, y);
+    layer->addChild(s);
+    return layer;
+}
+
+} // namespace
+
+TEST(RenderWork, ALayerPutOverTheFrameIsDrawnOverItAlone) {
+    Harness h(glOptions());
+    HARNESS_REQUIRE_GL(h);
+    harness::TempDir dir;
+    const std::string blue = writePng(dir, "blue.png", solidImage(20, 20, kBlue));
+    const std::string green = writePng(dir, "green.png", solidImage(20, 20, kGreen));
+    Scene* scene = Scene::create();
+    redBackground(dir, scene);
+    Sprite* under = Sprite::create(blue);
+    under->setPosition(50, 50);
+    scene->addChild(under);
+    RenderTexture* target = RenderTexture::create(40, 40);
+    target->setPosition(150, 50);
+    scene->addChild(target);
+    target->beginWithClear(0, 1, 0, 1);
+    target->end();
+    h.runScene(scene);
+    h.step();
+    ASSERT_TRUE(lastFrameSkipped());
+
+    // The veil and its picture (a texture made since the frame before): their two runs are all that is
+    // drawn, and the frame is the whole frame.
+    unsigned long long calls = totalDrawCalls();
+    scene->addChild(veilWithPicture(green, 150, 150));
+    h.step();
+    EXPECT_EQ(totalDrawCalls() - calls, 2u);
+    // Half black over blue, alpha blended too (read back with straight alpha).
+    EXPECT_TRUE(near(frameAt(h, 50, 50), Color4B(0, 0, 170, 191)));
+    EXPECT_TRUE(near(frameAt(h, 150, 150), kGreen));
+    expectSameAsWholeFrame(h);
+    h.step();
+    ASSERT_TRUE(lastFrameSkipped());
+
+    // A second veil while a picture the frame before drew changes (the render target redrawn blue): the
+    // pixels under the veils are new, so the whole frame is drawn.
+    target->beginWithClear(0, 0, 1, 1);
+    target->end();
+    calls = totalDrawCalls();
+    scene->addChild(veilWithPicture(blue, 100, 100));
+    h.step();
+    EXPECT_GT(totalDrawCalls() - calls, 2u);
+    EXPECT_TRUE(near(frameAt(h, 150, 50), Color4B(0, 0, 101, 159)));
+    expectSameAsWholeFrame(h);
+
+    // A picture under the veils goes and another takes its place (its GL name may be the old one's)
+    // while a third layer comes: drawn whole again.
+    h.step();
+    const std::string red = writePng(dir, "small-red.png", solidImage(20, 20, kRed));
+    under->removeFromParent();
+    TextureCache::getInstance().removeUnusedTextures();
+    Sprite* again = Sprite::create(red);
+    again->setPosition(50, 50);
+    scene->addChild(again, -1);
+    scene->addChild(veilWithPicture(green, 20, 180));
+    h.step();
+    expectSameAsWholeFrame(h);
 }
