@@ -453,36 +453,53 @@ Rect GLRenderer::quadPixels(const QuadVertices& q) const {
     return Rect(px0, py0, px1 - px0, py1 - py0);
 }
 
-bool GLRenderer::extendsLastFrame() const {
-    // The frame before, run for run and quad for quad, then more quads: the framebuffer holds the
-    // frame before, so drawing only what comes after it there gives the whole frame's pixels.
+bool GLRenderer::extendsLastFrame(std::vector<Rect>& areas) const {
+    // The frame before's runs, then more quads: the framebuffer holds the frame before, so drawing it
+    // again only where its quads changed (then and now), then what comes after it over the whole frame,
+    // gives the whole frame's pixels.
+    areas.clear();
     const FrameRecord& l = _last;
     if (!sameTargetAsLastFrame() || _lastFrameTextureChanged || l.batches.empty() || _quads.size() <= l.quads.size() ||
         _batches.size() < l.batches.size() || l.scissors.size() > _heldScissors.size())
         return false;
     const size_t n = l.batches.size();
-    for (size_t i = 0; i + 1 < n; ++i)
-        if (!(l.batches[i] == _batches[i])) return false;
-    const Batch& was = l.batches[n - 1];
-    const Batch& now = _batches[n - 1];
-    if (!was.sameState(now) || was.firstQuad != now.firstQuad || now.quadCount < was.quadCount) return false;
+    for (size_t i = 0; i < n; ++i) {
+        const Batch& was = l.batches[i];
+        const Batch& now = _batches[i];
+        if (!was.sameState(now) || was.firstQuad != now.firstQuad) return false;
+        if (i + 1 < n ? now.quadCount != was.quadCount : now.quadCount < was.quadCount) return false;
+    }
     for (size_t i = 0; i < l.scissors.size(); ++i)
         if (!sameRect(l.scissors[i], _heldScissors[i])) return false;
-    return std::memcmp(l.quads.data(), _quads.data(), l.quads.size() * sizeof(QuadVertices)) == 0;
+    ChangedArea changed(Rect(float(_frame.vpX), float(_frame.vpY), float(_frame.vpW), float(_frame.vpH)));
+    for (size_t q = 0; q < l.quads.size() && !changed.whole(); ++q)
+        if (std::memcmp(&l.quads[q], &_quads[q], sizeof(QuadVertices)) != 0) {
+            changed.add(quadPixels(l.quads[q]));
+            changed.add(quadPixels(_quads[q]));
+        }
+    if (changed.whole()) return false;
+    areas = changed.rects();
+    return true;
 }
 
-void GLRenderer::keepOnlyQuadsFrom(uint32_t firstQuad) {
-    std::vector<Batch> rest;
-    for (Batch b : _batches) {
+void GLRenderer::splitBatchesAt(uint32_t firstQuad, std::vector<Batch>& before, std::vector<Batch>& after) const {
+    before.clear();
+    after.clear();
+    for (const Batch& b : _batches) {
         const uint32_t end = b.firstQuad + b.quadCount;
-        if (end <= firstQuad) continue;
-        if (b.firstQuad < firstQuad) {
-            b.quadCount = end - firstQuad;
-            b.firstQuad = firstQuad;
+        if (end <= firstQuad) {
+            before.push_back(b);
+        } else if (b.firstQuad >= firstQuad) {
+            after.push_back(b);
+        } else {
+            Batch head = b, tail = b;
+            head.quadCount = firstQuad - b.firstQuad;
+            tail.firstQuad = firstQuad;
+            tail.quadCount = end - firstQuad;
+            before.push_back(head);
+            after.push_back(tail);
         }
-        rest.push_back(b);
     }
-    _batches.swap(rest);
 }
 
 void GLRenderer::textureChanged(uint32_t name) {
@@ -553,7 +570,8 @@ void GLRenderer::endFrame() {
         }
         std::vector<Rect> areas;
         const bool inParts = findChangedArea(areas);
-        const bool onTop = !inParts && extendsLastFrame();
+        std::vector<Rect> changedUnder;
+        const bool onTop = !inParts && extendsLastFrame(changedUnder);
         const uint32_t drawnBefore = static_cast<uint32_t>(_last.quads.size());
         _last.framebuffer = _frame.framebuffer;
         _last.vpX = _frame.vpX, _last.vpY = _frame.vpY, _last.vpW = _frame.vpW, _last.vpH = _frame.vpH;
@@ -571,8 +589,13 @@ void GLRenderer::endFrame() {
             const unsigned calls = static_cast<unsigned>(_batches.size());
             unsigned quads = 0;
             for (const Batch& b : _batches) quads += b.quadCount;
-            keepOnlyQuadsFrom(drawnBefore);
-            drawBatches(true);
+            std::vector<Batch> under, over;
+            splitBatchesAt(drawnBefore, under, over);
+            uploadQuads();
+            drawRunsWithin(under, changedUnder);
+            drawRuns(over, true);
+            _batches.clear();
+            _quads.clear();
             _heldScissorStack.clear();
             applyScissor();
             ++_framesDrawn;
@@ -699,24 +722,35 @@ void GLRenderer::drawBatches(bool held) {
         return;
     }
     uploadQuads();
+    drawRuns(_batches, held);
+    _batches.clear();
+    _quads.clear();
+}
+
+void GLRenderer::drawRuns(const std::vector<Batch>& runs, bool held) {
     int scissor = -2; // none applied yet
-    for (const Batch& b : _batches) {
+    for (const Batch& b : runs) {
         if (held && b.scissor != scissor) {
             applyScissorRect(b.scissor >= 0 ? &_heldScissors[static_cast<size_t>(b.scissor)] : nullptr);
             scissor = b.scissor;
         }
         drawBatch(b);
     }
-    _batches.clear();
-    _quads.clear();
 }
 
 void GLRenderer::drawHeldFrameWithin(const std::vector<Rect>& areas) {
     if (!areas.empty() && !_batches.empty()) uploadQuads();
+    drawRunsWithin(_batches, areas);
+    _batches.clear();
+    _quads.clear();
+}
+
+void GLRenderer::drawRunsWithin(const std::vector<Batch>& runs, const std::vector<Rect>& areas) {
+    if (areas.empty()) return;
     // Each run's reach, so a run that lies outside an area is not sent for it at all.
-    std::vector<Rect> reach(_batches.size());
-    for (size_t i = 0; i < _batches.size(); ++i) {
-        const Batch& b = _batches[i];
+    std::vector<Rect> reach(runs.size());
+    for (size_t i = 0; i < runs.size(); ++i) {
+        const Batch& b = runs[i];
         float x0 = 0.f, y0 = 0.f, x1 = 0.f, y1 = 0.f;
         for (uint32_t q = 0; q < b.quadCount; ++q) {
             const Rect r = quadPixels(_quads[b.firstQuad + q]);
@@ -737,8 +771,8 @@ void GLRenderer::drawHeldFrameWithin(const std::vector<Rect>& areas) {
         applyScissorRect(&area);
         glClearColor(_clearColor.r, _clearColor.g, _clearColor.b, _clearColor.a);
         glClear(GL_COLOR_BUFFER_BIT);
-        for (size_t i = 0; i < _batches.size(); ++i) {
-            const Batch& b = _batches[i];
+        for (size_t i = 0; i < runs.size(); ++i) {
+            const Batch& b = runs[i];
             if (outside(reach[i], area)) continue;
             Rect clip = area;
             if (b.scissor >= 0) {
@@ -750,8 +784,6 @@ void GLRenderer::drawHeldFrameWithin(const std::vector<Rect>& areas) {
             if (b.scissor >= 0) applyScissorRect(&area);
         }
     }
-    _batches.clear();
-    _quads.clear();
 }
 
 // ---- textures ----

@@ -11,7 +11,8 @@
 //   or dropped in between, nothing is drawn: the framebuffer holds those pixels already; when only some
 //   quads moved or changed, the frame is drawn again only within the rectangles they cover (then and
 //   now), which gives those pixels exactly as drawing the whole frame would; when it is the frame before
-//   with more quads after it (a layer put over the scene), only those are drawn, over it.
+//   with more quads after it (a layer put over the scene), the frame before is drawn again only where
+//   its quads changed, and the new quads over the whole frame.
 //
 // Coordinates: the frame maps the design rectangle (the director's window size) onto its viewport;
 // a render target maps one world unit to one texel. Scissor rectangles are given in those world units.
@@ -136,17 +137,21 @@ private:
     void setBlending(bool on);
     // Draws the queued batches (the held-back frame's with their own clipping).
     void drawBatches(bool held);
+    // Runs of the uploaded quads, everywhere (`held`: each with its own clipping) or only within `areas`
+    // (each area cleared first).
+    void drawRuns(const std::vector<Batch>& runs, bool held);
+    void drawRunsWithin(const std::vector<Batch>& runs, const std::vector<Rect>& areas);
     // Issues a held-back frame (its clear and everything queued so far); the rest of it is drawn as it
     // comes.
     void releaseHeldFrame();
     bool sameSetupAsLastFrame() const;
     // The same framebuffer, viewport, mapping and clear colour as the frame before.
     bool sameTargetAsLastFrame() const;
-    // The held-back frame is the frame before with quads after it, and no texture that frame drew has
-    // changed since.
-    bool extendsLastFrame() const;
-    // Leaves only the queued quads from `firstQuad` on in the batches.
-    void keepOnlyQuadsFrom(uint32_t firstQuad);
+    // The held-back frame is the frame before's runs with quads after them, and no texture that frame
+    // drew has changed since; `areas`: where the frame before's quads changed (pixels of the frame).
+    bool extendsLastFrame(std::vector<Rect>& areas) const;
+    // The held-back frame's runs split at a quad: those before it, those from it on.
+    void splitBatchesAt(uint32_t firstQuad, std::vector<Batch>& before, std::vector<Batch>& after) const;
     // A texture's pixels or sampling changed (one made since the frame before is not in it).
     void textureChanged(uint32_t name);
     bool sameAsLastFrame() const;

@@ -291,6 +291,22 @@ TEST(RenderWork, ALayerPutOverTheFrameIsDrawnOverItAlone) {
     h.step();
     ASSERT_TRUE(lastFrameSkipped());
 
+    // The picture under the veil moves as another veil comes: the frame before is drawn again where it
+    // moved (then and now), the new veil over everything.
+    auto* renderer = dynamic_cast<GLRenderer*>(Director::getInstance().getRenderer());
+    const unsigned long long inParts = renderer->framesDrawnInParts();
+    under->setPosition(60, 40);
+    Layer* moved = veilWithPicture(green, 100, 20);
+    scene->addChild(moved);
+    h.step();
+    EXPECT_EQ(renderer->framesDrawnInParts(), inParts + 1);
+    EXPECT_TRUE(near(frameAt(h, 60, 40), Color4B(0, 0, 101, 159)));
+    EXPECT_TRUE(near(frameAt(h, 45, 55), Color4B(101, 0, 0, 159)));
+    expectSameAsWholeFrame(h);
+    moved->removeFromParent();
+    h.step(2);
+    ASSERT_TRUE(lastFrameSkipped());
+
     // A second veil while a picture the frame before drew changes (the render target redrawn blue): the
     // pixels under the veils are new, so the whole frame is drawn.
     target->beginWithClear(0, 0, 1, 1);
