@@ -61,11 +61,9 @@ int main(int argc, char** argv) {
         const Clock::time_point t1 = Clock::now();
         boot.frame();
         const Clock::time_point t2 = Clock::now();
-        int frames = 1;
-        while (boot.host().shares.load() == sharesBefore && frames < 600) {
-            boot.frame();
-            ++frames;
-        }
+        // Frames back to back until the host is asked, for 5 s at most (a frame that repeats the one
+        // before costs next to nothing: a count of frames is no time limit).
+        while (boot.host().shares.load() == sharesBefore && msBetween(t0, Clock::now()) < 5000.0) boot.frame();
         const Clock::time_point t3 = Clock::now();
         struct stat st{};
         const bool written = ::stat(picture.c_str(), &st) == 0 && st.st_size > 0;
@@ -149,11 +147,7 @@ int main(int argc, char** argv) {
             boot.frame();
             const Clock::time_point t2 = Clock::now();
             struct stat st{};
-            int frames = 1;
-            while (::stat(file.c_str(), &st) != 0 && frames < 600) {
-                boot.frame();
-                ++frames;
-            }
+            while (::stat(file.c_str(), &st) != 0 && msBetween(t0, Clock::now()) < 5000.0) boot.frame();
             const Clock::time_point t3 = Clock::now();
             if (::stat(file.c_str(), &st) != 0 || st.st_size == 0) ++result.missed;
             if (r == 0) continue; // warm-up
