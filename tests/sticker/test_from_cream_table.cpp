@@ -107,6 +107,7 @@ TEST(StickerFromCreamTable, ADecoratedCakeWhosePictureCannotBeWrittenShowsNoEarl
     h.advance(1.6);
     auto* second = game.layer<CakeDecoreWithSicker>();
     ASSERT_NE(second, nullptr);
-    EXPECT_NE(second, first);
+    // A new table, not the first one left standing: the first one shows a picture. (Comparing the
+    // two tables' addresses tells nothing, the new one may be made where the old one was freed.)
     EXPECT_EQ(second->decorSnapshot, nullptr);
 }
