@@ -87,7 +87,8 @@ cmake -S . -B build-tsan -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DTOVANELLE_
 cmake --build build-tsan -j"$jobs" --target bridge_jni_tests bridge_host_tests game_tests engine_tests snapshot_tests
 phase "thread-sanitizer tests"
 TSAN_OPTIONS="suppressions=$root/tests/tsan.supp:halt_on_error=1" \
-  ctest_run build-tsan --timeout 1800 -R "JniBridge|Unpacker|DesktopHost|GameStart|Splash|Director|RenderTarget|Snapshot|TextureDecode|PngSegments"
+  ctest_run build-tsan --timeout 1800 \
+    -R "JniBridge|Unpacker|DesktopHost|GameStart|Splash|Director|RenderTarget|Snapshot|TextureDecode|PngSegments|AudioOpening|RenderWork"
 
 if [ -x fuzz/run.sh ]; then
   phase "fuzzing (short; the targets side by side)"

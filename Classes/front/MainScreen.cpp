@@ -6,6 +6,7 @@
 #include "toolkit/LayerFactory.h"
 #include "toolkit/NodeHelpers.h"
 #include "toolkit/SceneRoutes.h"
+#include "toolkit/ScenePictures.h"
 
 #if __has_include("engine/nodes/ParticleSystem.h")
 #include "engine/nodes/ParticleSystem.h"
@@ -94,6 +95,7 @@ bool MainScreen::init() {
         if (hidden) hidden->setVisible(false);
 
     startIdleAnimations();
+    prepareScene(ScenePictures::CakeSelection); // where play leads
 
     if (isIphone) setScaleY(0.75f);
     return true;

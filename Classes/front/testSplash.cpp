@@ -7,6 +7,7 @@
 #include "shell/GameState.h"
 #include "toolkit/LayerFactory.h"
 #include "toolkit/NodeHelpers.h"
+#include "toolkit/ScenePictures.h"
 
 #include <new>
 
@@ -65,7 +66,10 @@ void testSplash::unzipFile(float) {
 void testSplash::update(float) {
     // The host's thread only ever stores 1; clear it in one step so a report is never lost or doubled.
     int reported = 1;
-    if (zipFlag.compare_exchange_strong(reported, 0)) scheduleOnce(&testSplash::RedirectLevel, 0.2f);
+    if (zipFlag.compare_exchange_strong(reported, 0)) {
+        prepareScene(ScenePictures::MainMenu); // what it shows is read and decoded meanwhile
+        scheduleOnce(&testSplash::RedirectLevel, 0.2f);
+    }
 }
 
 void testSplash::RedirectLevel(float) { Director::getInstance().replaceScene(MainScreen::createScene()); }

@@ -11,6 +11,7 @@
 #include "toolkit/LayerFactory.h"
 #include "toolkit/NodeHelpers.h"
 #include "toolkit/Snapshot.h"
+#include "toolkit/ScenePictures.h"
 #include "workshop/CakeDecoreWithSicker.h"
 #include "workshop/CakeSelection.h"
 
@@ -218,6 +219,7 @@ bool CakeDecore::init() {
     toolbar.addPreviewNode(categoryMenu);
 
     scheduleUpdate();
+    prepareScene(ScenePictures::StickerTable); // where next leads (again at next, with the choices made)
 
     if (isIphone) setScaleY(0.75f);
     return true;
@@ -630,6 +632,7 @@ void CakeDecore::pressNext(Node* button) {
     getEventDispatcher().setEnabled(false); // the sticker table switches it on again
     AudioEngine::stopAllEffects();
     playEffect(kClick);
+    prepareScene(ScenePictures::StickerTable);
     GetTree();
     nextButton->setOpacity(250); // a second press fails the opacity test
     button->runAction(Sequence::create(ScaleTo::create(0.5f, 0.9f), ScaleTo::create(0.5f, 1.0f)));

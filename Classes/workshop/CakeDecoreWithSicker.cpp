@@ -5,6 +5,7 @@
 #include "toolkit/LayerFactory.h"
 #include "toolkit/NodeHelpers.h"
 #include "toolkit/Snapshot.h"
+#include "toolkit/ScenePictures.h"
 #include "workshop/CakeReady.h"
 #include "workshop/CakeSelection.h"
 
@@ -266,6 +267,8 @@ bool CakeDecoreWithSicker::init() {
     toolbar.addPreviewHiddenNode(rotateLeftButton);
     toolbar.addPreviewHiddenNode(rotateRightButton);
 
+    prepareScene(ScenePictures::CakeReady); // what next brings over the table (again at next)
+
     // 16. The tall-screen squeeze.
     if (isIphone) setScaleY(0.75f);
     return true;
@@ -340,6 +343,7 @@ void CakeDecoreWithSicker::ButtonClick(Ref* sender) {
         getEventDispatcher().setEnabled(false);
         AudioEngine::stopAllEffects();
         playClick();
+        prepareScene(ScenePictures::CakeReady);
         GetTree();
         scheduleOnce(&CakeDecoreWithSicker::RedirectLevel, kRedirectDelay);
         return;

@@ -12,6 +12,7 @@
 #include "toolkit/NodeHelpers.h"
 #include "toolkit/SceneRoutes.h"
 #include "toolkit/Snapshot.h"
+#include "toolkit/ScenePictures.h"
 #include "workshop/CakeSelection.h"
 #include "workshop/OwenView.h"
 
@@ -137,6 +138,7 @@ bool CakeMaking::init() {
                                                                    DelayTime::create(1.0f))));
     }
 
+    prepareScene(ScenePictures::Oven); // where next leads
     if (isIphone) setScaleY(0.75f);
     return true;
 }

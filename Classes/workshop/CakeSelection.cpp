@@ -8,6 +8,7 @@
 #include "toolkit/NodeHelpers.h"
 #include "toolkit/SceneRoutes.h"
 #include "toolkit/Snapshot.h"
+#include "toolkit/ScenePictures.h"
 #include "workshop/CakeMaking.h"
 
 #include <new>
@@ -177,6 +178,7 @@ void CakeSelection::chooseCake(int index, Node* pulsed) {
     const bool byNameButton = pulsed != cakes[index];
     if (byNameButton) playClick();
     selectedCake = index + 1;
+    prepareScene(ScenePictures::Kitchen); // this cake's, while its name is spoken
     ScaleInOutEffectOnce(pulsed);
     getEventDispatcher().setEnabled(false);
     if (!byNameButton) playClick();

@@ -9,6 +9,7 @@
 #include "toolkit/NodeHelpers.h"
 #include "toolkit/SceneRoutes.h"
 #include "toolkit/Snapshot.h"
+#include "toolkit/ScenePictures.h"
 #include "workshop/CakeDecore.h"
 #include "workshop/CakeSelection.h"
 
@@ -104,6 +105,8 @@ bool OwenView::init() {
 
     // 6. The first hint: the hand blinks on the closed door.
     scheduleHint(kHintClosedDoor, 0.2f);
+
+    prepareScene(ScenePictures::Decorating); // where next leads
 
     // 7. The tall-screen squeeze.
     if (isIphone) setScaleY(0.75f);

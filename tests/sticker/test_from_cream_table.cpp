@@ -96,8 +96,6 @@ TEST(StickerFromCreamTable, ADecoratedCakeWhosePictureCannotBeWrittenShowsNoEarl
     ASSERT_NE(first, nullptr);
     ASSERT_NE(first->decorSnapshot, nullptr);
     EXPECT_EQ(first->decorSnapshot->getFileName(), decor);
-    // Kept alive, so the next table cannot take its address and pass for it.
-    first->retain();
 
     // The next cake on a full disk: its picture fails, and its table shows no decoratives at all.
     h.clearLog();
@@ -109,7 +107,7 @@ TEST(StickerFromCreamTable, ADecoratedCakeWhosePictureCannotBeWrittenShowsNoEarl
     h.advance(1.6);
     auto* second = game.layer<CakeDecoreWithSicker>();
     ASSERT_NE(second, nullptr);
-    EXPECT_NE(second, first);
-    first->release();
+    // A new table, not the first one left standing: the first one shows a picture. (Comparing the
+    // two tables' addresses tells nothing, the new one may be made where the old one was freed.)
     EXPECT_EQ(second->decorSnapshot, nullptr);
 }
