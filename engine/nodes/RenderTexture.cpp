@@ -19,7 +19,7 @@ namespace engine {
 // Keeps a node alive while its save is under way. Created and destroyed on the main thread only: the
 // worker hands it on without ever dropping the last reference.
 struct RenderTexture::Keep {
-    explicit Keep(Ref* ref) : ref(ref) { ref->retain(); }
+    explicit Keep(Ref* node) : ref(node) { ref->retain(); }
     ~Keep() { ref->release(); }
     Keep(const Keep&) = delete;
     Keep& operator=(const Keep&) = delete;
@@ -105,18 +105,6 @@ private:
 // Callbacks of saves requested before the last finishPendingSaves() are not delivered.
 std::atomic<unsigned> g_saveGeneration{0};
 
-<<<<<<< HEAD
-// Keeps a node alive while its save is under way. Created and destroyed on the main thread only: the
-// worker hands it on without ever dropping the last reference.
-struct Keep {
-    explicit Keep(Ref* node) : ref(node) { ref->retain(); }
-    ~Keep() { ref->release(); }
-    Keep(const Keep&) = delete;
-    Keep& operator=(const Keep&) = delete;
-    Ref* ref;
-};
-=======
->>>>>>> main
 
 bool isSafeRelativeName(const std::string& name) {
     if (name.empty() || name[0] == '/') return false;
