@@ -1,16 +1,16 @@
 #include "Autoplay.h"
 
 #include "front/MainScreen.h"
-#include "front/testSplash.h"
+#include "front/Splash.h"
 #include "shell/GameState.h"
 #include "toolkit/SavePopup.h"
 #include "toolkit/Toolbar.h"
-#include "workshop/CakeDecore.h"
-#include "workshop/CakeDecoreWithSicker.h"
-#include "workshop/CakeMaking.h"
+#include "workshop/CreamTable.h"
+#include "workshop/StickerTable.h"
+#include "workshop/BatterKitchen.h"
 #include "workshop/CakeReady.h"
 #include "workshop/CakeSelection.h"
-#include "workshop/OwenView.h"
+#include "workshop/Oven.h"
 
 #include <chrono>
 #include <cmath>
@@ -122,13 +122,13 @@ const char* stageName(Stage stage) {
 Stage currentStage() {
     Layer* layer = runningLayer();
     if (!layer) return Stage::None;
-    if (dynamic_cast<testSplash*>(layer)) return Stage::Splash;
+    if (dynamic_cast<Splash*>(layer)) return Stage::Splash;
     if (dynamic_cast<MainScreen*>(layer)) return Stage::MainMenu;
     if (dynamic_cast<CakeSelection*>(layer)) return Stage::Selection;
-    if (dynamic_cast<CakeMaking*>(layer)) return Stage::Kitchen;
-    if (dynamic_cast<OwenView*>(layer)) return Stage::Oven;
-    if (dynamic_cast<CakeDecore*>(layer)) return Stage::Decorating;
-    if (dynamic_cast<CakeDecoreWithSicker*>(layer))
+    if (dynamic_cast<BatterKitchen*>(layer)) return Stage::Kitchen;
+    if (dynamic_cast<Oven*>(layer)) return Stage::Oven;
+    if (dynamic_cast<CreamTable*>(layer)) return Stage::Decorating;
+    if (dynamic_cast<StickerTable*>(layer))
         return dynamic_cast<CakeReady*>(layer->getChildByTag(kCoveringLayerTag)) ? Stage::CakeReady
                                                                                  : Stage::StickerTable;
     return Stage::None;
@@ -252,12 +252,12 @@ void Player::moment(const std::string& name) {
 
 namespace kitchen {
 Vec2 stirPoint(int i) {
-    const Rect& r = CakeMaking::kStirArea;
+    const Rect& r = BatterKitchen::kStirArea;
     const float t = 0.5f + 0.4f * std::sin(float(i) * 0.7f);
     return Vec2(r.getMinX() + r.size.width * t, r.getMidY() + 10.f * std::cos(float(i) * 0.7f));
 }
 Vec2 mixPoint(int i) {
-    const Rect& r = CakeMaking::kMixArea;
+    const Rect& r = BatterKitchen::kMixArea;
     const float t = 0.5f + 0.4f * std::sin(float(i) * 0.9f);
     return Vec2(r.getMinX() + r.size.width * t, r.getMidY() + 20.f * std::cos(float(i) * 0.9f));
 }
@@ -374,7 +374,7 @@ struct Stages {
 
     // ---- batter kitchen ----
     // Picks `tool` up and moves the finger through `point(i)` while `held` holds (at most `limit` moves).
-    void stirWith(CakeMaking* k, Node* tool, Vec2 (*point)(int), const std::function<bool()>& held, int limit) {
+    void stirWith(BatterKitchen* k, Node* tool, Vec2 (*point)(int), const std::function<bool()>& held, int limit) {
         p.down(k, tool->getPosition());
         int i = 0;
         while (held() && i < limit) p.move(k, point(i++));
@@ -383,7 +383,7 @@ struct Stages {
     static bool ready(const Node* n) { return idle(n) && onScreen(n); }
 
     bool kitchen() {
-        auto* k = layerAs<CakeMaking>();
+        auto* k = layerAs<BatterKitchen>();
         if (!k) return false;
         if (tidy(k, k->toolbar)) return true;
         settledShot("kitchen");
@@ -392,26 +392,26 @@ struct Stages {
             p.tap(k, k->nextButton->getPosition());
             return true;
         }
-        if (k->stoveKnob && k->stoveKnob->getTag() == CakeMaking::kHeld) {
+        if (k->stoveKnob && k->stoveKnob->getTag() == BatterKitchen::kHeld) {
             p.tap(k, k->stoveKnob->getPosition());
             return true;
         }
-        if (k->fryPan && k->fryPan->getTag() != CakeMaking::kPlaced) {
+        if (k->fryPan && k->fryPan->getTag() != BatterKitchen::kPlaced) {
             wanting("the pan to come up");
             if (!ready(k->fryPan)) return false;
-            p.drag(k, k->fryPan->getPosition(), centreOf(CakeMaking::kPanTarget));
+            p.drag(k, k->fryPan->getPosition(), centreOf(BatterKitchen::kPanTarget));
             return true;
         }
-        if (k->bowl && k->bowl->getTag() == CakeMaking::kPlaced && ready(k->bowl) && k->pourBowl) {
+        if (k->bowl && k->bowl->getTag() == BatterKitchen::kPlaced && ready(k->bowl) && k->pourBowl) {
             p.drag(k, k->bowl->getPosition(), k->pourBowl->getPosition());
             return true;
         }
         if (ready(k->blender) && idle(k->blenderInHand)) {
-            stirWith(k, k->blender, &kitchen::mixPoint, [k] { return k->blender->getTag() == CakeMaking::kHeld; }, 1000);
+            stirWith(k, k->blender, &kitchen::mixPoint, [k] { return k->blender->getTag() == BatterKitchen::kHeld; }, 1000);
             return true;
         }
         if (ready(k->flourBag) && idle(k->flourInHand)) {
-            p.drag(k, k->flourBag->getPosition(), centreOf(CakeMaking::kFlourTarget));
+            p.drag(k, k->flourBag->getPosition(), centreOf(BatterKitchen::kFlourTarget));
             return true;
         }
         if (idle(k->eggInHand))
@@ -420,12 +420,12 @@ struct Stages {
                     p.drag(k, egg->getPosition(), kitchen::eggDropPoint());
                     return true;
                 }
-        if (ready(k->spoon) && k->spoon->getTag() == CakeMaking::kIdle) {
-            stirWith(k, k->spoon, &kitchen::stirPoint, [k] { return k->spoon->getTag() == CakeMaking::kHeld; }, 400);
+        if (ready(k->spoon) && k->spoon->getTag() == BatterKitchen::kIdle) {
+            stirWith(k, k->spoon, &kitchen::stirPoint, [k] { return k->spoon->getTag() == BatterKitchen::kHeld; }, 400);
             return true;
         }
         if (ready(k->butterDish) && idle(k->butterPiece)) {
-            p.drag(k, k->butterDish->getPosition(), centreOf(CakeMaking::kButterTarget));
+            p.drag(k, k->butterDish->getPosition(), centreOf(BatterKitchen::kButterTarget));
             return true;
         }
         wanting("the next tool to come into the kitchen");
@@ -434,12 +434,12 @@ struct Stages {
 
     // ---- oven ----
     bool oven() {
-        auto* o = layerAs<OwenView>();
+        auto* o = layerAs<Oven>();
         if (!o) return false;
         if (tidy(o, o->toolbar)) return true;
         settledShot("oven");
         for (Sprite* item : {o->ovenDoorClosed, o->ovenDoorOpen, o->timerDial})
-            if (item && item->isVisible() && item->getTag() == OwenView::kReady) {
+            if (item && item->isVisible() && item->getTag() == Oven::kReady) {
                 p.tap(o, item->getPosition());
                 return true;
             }
@@ -472,7 +472,7 @@ struct Stages {
     }
 
     bool decorating() {
-        auto* d = layerAs<CakeDecore>();
+        auto* d = layerAs<CreamTable>();
         if (!d) return false;
         if (tidy(d, d->toolbar, [d] { return d->isTouchAllowed; })) return true;
         wanting("the table to take taps again (the cream, the panel or the strip still moving)");
@@ -482,11 +482,11 @@ struct Stages {
             if (!idle(b)) return false;
         settledShot("decorating");
         const bool panelOpen = d->closeButton->getPositionY() > 0.f;
-        const int placed = d->lastDecorTag - CakeDecore::kFirstDecorTag + 1;
+        const int placed = d->lastDecorTag - CreamTable::kFirstDecorTag + 1;
         int want = 0;
-        if (!d->isCreamCounted) want = CakeDecore::kCreamTag;
-        else if (!d->isPatternCounted) want = CakeDecore::kPatternTag;
-        else if (!d->isDecorCounted || placed < 3) want = CakeDecore::kDecorTag;
+        if (!d->isCreamCounted) want = CreamTable::kCreamTag;
+        else if (!d->isPatternCounted) want = CreamTable::kPatternTag;
+        else if (!d->isDecorCounted || placed < 3) want = CreamTable::kDecorTag;
 
         if (want == 0) {
             if (panelOpen) {
@@ -503,12 +503,12 @@ struct Stages {
             wanting("the strip to come to rest on its first thumbnails");
             if (p.now() - p._lastCategoryPress < 1.7) return false;
             ui::Button* thumb = nullptr;
-            if (want == CakeDecore::kCreamTag)
-                thumb = visibleThumb(d->itemScroll, d->creamThumbs, CakeDecore::kCreamCount, cake);
-            else if (want == CakeDecore::kPatternTag)
+            if (want == CreamTable::kCreamTag)
+                thumb = visibleThumb(d->itemScroll, d->creamThumbs, CreamTable::kCreamCount, cake);
+            else if (want == CreamTable::kPatternTag)
                 thumb = visibleThumb(d->itemScroll, d->patternThumbs, d->patternCount(), cake);
             else
-                thumb = visibleThumb(d->itemScroll, d->decorThumbs, CakeDecore::kDecorCount, cake + 2 * placed);
+                thumb = visibleThumb(d->itemScroll, d->decorThumbs, CreamTable::kDecorCount, cake + 2 * placed);
             if (!thumb) return false;
             p.tapNode(thumb);
             p.wait(0.1);
@@ -518,8 +518,8 @@ struct Stages {
             p.tapNode(d->closeButton);
             return true;
         }
-        MenuItem* category = want == CakeDecore::kCreamTag     ? d->creamButton
-                             : want == CakeDecore::kPatternTag ? d->patternButton
+        MenuItem* category = want == CreamTable::kCreamTag     ? d->creamButton
+                             : want == CreamTable::kPatternTag ? d->patternButton
                                                                : d->decorButton;
         p.tapNode(category);
         p._lastCategoryPress = p.now();
@@ -537,7 +537,7 @@ struct Stages {
 constexpr unsigned kDollChosen = 1, kPhotoChosen = 2, kTagDragged = 4;
 
 bool Stages::stickerTable() {
-    auto* t = layerAs<CakeDecoreWithSicker>();
+    auto* t = layerAs<StickerTable>();
     if (!t) return false;
     if (tidy(t, t->toolbar, [t] { return t->isTouchAllowed; })) return true;
     wanting("the table to take taps again (the panel or the strip still moving)");
@@ -547,7 +547,7 @@ bool Stages::stickerTable() {
         if (b && !idle(b)) return false;
     settledShot("sticker-table");
     const bool panelOpen = t->closeButton && onScreen(t->closeButton);
-    using T = CakeDecoreWithSicker;
+    using T = StickerTable;
     int want = 0;
     // The doll or photo is chosen once at each visit of the table (an earlier cake's choice still shows),
     // and the birthday tag until the next button shows.
@@ -610,7 +610,7 @@ bool Stages::stickerTable() {
 }
 
 bool Stages::cakeReady() {
-    auto* t = layerAs<CakeDecoreWithSicker>();
+    auto* t = layerAs<StickerTable>();
     auto* r = t ? dynamic_cast<CakeReady*>(t->getChildByTag(kCoveringLayerTag)) : nullptr;
     if (!r) return false;
     wanting("input to be switched on");

@@ -24,7 +24,7 @@ void NativeInterface::setHostPort(std::unique_ptr<HostPort> p) {
 }
 HostPort* NativeInterface::getHostPort() { return port().get(); }
 
-std::string NativeInterface::getCashPath() { return port() ? port()->getCashPath() : std::string(); }
+std::string NativeInterface::cachePath() { return port() ? port()->cachePath() : std::string(); }
 
 void NativeInterface::unzipResources(const char* password) {
     if (port()) port()->unzipResources(password ? password : "");

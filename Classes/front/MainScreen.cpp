@@ -64,7 +64,7 @@ bool MainScreen::init() {
     _background = createSprite(this, "bg_title_screen.png", Vec2(_winSize.width * 0.5f, _winSize.height * 0.5f), 0, 0);
     if (_background) _background->setScale(fy);
 
-    _sparkles = AddParticle(this, "Bgspark.plist", Vec2(designX(384), designY(512)), false, false, 0);
+    _sparkles = addParticle(this, "Bgspark.plist", Vec2(designX(384), designY(512)), false, false, 0);
 #ifdef TOVANELLE_HAVE_PARTICLES
     if (_sparkles) _sparkles->setScale(fx);
 #endif
@@ -95,7 +95,7 @@ bool MainScreen::init() {
 
     startIdleAnimations();
 
-    if (isIphone) setScaleY(0.75f);
+    if (tallLayout) setScaleY(0.75f);
     return true;
 }
 
@@ -137,7 +137,7 @@ bool MainScreen::onTouchBegan(Touch* touch, Event*) {
         leaveSceneByButton();
         NativeInterface::hideMoreButton();
         pressButton(_playButton, fy);
-        ScaleInOutEffectOnce(_playButton);
+        pulseOnce(_playButton);
         Scene* next = createCakeSelectionScene();
         if (!next) next = MainScreen::createScene(); // until the cake selection is part of the game
         Director::getInstance().replaceScene(TransitionFade::create(0.5f, next));

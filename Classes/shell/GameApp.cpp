@@ -2,7 +2,7 @@
 
 #include "bridge/NativeInterface.h"
 #include "engine/Engine.h"
-#include "front/testSplash.h"
+#include "front/Splash.h"
 #include "shell/GameState.h"
 
 #include <string>
@@ -60,13 +60,13 @@ bool GameApp::applicationDidFinishLaunching() {
     }
 
     if (!landscape) I5Height = 168.0f;
-    isIphone = true;
+    tallLayout = true;
 
     // The host's cache first, so what the splash has the host unpack wins over the packaged files.
     FileUtils& files = FileUtils::getInstance();
     std::vector<std::string> paths;
-    paths.push_back(NativeInterface::getCashPath());
-    paths.push_back(NativeInterface::getCashPath() + "/Resources/");
+    paths.push_back(NativeInterface::cachePath());
+    paths.push_back(NativeInterface::cachePath() + "/Resources/");
     paths.push_back(files.getWritablePath() + "Resources/");
     files.setSearchPaths(paths);
 
@@ -74,7 +74,7 @@ bool GameApp::applicationDidFinishLaunching() {
     setCakeSelectionSceneFactory([] { return CakeSelection::createScene(); });
 #endif
 
-    director.runWithScene(testSplash::createScene());
+    director.runWithScene(Splash::createScene());
     return true;
 }
 

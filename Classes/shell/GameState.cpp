@@ -10,7 +10,7 @@ int WhichDoll = 1;
 int WhichPhoto = 1;
 bool IsBgMusic = true;
 bool isEffectOn = true;
-bool isIphone = false;
+bool tallLayout = false;
 float I5Height = 0.f;
 std::atomic<float> scaleRatio{1.0f};
 std::atomic<int> zipFlag{0};
@@ -36,7 +36,7 @@ void resetGameState() {
     WhichCream = WhichPattern = WhichSticker = WhichDoll = WhichPhoto = 1;
     IsBgMusic = true;
     isEffectOn = true;
-    isIphone = false;
+    tallLayout = false;
     I5Height = 0.f;
     scaleRatio = 1.0f;
     zipFlag = 0;

@@ -17,7 +17,7 @@ extern int WhichDoll;     // last doll chosen there
 extern int WhichPhoto;    // last photo chosen there (photo cake)
 extern bool IsBgMusic;    // music switch (true: audible)
 extern bool isEffectOn;   // sound-effect switch (true: audible)
-extern bool isIphone;     // tall-screen layout in force (true from launch)
+extern bool tallLayout;     // tall-screen layout in force (true from launch)
 extern float I5Height;    // vertical offset of edge-anchored nodes (168 in portrait)
 // Written by the host's callbacks on their own threads and read on the main thread, so atomic.
 extern std::atomic<float> scaleRatio; // last view-scale ratio the host reported

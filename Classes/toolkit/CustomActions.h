@@ -21,9 +21,9 @@ public:
 
     virtual const std::string& getFileName() const { return _fileName; }
     // The handle of the effect it started (0 before it started).
-    virtual uint32_t getID() const { return _soundId; }
+    virtual uint32_t soundId() const { return _soundId; }
     // The loop flag (non-zero: the effect loops until the action stops it).
-    virtual int getIDD() const { return _loop; }
+    virtual bool isLooping() const { return _loop != 0; }
     virtual bool init(const std::string& file, float duration, int loop);
     SoundAction* clone() const override;
     virtual SoundAction* reverse() const;
@@ -70,7 +70,7 @@ public:
     void startWithTarget(engine::Node* target) override;
     void update(float) override {}
 
-    virtual unsigned getFileName() const { return _value; }
+    unsigned value() const { return _value; }
     virtual bool init(unsigned z);
     ZorderLocal* clone() const override { return create(_value); }
 
@@ -87,7 +87,7 @@ public:
     void startWithTarget(engine::Node* target) override;
     void update(float) override {}
 
-    virtual unsigned getFileName() const { return _value; }
+    unsigned value() const { return _value; }
     virtual bool init(unsigned tag);
     TagChange* clone() const override { return create(_value); }
 

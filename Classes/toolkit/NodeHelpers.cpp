@@ -20,12 +20,12 @@ Sprite* createSprite(Node* parent, const std::string& file, const Vec2& position
     return sprite;
 }
 
-ParticleSystemQuad* AddParticle(Node* parent, const char* file, const Vec2& position, bool stopped,
+ParticleSystemQuad* addParticle(Node* parent, const char* file, const Vec2& position, bool stopped,
                                 bool autoRemove, int zOrder) {
     if (!parent || !file) return nullptr;
 #ifdef TOVANELLE_HAVE_PARTICLES
     if (FileUtils::getInstance().fullPathForFilename(file).empty()) {
-        log("AddParticle: cannot find %s", file);
+        log("addParticle: cannot find %s", file);
         return nullptr;
     }
     ParticleSystemQuad* particle = ParticleSystemQuad::create(file);
@@ -40,12 +40,12 @@ ParticleSystemQuad* AddParticle(Node* parent, const char* file, const Vec2& posi
     (void)stopped;
     (void)autoRemove;
     (void)zOrder;
-    log("AddParticle: no particle support for %s", file);
+    log("addParticle: no particle support for %s", file);
     return nullptr;
 #endif
 }
 
-void ScaleInOutEffectOnce(Node* node) {
+void pulseOnce(Node* node) {
     if (!node) return;
     node->runAction(Sequence::create(ScaleTo::create(0.2f, 1.1f), ScaleTo::create(0.2f, 1.0f), nullptr));
 }
@@ -76,7 +76,7 @@ Sprite* maskedSprite(Sprite* image, Sprite* mask, float offsetX, float offsetY) 
         result = Sprite::createWithTexture(target->getTexture());
         result->setFlippedY(true);
     } else {
-        log("%s", "maskedSpriteWithSprite1: the mask has no size");
+        log("%s", "maskedSprite: the mask has no size");
     }
 
     // Everything back in place.

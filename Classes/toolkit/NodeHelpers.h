@@ -22,11 +22,11 @@ engine::Sprite* createSprite(engine::Node* parent, const std::string& file, cons
 // A particle emitter from the definition file `file` at `position`, added to `parent` with local
 // z-order `zOrder`; it removes itself when finished if `autoRemove`, and emits nothing until it is reset
 // if `stopped`. Null (and nothing added) when the parent is null or the file cannot be loaded.
-engine::ParticleSystemQuad* AddParticle(engine::Node* parent, const char* file, const engine::Vec2& position,
+engine::ParticleSystemQuad* addParticle(engine::Node* parent, const char* file, const engine::Vec2& position,
                                         bool stopped, bool autoRemove, int zOrder);
 
 // Scale to 1.1 over 0.2 s, then back to 1.0 over 0.2 s.
-void ScaleInOutEffectOnce(engine::Node* node);
+void pulseOnce(engine::Node* node);
 
 // `image` drawn through the alpha of `mask`: a new sprite the size of the mask, standing where the mask
 // stands (the image moved by `offsetX` to the left and `offsetY` up first). The mask writes colour and

@@ -25,7 +25,7 @@ bool SavePopup::init() {
     if (board) board->setScale(fy);
 
     closeButton = MenuItemImage::create("btn_close.png", "btn_close.png",
-                                        [this](Ref* sender) { menuHomeCallback(sender); });
+                                        [this](Ref* sender) { onClosePressed(sender); });
     closeButton->setTag(kCloseButtonTag);
     closeButton->setPosition(Vec2(designX(379.5f), designY(431.5f)));
     closeButton->setScale(fy);
@@ -47,7 +47,7 @@ bool SavePopup::onTouchBegan(Touch* touch, Event*) {
     return true;
 }
 
-void SavePopup::menuHomeCallback(Ref*) {
+void SavePopup::onClosePressed(Ref*) {
     // One close per notice: a second press while it fades out does nothing.
     if (closeButton) closeButton->setEnabled(false);
     AudioEngine::playEffect("btn.mp3", false, 1.0f, 0.0f, 1.0f);

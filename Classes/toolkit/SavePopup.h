@@ -10,7 +10,7 @@ public:
     static SavePopup* create();
     bool init() override;
 
-    void menuHomeCallback(engine::Ref* sender);
+    void onClosePressed(engine::Ref* sender);
     bool onTouchBegan(engine::Touch* touch, engine::Event* event);
 
     static constexpr int kCloseButtonTag = 2;

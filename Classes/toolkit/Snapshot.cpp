@@ -63,10 +63,10 @@ std::shared_ptr<Ref> holdRef(Ref* ref) {
 const SnapshotStyle& snapshotStyle(SnapshotClass kind) {
     switch (kind) {
     case SnapshotClass::CakeSelection:
-    case SnapshotClass::CakeMaking:
-    case SnapshotClass::OwenView: return kOwenView;
-    case SnapshotClass::CakeDecore: return kCakeDecore;
-    case SnapshotClass::CakeDecoreWithSicker: return kSticker;
+    case SnapshotClass::BatterKitchen:
+    case SnapshotClass::Oven: return kOwenView;
+    case SnapshotClass::CreamTable: return kCakeDecore;
+    case SnapshotClass::StickerTable: return kSticker;
     case SnapshotClass::CakeReady: return kCakeReady;
     }
     return kOwenView;
@@ -119,7 +119,7 @@ bool takeSnapshot(const SnapshotSpec& spec, SnapshotKind kind) {
         }
     for (Node* node : spec.staysHidden)
         if (node) node->setVisible(false);
-    const bool unsqueeze = isIphone && style.workshop;
+    const bool unsqueeze = tallLayout && style.workshop;
     if (unsqueeze) layer->setScaleY(1.f);
     if (spec.shareLayer) spec.shareLayer->setVisible(true);
 

@@ -86,10 +86,10 @@ bool WorkshopToolbar::build(Layer* layer, const ToolbarConfig& config) {
 
     // 2. Buttons, all at the settings slot; all but the settings button transparent at once.
     settingsButton = imageButton("btn_settings.png", route(config.onSettings, [this](Ref* sender) {
-                                     menuSettingsCallback(sender);
+                                     onSettingsPressed(sender);
                                  }));
     mapButton = imageButton(config.homeButton ? "btn_home.png" : "btn_map.png",
-                            route(config.onChooseOption, [this](Ref* sender) { menuChooseOptionCallback(sender); }));
+                            route(config.onChooseOption, [this](Ref* sender) { onMapPressed(sender); }));
     shareButton = imageButton("btn_share.png", [this](Ref* sender) {
         if (_config.onShare) _config.onShare(sender);
     });
@@ -97,18 +97,18 @@ bool WorkshopToolbar::build(Layer* layer, const ToolbarConfig& config) {
         if (_config.onSave) _config.onSave(sender);
     });
     previewToggle = MenuItemToggle::createWithCallback(
-        route(config.onPreview, [this](Ref* sender) { menuPreviewCallback(sender); }),
+        route(config.onPreview, [this](Ref* sender) { onPreviewPressed(sender); }),
         imageButton("btn_preview.png", nullptr), imageButton("btn_preview.png", nullptr));
     MenuItemImage* musicOn = imageButton("btn_music_on.png", nullptr);
     MenuItemImage* musicOff = imageButton("btn_music_off.png", nullptr);
     const MenuItem::Callback musicCallback =
-        route(config.onMusic, [this](Ref* sender) { menuMusicCallback(sender); });
+        route(config.onMusic, [this](Ref* sender) { onMusicPressed(sender); });
     musicToggle = IsBgMusic ? MenuItemToggle::createWithCallback(musicCallback, musicOn, musicOff)
                             : MenuItemToggle::createWithCallback(musicCallback, musicOff, musicOn);
     MenuItemImage* soundOn = imageButton("btn_sound_on.png", nullptr);
     MenuItemImage* soundOff = imageButton("btn_sound_off.png", nullptr);
     const MenuItem::Callback soundCallback =
-        route(config.onEffect, [this](Ref* sender) { menuEffectCallback(sender); });
+        route(config.onEffect, [this](Ref* sender) { onSoundPressed(sender); });
     soundToggle = isEffectOn ? MenuItemToggle::createWithCallback(soundCallback, soundOn, soundOff)
                              : MenuItemToggle::createWithCallback(soundCallback, soundOff, soundOn);
 
@@ -164,7 +164,7 @@ void WorkshopToolbar::undoToggle(Ref* sender, MenuItemToggle* toggle) {
 
 void WorkshopToolbar::playClick() { AudioEngine::playEffect("btn.mp3", false, 1.0f, 0.0f, 1.0f); }
 
-void WorkshopToolbar::menuSettingsCallback(Ref* /*sender*/) {
+void WorkshopToolbar::onSettingsPressed(Ref* /*sender*/) {
     if (!settingsButton) return;
     const ToolbarStyle& s = style();
     if (isCovered() || isBusy(s.settingsButtonBusy ? settingsButton : mapButton) || !isTouchAllowed()) return;
@@ -192,7 +192,7 @@ void WorkshopToolbar::menuSettingsCallback(Ref* /*sender*/) {
     }
 }
 
-void WorkshopToolbar::menuChooseOptionCallback(Ref* /*sender*/) {
+void WorkshopToolbar::onMapPressed(Ref* /*sender*/) {
     if (!mapButton) return;
     if (isCovered() || isBusy(mapButton) || !isTouchAllowed()) return;
 
@@ -228,7 +228,7 @@ void WorkshopToolbar::setPreviewHidden(bool hidden) {
             if (node) node->setVisible(false);
 }
 
-void WorkshopToolbar::menuPreviewCallback(Ref* sender) {
+void WorkshopToolbar::onPreviewPressed(Ref* sender) {
     if (!previewToggle) return;
     if (isCovered() || isBusy(mapButton) || !isTouchAllowed()) {
         undoToggle(sender, previewToggle);
@@ -238,7 +238,7 @@ void WorkshopToolbar::menuPreviewCallback(Ref* sender) {
     setPreviewHidden(previewToggle->getSelectedIndex() == 1);
 }
 
-void WorkshopToolbar::menuMusicCallback(Ref* sender) {
+void WorkshopToolbar::onMusicPressed(Ref* sender) {
     if (isCovered() || isBusy(mapButton)) {
         undoToggle(sender, musicToggle);
         return;
@@ -253,7 +253,7 @@ void WorkshopToolbar::menuMusicCallback(Ref* sender) {
     }
 }
 
-void WorkshopToolbar::menuEffectCallback(Ref* sender) {
+void WorkshopToolbar::onSoundPressed(Ref* sender) {
     if (isCovered() || isBusy(mapButton)) {
         undoToggle(sender, soundToggle);
         return;

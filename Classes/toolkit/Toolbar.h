@@ -5,7 +5,7 @@
 // (plain for the cake choice, kitchen and oven; animated for the two decorating tables, see
 // `ToolbarStyle`), the map or home picture, the scene's touch gate, the nodes its preview hides and
 // where the map button leads. A scene layer owns a `WorkshopToolbar`, calls `build` in its build step
-// and forwards its own `menu...Callback` members to the toolbar's.
+// and forwards its own `on...Pressed` members to the toolbar's.
 //
 // Depends on the engine (menus, actions, audio, texture cache, director) and the shared game state.
 #pragma once
@@ -77,11 +77,11 @@ public:
     bool build(engine::Layer* layer, const ToolbarConfig& config);
 
     // The button callbacks; `sender` is the pressed item.
-    void menuSettingsCallback(engine::Ref* sender);
-    void menuChooseOptionCallback(engine::Ref* sender);
-    void menuPreviewCallback(engine::Ref* sender);
-    void menuMusicCallback(engine::Ref* sender);
-    void menuEffectCallback(engine::Ref* sender);
+    void onSettingsPressed(engine::Ref* sender);
+    void onMapPressed(engine::Ref* sender);
+    void onPreviewPressed(engine::Ref* sender);
+    void onMusicPressed(engine::Ref* sender);
+    void onSoundPressed(engine::Ref* sender);
 
     // Nodes the scene builds after the toolbar can still join the preview set.
     void addPreviewNode(engine::Node* node) { _config.previewNodes.push_back(node); }

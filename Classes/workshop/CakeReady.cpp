@@ -81,10 +81,10 @@ bool CakeReady::init() {
     }
 
     // 5. Home, save and share.
-    homeButton = button("btn_home.png", Vec2(567.5f, 335.5f), [this](Ref* sender) { menuHomeCallback(sender); });
+    homeButton = button("btn_home.png", Vec2(567.5f, 335.5f), [this](Ref* sender) { onHomePressed(sender); });
     saveButton =
-        button("btn_save.png", Vec2(188.5f, 335.5f), [this](Ref* sender) { menuShareCallbackAndroid(sender); });
-    shareButton = button("btn_share.png", Vec2(378.5f, 335.5f), [this](Ref* sender) { menuShareCallback(sender); });
+        button("btn_save.png", Vec2(188.5f, 335.5f), [this](Ref* sender) { onSavePressed(sender); });
+    shareButton = button("btn_share.png", Vec2(378.5f, 335.5f), [this](Ref* sender) { onSharePressed(sender); });
     buttonMenu = Menu::create(homeButton, shareButton, saveButton);
     buttonMenu->setPosition(Vec2::ZERO);
     addChild(buttonMenu, kMenuZ);
@@ -150,7 +150,7 @@ bool CakeReady::onTouchBegan(Touch* touch, Event*) {
     return true;
 }
 
-void CakeReady::menuHomeCallback(Ref*) {
+void CakeReady::onHomePressed(Ref*) {
     // The saved notice is open over this layer.
     if (getChildByTag(kCoveringLayerTag)) return;
     playClick();
@@ -168,6 +168,6 @@ void CakeReady::takePicture(SnapshotKind kind) {
     takeSnapshot(spec, kind);
 }
 
-void CakeReady::menuShareCallbackAndroid(Ref*) { takePicture(SnapshotKind::Save); }
+void CakeReady::onSavePressed(Ref*) { takePicture(SnapshotKind::Save); }
 
-void CakeReady::menuShareCallback(Ref*) { takePicture(SnapshotKind::Share); }
+void CakeReady::onSharePressed(Ref*) { takePicture(SnapshotKind::Share); }

@@ -23,9 +23,9 @@ public:
     static CakeReady* create();
     bool init() override;
 
-    void menuHomeCallback(engine::Ref* sender);
-    void menuShareCallbackAndroid(engine::Ref* sender);
-    void menuShareCallback(engine::Ref* sender);
+    void onHomePressed(engine::Ref* sender);
+    void onSavePressed(engine::Ref* sender);
+    void onSharePressed(engine::Ref* sender);
     bool onTouchBegan(engine::Touch* touch, engine::Event* event);
 
     // Loaded skeleton renderers by name, kept (retained) for the whole run.

@@ -8,7 +8,7 @@
 #include "toolkit/NodeHelpers.h"
 #include "toolkit/SceneRoutes.h"
 #include "toolkit/Snapshot.h"
-#include "workshop/CakeMaking.h"
+#include "workshop/BatterKitchen.h"
 
 #include <new>
 
@@ -76,13 +76,13 @@ bool CakeSelection::init() {
     config.variant = ToolbarVariant::Plain;
     config.homeButton = true;
     config.mapTarget = [] { return MainScreen::createScene(); };
-    config.onSettings = [this](Ref* sender) { menuSettingsCallback(sender); };
-    config.onChooseOption = [this](Ref* sender) { menuChooseOptionCallback(sender); };
-    config.onPreview = [this](Ref* sender) { menuPreviewCallback(sender); };
-    config.onMusic = [this](Ref* sender) { menuMusicCallback(sender); };
-    config.onEffect = [this](Ref* sender) { menuEffectCallback(sender); };
-    config.onShare = [this](Ref* sender) { menuShareCallback(sender); };
-    config.onSave = [this](Ref* sender) { menuShareCallbackAndroid(sender); };
+    config.onSettings = [this](Ref* sender) { onSettingsPressed(sender); };
+    config.onChooseOption = [this](Ref* sender) { onMapPressed(sender); };
+    config.onPreview = [this](Ref* sender) { onPreviewPressed(sender); };
+    config.onMusic = [this](Ref* sender) { onMusicPressed(sender); };
+    config.onEffect = [this](Ref* sender) { onSoundPressed(sender); };
+    config.onShare = [this](Ref* sender) { onSharePressed(sender); };
+    config.onSave = [this](Ref* sender) { onSavePressed(sender); };
     if (!toolbar.build(this, config)) return false;
 
     // 5. Background, cakes, arrows, name buttons, more games.
@@ -103,7 +103,7 @@ bool CakeSelection::init() {
     }
 
     // 6. The tall-screen squeeze.
-    if (isIphone) setScaleY(0.75f);
+    if (tallLayout) setScaleY(0.75f);
     return true;
 }
 
@@ -177,19 +177,19 @@ void CakeSelection::chooseCake(int index, Node* pulsed) {
     const bool byNameButton = pulsed != cakes[index];
     if (byNameButton) playClick();
     selectedCake = index + 1;
-    ScaleInOutEffectOnce(pulsed);
+    pulseOnce(pulsed);
     getEventDispatcher().setEnabled(false);
     if (!byNameButton) playClick();
     const CakeInfo& cake = kCakes[index];
     runAction(Sequence::create(SoundAction::create(cake.voice, cake.voiceLength, 0),
-                               CallFunc::create([this] { redirectView(); })));
+                               CallFunc::create([this] { goToKitchen(); })));
 }
 
-void CakeSelection::redirectView() {
+void CakeSelection::goToKitchen() {
     TextureCache& cache = TextureCache::getInstance();
     cache.removeAllTextures();
     cache.removeUnusedTextures();
-    Director::getInstance().replaceScene(TransitionFade::create(kSceneFadeTime, CakeMaking::createScene()));
+    Director::getInstance().replaceScene(TransitionFade::create(kSceneFadeTime, BatterKitchen::createScene()));
 }
 
 void CakeSelection::takePicture(SnapshotKind kind) {
@@ -203,6 +203,6 @@ void CakeSelection::takePicture(SnapshotKind kind) {
     takeSnapshot(spec, kind);
 }
 
-void CakeSelection::menuShareCallback(Ref*) { takePicture(SnapshotKind::Share); }
+void CakeSelection::onSharePressed(Ref*) { takePicture(SnapshotKind::Share); }
 
-void CakeSelection::menuShareCallbackAndroid(Ref*) { takePicture(SnapshotKind::Save); }
+void CakeSelection::onSavePressed(Ref*) { takePicture(SnapshotKind::Save); }

@@ -23,16 +23,16 @@ public:
     void onTouchEnded(engine::Touch* touch, engine::Event* event);
 
     // Toolbar callbacks (the toolbar does the work), and the picture shot of the share and save buttons.
-    void menuSettingsCallback(engine::Ref* sender) { toolbar.menuSettingsCallback(sender); }
-    void menuChooseOptionCallback(engine::Ref* sender) { toolbar.menuChooseOptionCallback(sender); }
-    void menuPreviewCallback(engine::Ref* sender) { toolbar.menuPreviewCallback(sender); }
-    void menuMusicCallback(engine::Ref* sender) { toolbar.menuMusicCallback(sender); }
-    void menuEffectCallback(engine::Ref* sender) { toolbar.menuEffectCallback(sender); }
-    void menuShareCallback(engine::Ref* sender);
-    void menuShareCallbackAndroid(engine::Ref* sender);
+    void onSettingsPressed(engine::Ref* sender) { toolbar.onSettingsPressed(sender); }
+    void onMapPressed(engine::Ref* sender) { toolbar.onMapPressed(sender); }
+    void onPreviewPressed(engine::Ref* sender) { toolbar.onPreviewPressed(sender); }
+    void onMusicPressed(engine::Ref* sender) { toolbar.onMusicPressed(sender); }
+    void onSoundPressed(engine::Ref* sender) { toolbar.onSoundPressed(sender); }
+    void onSharePressed(engine::Ref* sender);
+    void onSavePressed(engine::Ref* sender);
 
     // Empties the texture cache and fades (0.5 s) to a new batter kitchen.
-    void redirectView();
+    void goToKitchen();
 
     // The cake table: what each of the three cakes shows, where, and how its name is spoken.
     struct CakeInfo {

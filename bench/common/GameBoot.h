@@ -12,16 +12,16 @@
 #include "engine/platform/headless/HeadlessPlatform.h"
 #include "engine/render/FrameView.h"
 #include "front/MainScreen.h"
-#include "front/testSplash.h"
+#include "front/Splash.h"
 #include "shell/GameApp.h"
 #include "shell/GameState.h"
 #include "toolkit/SceneRoutes.h"
-#include "workshop/CakeDecore.h"
-#include "workshop/CakeDecoreWithSicker.h"
-#include "workshop/CakeMaking.h"
+#include "workshop/CreamTable.h"
+#include "workshop/StickerTable.h"
+#include "workshop/BatterKitchen.h"
 #include "workshop/CakeReady.h"
 #include "workshop/CakeSelection.h"
-#include "workshop/OwenView.h"
+#include "workshop/Oven.h"
 
 #include <GLES2/gl2.h>
 
@@ -38,7 +38,7 @@ namespace bench {
 
 class CountingHost : public HostPort {
 public:
-    std::string getCashPath() override { return {}; }
+    std::string cachePath() override { return {}; }
     void unzipResources(const std::string&) override {}
     void saveImageToLibrary() override { ++saves; }
     void openShareActivityWithScore(long long) override { ++shares; }
@@ -57,15 +57,15 @@ struct SceneEntry {
 // sticker table, as a child of its layer.
 inline std::vector<SceneEntry> gameScenes() {
     return {
-        {"splash", [] { return testSplash::createScene(); }},
+        {"splash", [] { return Splash::createScene(); }},
         {"main menu", [] { return MainScreen::createScene(); }},
         {"cake selection", [] { return CakeSelection::createScene(); }},
-        {"batter kitchen", [] { return CakeMaking::createScene(); }},
-        {"oven", [] { return OwenView::createScene(); }},
-        {"cream and decoratives", [] { return CakeDecore::createScene(); }},
-        {"sticker table", [] { return CakeDecoreWithSicker::createScene(); }},
+        {"batter kitchen", [] { return BatterKitchen::createScene(); }},
+        {"oven", [] { return Oven::createScene(); }},
+        {"cream and decoratives", [] { return CreamTable::createScene(); }},
+        {"sticker table", [] { return StickerTable::createScene(); }},
         {"cake ready", [] {
-             engine::Scene* scene = CakeDecoreWithSicker::createScene();
+             engine::Scene* scene = StickerTable::createScene();
              engine::Node* parent = scene->getChildren().empty() ? static_cast<engine::Node*>(scene)
                                                                   : scene->getChildren().front();
              if (CakeReady* ready = CakeReady::create()) parent->addChild(ready, 1000, 5000);

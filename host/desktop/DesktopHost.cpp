@@ -23,7 +23,7 @@ DesktopHost::~DesktopHost() {
     if (_worker.joinable()) _worker.join();
 }
 
-std::string DesktopHost::getCashPath() { return _config.cacheDir; }
+std::string DesktopHost::cachePath() { return _config.cacheDir; }
 
 void DesktopHost::unzipResources(const std::string& password) {
     // One unpack at a time: a second request while one runs is answered by the first one's report.

@@ -36,7 +36,7 @@ public:
     explicit DesktopHost(DesktopHostConfig config);
     ~DesktopHost() override; // cancels and waits for a running unpack
 
-    std::string getCashPath() override;
+    std::string cachePath() override;
     // Unpacks on a worker thread, then reports through HostCallbacks::unzipFinished.
     void unzipResources(const std::string& password) override;
     void saveImageToLibrary() override;

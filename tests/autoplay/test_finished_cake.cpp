@@ -8,7 +8,7 @@
 #include "Pictures.h"
 
 #include "shell/GameState.h"
-#include "workshop/CakeDecoreWithSicker.h"
+#include "workshop/StickerTable.h"
 #include "workshop/CakeReady.h"
 
 #include <gtest/gtest.h>
@@ -97,7 +97,7 @@ TEST_P(FinishedCake, TheWholeDressedCakeIsInItsPictureWhereverTheTagIsLeft) {
     const std::string file = game.h().writableDir() + "my_cake.png";
     for (const Vec2& corner : regionCorners(cake)) {
         SCOPED_TRACE("tag left at (" + std::to_string(int(corner.x)) + ", " + std::to_string(int(corner.y)) + ")");
-        auto* table = game.layer<CakeDecoreWithSicker>();
+        auto* table = game.layer<StickerTable>();
         ASSERT_NE(table, nullptr);
         player.tagDragTo = corner;
         ASSERT_NO_THROW(player.playStage(cake));
@@ -127,7 +127,7 @@ TEST_P(FinishedCake, TheWholeDressedCakeIsInItsPictureWhereverTheTagIsLeft) {
         }
 
         // The next visit of the table: the same cake, dressed again.
-        Director::getInstance().replaceScene(CakeDecoreWithSicker::createScene());
+        Director::getInstance().replaceScene(StickerTable::createScene());
         player.frame();
         ASSERT_EQ(autoplay::currentStage(), autoplay::Stage::StickerTable);
     }

@@ -7,7 +7,7 @@
 
 #include "front/MainScreen.h"
 #include "shell/GameState.h"
-#include "workshop/CakeMaking.h"
+#include "workshop/BatterKitchen.h"
 #include "workshop/CakeReady.h"
 
 #include <gtest/gtest.h>
@@ -62,16 +62,16 @@ INSTANTIATE_TEST_SUITE_P(EachCake, Players, ::testing::Values(1, 2, 3));
 TEST(PlayersPickUp, AKitchenHalfDoneByAnotherFinger) {
     game_test::GameHarness game;
     selectedCake = 2;
-    Director::getInstance().replaceScene(CakeMaking::createScene());
+    Director::getInstance().replaceScene(BatterKitchen::createScene());
     game.h().step();
-    auto* k = game.layer<CakeMaking>();
+    auto* k = game.layer<BatterKitchen>();
     ASSERT_NE(k, nullptr);
     game.h().advance(1.1); // input comes on after 1.0 s
     // Gas on; the pan carried half-way and dropped short of the stove (it slides back).
     game.h().tap(k, k->stoveKnob->getPosition());
     game.h().advance(0.6);
     game.h().drag(k, k->fryPan->getPosition(), k->fryPan->getPosition() + Vec2(0, 120), 4);
-    ASSERT_NE(k->fryPan->getTag(), CakeMaking::kPlaced);
+    ASSERT_NE(k->fryPan->getTag(), BatterKitchen::kPlaced);
 
     autoplay::FixedFrames frames;
     autoplay::Player player(frames);

@@ -111,7 +111,7 @@ TEST_F(DesktopHostTest, CacheFolderFollowsXdgCacheHome) {
         ScopedEnv home("HOME", root + "home");
         EXPECT_EQ(desktop::userCacheDir(), root + "home/.cache/tovanelle");
         DesktopHost host{DesktopHostConfig()};
-        EXPECT_EQ(host.getCashPath(), root + "home/.cache/tovanelle");
+        EXPECT_EQ(host.cachePath(), root + "home/.cache/tovanelle");
     }
 }
 
@@ -121,7 +121,7 @@ TEST_F(DesktopHostTest, UnpacksOnAWorkerThreadAndReportsThroughTheCallback) {
     DesktopHost* host = owned.get();
     NativeInterface::setHostPort(std::move(owned));
 
-    const std::string cache = NativeInterface::getCashPath();
+    const std::string cache = NativeInterface::cachePath();
     EXPECT_EQ(cache, root + "cache");
     // The search paths start-up builds from the cache folder find the unpacked files.
     FileUtils::getInstance().setSearchPaths({cache, cache + "/Resources/"});

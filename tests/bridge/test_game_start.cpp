@@ -7,7 +7,7 @@
 
 #include "GameHarness.h"
 #include "front/MainScreen.h"
-#include "front/testSplash.h"
+#include "front/Splash.h"
 #include "shell/GameState.h"
 
 #include <gtest/gtest.h>
@@ -24,7 +24,7 @@ protected:
         root = tmp.path();
         // Only the archive holds this picture; the splash's own picture ships in the packaged root.
         ASSERT_TRUE(zipfix::writeAesArchive(root + "resources.zip", {{"only_in_archive.png", "png bytes"}},
-                                            testSplash::archivePassword()));
+                                            Splash::archivePassword()));
     }
 
     // Boots the game with a desktop host and steps until the main menu runs (or time runs out).
@@ -79,7 +79,7 @@ TEST_F(GameStart, FirstStartUnpacksThenTheSecondFindsTheSet) {
         game_test::GameHarness game(options);
         startGame(game, desktop::UnpackResult::Status::AlreadyUnpacked);
     }
-    for (const std::string& line : lines) EXPECT_EQ(line.find(testSplash::archivePassword()), std::string::npos) << line;
+    for (const std::string& line : lines) EXPECT_EQ(line.find(Splash::archivePassword()), std::string::npos) << line;
 }
 
 } // namespace

@@ -103,7 +103,7 @@ protected:
 };
 
 TEST_F(JniBridge, EveryHostMethodIsCalledWithItsArguments) {
-    EXPECT_EQ(NativeInterface::getCashPath(), "/data/user/0/com.quorvane.tovanelle/cache");
+    EXPECT_EQ(NativeInterface::cachePath(), "/data/user/0/com.quorvane.tovanelle/cache");
     NativeInterface::unzipResources("96e9gghk9r6bvct6ce5768csvelq1t6bg5e3ab");
     NativeInterface::SaveImageToGallery();
     NativeInterface::OpenShareActivityWithScore(0.0f);
@@ -150,7 +150,7 @@ TEST_F(JniBridge, TextCrossesAsUtf8BothWays) {
     jstring value = newJavaString(env, path);
     env->SetStaticObjectField(c, field, value);
     env->DeleteLocalRef(value);
-    EXPECT_EQ(NativeInterface::getCashPath(), path);
+    EXPECT_EQ(NativeInterface::cachePath(), path);
     NativeInterface::OpenURL("https://example.com/\xF0\x9F\x8E\x82");
     EXPECT_EQ(takeCalls(), "getCashPath\nOpenURL https://example.com/\xF0\x9F\x8E\x82");
     value = newJavaString(env, "/data/user/0/com.quorvane.tovanelle/cache");
@@ -166,7 +166,7 @@ TEST_F(JniBridge, LocalReferencesAreReleased) {
     EXPECT_TRUE(callStatic(kActivity, "lastTextCollected", "()Z").z) << "OpenURL kept its argument";
     NativeInterface::unzipResources("secret");
     EXPECT_TRUE(callStatic(kActivity, "lastTextCollected", "()Z").z) << "unzipResources kept its argument";
-    EXPECT_FALSE(NativeInterface::getCashPath().empty());
+    EXPECT_FALSE(NativeInterface::cachePath().empty());
     EXPECT_TRUE(callStatic(kActivity, "lastTextCollected", "()Z").z) << "getCashPath kept the result";
     takeCalls();
 }
@@ -174,7 +174,7 @@ TEST_F(JniBridge, LocalReferencesAreReleased) {
 TEST_F(JniBridge, WrongSignaturesAndMissingMethodsAreSkipped) {
     NativeInterface::setHostPort(std::make_unique<JniHostPort>(jvm::vm(), "com/quorvane/tovanelle/WrongActivity",
                                                                "com/quorvane/tovanelle/NoPlugins"));
-    EXPECT_EQ(NativeInterface::getCashPath(), "");
+    EXPECT_EQ(NativeInterface::cachePath(), "");
     EXPECT_FALSE(bridgeJvm()->ExceptionCheck());
     NativeInterface::unzipResources("pw");
     NativeInterface::SaveImageToGallery();
@@ -193,7 +193,7 @@ TEST_F(JniBridge, WrongSignaturesAndMissingMethodsAreSkipped) {
 
 TEST_F(JniBridge, MissingActivityClassIsSkipped) {
     NativeInterface::setHostPort(std::make_unique<JniHostPort>(jvm::vm(), "com/quorvane/tovanelle/NoSuchActivity"));
-    EXPECT_EQ(NativeInterface::getCashPath(), "");
+    EXPECT_EQ(NativeInterface::cachePath(), "");
     NativeInterface::unzipResources("pw");
     NativeInterface::OpenURL("https://example.com/");
     EXPECT_FALSE(bridgeJvm()->ExceptionCheck());

@@ -5,7 +5,7 @@
 #include "GameHarness.h"
 
 #include "shell/GameState.h"
-#include "workshop/CakeDecore.h"
+#include "workshop/CreamTable.h"
 
 #include <gtest/gtest.h>
 
@@ -19,7 +19,7 @@ using namespace engine;
 
 struct DecorTable : ::testing::Test {
     std::unique_ptr<game_test::GameHarness> game;
-    CakeDecore* deco = nullptr;
+    CreamTable* deco = nullptr;
     double slideIn = 0.6; // how long open() lets the category menu slide in
 
     void TearDown() override { game.reset(); }
@@ -34,9 +34,9 @@ struct DecorTable : ::testing::Test {
         game = std::make_unique<game_test::GameHarness>(o);
         seedRandom(1234);
         selectedCake = cake;
-        Director::getInstance().replaceScene(CakeDecore::createScene());
+        Director::getInstance().replaceScene(CreamTable::createScene());
         h().step();
-        deco = game->layer<CakeDecore>();
+        deco = game->layer<CreamTable>();
         ASSERT_NE(deco, nullptr);
         h().advance(slideIn);
     }
@@ -58,7 +58,7 @@ struct DecorTable : ::testing::Test {
     void applyCream(int n) {
         openCategory(deco->creamButton);
         tapThumb(deco->creamThumbs[n - 1]);
-        h().advance(0.2 + CakeDecore::kRevealSeconds + 0.1);
+        h().advance(0.2 + CreamTable::kRevealSeconds + 0.1);
     }
     // Slides the strip by `dx` with a finger that stops before it lifts (no flick).
     void slideStrip(float dx) {
@@ -87,7 +87,7 @@ struct DecorTable : ::testing::Test {
     }
     void tapLayer(const Vec2& point) { h().tap(deco, point); }
     size_t clicks() const { return game->audio().effectsPlayed("btn.mp3").size(); }
-    Sprite* decor(int index) const { return deco->decorativeByTag(CakeDecore::kFirstDecorTag + index); }
+    Sprite* decor(int index) const { return deco->decorativeByTag(CreamTable::kFirstDecorTag + index); }
     // The centre of a placed decorative's box, in the layer.
     static Vec2 centreOf(const Node* node) {
         const Rect box = node->getBoundingBox();

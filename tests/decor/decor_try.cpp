@@ -9,7 +9,7 @@
 #include "engine/Engine.h"
 #include "shell/GameApp.h"
 #include "shell/GameState.h"
-#include "workshop/CakeDecore.h"
+#include "workshop/CreamTable.h"
 
 #include <cstdio>
 #include <cstdlib>
@@ -41,7 +41,7 @@ int main(int argc, char** argv) {
     // Once the game has launched, the chosen cake goes straight onto the decorating table.
     engine::Director::getInstance().getScheduler().performFunctionInMainThread([cake] {
         selectedCake = cake;
-        engine::Director::getInstance().replaceScene(CakeDecore::createScene());
+        engine::Director::getInstance().replaceScene(CreamTable::createScene());
     });
     const int rc = engine::runMainLoop(*app);
     GameAppOwner::destroy();

@@ -4,7 +4,7 @@
 // the triple tap, the drag regions), the next button and the way to the sticker table.
 #include "DecorFixture.h"
 
-#include "workshop/CakeDecoreWithSicker.h"
+#include "workshop/StickerTable.h"
 
 #include <gtest/gtest.h>
 
@@ -61,12 +61,12 @@ TEST_F(DecorTable, BuildsTheCakeAndThePanelForEachCake) {
         EXPECT_EQ(deco->currentCategory, 1);
         EXPECT_TRUE(deco->isTouchAllowed);
         EXPECT_EQ(deco->patternCount(), r.patterns);
-        for (int i = r.patterns; i < CakeDecore::kMaxPatternCount; ++i) EXPECT_EQ(deco->patternThumbs[i], nullptr);
+        for (int i = r.patterns; i < CreamTable::kMaxPatternCount; ++i) EXPECT_EQ(deco->patternThumbs[i], nullptr);
 
         // Every thumbnail starts hidden on the strip's middle line, spaced by its category.
         const Size visible = deco->itemScroll->getContentSize();
         EXPECT_FLOAT_EQ(visible.width, 256 * 3.2f);
-        for (int n = 1; n <= CakeDecore::kDecorCount; ++n) {
+        for (int n = 1; n <= CreamTable::kDecorCount; ++n) {
             ui::Button* t = deco->decorThumbs[n - 1];
             EXPECT_EQ(t->getTag(), 1300 + n);
             EXPECT_EQ(t->getScale(), 0.f);
@@ -79,9 +79,9 @@ TEST_F(DecorTable, BuildsTheCakeAndThePanelForEachCake) {
         // The pattern category shows this cake's patterns only, on a strip of its own width.
         openCategory(deco->patternButton);
         EXPECT_EQ(deco->currentCategory, 7);
-        EXPECT_EQ(scaledThumbs(deco->patternThumbs, CakeDecore::kMaxPatternCount), r.patterns);
-        EXPECT_EQ(scaledThumbs(deco->creamThumbs, CakeDecore::kCreamCount), 0);
-        EXPECT_EQ(scaledThumbs(deco->decorThumbs, CakeDecore::kDecorCount), 0);
+        EXPECT_EQ(scaledThumbs(deco->patternThumbs, CreamTable::kMaxPatternCount), r.patterns);
+        EXPECT_EQ(scaledThumbs(deco->creamThumbs, CreamTable::kCreamCount), 0);
+        EXPECT_EQ(scaledThumbs(deco->decorThumbs, CreamTable::kDecorCount), 0);
         EXPECT_NEAR(deco->itemScroll->getInnerContainerSize().width, 256 * r.patternFactor, 0.01);
         // The strip slid back to its first items.
         EXPECT_NEAR(deco->itemScroll->getInnerContainerPosition().x, 0, 0.01);
@@ -94,7 +94,7 @@ TEST_F(DecorTable, CategoriesOpenAndCloseThePanel) {
     open(1);
     // A fresh start: cream 1 is the current cream and bobs; no decorative has been chosen yet.
     openCategory(deco->creamButton);
-    EXPECT_EQ(scaledThumbs(deco->creamThumbs, CakeDecore::kCreamCount), 10);
+    EXPECT_EQ(scaledThumbs(deco->creamThumbs, CreamTable::kCreamCount), 10);
     EXPECT_TRUE(bobs(deco->creamThumbs[0]));
     EXPECT_FALSE(bobs(deco->creamThumbs[1]));
     EXPECT_NEAR(deco->itemScroll->getInnerContainerSize().width, 256 * 7.f, 0.01);
@@ -106,12 +106,12 @@ TEST_F(DecorTable, CategoriesOpenAndCloseThePanel) {
     h().advance(1.1);
     EXPECT_EQ(deco->currentCategory, 6);
     EXPECT_EQ(deco->itemScroll->getPosition(), Vec2(384, -500));
-    EXPECT_EQ(scaledThumbs(deco->creamThumbs, CakeDecore::kCreamCount), 0);
+    EXPECT_EQ(scaledThumbs(deco->creamThumbs, CreamTable::kCreamCount), 0);
     EXPECT_NEAR(deco->creamButton->getPositionY(), 135.95f, 0.01);
 
     openCategory(deco->decorButton);
-    EXPECT_EQ(scaledThumbs(deco->decorThumbs, CakeDecore::kDecorCount), 35);
-    EXPECT_EQ(scaledThumbs(deco->creamThumbs, CakeDecore::kCreamCount), 0);
+    EXPECT_EQ(scaledThumbs(deco->decorThumbs, CreamTable::kDecorCount), 35);
+    EXPECT_EQ(scaledThumbs(deco->creamThumbs, CreamTable::kCreamCount), 0);
     EXPECT_NEAR(deco->itemScroll->getInnerContainerSize().width, 256 * 29.5f, 0.01);
     for (ui::Button* t : deco->decorThumbs) EXPECT_FALSE(bobs(t));
     EXPECT_EQ(game->audio().effectsPlayed("Stuff it with the fruits  decoratives.mp3").size(), 1u);
@@ -203,7 +203,7 @@ TEST_F(DecorTable, DraggingTheStripScrollsAndAppliesNothing) {
     EXPECT_LT(deco->itemScroll->getInnerContainerPosition().x, startX - 200);
     EXPECT_EQ(clicks(), before);
     EXPECT_EQ(deco->currentItem, 0);
-    EXPECT_EQ(deco->lastDecorTag, CakeDecore::kFirstDecorTag - 1);
+    EXPECT_EQ(deco->lastDecorTag, CreamTable::kFirstDecorTag - 1);
     EXPECT_EQ(deco->usedCategoryCount, 0);
     // A later thumbnail scrolled into view is tapped as usual.
     ui::Button* later = deco->decorThumbs[4];
@@ -379,7 +379,7 @@ TEST_F(PlacedDecor, TripleTapRemovesTheOneUnderTheThirdTap) {
     EXPECT_EQ(decor(1), nullptr);
     ASSERT_NE(decor(0), nullptr);
     EXPECT_TRUE(h().logged("CountTap = 3,10001"));
-    EXPECT_EQ(deco->CountTap, 0);
+    EXPECT_EQ(deco->tapCount, 0);
     h().advance(0.5);
     EXPECT_FALSE(deco->hintSprite->isVisible());
 
@@ -389,7 +389,7 @@ TEST_F(PlacedDecor, TripleTapRemovesTheOneUnderTheThirdTap) {
     h().advance(0.45);
     tapLayer(a);
     EXPECT_NE(decor(0), nullptr);
-    EXPECT_EQ(deco->CountTap, 1);
+    EXPECT_EQ(deco->tapCount, 1);
     // A new decorative takes a fresh tag; the removed one leaves a gap.
     choose(deco->decorThumbs[2]);
     EXPECT_EQ(deco->lastDecorTag, 10002);
@@ -428,7 +428,7 @@ TEST(DecorDragRegion, BoundsPerCake) {
         {3, {207, 505}, true},  {3, {559, 600}, false}, {3, {400, 634}, false}, {3, {400, 504}, false},
     };
     for (const Row& r : rows)
-        EXPECT_EQ(CakeDecore::isInDragRegion(r.cake, r.p), r.inside) << r.cake << " (" << r.p.x << "," << r.p.y << ")";
+        EXPECT_EQ(CreamTable::isInDragRegion(r.cake, r.p), r.inside) << r.cake << " (" << r.p.x << "," << r.p.y << ")";
 }
 
 TEST_F(DecorTable, NextShowsAfterAllThreeCategoriesAndStaysAfterRemovals) {
@@ -483,7 +483,7 @@ TEST_F(DecorTable, NextSavesThePictureAndLeavesForTheStickerTable) {
     h().advance(1.1);
     ASSERT_TRUE(deco->nextButton->isVisible());
 
-    const std::string file = FileUtils::getInstance().getWritablePath() + CakeDecore::kTreeFile;
+    const std::string file = FileUtils::getInstance().getWritablePath() + CreamTable::kTreeFile;
     h().tap(deco->categoryMenu, deco->nextButton->getPosition());
     EXPECT_FALSE(Director::getInstance().getEventDispatcher().isEnabled());
     EXPECT_EQ(deco->nextButton->getOpacity(), 250);
@@ -492,7 +492,7 @@ TEST_F(DecorTable, NextSavesThePictureAndLeavesForTheStickerTable) {
     EXPECT_TRUE(FileUtils::getInstance().isFileExist(file));
     // 1.5 s after the press the sticker table runs, and input is on again.
     h().advance(1.6);
-    EXPECT_NE(game->layer<CakeDecoreWithSicker>(), nullptr);
+    EXPECT_NE(game->layer<StickerTable>(), nullptr);
     EXPECT_TRUE(Director::getInstance().getEventDispatcher().isEnabled());
 }
 
@@ -500,7 +500,7 @@ TEST_F(DecorTable, BuildRemovesAnOldTreePicture) {
     open(1);
     const std::string old = FileUtils::getInstance().getWritablePath() + "my_tree.png";
     ASSERT_TRUE(game_test::writeFixturePng(old, 4, 4));
-    Director::getInstance().replaceScene(CakeDecore::createScene());
+    Director::getInstance().replaceScene(CreamTable::createScene());
     h().step();
     EXPECT_FALSE(FileUtils::getInstance().isFileExist(old));
 }
@@ -528,18 +528,18 @@ TEST(DecorWithoutArt, EveryStepRunsAndNextLeadsOn) {
     o.resources = empty.path();
     game_test::GameHarness game(o);
     selectedCake = 2;
-    Director::getInstance().replaceScene(CakeDecore::createScene());
+    Director::getInstance().replaceScene(CreamTable::createScene());
     game.h().step();
-    CakeDecore* deco = game.layer<CakeDecore>();
+    CreamTable* deco = game.layer<CreamTable>();
     ASSERT_NE(deco, nullptr);
     EXPECT_EQ(deco->bgSprite, nullptr);
     // No thumbnail can be seen, so drive the steps the thumbnails would schedule.
-    deco->ButtonClick(deco->creamButton);
+    deco->onPanelButton(deco->creamButton);
     game.h().advance(1.2);
-    deco->ApplyIteam(CakeDecore::kCreamTag, 2);
-    deco->ApplyIteam(CakeDecore::kPatternTag, 3);
-    deco->ApplyIteam(CakeDecore::kDecorTag, 10);
-    deco->ApplyIteam(CakeDecore::kDecorTag, 4);
+    deco->applyItem(CreamTable::kCreamTag, 2);
+    deco->applyItem(CreamTable::kPatternTag, 3);
+    deco->applyItem(CreamTable::kDecorTag, 10);
+    deco->applyItem(CreamTable::kDecorTag, 4);
     game.h().advance(5.5);
     EXPECT_TRUE(deco->isTouchAllowed);
     EXPECT_EQ(deco->usedCategoryCount, 3); // no decorative could be placed, but the category counts
@@ -547,9 +547,9 @@ TEST(DecorWithoutArt, EveryStepRunsAndNextLeadsOn) {
     game.h().tap(deco, Vec2(380, 620));
     game.h().step();
     ASSERT_TRUE(deco->nextButton->isVisible());
-    deco->ButtonClick(deco->nextButton);
+    deco->onPanelButton(deco->nextButton);
     game.h().advance(1.6);
-    EXPECT_NE(game.layer<CakeDecoreWithSicker>(), nullptr);
+    EXPECT_NE(game.layer<StickerTable>(), nullptr);
 }
 
 TEST_F(DecorTable, SaveAndShareTakeThePictureAndThePopupBlocksTheTable) {
@@ -567,7 +567,7 @@ TEST_F(DecorTable, SaveAndShareTakeThePictureAndThePopupBlocksTheTable) {
     ASSERT_NE(deco->getChildByTag(5000), nullptr);
     ASSERT_TRUE(h().stepUntil([this] { return game->host().count("saveImageToLibrary") == 1; }, 30));
     // While the saved notice is up the table takes no presses, taps or drags.
-    deco->ButtonClick(deco->creamButton);
+    deco->onPanelButton(deco->creamButton);
     EXPECT_EQ(deco->currentCategory, 1);
     h().step(10);
     // Its close button gives the table back.

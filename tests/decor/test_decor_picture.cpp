@@ -6,7 +6,7 @@
 // every decorative removed the picture is entirely clear.
 #include "DecorFixture.h"
 
-#include "workshop/CakeDecoreWithSicker.h"
+#include "workshop/StickerTable.h"
 
 #include <gtest/gtest.h>
 
@@ -82,7 +82,7 @@ struct DecorPicture : DecorTable {
                 for (const Vec2 p : {Vec2(box.getMinX() + box.size.width * fx, box.getMinY() + box.size.height * fy),
                                      Vec2(box.getMaxX() - box.size.width * fx, box.getMaxY() - box.size.height * fy)}) {
                     bool covered = false;
-                    for (int tag = CakeDecore::kFirstDecorTag; tag < d->getTag(); ++tag)
+                    for (int tag = CreamTable::kFirstDecorTag; tag < d->getTag(); ++tag)
                         if (Node* older = deco->getChildByTag(tag)) covered |= older->getBoundingBox().containsPoint(p);
                     if (!covered) return p;
                 }
@@ -90,7 +90,7 @@ struct DecorPicture : DecorTable {
         return centreOf(d);
     }
 
-    std::string pictureFile() const { return FileUtils::getInstance().getWritablePath() + CakeDecore::kTreeFile; }
+    std::string pictureFile() const { return FileUtils::getInstance().getWritablePath() + CreamTable::kTreeFile; }
 
     // Presses next and waits for the picture and the sticker table.
     Image pressNextAndReadPicture() {
@@ -99,7 +99,7 @@ struct DecorPicture : DecorTable {
         EXPECT_TRUE(h().stepUntil([&] { return h().logged("filepath : " + file); }, 30));
         Image picture = loadImage(file);
         h().advance(1.6);
-        EXPECT_NE(game->layer<CakeDecoreWithSicker>(), nullptr);
+        EXPECT_NE(game->layer<StickerTable>(), nullptr);
         return picture;
     }
 

@@ -4,7 +4,7 @@
 
 #include "engine/nodes/Label.h"
 #include "front/MainScreen.h"
-#include "front/testSplash.h"
+#include "front/Splash.h"
 #include "shell/GameState.h"
 
 #include <gtest/gtest.h>
@@ -34,7 +34,7 @@ struct Splash : ::testing::Test {
 };
 
 TEST_F(Splash, BuildsThePictureAndTheCaption) {
-    testSplash* splash = game->layer<testSplash>();
+    ::Splash* splash = game->layer<::Splash>();
     ASSERT_NE(splash, nullptr);
     EXPECT_EQ(splash->getScaleY(), 0.75f);
     EXPECT_EQ(splash->getScaleX(), 1.f);
@@ -69,7 +69,7 @@ TEST_F(Splash, AsksTheHostToUnpackAfterOneAndAHalfSeconds) {
         EXPECT_EQ(line.find(TOVANELLE_ARCHIVE_PASSWORD), std::string::npos) << "the password was logged: " << line;
     h().advance(5.0);
     EXPECT_EQ(host().count("unzipResources"), 1u); // asked once, no retry
-    EXPECT_NE(game->layer<testSplash>(), nullptr);
+    EXPECT_NE(game->layer<::Splash>(), nullptr);
 }
 
 TEST_F(Splash, PasswordComesFromTheSettings) {
@@ -90,7 +90,7 @@ TEST_F(Splash, MovesOnToTheMainMenuAFifthOfASecondAfterTheReport) {
     EXPECT_EQ(zipFlag, 0);
     const double seen = h().now();
     while (!Director::getInstance().isSceneReplacementPending() && h().now() < seen + 1.0) {
-        EXPECT_NE(game->layer<testSplash>(), nullptr);
+        EXPECT_NE(game->layer<::Splash>(), nullptr);
         h().step();
     }
     EXPECT_NEAR(h().now() - seen, 0.2, 1e-4);
@@ -105,7 +105,7 @@ TEST_F(Splash, WaitsWithoutTheReport) {
     h().advance(1.0);
     HostCallbacks::unzipFinished(false);
     h().advance(10.0);
-    EXPECT_NE(game->layer<testSplash>(), nullptr);
+    EXPECT_NE(game->layer<::Splash>(), nullptr);
     EXPECT_EQ(zipFlag, 0);
 }
 
@@ -130,7 +130,7 @@ TEST_F(Splash, ReportFromAnotherThread) {
 
 // Touches only log where they landed, in layer units (the 0.75 undone), and speed nothing up.
 TEST_F(Splash, TouchesLogTheirPointAndChangeNothing) {
-    testSplash* splash = game->layer<testSplash>();
+    ::Splash* splash = game->layer<::Splash>();
     h().clearLog();
     h().tap(nullptr, Vec2(384, 512)); // the screen centre, in GL units
     EXPECT_TRUE(h().logged("Vec2(384,512)"));
@@ -141,7 +141,7 @@ TEST_F(Splash, TouchesLogTheirPointAndChangeNothing) {
     for (int i = 0; i < 20; ++i) h().tap(splash, Vec2(384, 512));
     EXPECT_EQ(host().count("unzipResources"), 0u);
     EXPECT_NEAR(stepToRequest(), 1.5, 1e-4);
-    EXPECT_NE(game->layer<testSplash>(), nullptr);
+    EXPECT_NE(game->layer<::Splash>(), nullptr);
 }
 
 // Drawn for real: the picture fills the screen (three quarters of its 1365 rows) and the white

@@ -8,7 +8,7 @@
 #include "GameHarness.h"
 
 #include "shell/GameState.h"
-#include "workshop/CakeMaking.h"
+#include "workshop/BatterKitchen.h"
 
 #include <gtest/gtest.h>
 
@@ -25,7 +25,7 @@ inline Vec2 centreOf(const Rect& r) { return Vec2(r.getMidX(), r.getMidY()); }
 
 struct KitchenPlayer {
     std::unique_ptr<game_test::GameHarness> game;
-    CakeMaking* k = nullptr;
+    BatterKitchen* k = nullptr;
     double built = 0.0; // frame time at which the kitchen started running
     double gesture = 0.0;   // frame time of the last touch event
     double completed = 0.0; // frame time of the event that completed the last step a helper played
@@ -40,9 +40,9 @@ struct KitchenPlayer {
         selectedCake = cake;
         isEffectOn = effects;
         IsBgMusic = music;
-        Director::getInstance().replaceScene(CakeMaking::createScene());
+        Director::getInstance().replaceScene(BatterKitchen::createScene());
         h().step();
-        k = game->layer<CakeMaking>();
+        k = game->layer<BatterKitchen>();
         ASSERT_NE(k, nullptr) << "the kitchen did not start";
         built = h().now();
     }
@@ -112,13 +112,13 @@ struct KitchenPlayer {
     void placePan() {
         waitIdle(k->fryPan);
         expectOnScreen(k->fryPan->getPosition());
-        drop(k->fryPan->getPosition(), centreOf(CakeMaking::kPanTarget), 8,
-             [this] { return k->fryPan->getTag() == CakeMaking::kPlaced; });
+        drop(k->fryPan->getPosition(), centreOf(BatterKitchen::kPanTarget), 8,
+             [this] { return k->fryPan->getTag() == BatterKitchen::kPlaced; });
     }
     void addButter() {
         waitIdle(k->butterDish);
         expectOnScreen(k->butterDish->getPosition());
-        drop(k->butterDish->getPosition(), centreOf(CakeMaking::kButterTarget), 8,
+        drop(k->butterDish->getPosition(), centreOf(BatterKitchen::kButterTarget), 8,
              [this] { return k->butterPiece->getNumberOfRunningActions() > 0; });
     }
     // Picks up the spoon and stirs to and fro inside the stirring area until the butter has melted;
@@ -128,7 +128,7 @@ struct KitchenPlayer {
         expectOnScreen(k->spoon->getPosition());
         down(k->spoon->getPosition());
         int moves = 0;
-        while (k->spoon->getTag() == CakeMaking::kHeld && moves < 400) {
+        while (k->spoon->getTag() == BatterKitchen::kHeld && moves < 400) {
             move(stirPoint(moves));
             ++moves;
         }
@@ -156,7 +156,7 @@ struct KitchenPlayer {
         waitIdle(k->flourBag);
         ASSERT_TRUE(k->flourBag->isVisible());
         expectOnScreen(k->flourBag->getPosition());
-        drop(k->flourBag->getPosition(), centreOf(CakeMaking::kFlourTarget), 8,
+        drop(k->flourBag->getPosition(), centreOf(BatterKitchen::kFlourTarget), 8,
              [this] { return k->flourInHand->getNumberOfRunningActions() > 0; });
     }
     // Picks up the blender, mixes until the batter is done (or `limit` moves), and lets go.
@@ -165,7 +165,7 @@ struct KitchenPlayer {
         expectOnScreen(k->blender->getPosition());
         down(k->blender->getPosition());
         int moves = 0;
-        while (k->blender->getTag() == CakeMaking::kHeld && moves < limit) {
+        while (k->blender->getTag() == BatterKitchen::kHeld && moves < limit) {
             move(mixPoint(moves));
             ++moves;
         }
@@ -175,14 +175,14 @@ struct KitchenPlayer {
     }
     void waitForTheReadyBowl() {
         const double end = h().now() + 5.0;
-        while (k->bowl->getTag() != CakeMaking::kPlaced && h().now() < end) h().step();
-        ASSERT_EQ(k->bowl->getTag(), CakeMaking::kPlaced);
+        while (k->bowl->getTag() != BatterKitchen::kPlaced && h().now() < end) h().step();
+        ASSERT_EQ(k->bowl->getTag(), BatterKitchen::kPlaced);
         waitIdle(k->bowl);
     }
     void pourBatter() {
         waitForTheReadyBowl();
         drop(k->bowl->getPosition(), k->pourBowl->getPosition(), 8,
-             [this] { return k->bowl->getTag() == CakeMaking::kIdle; });
+             [this] { return k->bowl->getTag() == BatterKitchen::kIdle; });
     }
     void tapNext() {
         const double end = h().now() + 6.0;

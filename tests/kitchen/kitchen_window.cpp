@@ -10,8 +10,8 @@
 #include "engine/platform/Platform.h"
 #include "shell/GameApp.h"
 #include "shell/GameState.h"
-#include "workshop/CakeMaking.h"
-#include "workshop/OwenView.h"
+#include "workshop/BatterKitchen.h"
+#include "workshop/Oven.h"
 
 #include <atomic>
 #include <csignal>
@@ -40,7 +40,7 @@ public:
     bool applicationDidFinishLaunching() override {
         if (!GameApp::applicationDidFinishLaunching()) return false;
         selectedCake = _options.cake;
-        Director::getInstance().replaceScene(CakeMaking::createScene());
+        Director::getInstance().replaceScene(BatterKitchen::createScene());
         Director::getInstance().getScheduler().scheduleUpdate(this, [this](float) { watch(); }, false);
         std::printf("kitchen open, cake %d\n", _options.cake);
         std::fflush(stdout);
@@ -55,13 +55,13 @@ private:
             const bool ok = saveScreenshot(_options.screenshot);
             report(std::string("screenshot ") + (ok ? "written" : "failed"));
         }
-        if (dynamic_cast<OwenView*>(layer)) {
+        if (dynamic_cast<Oven*>(layer)) {
             if (!_inOven) report("oven scene running");
             _inOven = true;
             if (_options.quitAfterOven) Director::getInstance().end();
             return;
         }
-        auto* k = dynamic_cast<CakeMaking*>(layer);
+        auto* k = dynamic_cast<BatterKitchen*>(layer);
         if (!k) return;
         char line[200];
         std::snprintf(line, sizeof line, "gas=%d pan=%d butter=%.2f eggs=%d flour=%d batter=%d bowl=%d next=%d",

@@ -8,7 +8,7 @@
 #include "toolkit/SavePopup.h"
 #include "toolkit/Toolbar.h"
 #include "workshop/CakeSelection.h"
-#include "workshop/OwenView.h"
+#include "workshop/Oven.h"
 
 #include <algorithm>
 #include <filesystem>
@@ -62,7 +62,7 @@ TEST(KitchenPlay, EachCakeFromTheGasKnobToTheOven) {
         SCOPED_TRACE("cake " + std::to_string(cake));
         KitchenPlayer p;
         p.open(cake);
-        CakeMaking* k = p.k;
+        BatterKitchen* k = p.k;
         for (int i = 0; i <= 3; ++i) {
             EXPECT_EQ(k->moulds[i] != nullptr, i == cake) << "mould " << i;
             EXPECT_EQ(k->mouldPastes[i] != nullptr, i == cake) << "paste " << i;
@@ -81,7 +81,7 @@ TEST(KitchenPlay, EachCakeFromTheGasKnobToTheOven) {
         ASSERT_FALSE(p.audio().effectsPlayed("btn.mp3").empty());
         EXPECT_EQ(p.audio().effectsPlayed("btn.mp3").back().time, p.completed) << "the click on the way out";
         p.h().step();
-        EXPECT_NE(p.game->layer<OwenView>(), nullptr) << "the oven scene runs";
+        EXPECT_NE(p.game->layer<Oven>(), nullptr) << "the oven scene runs";
         p.close();
     }
 }
@@ -101,7 +101,7 @@ TEST(KitchenPlay, TheWayToTheOvenLetsTheClickAndTheStarsFinish) {
     EXPECT_EQ(clicks.back().time, p.completed);
     EXPECT_LT(p.completed - stars[0].time, 0.1) << "the stars' sound had only just begun";
     p.wait(1.5);
-    EXPECT_NE(p.game->layer<OwenView>(), nullptr);
+    EXPECT_NE(p.game->layer<Oven>(), nullptr);
     EXPECT_LT(game_test::effectCutAt(p.audio(), clicks.back().handle), 0.0) << "the click was cut";
     EXPECT_LT(game_test::effectCutAt(p.audio(), stars[0].handle), 0.0) << "the stars' sound was cut";
     p.close();
@@ -119,7 +119,7 @@ TEST(KitchenHints, AChildFollowingOnlyTheHandMakesTheBatter) {
             SCOPED_TRACE("cake " + std::to_string(cake) + (missFirst ? ", each tool dropped beside first" : ""));
             KitchenPlayer p;
             p.open(cake);
-            CakeMaking* k = p.k;
+            BatterKitchen* k = p.k;
             p.wait(1.0);
             // A tool dropped where nothing takes it, to bring up the hint after a miss.
             auto miss = [&](Node* tool, const Vec2& beside) {
@@ -137,18 +137,18 @@ TEST(KitchenHints, AChildFollowingOnlyTheHandMakesTheBatter) {
                                     << ") to (" << path.to.x << ", " << path.to.y << ") did not complete it";
             };
 
-            follow("the gas knob", [&] { return k->stoveKnob->getTag() == CakeMaking::kPlaced; });
+            follow("the gas knob", [&] { return k->stoveKnob->getTag() == BatterKitchen::kPlaced; });
             if (missFirst) miss(k->fryPan, Vec2(650, 400));
-            follow("the pan", [&] { return k->fryPan->getTag() == CakeMaking::kPlaced; });
+            follow("the pan", [&] { return k->fryPan->getTag() == BatterKitchen::kPlaced; });
             if (missFirst) miss(k->butterDish, Vec2(650, 420));
             follow("the butter", [&] { return k->butterPiece->getPosition().distance(Vec2(383.5f, 706)) < 1.f; });
             follow("the spoon", [&] { return k->panButter->getScale() >= 1.f; }, 60, 0,
-                   [&] { return k->spoon->getTag() == CakeMaking::kHeld; });
+                   [&] { return k->spoon->getTag() == BatterKitchen::kHeld; });
             for (int n = 1; n <= 3; ++n) {
                 if (missFirst) {
                     p.waitIdle(k->eggInHand);
                     for (Sprite* egg : k->eggs)
-                        if (egg->getPosition() != CakeMaking::kParkingPoint) {
+                        if (egg->getPosition() != BatterKitchen::kParkingPoint) {
                             miss(egg, Vec2(150, 300));
                             break;
                         }
@@ -172,7 +172,7 @@ TEST(KitchenHints, AChildFollowingOnlyTheHandMakesTheBatter) {
             }
             if (missFirst) miss(k->blender, Vec2(600, 500));
             follow("the blender", [&] { return k->bowlPaste->getOpacity() == 255; }, 0, 40,
-                   [&] { return k->blender->getTag() == CakeMaking::kHeld; });
+                   [&] { return k->blender->getTag() == BatterKitchen::kHeld; });
             p.waitForTheReadyBowl();
             follow("the pour", [&] { return k->mouldPastes[cake]->getOpacity() > 0; });
             p.close();
@@ -188,7 +188,7 @@ TEST_F(Kitchen, NothingAnswersATouchInTheFirstSecond) {
     down(settings); // dispatched in the last frame before the second is over
     EXPECT_NEAR(gesture - built, 1.0 - 1.0 / 60, 1e-4);
     up(settings);
-    EXPECT_EQ(k->stoveKnob->getTag(), CakeMaking::kHeld) << "gas still off";
+    EXPECT_EQ(k->stoveKnob->getTag(), BatterKitchen::kHeld) << "gas still off";
     EXPECT_FALSE(k->toolbar.isSettingsOpen);
     EXPECT_EQ(clicks(), 0u);
 
@@ -196,7 +196,7 @@ TEST_F(Kitchen, NothingAnswersATouchInTheFirstSecond) {
     tap(settings);
     EXPECT_TRUE(k->toolbar.isSettingsOpen) << "the toolbar answers after 1.0 s";
     tap(knob);
-    EXPECT_EQ(k->stoveKnob->getTag(), CakeMaking::kPlaced) << "the knob answers after 1.0 s";
+    EXPECT_EQ(k->stoveKnob->getTag(), BatterKitchen::kPlaced) << "the knob answers after 1.0 s";
 
     // The spoken prompt started with the scene and was cut after 3.39 s.
     wait(3.0);
@@ -210,7 +210,7 @@ TEST_F(Kitchen, TheKnobAndThePlacedPanAnswerOnce) {
     turnGas();
     wait(0.3);
     turnGas(); // the gas is on already
-    EXPECT_EQ(k->stoveKnob->getTag(), CakeMaking::kPlaced);
+    EXPECT_EQ(k->stoveKnob->getTag(), BatterKitchen::kPlaced);
     EXPECT_EQ(k->stoveKnob->getRotation(), 0.f);
     EXPECT_EQ(clicks(), 1u);
     EXPECT_EQ(audio().effectsPlayed("Tool Entry.mp3").size(), 1u);
@@ -227,8 +227,8 @@ TEST_F(Kitchen, TheKnobAndThePlacedPanAnswerOnce) {
         move(p);
         expectNear(k->fryPan->getPosition(), p, "pan under the finger");
     }
-    move(centreOf(CakeMaking::kPanTarget));
-    EXPECT_EQ(k->fryPan->getTag(), CakeMaking::kPlaced);
+    move(centreOf(BatterKitchen::kPanTarget));
+    EXPECT_EQ(k->fryPan->getTag(), BatterKitchen::kPlaced);
     move(Vec2(100, 100)); // the placed pan no longer follows
     up(Vec2(100, 100));
     wait(1.0);
@@ -236,7 +236,7 @@ TEST_F(Kitchen, TheKnobAndThePlacedPanAnswerOnce) {
 
     const size_t before = clicks();
     drop(k->fryPan->getPosition(), Vec2(600, 200));
-    EXPECT_EQ(k->fryPan->getTag(), CakeMaking::kPlaced);
+    EXPECT_EQ(k->fryPan->getTag(), BatterKitchen::kPlaced);
     expectNear(k->fryPan->getPosition(), Vec2(479, 711), "the placed pan stays");
     EXPECT_EQ(clicks(), before) << "the placed pan is not picked up";
 }
@@ -258,7 +258,7 @@ TEST_F(Kitchen, EveryMissedDropComesBackWithItsHint) {
         const Vec2 home = m.grab->getPosition();
         drop(home, m.missAt);
         const double t = gesture;
-        EXPECT_EQ(m.grab->getTag(), CakeMaking::kIdle);
+        EXPECT_EQ(m.grab->getTag(), BatterKitchen::kIdle);
         stepTo(t, 0.5, true);
         EXPECT_FALSE(hintShowing()) << "no hint before 0.5 s";
         EXPECT_EQ(k->hintHand->getOpacity(), 0);
@@ -268,7 +268,7 @@ TEST_F(Kitchen, EveryMissedDropComesBackWithItsHint) {
         stepTo(t, 0.5);
         EXPECT_TRUE(hintShowing()) << "the hint starts at 0.5 s";
         expectNear(hintFrom(), m.hint, "hint start");
-        expectNear(m.carried->getPosition(), m.parksCarried ? CakeMaking::kParkingPoint : home, "back");
+        expectNear(m.carried->getPosition(), m.parksCarried ? BatterKitchen::kParkingPoint : home, "back");
         EXPECT_TRUE(m.grab->isVisible()) << "the tool is back";
         h().step();
     };
@@ -278,7 +278,7 @@ TEST_F(Kitchen, EveryMissedDropComesBackWithItsHint) {
     waitIdle(k->fryPan);
     checkMiss({"pan", k->fryPan, k->fryPan, false, Vec2(650, 400), toolHint});
     placePan();
-    ASSERT_EQ(k->fryPan->getTag(), CakeMaking::kPlaced);
+    ASSERT_EQ(k->fryPan->getTag(), BatterKitchen::kPlaced);
 
     waitIdle(k->butterDish);
     {
@@ -295,12 +295,12 @@ TEST_F(Kitchen, EveryMissedDropComesBackWithItsHint) {
         stepTo(t, 0.5);
         h().step();
         EXPECT_EQ(k->butterDish->getFileName(), "cm_butter_dish.png");
-        expectNear(k->butterPiece->getPosition(), CakeMaking::kParkingPoint, "butter parked");
+        expectNear(k->butterPiece->getPosition(), BatterKitchen::kParkingPoint, "butter parked");
         EXPECT_TRUE(hintShowing());
         expectNear(hintFrom(), toolHint, "hint start");
     }
     addButter();
-    EXPECT_EQ(k->butterDish->getTag(), CakeMaking::kIdle);
+    EXPECT_EQ(k->butterDish->getTag(), BatterKitchen::kIdle);
     melt();
     waitForTheBowl();
 
@@ -316,19 +316,19 @@ TEST_F(Kitchen, EveryMissedDropComesBackWithItsHint) {
     {
         // The blender has no drop target: letting go anywhere sends it back, in front of the bowl.
         const Vec2 home = k->blender->getPosition();
-        dragTo(home, centreOf(CakeMaking::kMixArea));
+        dragTo(home, centreOf(BatterKitchen::kMixArea));
         EXPECT_EQ(k->blenderInHand->getLocalZOrder(), 99) << "inside the mixing area: behind the rim";
         move(Vec2(600, 500));
         EXPECT_EQ(k->blenderInHand->getLocalZOrder(), 101) << "outside: in front";
         up(Vec2(600, 500));
-        EXPECT_EQ(k->blender->getTag(), CakeMaking::kIdle);
+        EXPECT_EQ(k->blender->getTag(), BatterKitchen::kIdle);
         const double t = gesture;
         stepTo(t, 0.5, true);
         EXPECT_FALSE(k->blender->isVisible());
         EXPECT_FALSE(hintShowing());
         stepTo(t, 0.5);
         EXPECT_TRUE(k->blender->isVisible());
-        expectNear(k->blenderInHand->getPosition(), CakeMaking::kParkingPoint, "blender parked");
+        expectNear(k->blenderInHand->getPosition(), BatterKitchen::kParkingPoint, "blender parked");
         EXPECT_TRUE(hintShowing());
         expectNear(hintFrom(), toolHint, "hint start");
     }
@@ -336,7 +336,7 @@ TEST_F(Kitchen, EveryMissedDropComesBackWithItsHint) {
     pourBatter();
     tapNext();
     h().step();
-    EXPECT_NE(game->layer<OwenView>(), nullptr);
+    EXPECT_NE(game->layer<Oven>(), nullptr);
     k = nullptr;
 }
 
@@ -356,7 +356,7 @@ TEST_F(Kitchen, AMissedBowlComesBackReadyWithoutAHint) {
     const Vec2 home = k->bowl->getPosition();
     drop(home, Vec2(150, 300));
     const double t = gesture;
-    EXPECT_EQ(k->bowl->getTag(), CakeMaking::kPlaced) << "still ready";
+    EXPECT_EQ(k->bowl->getTag(), BatterKitchen::kPlaced) << "still ready";
     EXPECT_FALSE(hintShowing()) << "the pick-up hid the hand";
     stepTo(t, 0.5);
     for (Sprite* part : {k->bowl, k->bowlFront, k->bowlPaste}) expectNear(part->getPosition(), home, "bowl back");
@@ -389,7 +389,7 @@ TEST_F(Kitchen, TheMeltCompletesOnThe102ndMoveInsideTheStirringArea) {
     EXPECT_EQ(k->spoon->getLocalZOrder(), 91) << "inside: between the butter and the rim";
     EXPECT_LT(k->butterPiece->getScale(), 0.5f) << "the piece shrinks as the butter grows";
     up(stirPoint(60)); // letting go: the spoon stays where it is, still held
-    EXPECT_EQ(k->spoon->getTag(), CakeMaking::kHeld);
+    EXPECT_EQ(k->spoon->getTag(), BatterKitchen::kHeld);
     expectNear(k->spoon->getPosition(), stirPoint(59), "spoon left in the pan");
 
     // A later drag from an empty spot brings the spoon to the finger and goes on stirring.
@@ -398,17 +398,17 @@ TEST_F(Kitchen, TheMeltCompletesOnThe102ndMoveInsideTheStirringArea) {
     expectNear(k->spoon->getPosition(), Vec2(690, 320), "spoon back under the finger");
     for (int i = 60; i < 101; ++i) move(stirPoint(i));
     EXPECT_GE(k->panButter->getScale(), 1.0f) << "101 growth steps";
-    EXPECT_EQ(k->spoon->getTag(), CakeMaking::kHeld) << "not melted on the 101st move";
-    EXPECT_NE(k->burnParticle->getPosition().x, CakeMaking::kParkingPoint.x);
+    EXPECT_EQ(k->spoon->getTag(), BatterKitchen::kHeld) << "not melted on the 101st move";
+    EXPECT_NE(k->burnParticle->getPosition().x, BatterKitchen::kParkingPoint.x);
     up(stirPoint(101));
     down(stirPoint(101));
-    EXPECT_EQ(k->spoon->getTag(), CakeMaking::kHeld) << "touch up and down do not stir";
+    EXPECT_EQ(k->spoon->getTag(), BatterKitchen::kHeld) << "touch up and down do not stir";
 
     move(stirPoint(102));
-    EXPECT_EQ(k->spoon->getTag(), CakeMaking::kIdle) << "melted on the 102nd move";
+    EXPECT_EQ(k->spoon->getTag(), BatterKitchen::kIdle) << "melted on the 102nd move";
     const double t = gesture;
-    expectNear(k->burnParticle->getPosition(), CakeMaking::kParkingPoint, "flame out");
-    EXPECT_FALSE(k->brushSoundPlaying);
+    expectNear(k->burnParticle->getPosition(), BatterKitchen::kParkingPoint, "flame out");
+    EXPECT_FALSE(k->stirSoundPlaying);
     const auto sizzles = audio().effectsPlayed("butter_fry.mp3");
     ASSERT_EQ(sizzles.size(), 1u) << "one stretch of sizzle so far (under 4.02 s of stirring)";
     EXPECT_NEAR(audio().stopTime(sizzles[0].handle), t, 1e-6) << "the sizzle stops with the melt";
@@ -452,21 +452,21 @@ TEST_F(Kitchen, TheMixCompletesOnThe256thMoveAndSurvivesPuttingTheBlenderDown) {
     // The mixer hums in stretches of 1.68 s.
     const auto hum = audio().effectsPlayed("mixing.mp3").front();
     EXPECT_NEAR(audio().stopTime(hum.handle) - hum.time, 1.68, 1.0 / 60);
-    EXPECT_FALSE(k->brushSoundPlaying);
+    EXPECT_FALSE(k->stirSoundPlaying);
     EXPECT_EQ(mixBatter(155), 155);
     EXPECT_EQ(k->bowlPaste->getOpacity(), 255) << "progress kept across the put-down";
     for (Sprite* s : ingredients) EXPECT_EQ(s->getOpacity(), 0);
-    EXPECT_EQ(k->blender->getTag(), CakeMaking::kIdle) << "let go after 255 moves: not mixed, comes back";
+    EXPECT_EQ(k->blender->getTag(), BatterKitchen::kIdle) << "let go after 255 moves: not mixed, comes back";
     waitIdle(k->blenderInHand);
 
     down(k->blender->getPosition());
     move(mixPoint(0));
-    EXPECT_EQ(k->blender->getTag(), CakeMaking::kIdle) << "the 256th move completes the mix";
+    EXPECT_EQ(k->blender->getTag(), BatterKitchen::kIdle) << "the 256th move completes the mix";
     const double t = gesture;
-    expectNear(k->blender->getPosition(), CakeMaking::kParkingPoint, "blender away");
-    expectNear(k->blenderInHand->getPosition(), CakeMaking::kParkingPoint, "blender in hand away");
+    expectNear(k->blender->getPosition(), BatterKitchen::kParkingPoint, "blender away");
+    expectNear(k->blenderInHand->getPosition(), BatterKitchen::kParkingPoint, "blender in hand away");
     up(mixPoint(0));
-    expectSwitchAt(t, 2.0, [&] { return k->bowl->getTag() == CakeMaking::kPlaced; }, "bowl ready");
+    expectSwitchAt(t, 2.0, [&] { return k->bowl->getTag() == BatterKitchen::kPlaced; }, "bowl ready");
     expectNear(k->bowl->getPosition(), Vec2(384.01f, 255.15f), "bowl at the pouring place");
     EXPECT_NEAR(k->bowl->getScale(), 0.7f, 1e-5);
     expectNear(k->moulds[1]->getPosition(), Vec2(384.5f, 609), "mould in the middle");
@@ -490,7 +490,7 @@ TEST_F(Kitchen, EggsComeOneAtATimeAndTheThirdHasNoHint) {
     const size_t before = clicks();
     const Vec2 second = k->eggs[1]->getPosition();
     dragTo(second, Vec2(590, 687));
-    EXPECT_EQ(k->eggs[1]->getTag(), CakeMaking::kIdle) << "no second egg while one flies";
+    EXPECT_EQ(k->eggs[1]->getTag(), BatterKitchen::kIdle) << "no second egg while one flies";
     EXPECT_TRUE(k->eggs[1]->isVisible());
     EXPECT_EQ(clicks(), before);
     EXPECT_EQ(k->eggsBroken, 1);
@@ -561,7 +561,7 @@ TEST_F(Kitchen, ToolsWaitingBelowTheScreenAreOutOfReach) {
             for (float x = 0.f; x <= 768.f; x += 16.f) {
                 down(Vec2(x, y));
                 for (Sprite* tool : {k->fryPan, k->butterDish, k->flourBag, k->blender})
-                    ASSERT_NE(tool->getTag(), CakeMaking::kHeld) << "picked up at " << x << "," << y;
+                    ASSERT_NE(tool->getTag(), BatterKitchen::kHeld) << "picked up at " << x << "," << y;
                 up(Vec2(x, y));
             }
         EXPECT_EQ(clicks(), before) << "nothing was picked up";
@@ -577,7 +577,7 @@ TEST_F(Kitchen, ToolsWaitingBelowTheScreenAreOutOfReach) {
     sweepBottomEdge("the eggs in the bowl, the blender still below");
     addFlour();
     mixBatter();
-    EXPECT_EQ(k->blender->getTag(), CakeMaking::kIdle);
+    EXPECT_EQ(k->blender->getTag(), BatterKitchen::kIdle);
     EXPECT_EQ(k->bowlPaste->getOpacity(), 255) << "the blender mixed the batter after the flour";
 }
 
@@ -591,23 +591,23 @@ TEST_F(Kitchen, NoStepAnswersWhileTheSavedPopupIsOpen) {
     Node* popup = openPopup();
     turnGas();
     EXPECT_FALSE(claimedByKitchen()) << "touch down declines the touch";
-    EXPECT_EQ(k->stoveKnob->getTag(), CakeMaking::kHeld);
+    EXPECT_EQ(k->stoveKnob->getTag(), BatterKitchen::kHeld);
     EXPECT_EQ(clicks(), 0u);
     popup->removeFromParent();
     turnGas();
     EXPECT_TRUE(claimedByKitchen());
-    EXPECT_EQ(k->stoveKnob->getTag(), CakeMaking::kPlaced);
+    EXPECT_EQ(k->stoveKnob->getTag(), BatterKitchen::kPlaced);
 
     // Mid-drag: the popup stops the pan from following, dropping and coming back.
     waitIdle(k->fryPan);
     down(k->fryPan->getPosition());
     move(Vec2(500, 300));
     popup = openPopup();
-    move(centreOf(CakeMaking::kPanTarget));
+    move(centreOf(BatterKitchen::kPanTarget));
     expectNear(k->fryPan->getPosition(), Vec2(500, 300), "the pan stays put");
-    EXPECT_EQ(k->fryPan->getTag(), CakeMaking::kHeld);
+    EXPECT_EQ(k->fryPan->getTag(), BatterKitchen::kHeld);
     up(Vec2(500, 300));
-    EXPECT_EQ(k->fryPan->getTag(), CakeMaking::kHeld) << "no return under the popup";
+    EXPECT_EQ(k->fryPan->getTag(), BatterKitchen::kHeld) << "no return under the popup";
     EXPECT_EQ(k->fryPan->getNumberOfRunningActions(), 0u);
     EXPECT_TRUE(h().logged("Vec2(500,300)")) << "touch up logs the point even under the popup";
     popup->removeFromParent();
@@ -623,7 +623,7 @@ TEST_F(Kitchen, NoStepAnswersWhileTheSavedPopupIsOpen) {
     up(stirPoint(0));
     popup->removeFromParent();
     EXPECT_GT(melt(), 100);
-    EXPECT_EQ(k->spoon->getTag(), CakeMaking::kIdle);
+    EXPECT_EQ(k->spoon->getTag(), BatterKitchen::kIdle);
 }
 
 TEST_F(Kitchen, TimedTablesOfTheEggsAndThePour) {
@@ -635,11 +635,11 @@ TEST_F(Kitchen, TimedTablesOfTheEggsAndThePour) {
     waitForTheBowl();
     breakEgg(0);
     const double t = completed;
-    expectNear(k->eggs[0]->getPosition(), CakeMaking::kParkingPoint, "the egg is used");
+    expectNear(k->eggs[0]->getPosition(), BatterKitchen::kParkingPoint, "the egg is used");
     expectSwitchAt(t, 0.5, [&] { return k->eggInHand->getFileName() == "cm_egg_move_crack.png"; }, "crack");
     expectNear(k->eggInHand->getPosition(), Vec2(583, 699), "over the bowl");
     expectSwitchAt(t, 1.3, [&] { return k->brokenEgg->isVisible() && k->yolkDrop->isVisible(); }, "shell and yolk");
-    expectNear(k->eggInHand->getPosition(), CakeMaking::kParkingPoint, "the egg in hand parked");
+    expectNear(k->eggInHand->getPosition(), BatterKitchen::kParkingPoint, "the egg in hand parked");
     expectSwitchAt(t, 1.8, [&] { return !k->yolkDrop->isVisible(); }, "the yolk drop landed");
     expectNear(k->yolkDrop->getPosition(), Vec2(374, 655), "in the bowl");
     stepTo(t, 1.8 + 4.0 / 60);
@@ -657,7 +657,7 @@ TEST_F(Kitchen, TimedTablesOfTheEggsAndThePour) {
     addFlour();
     const double f = completed;
     expectSwitchAt(f, 0.5, [&] { return std::abs(k->flourParticle->getPositionX() - 481.f) < 0.01f; }, "dust");
-    expectSwitchAt(f, 2.5, [&] { return k->flourParticle->getPositionX() == CakeMaking::kParkingPoint.x; }, "dust");
+    expectSwitchAt(f, 2.5, [&] { return k->flourParticle->getPositionX() == BatterKitchen::kParkingPoint.x; }, "dust");
     expectSwitchAt(f, 3.0, [&] { return k->flourBag->isVisible(); }, "bag back");
     EXPECT_EQ(k->bowlFlour->getOpacity(), 255);
     expectSwitchAt(f, 4.0, [&] { return std::abs(k->blender->getPositionY() - 229.f) < 0.01f; }, "blender in");
@@ -667,15 +667,15 @@ TEST_F(Kitchen, TimedTablesOfTheEggsAndThePour) {
     mixBatter();
     waitForTheReadyBowl();
     const Vec2 home = k->bowl->getPosition();
-    drop(home, k->pourBowl->getPosition(), 8, [&] { return k->bowl->getTag() == CakeMaking::kIdle; });
+    drop(home, k->pourBowl->getPosition(), 8, [&] { return k->bowl->getTag() == BatterKitchen::kIdle; });
     const double p = completed;
     EXPECT_FALSE(k->bowl->isVisible());
     EXPECT_TRUE(k->pourBowl->isVisible());
     EXPECT_EQ(k->mouldFronts[1]->getLocalZOrder(), 105);
-    expectNear(k->bowlPaste->getPosition(), CakeMaking::kParkingPoint, "the batter left the bowl");
+    expectNear(k->bowlPaste->getPosition(), BatterKitchen::kParkingPoint, "the batter left the bowl");
     // A tap on the next button's place before it shows does nothing.
     tap(k->nextButton->getPosition());
-    EXPECT_EQ(game->layer<CakeMaking>(), k);
+    EXPECT_EQ(game->layer<BatterKitchen>(), k);
     expectSwitchAt(p, 3.2, [&] { return k->bowl->isVisible() && !k->pourBowl->isVisible(); }, "bowl back");
     EXPECT_EQ(k->mouldFronts[1]->getLocalZOrder(), 83);
     EXPECT_EQ(k->mouldPastes[1]->getOpacity(), 255);
@@ -691,7 +691,7 @@ TEST_F(Kitchen, TimedTablesOfTheEggsAndThePour) {
 
     tapNext();
     h().step();
-    EXPECT_NE(game->layer<OwenView>(), nullptr);
+    EXPECT_NE(game->layer<Oven>(), nullptr);
     k = nullptr;
 }
 
@@ -705,7 +705,7 @@ TEST_F(Kitchen, BuildsTheLayout) {
         bool visible;
         int opacity;
     };
-    const Vec2 park = CakeMaking::kParkingPoint;
+    const Vec2 park = BatterKitchen::kParkingPoint;
     const Row rows[] = {
         {"bgLeft", k->bgLeft, "cm_bg.png", {384, 512}, 0, 0, true, 255},
         {"bgRight", k->bgRight, "cm_bg.png", {1152, 512}, 0, 0, true, 255},
@@ -760,7 +760,7 @@ TEST_F(Kitchen, BuildsTheLayout) {
     EXPECT_EQ(k->panButter->getScale(), 0.f);
     expectNear(k->blenderInHand->getAnchorPoint(), Vec2(0.5f, 1.0f), "hangs below the finger");
     EXPECT_EQ(k->flourParticle->getLocalZOrder(), 99);
-    expectNear(k->flourParticle->getPosition(), CakeMaking::kParkingPoint, "flour dust parked");
+    expectNear(k->flourParticle->getPosition(), BatterKitchen::kParkingPoint, "flour dust parked");
     EXPECT_EQ(k->burnParticle, nullptr) << "no flame before the gas is on";
     EXPECT_EQ(k->hintHand->getLocalZOrder(), 110);
     expectNear(k->hintHand->getPosition(), Vec2(402, 538), "first hint, its fingertip on the knob");
@@ -813,16 +813,16 @@ TEST_F(Kitchen, TheSavedNoticeFromTheSaveButtonHoldsTheKitchen) {
     EXPECT_TRUE(h().stepUntil([&] { return k->getScaleY() == 0.75f; })) << "squeezed again once the file is written";
 
     const Vec2 dish = k->butterDish->getPosition();
-    drop(dish, centreOf(CakeMaking::kButterTarget));
-    EXPECT_EQ(k->butterDish->getTag(), CakeMaking::kIdle);
+    drop(dish, centreOf(BatterKitchen::kButterTarget));
+    EXPECT_EQ(k->butterDish->getTag(), BatterKitchen::kIdle);
     EXPECT_EQ(k->butterDish->getFileName(), "cm_butter_dish.png") << "the butter was not picked up";
-    expectNear(k->butterPiece->getPosition(), CakeMaking::kParkingPoint, "the butter stays put");
+    expectNear(k->butterPiece->getPosition(), BatterKitchen::kParkingPoint, "the butter stays put");
 
     tap(popup->closeMenu, popup->closeButton->getPosition());
     wait(1.0);
     ASSERT_EQ(k->getChildByTag(kCoveringLayerTag), nullptr) << "the notice closed";
     addButter();
-    EXPECT_NE(k->butterPiece->getPosition().x, CakeMaking::kParkingPoint.x) << "the butter went in";
+    EXPECT_NE(k->butterPiece->getPosition().x, BatterKitchen::kParkingPoint.x) << "the butter went in";
 }
 
 TEST(KitchenBuild, TogglesShowTheSwitchStates) {
@@ -877,7 +877,7 @@ TEST(KitchenBuild, MissingStepArtSkipsTheStep) {
     p.pourBatter();
     p.tapNext();
     p.h().step();
-    EXPECT_NE(p.game->layer<OwenView>(), nullptr);
+    EXPECT_NE(p.game->layer<Oven>(), nullptr);
     p.close();
 }
 
@@ -891,13 +891,13 @@ TEST(KitchenBuild, NoArtAtAllStillTakesTouches) {
     EXPECT_EQ(p.k->hintHand, nullptr);
     p.wait(1.0);
     p.tap(Vec2(385.5f, 549.58f));
-    p.drop(Vec2(420, 227), centreOf(CakeMaking::kPanTarget));
-    p.dragTo(Vec2(518, 762), centreOf(CakeMaking::kStirArea), 120);
-    p.up(centreOf(CakeMaking::kStirArea));
+    p.drop(Vec2(420, 227), centreOf(BatterKitchen::kPanTarget));
+    p.dragTo(Vec2(518, 762), centreOf(BatterKitchen::kStirArea), 120);
+    p.up(centreOf(BatterKitchen::kStirArea));
     p.drop(Vec2(384, 255), Vec2(565, 828.5f));
     p.tap(Vec2(696, 1121));
     p.wait(5.0);
-    EXPECT_EQ(p.game->layer<CakeMaking>(), p.k);
+    EXPECT_EQ(p.game->layer<BatterKitchen>(), p.k);
     p.close();
 }
 

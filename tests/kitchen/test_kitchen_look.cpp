@@ -19,9 +19,9 @@ struct KitchenLook : ::testing::Test, KitchenPlayer {
         options.gl = true;
         game = std::make_unique<game_test::GameHarness>(options);
         selectedCake = 1;
-        Director::getInstance().replaceScene(CakeMaking::createScene());
+        Director::getInstance().replaceScene(BatterKitchen::createScene());
         h().step();
-        k = game->layer<CakeMaking>();
+        k = game->layer<BatterKitchen>();
         ASSERT_NE(k, nullptr);
         built = h().now();
     }
@@ -53,7 +53,7 @@ TEST_F(KitchenLook, ThePointingHandShowsWholeCuffIncluded) {
     HARNESS_REQUIRE_GL(h());
     wait(1.0);
     // The hand held still and opaque over the tiles (no hint running).
-    k->hidehint();
+    k->hideHint();
     k->hintHand->stopAllActions();
     k->hintHand->setOpacity(255);
     k->hintHand->setVisible(true);
@@ -81,7 +81,7 @@ TEST_F(KitchenLook, TheMeltedButterLeavesNothingBehind) {
     melt();
     waitForTheBowl(); // the kitchen has moved on to the bowl, at the same place on the screen
     wait(0.5);
-    k->hidehint(); // nothing moves near that place between the two frames
+    k->hideHint(); // nothing moves near that place between the two frames
     k->hintHand->stopAllActions();
     k->hintHand->setVisible(false);
     Image with, without;

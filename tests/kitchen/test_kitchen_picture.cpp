@@ -4,7 +4,7 @@
 
 #include "shell/GameState.h"
 #include "toolkit/Snapshot.h"
-#include "workshop/CakeMaking.h"
+#include "workshop/BatterKitchen.h"
 
 #include <gtest/gtest.h>
 
@@ -37,7 +37,7 @@ bool readJpeg(const std::string& path, Image& out) {
 struct KitchenPicture : ::testing::Test {
     std::unique_ptr<harness::Harness> h;
     game_test::RecordingHostPort* host = nullptr;
-    CakeMaking* k = nullptr;
+    BatterKitchen* k = nullptr;
 
     void SetUp() override {
         harness::Options options;
@@ -46,11 +46,11 @@ struct KitchenPicture : ::testing::Test {
         auto port = std::make_unique<game_test::RecordingHostPort>();
         host = port.get();
         NativeInterface::setHostPort(std::move(port));
-        isIphone = true; // as start-up leaves them
+        tallLayout = true; // as start-up leaves them
         I5Height = 168.f;
         selectedCake = 1;
-        h->runScene(CakeMaking::createScene());
-        k = dynamic_cast<CakeMaking*>(h->runningScene()->getChildren().front());
+        h->runScene(BatterKitchen::createScene());
+        k = dynamic_cast<BatterKitchen*>(h->runningScene()->getChildren().front());
     }
     void TearDown() override {
         h.reset();
@@ -76,7 +76,7 @@ TEST_F(KitchenPicture, TheSharePictureLeavesOutThePointingHand) {
 
     // The hand held still and opaque over the counter (a fixture: no hint is running).
     const Vec2 handAt(600, 350);
-    k->hidehint();
+    k->hideHint();
     k->hintHand->setOpacity(255);
     k->hintHand->setPosition(handAt);
     h->step();
@@ -85,7 +85,7 @@ TEST_F(KitchenPicture, TheSharePictureLeavesOutThePointingHand) {
     ASSERT_TRUE(share(pictureWithHand));
 
     h->advance(1.0); // the shot's white flash is over
-    k->hintHand->setPosition(CakeMaking::kParkingPoint);
+    k->hintHand->setPosition(BatterKitchen::kParkingPoint);
     h->step(2);
     Image screenWithoutHand, pictureWithoutHand;
     ASSERT_TRUE(h->readPixels(screenWithoutHand));

@@ -6,7 +6,7 @@
 
 #include "engine/nodes/ParticleSystem.h"
 #include "shell/GameState.h"
-#include "workshop/OwenView.h"
+#include "workshop/Oven.h"
 
 #include <gtest/gtest.h>
 
@@ -35,7 +35,7 @@ inline std::vector<ParticleSystemQuad*> particlesOf(Node* parent) {
 
 struct OvenTest : ::testing::Test {
     std::unique_ptr<game_test::GameHarness> game;
-    OwenView* oven = nullptr;
+    Oven* oven = nullptr;
     double built = 0.0; // frame time the oven started running (its timers and actions count from here)
 
     void TearDown() override { game.reset(); }
@@ -53,10 +53,10 @@ struct OvenTest : ::testing::Test {
         h().clearLog();
         Director& director = Director::getInstance();
         director.getEventDispatcher().setEnabled(false);
-        director.replaceScene(OwenView::createScene());
+        director.replaceScene(Oven::createScene());
         h().step();
         built = h().now();
-        oven = game->layer<OwenView>();
+        oven = game->layer<Oven>();
         ASSERT_NE(oven, nullptr) << "the oven did not replace the running scene";
     }
 
@@ -85,11 +85,11 @@ struct OvenTest : ::testing::Test {
     // The three taps, each at the first frame that takes it. Returns the dial tap's time.
     double openCloseAndBake() {
         const double opened = tapOn(oven->ovenDoorClosed);
-        EXPECT_EQ(oven->ovenDoorClosed->getTag(), OwenView::kDone);
+        EXPECT_EQ(oven->ovenDoorClosed->getTag(), Oven::kDone);
         const double closed = tapAtTime(oven->ovenDoorOpen->getPosition(), opened + 1.0 + kFrame);
-        EXPECT_EQ(oven->ovenDoorOpen->getTag(), OwenView::kDone);
+        EXPECT_EQ(oven->ovenDoorOpen->getTag(), Oven::kDone);
         const double dial = tapAtTime(oven->timerDial->getPosition(), closed + 0.2 + kFrame);
-        EXPECT_EQ(oven->timerDial->getTag(), OwenView::kDone);
+        EXPECT_EQ(oven->timerDial->getTag(), Oven::kDone);
         return dial;
     }
 

@@ -4,7 +4,7 @@
 #include "GameHarness.h"
 
 #include "shell/GameState.h"
-#include "workshop/OwenView.h"
+#include "workshop/Oven.h"
 
 #include <cstdio>
 #include <cstdlib>
@@ -30,9 +30,9 @@ int main(int argc, char** argv) {
         return 1;
     }
     selectedCake = cake;
-    Director::getInstance().replaceScene(OwenView::createScene());
+    Director::getInstance().replaceScene(Oven::createScene());
     h.step();
-    auto* oven = game.layer<OwenView>();
+    auto* oven = game.layer<Oven>();
     if (!oven || !oven->ovenDoorClosed || !oven->ovenDoorOpen || !oven->timerDial) {
         std::fprintf(stderr, "the oven did not build\n");
         return 1;

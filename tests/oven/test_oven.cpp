@@ -3,7 +3,7 @@
 // already done), the toolbar, and a build without its art.
 #include "OvenFixture.h"
 
-#include "workshop/CakeDecore.h"
+#include "workshop/CreamTable.h"
 #include "workshop/CakeSelection.h"
 
 #include <algorithm>
@@ -137,14 +137,14 @@ TEST_F(OvenTest, TheSpokenPromptIsSilentWithEffectsOff) {
     isEffectOn = false;
     AudioEngine::setEffectsVolume(0.f);
     audio().clear();
-    Director::getInstance().replaceScene(OwenView::createScene());
+    Director::getInstance().replaceScene(Oven::createScene());
     h().step();
     auto prompt = audio().effectsPlayed("Allow it to bake in the oven.mp3");
     ASSERT_EQ(prompt.size(), 1u); // still played, at volume 0
     EXPECT_EQ(prompt[0].volume, 0.f);
-    ASSERT_NE(game->layer<OwenView>(), nullptr);
+    ASSERT_NE(game->layer<Oven>(), nullptr);
     // The toolbar's sound toggle shows the off picture first.
-    MenuItemToggle* sound = game->layer<OwenView>()->toolbar.soundToggle;
+    MenuItemToggle* sound = game->layer<Oven>()->toolbar.soundToggle;
     EXPECT_EQ(static_cast<MenuItemImage*>(sound->getSelectedItem())->getNormalFile(), "btn_sound_off.png");
 }
 
@@ -283,7 +283,7 @@ TEST_F(OvenTest, BakesEachCakeThroughTapsOnlyAndGoesOnToDecorating) {
         Scene* running = h().runningScene();
         ASSERT_NE(running, nullptr);
         EXPECT_EQ(dynamic_cast<TransitionScene*>(running), nullptr);
-        EXPECT_NE(game->layer<CakeDecore>(), nullptr);
+        EXPECT_NE(game->layer<CreamTable>(), nullptr);
         oven = nullptr;
     }
 }
@@ -296,7 +296,7 @@ TEST_F(OvenTest, NextLetsTheSpokenLineTheStarsAndTheClickFinish) {
     openCloseAndBake();
     ASSERT_TRUE(h().stepUntil([&] { return oven->nextButton->isVisible(); }, 8 * 60));
     const double tapped = tapOn(oven->nextButton);
-    ASSERT_NE(game->layer<CakeDecore>(), nullptr);
+    ASSERT_NE(game->layer<CreamTable>(), nullptr);
     h().advance(3.0);
     for (const char* file : {"Oh Well the base is ready.mp3", "oven_ready.mp3", "particle.mp3", "btn.mp3"}) {
         const auto played = audio().effectsPlayed(file);
@@ -327,7 +327,7 @@ TEST_F(OvenTest, TheDialWaitsForTheClosedDoor) {
     auto tapDial = [&](double at, const char* when) {
         tapAtTime(oven->timerDial->getPosition(), at);
         EXPECT_EQ(played("dial.mp3"), 0u) << when;
-        EXPECT_NE(oven->timerDial->getTag(), OwenView::kDone) << when;
+        EXPECT_NE(oven->timerDial->getTag(), Oven::kDone) << when;
         EXPECT_EQ(oven->timerDial->getRotation(), 0.f) << when;
     };
     tapDial(h().now() + 0.5, "before the door was opened");
@@ -341,7 +341,7 @@ TEST_F(OvenTest, TheDialWaitsForTheClosedDoor) {
     EXPECT_EQ(oven->timerBar->getPercentage(), 0.f);
     tapAtTime(oven->timerDial->getPosition(), closed + 0.2 + kFrame);
     EXPECT_EQ(played("dial.mp3"), 1u);
-    EXPECT_EQ(oven->timerDial->getTag(), OwenView::kDone);
+    EXPECT_EQ(oven->timerDial->getTag(), Oven::kDone);
 }
 
 TEST_F(OvenTest, NothingReactsTwiceNorAfterBaking) {
@@ -361,8 +361,8 @@ TEST_F(OvenTest, NothingReactsTwiceNorAfterBaking) {
     EXPECT_EQ(oven->timerBar->getPercentage(), 100.f);
 
     // Both doors are done: taps on either place change nothing.
-    EXPECT_EQ(oven->ovenDoorOpen->getTag(), OwenView::kDone);
-    EXPECT_EQ(oven->ovenDoorClosed->getTag(), OwenView::kDone);
+    EXPECT_EQ(oven->ovenDoorOpen->getTag(), Oven::kDone);
+    EXPECT_EQ(oven->ovenDoorClosed->getTag(), Oven::kDone);
     for (int i = 0; i < 2; ++i) {
         tapAt(oven->ovenDoorClosed->getPosition());
         tapAt(oven->ovenDoorOpen->getPosition());
@@ -372,7 +372,7 @@ TEST_F(OvenTest, NothingReactsTwiceNorAfterBaking) {
     EXPECT_EQ(played("oven_close.mp3"), 1u);
     EXPECT_TRUE(oven->ovenDoorOpen->isVisible());
     EXPECT_FALSE(oven->ovenDoorClosed->isVisible());
-    EXPECT_NE(game->layer<OwenView>(), nullptr);
+    EXPECT_NE(game->layer<Oven>(), nullptr);
 }
 
 TEST_F(OvenTest, TheHiddenNextButtonTakesNoTap) {
@@ -391,7 +391,7 @@ TEST_F(OvenTest, TheHiddenNextButtonTakesNoTap) {
         h().touchUp(oven, nextAt);
         h().step();
         h().step(); // a scene change would be in place now
-        EXPECT_EQ(game->layer<OwenView>(), oven) << when;
+        EXPECT_EQ(game->layer<Oven>(), oven) << when;
     };
     tapHiddenNext("at the start");
     const double dial = openCloseAndBake();
@@ -466,11 +466,11 @@ TEST_F(OvenTest, ATapWhereTheHandPointsDoesTheStep) {
         tapAt(hand->getPosition());
     };
     tapTheHand("the closed door");
-    EXPECT_EQ(oven->ovenDoorClosed->getTag(), OwenView::kDone) << "the door did not open";
+    EXPECT_EQ(oven->ovenDoorClosed->getTag(), Oven::kDone) << "the door did not open";
     tapTheHand("the open door");
-    EXPECT_EQ(oven->ovenDoorOpen->getTag(), OwenView::kDone) << "the door did not close";
+    EXPECT_EQ(oven->ovenDoorOpen->getTag(), Oven::kDone) << "the door did not close";
     tapTheHand("the dial");
-    EXPECT_EQ(oven->timerDial->getTag(), OwenView::kDone) << "the dial did not turn";
+    EXPECT_EQ(oven->timerDial->getTag(), Oven::kDone) << "the dial did not turn";
     h().advance(7.0);
     EXPECT_EQ(oven->bakedCakes[1]->getOpacity(), 255);
 }
@@ -485,7 +485,7 @@ TEST_F(OvenTest, AHintWhoseStepIsDoneNeverShows) {
     const double closed = tapAtTime(oven->ovenDoorOpen->getPosition(), opened + 1.0 + kFrame);
     const double dial = tapAtTime(oven->timerDial->getPosition(), closed + 0.2 + kFrame);
     ASSERT_LT(dial, closed + 0.3);
-    ASSERT_EQ(oven->timerDial->getTag(), OwenView::kDone);
+    ASSERT_EQ(oven->timerDial->getTag(), Oven::kDone);
     double seenAt = -1.0;
     while (since(dial) < 10.0 && seenAt < 0) {
         h().step();
@@ -496,7 +496,7 @@ TEST_F(OvenTest, AHintWhoseStepIsDoneNeverShows) {
     start(2);
     const double early = tapAtTime(oven->ovenDoorClosed->getPosition(), built + 0.1);
     ASSERT_LT(early, built + 0.2);
-    ASSERT_EQ(oven->ovenDoorClosed->getTag(), OwenView::kDone);
+    ASSERT_EQ(oven->ovenDoorClosed->getTag(), Oven::kDone);
     stepToJustBefore(early + 1.0);
     EXPECT_FALSE(handSeen()) << "a hand before the open door's hint";
     h().step();
@@ -568,11 +568,11 @@ TEST_F(OvenTest, BuildsAndBakesWithoutItsArt) {
         h().advance(1.5);
     }
     h().advance(8.0);
-    EXPECT_EQ(game->layer<OwenView>(), oven);
+    EXPECT_EQ(game->layer<Oven>(), oven);
 
     // A cake number outside 1 to 3 makes no mould; the rest of the oven works.
     start(7);
-    EXPECT_TRUE(h().logged("OwenView: no cake 7 to bake"));
+    EXPECT_TRUE(h().logged("Oven: no cake 7 to bake"));
     const double dial = openCloseAndBake();
     h().advance(8.0 - since(dial));
     EXPECT_TRUE(oven->nextButton->isVisible());

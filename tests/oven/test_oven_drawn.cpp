@@ -90,7 +90,7 @@ TEST_F(OvenDrawn, TheBakedCakeShowsInsideTheOpenOven) {
         EXPECT_GT(shareShowing(rimProbes, rim), 0.9);
         const double closed = tapOn(oven->ovenDoorOpen);
         const double dial = tapAtTime(oven->timerDial->getPosition(), closed + 0.2 + kFrame);
-        ASSERT_EQ(oven->timerDial->getTag(), OwenView::kDone);
+        ASSERT_EQ(oven->timerDial->getTag(), Oven::kDone);
         EXPECT_LT(shareShowing(rimProbes, rim), 0.2);
         EXPECT_LT(shareShowing(probes, baked), 0.2);
 

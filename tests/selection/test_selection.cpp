@@ -8,7 +8,7 @@
 #include "shell/GameState.h"
 #include "toolkit/SavePopup.h"
 #include "toolkit/Snapshot.h"
-#include "workshop/CakeMaking.h"
+#include "workshop/BatterKitchen.h"
 #include "workshop/CakeSelection.h"
 
 #include <gtest/gtest.h>
@@ -49,7 +49,7 @@ struct Selection : ::testing::Test {
         auto port = std::make_unique<RecordingHostPort>();
         host = port.get();
         NativeInterface::setHostPort(std::move(port));
-        isIphone = true;
+        tallLayout = true;
         I5Height = 168.f;
         selectedCake = 3; // from an earlier round
         h().runScene(CakeSelection::createScene());
@@ -210,7 +210,7 @@ TEST_F(Selection, ChoosingSpeaksTheNameThenFadesToTheKitchen) {
             ASSERT_NE(fade, nullptr);
             EXPECT_FLOAT_EQ(fade->getDuration(), 0.5f);
             h().advance(0.5 + Harness::kFrame);
-            EXPECT_NE(layer<CakeMaking>(), nullptr) << "the batter kitchen was not reached";
+            EXPECT_NE(layer<BatterKitchen>(), nullptr) << "the batter kitchen was not reached";
         }
     }
 }
@@ -226,7 +226,7 @@ TEST_F(Selection, ChocolateNameButtonOnPageTwo) {
     ASSERT_EQ(voices.size(), 1u);
     h().advance(3.0);
     EXPECT_NEAR(h().audio().stopTime(voices[0].handle) - tap, 2.37, Harness::kFrame + 1e-6);
-    EXPECT_NE(layer<CakeMaking>(), nullptr);
+    EXPECT_NE(layer<BatterKitchen>(), nullptr);
 }
 
 TEST_F(Selection, HomeLeadsToTheMainMenu) {

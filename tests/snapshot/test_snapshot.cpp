@@ -34,7 +34,7 @@ public:
     };
     std::vector<Call> calls;
 
-    std::string getCashPath() override { return {}; }
+    std::string cachePath() override { return {}; }
     void unzipResources(const std::string&) override {}
     void saveImageToLibrary() override { record("saveImageToLibrary", -1); }
     void openShareActivityWithScore(long long score) override { record("OpenShareActivityWithScore", score); }
@@ -123,7 +123,7 @@ struct SnapshotTest : ::testing::Test {
         auto port = std::make_unique<FileCheckingHost>();
         host = port.get();
         NativeInterface::setHostPort(std::move(port));
-        isIphone = true;
+        tallLayout = true;
         I5Height = i5Height;
 
         Scene* scene = Scene::create();
@@ -287,16 +287,16 @@ TEST_F(SnapshotTest, BusyTestsByClass) {
         {SnapshotClass::CakeSelection, State::MapMoving, true, true},
         {SnapshotClass::CakeSelection, State::ShareMoving, true, false},
         {SnapshotClass::CakeSelection, State::GateClosed, false, false},
-        {SnapshotClass::OwenView, State::ShareMoving, true, false},
-        {SnapshotClass::CakeMaking, State::MapMoving, true, true},
-        {SnapshotClass::CakeDecore, State::ShareMoving, false, false},
-        {SnapshotClass::CakeDecore, State::GateClosed, true, true},
-        {SnapshotClass::CakeDecore, State::MapMoving, true, true},
-        {SnapshotClass::CakeDecoreWithSicker, State::GateClosed, true, true},
+        {SnapshotClass::Oven, State::ShareMoving, true, false},
+        {SnapshotClass::BatterKitchen, State::MapMoving, true, true},
+        {SnapshotClass::CreamTable, State::ShareMoving, false, false},
+        {SnapshotClass::CreamTable, State::GateClosed, true, true},
+        {SnapshotClass::CreamTable, State::MapMoving, true, true},
+        {SnapshotClass::StickerTable, State::GateClosed, true, true},
         {SnapshotClass::CakeReady, State::MapMoving, false, false},
         {SnapshotClass::CakeReady, State::GateClosed, false, false},
         {SnapshotClass::CakeReady, State::Covered, true, true},
-        {SnapshotClass::CakeDecore, State::Covered, true, true},
+        {SnapshotClass::CreamTable, State::Covered, true, true},
     };
     for (const Case& c : cases) {
         for (SnapshotKind shot : {SnapshotKind::Save, SnapshotKind::Share}) {
@@ -333,9 +333,9 @@ TEST_F(SnapshotTest, ClassDifferencesAfterTheShot) {
         bool unsqueezed;
         bool logsPath;
     };
-    for (const Case& c : {Case{SnapshotClass::CakeSelection, true, true}, Case{SnapshotClass::CakeMaking, true, true},
-                          Case{SnapshotClass::OwenView, true, true}, Case{SnapshotClass::CakeDecore, true, false},
-                          Case{SnapshotClass::CakeDecoreWithSicker, true, false},
+    for (const Case& c : {Case{SnapshotClass::CakeSelection, true, true}, Case{SnapshotClass::BatterKitchen, true, true},
+                          Case{SnapshotClass::Oven, true, true}, Case{SnapshotClass::CreamTable, true, false},
+                          Case{SnapshotClass::StickerTable, true, false},
                           Case{SnapshotClass::CakeReady, false, false}}) {
         SCOPED_TRACE(static_cast<int>(c.kind));
         kind = c.kind;

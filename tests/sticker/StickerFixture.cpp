@@ -22,10 +22,10 @@ void StickerTable::start(int cake, bool gl, bool withDecor, const std::function<
     if (state) state();
     if (withDecor) {
         ASSERT_TRUE(writeDecorFixture(h().writableDir() + "my_cakemacker.png",
-                                      CakeDecoreWithSicker::layoutFor(cake).decor, cake));
+                                      ::StickerTable::layoutFor(cake).decor, cake));
     }
-    h().runScene(CakeDecoreWithSicker::createScene());
-    table = game->layer<CakeDecoreWithSicker>();
+    h().runScene(::StickerTable::createScene());
+    table = game->layer<::StickerTable>();
     ASSERT_NE(table, nullptr);
     h().advance(slideIn); // the sticker menu slides in
     game->audio().clear();
@@ -68,7 +68,7 @@ void StickerTable::tapThumb(Node* thumb) {
     h().tap(thumb->getParent(), thumb->getPosition());
 }
 
-void StickerTable::choose(ui::Button* const (&thumbs)[CakeDecoreWithSicker::kThumbCount], int n) {
+void StickerTable::choose(ui::Button* const (&thumbs)[::StickerTable::kThumbCount], int n) {
     tapThumb(thumbs[n - 1]);
     h().advance(0.6);
 }

@@ -10,7 +10,7 @@
 #include "engine/platform/Platform.h"
 #include "shell/GameApp.h"
 #include "shell/GameState.h"
-#include "workshop/CakeDecoreWithSicker.h"
+#include "workshop/StickerTable.h"
 
 #include <cstdio>
 #include <cstdlib>
@@ -48,9 +48,9 @@ int main(int argc, char** argv) {
     // First frame: the sticker table in place of the splash.
     engine::Director::getInstance().getScheduler().performFunctionInMainThread([cake, writable] {
         selectedCake = cake;
-        sticker_test::writeDecorFixture(writable + "/my_cakemacker.png", CakeDecoreWithSicker::layoutFor(cake).decor,
+        sticker_test::writeDecorFixture(writable + "/my_cakemacker.png", ::StickerTable::layoutFor(cake).decor,
                                         cake);
-        engine::Director::getInstance().replaceScene(CakeDecoreWithSicker::createScene());
+        engine::Director::getInstance().replaceScene(::StickerTable::createScene());
     });
     const int rc = engine::runMainLoop(*app);
     NativeInterface::setHostPort(nullptr);

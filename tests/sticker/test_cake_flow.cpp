@@ -14,7 +14,8 @@
 #include <cstdlib>
 
 using namespace engine;
-using sticker_test::StickerTable;
+// The tests live in the fixture's namespace: its name is the game class's too (::StickerTable).
+namespace sticker_test {
 
 namespace {
 
@@ -60,7 +61,7 @@ TEST_F(StickerTable, EachCakeFromTheTableToTheMainMenu) {
         ASSERT_TRUE(h().stepUntil([&] { return game->host().count("saveImageToLibrary") == 1; }));
         press(ready->homeButton);
         h().advance(0.6);
-        ASSERT_NE(game->layer<CakeDecoreWithSicker>(), nullptr) << "home while the save popup is open";
+        ASSERT_NE(game->layer<::StickerTable>(), nullptr) << "home while the save popup is open";
         press(popup->closeButton);
         h().advance(0.2);
 
@@ -130,3 +131,5 @@ TEST_F(StickerTable, EachCakeFromTheTableToTheMainMenu) {
         EXPECT_NE(game->layer<MainScreen>(), nullptr);
     }
 }
+
+} // namespace sticker_test

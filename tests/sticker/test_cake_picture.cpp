@@ -12,7 +12,8 @@
 #include <map>
 
 using namespace engine;
-using sticker_test::StickerTable;
+// The tests live in the fixture's namespace: its name is the game class's too (::StickerTable).
+namespace sticker_test {
 
 namespace {
 
@@ -128,3 +129,5 @@ TEST_F(StickerTable, TheDressedCakePictureShowsTheCakeInsideItsOutlineOnly) {
         }
     }
 }
+
+} // namespace sticker_test

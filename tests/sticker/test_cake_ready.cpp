@@ -10,7 +10,8 @@
 #include "toolkit/SavePopup.h"
 
 using namespace engine;
-using sticker_test::StickerTable;
+// The tests live in the fixture's namespace: its name is the game class's too (::StickerTable).
+namespace sticker_test {
 
 namespace {
 
@@ -112,7 +113,7 @@ TEST_F(CakeReadyTest, HomeWaitsForTheSavePopupThenLeavesForTheMainMenu) {
     press(ready->homeButton);
     h().advance(0.6);
     EXPECT_EQ(effects("btn.mp3"), 0u);
-    EXPECT_NE(game->layer<CakeDecoreWithSicker>(), nullptr) << "home left while the save popup was open";
+    EXPECT_NE(game->layer<::StickerTable>(), nullptr) << "home left while the save popup was open";
 
     press(popup->closeButton);
     h().advance(0.2);
@@ -165,8 +166,8 @@ TEST_F(CakeReadyTest, ASecondCakeUsesTheCachedConfetti) {
     press(first->homeButton);
     h().advance(0.6);
     ASSERT_NE(game->layer<MainScreen>(), nullptr);
-    h().runScene(CakeDecoreWithSicker::createScene());
-    table = game->layer<CakeDecoreWithSicker>();
+    h().runScene(::StickerTable::createScene());
+    table = game->layer<::StickerTable>();
     ASSERT_NE(table, nullptr);
     h().advance(0.6);
     open(table->tagButton);
@@ -192,7 +193,7 @@ TEST_F(CakeReadyTest, WithoutArtThePresentationIsEmptyButWhole) {
     files.purgeCachedEntries();
     TextureCache::getInstance().removeAllTextures();
 
-    table->RedirectLevel(0.f);
+    table->showCakeReady(0.f);
     auto* ready = dynamic_cast<CakeReady*>(table->getChildByTag(5000));
     ASSERT_NE(ready, nullptr);
     EXPECT_EQ(ready->cakeImage, nullptr) << "no my_cake.png was written";
@@ -206,7 +207,7 @@ TEST_F(CakeReadyTest, WithoutArtThePresentationIsEmptyButWhole) {
     files.setSearchPaths(paths);
     files.purgeCachedEntries();
     ready->removeFromParent();
-    table->RedirectLevel(0.f);
+    table->showCakeReady(0.f);
     ready = dynamic_cast<CakeReady*>(table->getChildByTag(5000));
     ASSERT_NE(ready, nullptr);
     EXPECT_FALSE(ready->confetti->isEmpty());
@@ -220,8 +221,8 @@ TEST_F(CakeReadyTest, DamagedPicturesGiveEmptyNodesAndTheGameGoesOn) {
     const std::string decor = h().writableDir() + "my_cakemacker.png";
     const char junk[] = "\x89PNG\r\n\x1a\n truncated";
     ASSERT_TRUE(FileUtils::writeFileAtomically(decor, junk, sizeof junk));
-    h().runScene(CakeDecoreWithSicker::createScene());
-    table = game->layer<CakeDecoreWithSicker>();
+    h().runScene(::StickerTable::createScene());
+    table = game->layer<::StickerTable>();
     ASSERT_NE(table, nullptr);
     ASSERT_NE(table->decorSnapshot, nullptr);
     EXPECT_FALSE(table->decorSnapshot->hasTexture());
@@ -250,3 +251,5 @@ TEST_F(CakeReadyTest, DamagedPicturesGiveEmptyNodesAndTheGameGoesOn) {
     h().advance(0.6);
     EXPECT_NE(game->layer<MainScreen>(), nullptr);
 }
+
+} // namespace sticker_test

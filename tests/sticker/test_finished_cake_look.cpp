@@ -13,7 +13,8 @@
 
 using namespace engine;
 using harness::onScreen;
-using sticker_test::StickerTable;
+// The tests live in the fixture's namespace: its name is the game class's too (::StickerTable).
+namespace sticker_test {
 
 namespace {
 
@@ -170,7 +171,7 @@ TEST_F(StickerTable, OnThePhotoCakeEachTagAtItsPlaceLeavesThePhotosFaceInView) {
                          art.size.width * 0.4f, art.size.height * 0.7f);
     const Rect face = onScreen(table->photoSprite, faceLocal);
     open(table->tagButton);
-    for (int n = 1; n <= CakeDecoreWithSicker::kThumbCount; ++n) {
+    for (int n = 1; n <= ::StickerTable::kThumbCount; ++n) {
         SCOPED_TRACE(n);
         choose(table->tagThumbs, n);
         ASSERT_TRUE(table->tagSprite->isVisible());
@@ -245,3 +246,5 @@ TEST_F(StickerTable, TheCloseButtonsCrossIsCleanWhereItsBarsCross) {
     ASSERT_GT(samples, 20);
     EXPECT_EQ(dark, 0) << dark << " dark pixels on the bars where they cross";
 }
+
+} // namespace sticker_test

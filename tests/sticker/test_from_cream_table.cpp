@@ -4,7 +4,7 @@
 #include "StickerFixture.h"
 
 #include "shell/GameState.h"
-#include "workshop/CakeDecore.h"
+#include "workshop/CreamTable.h"
 
 using namespace engine;
 
@@ -12,23 +12,23 @@ TEST(StickerFromCreamTable, TheDecoratedCakeArrivesAtTheStickerTable) {
     game_test::GameHarness game;
     harness::Harness& h = game.h();
     selectedCake = 3;
-    Director::getInstance().replaceScene(CakeDecore::createScene());
+    Director::getInstance().replaceScene(CreamTable::createScene());
     h.step();
-    auto* deco = game.layer<CakeDecore>();
+    auto* deco = game.layer<CreamTable>();
     ASSERT_NE(deco, nullptr);
     h.advance(0.6);
-    deco->ApplyIteam(5, 6); // cream 6, revealed over 5 s
-    h.advance(CakeDecore::kRevealSeconds + 0.2);
-    deco->ApplyIteam(7, 4); // pattern 4
-    deco->ApplyIteam(13, 2); // a decorative
+    deco->applyItem(5, 6); // cream 6, revealed over 5 s
+    h.advance(CreamTable::kRevealSeconds + 0.2);
+    deco->applyItem(7, 4); // pattern 4
+    deco->applyItem(13, 2); // a decorative
     h.advance(1.2);
     ASSERT_TRUE(deco->nextButton->isVisible());
     h.tap(deco->categoryMenu, deco->nextButton->getPosition());
-    const std::string decor = h.writableDir() + CakeDecore::kTreeFile;
+    const std::string decor = h.writableDir() + CreamTable::kTreeFile;
     ASSERT_TRUE(h.stepUntil([&] { return h.logged("filepath : " + decor); }, 60));
     h.advance(1.6);
 
-    auto* table = game.layer<CakeDecoreWithSicker>();
+    auto* table = game.layer<::StickerTable>();
     ASSERT_NE(table, nullptr);
     EXPECT_EQ(table->creamSprite->getFileName(), "s_3_c_6.png");
     EXPECT_EQ(table->patternSprite->getFileName(), "s_3_p_4.png");

@@ -8,7 +8,8 @@
 #include <cmath>
 
 using namespace engine;
-using sticker_test::StickerTable;
+// The tests live in the fixture's namespace: its name is the game class's too (::StickerTable).
+namespace sticker_test {
 
 namespace {
 
@@ -43,7 +44,7 @@ TEST_F(StickerTable, BuildsTheCakeAndItsMenuForEachCake) {
             WhichCream = 4;
             WhichPattern = 3;
         });
-        CakeDecoreWithSicker* t = table;
+        ::StickerTable* t = table;
         EXPECT_EQ(t->creamSprite->getFileName(), "s_" + std::to_string(r.cake) + "_c_4.png");
         EXPECT_EQ(t->patternSprite->getFileName(), "s_" + std::to_string(r.cake) + "_p_3.png");
         ASSERT_NE(t->decorSnapshot, nullptr);
@@ -97,8 +98,8 @@ TEST_F(StickerTable, RemovesALeftoverTreePictureAndGoesOnWithoutTheDecoratives) 
     const std::string tree = h().writableDir() + "my_tree.png";
     ASSERT_TRUE(game_test::writeFixturePng(tree, 4, 4));
     selectedCake = 2;
-    h().runScene(CakeDecoreWithSicker::createScene());
-    table = game->layer<CakeDecoreWithSicker>();
+    h().runScene(::StickerTable::createScene());
+    table = game->layer<::StickerTable>();
     ASSERT_NE(table, nullptr);
     EXPECT_FALSE(FileUtils::getInstance().isFileExist(tree));
     EXPECT_EQ(table->decorSnapshot, nullptr);
@@ -121,8 +122,8 @@ TEST_F(StickerTable, EachCakeOffersItsOwnCategories) {
         EXPECT_FLOAT_EQ(scaleOf(table->photoThumbs[n]), 0.f);
     }
     // The parked photo and doll layers stay far outside the screen whatever is applied.
-    table->ApplyIteam(CakeDecoreWithSicker::kDollTag, 3);
-    table->ApplyIteam(CakeDecoreWithSicker::kPhotoTag, 3);
+    table->applyItem(::StickerTable::kDollTag, 3);
+    table->applyItem(::StickerTable::kPhotoTag, 3);
     for (Sprite* s : {table->dollSprite, table->photoSprite}) EXPECT_GT(s->getPositionX(), 10000.f);
 
     // Cake 1: dolls; its doll thumbnails open, thumbnail 1 bobs on a fresh start.
@@ -150,7 +151,7 @@ TEST_F(StickerTable, OpeningAndClosingThePanel) {
     // While the panel moves every press is ignored.
     h().advance(0.5);
     h().clearLog();
-    table->ButtonClick(table->closeButton);
+    table->onPanelButton(table->closeButton);
     EXPECT_FALSE(h().logged("Tag : 6"));
     h().advance(1.2);
     expectAt(table->itemScroll, Vec2(364, 152), "strip open");
@@ -283,16 +284,16 @@ TEST_F(StickerTable, TheTagIsDraggedAndTurned) {
 TEST_F(StickerTable, ATurnOfTheTagLeavesTheOpenCategoryAlone) {
     struct Row {
         int cake;
-        MenuItemImage* CakeDecoreWithSicker::*category;
-        ui::Button* (CakeDecoreWithSicker::*thumbs)[CakeDecoreWithSicker::kThumbCount];
-        Sprite* CakeDecoreWithSicker::*item;
+        MenuItemImage* ::StickerTable::*category;
+        ui::Button* (::StickerTable::*thumbs)[::StickerTable::kThumbCount];
+        Sprite* ::StickerTable::*item;
         const char* image;
     };
     const Row rows[] = {
-        {1, &CakeDecoreWithSicker::dollButton, &CakeDecoreWithSicker::dollThumbs, &CakeDecoreWithSicker::dollSprite,
+        {1, &::StickerTable::dollButton, &::StickerTable::dollThumbs, &::StickerTable::dollSprite,
          "s_1_d_3.png"},
-        {3, &CakeDecoreWithSicker::photoButton, &CakeDecoreWithSicker::photoThumbs,
-         &CakeDecoreWithSicker::photoSprite, "s_3_d_3.png"},
+        {3, &::StickerTable::photoButton, &::StickerTable::photoThumbs,
+         &::StickerTable::photoSprite, "s_3_d_3.png"},
     };
     for (const Row& r : rows) {
         SCOPED_TRACE(r.cake);
@@ -352,11 +353,11 @@ TEST_F(StickerTable, DollAndPhotoStayWhereTheyAreShown) {
     };
     // The doll's head; the photo's box just below the tag's (the photo stands on the cake's front face,
     // nearly all of it under the invisible tag's box at its build place).
-    for (const Row& r : {Row{1, CakeDecoreWithSicker::kDollTag, Vec2(379.5f, 975)},
-                         Row{3, CakeDecoreWithSicker::kPhotoTag, Vec2(382, 515)}}) {
+    for (const Row& r : {Row{1, ::StickerTable::kDollTag, Vec2(379.5f, 975)},
+                         Row{3, ::StickerTable::kPhotoTag, Vec2(382, 515)}}) {
         SCOPED_TRACE(r.cake);
         start(r.cake);
-        const bool doll = r.category == CakeDecoreWithSicker::kDollTag;
+        const bool doll = r.category == ::StickerTable::kDollTag;
         open(doll ? table->dollButton : table->photoButton);
         choose(doll ? table->dollThumbs : table->photoThumbs, 2);
         Sprite* item = doll ? table->dollSprite : table->photoSprite;
@@ -390,7 +391,7 @@ TEST_F(StickerTable, NextWritesThePictureAndLaysTheCakeReadyLayerOver) {
     EXPECT_FALSE(table->toolbar.mapButton->isEnabled());
     EXPECT_EQ(effects("btn.mp3"), 2u) << "the press, and again after every effect stopped";
     // A second press while the first is handled is ignored.
-    table->ButtonClick(table->nextButton);
+    table->onPanelButton(table->nextButton);
     ASSERT_TRUE(h().stepUntil([&] { return h().logged("filepath : " + h().writableDir() + "my_cake.png"); }));
     while (!table->getChildByTag(5000) && h().now() < pressed + 3.0) h().step();
     EXPECT_NEAR(h().now() - pressed, 1.5, 1.01 * harness::Harness::kFrame) << "the layer comes 1.5 s after next";
@@ -405,8 +406,10 @@ TEST_F(StickerTable, NextWritesThePictureAndLaysTheCakeReadyLayerOver) {
     h().drag(table, at, at + Vec2(60, 0), 4);
     expectAt(table->tagSprite, at, "covered tag");
     h().clearLog();
-    table->ButtonClick(table->rotateLeftButton);
-    table->onOptionButtonCallback(table->tagThumbs[4]);
+    table->onPanelButton(table->rotateLeftButton);
+    table->onThumbPressed(table->tagThumbs[4]);
     EXPECT_FALSE(h().logged("Tag : 1"));
     EXPECT_EQ(WhichSticker, 1);
 }
+
+} // namespace sticker_test

@@ -54,7 +54,7 @@ struct ToolbarTest : ::testing::Test {
     WorkshopToolbar& start(ToolbarVariant variant, bool home = false, harness::Options options = {}) {
         h.reset();
         h = std::make_unique<Harness>(options);
-        isIphone = true;
+        tallLayout = true;
         I5Height = 168.f;
         AudioEngine::setEffectsVolume(isEffectOn ? 1.f : 0.f);
         AudioEngine::setBackgroundMusicVolume(IsBgMusic ? 1.f : 0.f);

@@ -15,57 +15,57 @@
 
 enum class SnapshotKind;
 
-class CakeDecore : public engine::Layer {
+class CreamTable : public engine::Layer {
 public:
     // A new scene holding a built decorating table (an empty scene if the build fails).
     static engine::Scene* createScene();
-    static CakeDecore* create();
+    static CreamTable* create();
     bool init() override;
 
     // ---- toolbar (the toolbar does the work; share and save take the scene's picture) ----
-    void menuSettingsCallback(engine::Ref* sender) { toolbar.menuSettingsCallback(sender); }
-    void menuChooseOptionCallback(engine::Ref* sender) { toolbar.menuChooseOptionCallback(sender); }
-    void menuPreviewCallback(engine::Ref* sender) { toolbar.menuPreviewCallback(sender); }
-    void menuMusicCallback(engine::Ref* sender) { toolbar.menuMusicCallback(sender); }
-    void menuEffectCallback(engine::Ref* sender) { toolbar.menuEffectCallback(sender); }
-    void menuShareCallback(engine::Ref* sender);
-    void menuShareCallbackAndroid(engine::Ref* sender);
+    void onSettingsPressed(engine::Ref* sender) { toolbar.onSettingsPressed(sender); }
+    void onMapPressed(engine::Ref* sender) { toolbar.onMapPressed(sender); }
+    void onPreviewPressed(engine::Ref* sender) { toolbar.onPreviewPressed(sender); }
+    void onMusicPressed(engine::Ref* sender) { toolbar.onMusicPressed(sender); }
+    void onSoundPressed(engine::Ref* sender) { toolbar.onSoundPressed(sender); }
+    void onSharePressed(engine::Ref* sender);
+    void onSavePressed(engine::Ref* sender);
 
     // ---- panels ----
     // The five category-menu buttons (cream 5, pattern 7, decoratives 13, close 6, next 14).
-    void ButtonClick(engine::Ref* sender);
+    void onPanelButton(engine::Ref* sender);
     // Every thumbnail of the strip.
-    void onOptionButtonCallback(engine::Ref* sender);
+    void onThumbPressed(engine::Ref* sender);
     // Scrolls the strip back to its first items (1 s, slowing down).
-    void StartScroll(float dt);
+    void scrollToFirstThumbs(float dt);
     // Ends every thumbnail's bobbing (back on the strip's middle line).
-    void StopThumbActions();
+    void stopThumbBobbing();
     // Every thumbnail to scale 0.
-    void HideAllscrolls();
+    void hideThumbs();
     // Opens the panel: category buttons down and away, strip and close button up.
-    void MovePanel();
+    void openPanel();
     // The next thumbnail tap may apply again.
-    void ApplyEnable(float dt);
+    void unlockApply(float dt);
 
     // ---- applying and painting ----
     // `type` is the open category's tag (5 cream, 7 pattern, 13 decoratives), `item` 1-based.
-    void ApplyIteam(int type, int item);
-    void ToolParticle(const engine::Vec2& position);
+    void applyItem(int type, int item);
+    void sparkleAt(const engine::Vec2& position);
     // Per-frame check: the finished cream, the next button and the stars.
     void update(float dt) override;
-    void ShowParticle(float dt);
+    void showStars(float dt);
     bool onTouchBegan(engine::Touch* touch, engine::Event* event);
     void onTouchMoved(engine::Touch* touch, engine::Event* event);
     void onTouchEnded(engine::Touch* touch, engine::Event* event);
-    void ResetCountTap(float dt);
+    void resetTapCount(float dt);
     // Renders the placed decoratives, clipped by the cake's outline, into "my_cakemacker.png".
-    void GetTree();
+    void renderDecorPicture();
     // `image` weighted by the alpha of `mask`, as a new sprite the size of the mask standing where the
     // mask stands. Leaves both inputs with the blend settings the masking needs.
     engine::Sprite* maskedSpriteWithSprite1(engine::Sprite* image, engine::Sprite* mask, float offsetX,
                                             float offsetY);
     // Empties the texture cache and shows the sticker table.
-    void RedirectLevel(float dt);
+    void goToStickerTable(float dt);
 
     // ---- per-cake data (index 0 is cake 1) ----
     struct CakeLayout {
@@ -101,7 +101,7 @@ public:
     // ---- scene state ----
     bool isTouchAllowed = false;
     bool isApplying = false;
-    // The panel is open (between MovePanel and close). The close button rests below the screen while the
+    // The panel is open (between openPanel and close). The close button rests below the screen while the
     // panel is closed, but shows for a moment while the menu slides in with its overshoot: a press then
     // would move the category buttons up and out of reach, so close answers only an open panel.
     bool isPanelOpen = false;
@@ -115,7 +115,7 @@ public:
     bool isPatternCounted = false;
     bool isDecorCounted = false;
     bool isStarsShown = false;
-    int CountTap = 0;
+    int tapCount = 0;
     engine::Vec2 touchPos;
     engine::Size scrollSize;
 
@@ -146,7 +146,7 @@ public:
     engine::Sprite* decorativeByTag(int tag) const;
 
 protected:
-    CakeDecore() = default;
+    CreamTable() = default;
 
 private:
     void buildToolbar();

@@ -14,7 +14,7 @@
 #include "toolkit/Snapshot.h"
 #include "toolkit/Toolbar.h"
 
-class OwenView : public engine::Layer {
+class Oven : public engine::Layer {
 public:
     // Step tags of the doors and the dial.
     static constexpr int kIdle = 0;
@@ -23,7 +23,7 @@ public:
 
     // A new scene holding a built oven (an empty scene if the layer's build fails).
     static engine::Scene* createScene();
-    static OwenView* create();
+    static Oven* create();
     bool init() override;
 
     // Puts the hint hand at `point` and blinks it there for ever (0.1 s in, 0.1 s still, 0.1 s out).
@@ -31,23 +31,23 @@ public:
     void showHint(engine::Vec2 point);
     // The end of baking: the ready sounds, the next button and the stars a second later, and the
     // flame at `point` (in the tray's coordinates).
-    void showPartical(engine::Vec2 point);
+    void showFlame(engine::Vec2 point);
     // The completion stars over the middle of the screen.
-    void ShowParticle(float dt);
+    void showStars(float dt);
 
     bool onTouchBegan(engine::Touch* touch, engine::Event* event);
     void onTouchMoved(engine::Touch* touch, engine::Event* event);
     void onTouchEnded(engine::Touch* touch, engine::Event* event);
 
-    void menuSettingsCallback(engine::Ref* sender);
-    void menuChooseOptionCallback(engine::Ref* sender);
-    void menuPreviewCallback(engine::Ref* sender);
-    void menuMusicCallback(engine::Ref* sender);
-    void menuEffectCallback(engine::Ref* sender);
+    void onSettingsPressed(engine::Ref* sender);
+    void onMapPressed(engine::Ref* sender);
+    void onPreviewPressed(engine::Ref* sender);
+    void onMusicPressed(engine::Ref* sender);
+    void onSoundPressed(engine::Ref* sender);
     // The share and save buttons: a picture of the oven without its toolbar, shared or saved to the
     // gallery (a save also opens the saved notice).
-    void menuShareCallback(engine::Ref* sender);
-    void menuShareCallbackAndroid(engine::Ref* sender);
+    void onSharePressed(engine::Ref* sender);
+    void onSavePressed(engine::Ref* sender);
 
     // The flame's file for a cake: its number in "cakeFlamePartical%d.plist".
     static std::string flameFile(int cake);
@@ -71,7 +71,7 @@ public:
     engine::Sprite* hintHand = nullptr;
 
 protected:
-    OwenView() = default;
+    Oven() = default;
 
 private:
     void buildItems();

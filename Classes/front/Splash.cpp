@@ -1,4 +1,4 @@
-#include "front/testSplash.h"
+#include "front/Splash.h"
 
 #include "bridge/NativeInterface.h"
 #include "engine/Engine.h"
@@ -16,13 +16,13 @@
 
 using namespace engine;
 
-Scene* testSplash::createScene() { return sceneWith(initialised(new (std::nothrow) testSplash())); }
+Scene* Splash::createScene() { return sceneWith(initialised(new (std::nothrow) Splash())); }
 
-std::string testSplash::archivePassword() {
+std::string Splash::archivePassword() {
     return Settings::getInstance().getStringForKey("ArchivePassword", TOVANELLE_ARCHIVE_PASSWORD);
 }
 
-bool testSplash::init() {
+bool Splash::init() {
     if (!Layer::init()) return false;
     const Size win = Director::getInstance().getWinSize();
 
@@ -50,22 +50,22 @@ bool testSplash::init() {
     };
     getEventDispatcher().addEventListenerWithSceneGraphPriority(listener, this);
 
-    if (isIphone) setScaleY(0.75f);
+    if (tallLayout) setScaleY(0.75f);
 
-    scheduleOnce(&testSplash::unzipFile, 1.5f);
+    scheduleOnce(&Splash::askToUnpack, 1.5f);
     scheduleUpdate();
     return true;
 }
 
-void testSplash::unzipFile(float) {
+void Splash::askToUnpack(float) {
     const std::string password = archivePassword();
     NativeInterface::unzipResources(password.c_str());
 }
 
-void testSplash::update(float) {
+void Splash::update(float) {
     // The host's thread only ever stores 1; clear it in one step so a report is never lost or doubled.
     int reported = 1;
-    if (zipFlag.compare_exchange_strong(reported, 0)) scheduleOnce(&testSplash::RedirectLevel, 0.2f);
+    if (zipFlag.compare_exchange_strong(reported, 0)) scheduleOnce(&Splash::goToMainMenu, 0.2f);
 }
 
-void testSplash::RedirectLevel(float) { Director::getInstance().replaceScene(MainScreen::createScene()); }
+void Splash::goToMainMenu(float) { Director::getInstance().replaceScene(MainScreen::createScene()); }

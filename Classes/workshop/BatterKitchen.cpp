@@ -3,7 +3,7 @@
 //
 // Index: build (createScene, init, buildToolbar, buildItems) / hint and sounds / touch down (pick-ups)
 // / touch move (drops and stirs) / touch up (missed drops) / the steps, 1 to 11.
-#include "workshop/CakeMaking.h"
+#include "workshop/BatterKitchen.h"
 
 #include "bridge/NativeInterface.h"
 #include "shell/GameState.h"
@@ -13,20 +13,20 @@
 #include "toolkit/SceneRoutes.h"
 #include "toolkit/Snapshot.h"
 #include "workshop/CakeSelection.h"
-#include "workshop/OwenView.h"
+#include "workshop/Oven.h"
 
 #include <initializer_list>
 #include <new>
 
 using namespace engine;
 
-const Vec2 CakeMaking::kParkingPoint(100000.f, 100000.f);
-const Rect CakeMaking::kPanTarget(320.f, 525.f, 150.f, 200.f);
-const Rect CakeMaking::kButterTarget(310.f, 590.f, 150.f, 200.f);
-const Rect CakeMaking::kStirArea(373.f, 740.f, 197.f, 55.f);
-const Rect CakeMaking::kEggTarget(432.f, 526.f, 400.f, 400.f);
-const Rect CakeMaking::kFlourTarget(532.f, 526.f, 200.f, 300.f);
-const Rect CakeMaking::kMixArea(309.f, 906.f, 170.f, 78.f);
+const Vec2 BatterKitchen::kParkingPoint(100000.f, 100000.f);
+const Rect BatterKitchen::kPanTarget(320.f, 525.f, 150.f, 200.f);
+const Rect BatterKitchen::kButterTarget(310.f, 590.f, 150.f, 200.f);
+const Rect BatterKitchen::kStirArea(373.f, 740.f, 197.f, 55.f);
+const Rect BatterKitchen::kEggTarget(432.f, 526.f, 400.f, 400.f);
+const Rect BatterKitchen::kFlourTarget(532.f, 526.f, 200.f, 300.f);
+const Rect BatterKitchen::kMixArea(309.f, 906.f, 170.f, 78.f);
 
 namespace {
 
@@ -104,11 +104,11 @@ void growScale(Node* node, double by) {
 // ---------------------------------------------------------------------------------------------------
 // Build
 
-Scene* CakeMaking::createScene() { return sceneWith(create()); }
+Scene* BatterKitchen::createScene() { return sceneWith(create()); }
 
-CakeMaking* CakeMaking::create() { return initialised(new (std::nothrow) CakeMaking()); }
+BatterKitchen* BatterKitchen::create() { return initialised(new (std::nothrow) BatterKitchen()); }
 
-bool CakeMaking::init() {
+bool BatterKitchen::init() {
     if (!Layer::init()) return false;
 
     // One touch at a time; input stays off for the first second.
@@ -123,7 +123,7 @@ bool CakeMaking::init() {
 
     buildToolbar();
 
-    runAction(after(1.0f, CallFunc::create([this] { touchEnable(); })));
+    runAction(after(1.0f, CallFunc::create([this] { enableTouch(); })));
     runAction(after(0.f, SoundAction::create(kGasPrompt, kGasPromptLength, 0)));
 
     buildItems();
@@ -137,25 +137,25 @@ bool CakeMaking::init() {
                                                                    DelayTime::create(1.0f))));
     }
 
-    if (isIphone) setScaleY(0.75f);
+    if (tallLayout) setScaleY(0.75f);
     return true;
 }
 
-void CakeMaking::buildToolbar() {
+void BatterKitchen::buildToolbar() {
     ToolbarConfig config;
     config.variant = ToolbarVariant::Plain;
     config.mapTarget = [] { return CakeSelection::createScene(); };
-    config.onSettings = [this](Ref* sender) { menuSettingsCallback(sender); };
-    config.onChooseOption = [this](Ref* sender) { menuChooseOptionCallback(sender); };
-    config.onPreview = [this](Ref* sender) { menuPreviewCallback(sender); };
-    config.onMusic = [this](Ref* sender) { menuMusicCallback(sender); };
-    config.onEffect = [this](Ref* sender) { menuEffectCallback(sender); };
-    config.onShare = [this](Ref* sender) { menuShareCallback(sender); };
-    config.onSave = [this](Ref* sender) { menuShareCallbackAndroid(sender); };
+    config.onSettings = [this](Ref* sender) { onSettingsPressed(sender); };
+    config.onChooseOption = [this](Ref* sender) { onMapPressed(sender); };
+    config.onPreview = [this](Ref* sender) { onPreviewPressed(sender); };
+    config.onMusic = [this](Ref* sender) { onMusicPressed(sender); };
+    config.onEffect = [this](Ref* sender) { onSoundPressed(sender); };
+    config.onShare = [this](Ref* sender) { onSharePressed(sender); };
+    config.onSave = [this](Ref* sender) { onSavePressed(sender); };
     toolbar.build(this, config);
 }
 
-void CakeMaking::buildItems() {
+void BatterKitchen::buildItems() {
     const Vec2 parking = kParkingPoint; // a layer point, used unchanged
 
     bgLeft = createSprite(this, "cm_bg.png", du(384, 512), 0, 0);
@@ -209,7 +209,7 @@ void CakeMaking::buildItems() {
 
     flourBag = createSprite(this, "cm_gram_flour.png", du(389.5f, -243), 0, 100);
     flourInHand = createSprite(this, "cm_gram_flour_move.png", parking, 0, 100);
-    flourParticle = AddParticle(this, "florPartical.plist", parking, false, false, 99);
+    flourParticle = addParticle(this, "florPartical.plist", parking, false, false, 99);
     bowlFlour = createSprite(this, "cm_gram_flour_mix.png", du(383.5f, 617.5f), 0, 93);
     if (bowlFlour) bowlFlour->setOpacity(0);
 
@@ -246,16 +246,16 @@ void CakeMaking::buildItems() {
         if (mouldPastes[c]) mouldPastes[c]->setOpacity(0);
         mouldFronts[c] = createSprite(this, art.front, du(art.x, art.y), 0, 83);
     } else {
-        log("CakeMaking: no mould for cake %d", c);
+        log("BatterKitchen: no mould for cake %d", c);
     }
 }
 
-void CakeMaking::touchEnable() { getEventDispatcher().setEnabled(true); }
+void BatterKitchen::enableTouch() { getEventDispatcher().setEnabled(true); }
 
 // ---------------------------------------------------------------------------------------------------
 // Hint, sounds, stars and toolbar
 
-void CakeMaking::showHint(Vec2 from, Vec2 to) {
+void BatterKitchen::showHint(Vec2 from, Vec2 to) {
     if (!hintHand) return;
     hintHand->setPosition(from);
     hintHand->runAction(RepeatForever::create(Sequence::create(FadeIn::create(0.1f), MoveTo::create(1.0f, to),
@@ -263,23 +263,23 @@ void CakeMaking::showHint(Vec2 from, Vec2 to) {
                                                                DelayTime::create(1.0f))));
 }
 
-void CakeMaking::hidehint() {
+void BatterKitchen::hideHint() {
     unschedule("showHint");
     if (!hintHand) return;
     hintHand->stopAllActions();
     hintHand->setOpacity(0);
 }
 
-void CakeMaking::scheduleHint(const Vec2& from, const Vec2& to, float delay) {
+void BatterKitchen::scheduleHint(const Vec2& from, const Vec2& to, float delay) {
     scheduleOnce([this, from, to](float) { showHint(from, to); }, delay, "showHint");
 }
 
-void CakeMaking::scheduleEggHint(float delay) {
+void BatterKitchen::scheduleEggHint(float delay) {
     // The start is taken when the hand shows: the eggs may still be sliding in when it is asked for.
     scheduleOnce([this](float) { showHint(eggHintStart(), kEggHint.to()); }, delay, "showHint");
 }
 
-Vec2 CakeMaking::eggHintStart() const {
+Vec2 BatterKitchen::eggHintStart() const {
     // On the middle of the egg a touch there picks up (the first still on the dish): the usual start
     // lies between the 1st and the 3rd egg, at the very edge of both and on neither once the 2nd is
     // the last.
@@ -288,32 +288,32 @@ Vec2 CakeMaking::eggHintStart() const {
     return kEggHint.from();
 }
 
-void CakeMaking::startBrushSound(float) {
-    unschedule(&CakeMaking::startBrushSound);
-    brushSoundPlaying = false;
-    AudioEngine::stopEffect(brushSoundId);
+void BatterKitchen::stopStirSound(float) {
+    unschedule(&BatterKitchen::stopStirSound);
+    stirSoundPlaying = false;
+    AudioEngine::stopEffect(stirSoundId);
 }
 
-void CakeMaking::ShowParticle(float) {
+void BatterKitchen::showStars(float) {
     playEffect("particle.mp3");
-    ParticleSystemQuad* stars = AddParticle(this, "starParticle1.plist", du(384, 512), false, true, 9999);
+    ParticleSystemQuad* stars = addParticle(this, "starParticle1.plist", du(384, 512), false, true, 9999);
     if (!stars) return;
     const Size win = Director::getInstance().getWinSize();
     stars->setScale(win.width / (win.height > win.width ? 768.f : 1024.f));
 }
 
-void CakeMaking::menuSettingsCallback(Ref* sender) { toolbar.menuSettingsCallback(sender); }
-void CakeMaking::menuChooseOptionCallback(Ref* sender) { toolbar.menuChooseOptionCallback(sender); }
-void CakeMaking::menuPreviewCallback(Ref* sender) { toolbar.menuPreviewCallback(sender); }
-void CakeMaking::menuMusicCallback(Ref* sender) { toolbar.menuMusicCallback(sender); }
-void CakeMaking::menuEffectCallback(Ref* sender) { toolbar.menuEffectCallback(sender); }
-void CakeMaking::menuShareCallback(Ref*) { takePicture(SnapshotKind::Share); }
-void CakeMaking::menuShareCallbackAndroid(Ref*) { takePicture(SnapshotKind::Save); }
+void BatterKitchen::onSettingsPressed(Ref* sender) { toolbar.onSettingsPressed(sender); }
+void BatterKitchen::onMapPressed(Ref* sender) { toolbar.onMapPressed(sender); }
+void BatterKitchen::onPreviewPressed(Ref* sender) { toolbar.onPreviewPressed(sender); }
+void BatterKitchen::onMusicPressed(Ref* sender) { toolbar.onMusicPressed(sender); }
+void BatterKitchen::onSoundPressed(Ref* sender) { toolbar.onSoundPressed(sender); }
+void BatterKitchen::onSharePressed(Ref*) { takePicture(SnapshotKind::Share); }
+void BatterKitchen::onSavePressed(Ref*) { takePicture(SnapshotKind::Save); }
 
-void CakeMaking::takePicture(SnapshotKind kind) {
+void BatterKitchen::takePicture(SnapshotKind kind) {
     // The picture shows the kitchen without its controls and without the pointing hand.
     SnapshotSpec spec;
-    spec.kind = SnapshotClass::CakeMaking;
+    spec.kind = SnapshotClass::BatterKitchen;
     spec.layer = this;
     spec.toolbar = &toolbar;
     spec.controls = toolbarControls(toolbar);
@@ -324,31 +324,31 @@ void CakeMaking::takePicture(SnapshotKind kind) {
 // ---------------------------------------------------------------------------------------------------
 // Touch helpers
 
-bool CakeMaking::isCovered() const { return getChildByTag(kCoveringLayerTag) != nullptr; }
+bool BatterKitchen::isCovered() const { return getChildByTag(kCoveringLayerTag) != nullptr; }
 
-Vec2 CakeMaking::toLayer(const Touch* touch) const {
+Vec2 BatterKitchen::toLayer(const Touch* touch) const {
     const Vec2 gl = Director::getInstance().convertToGL(touch->getLocationInView());
     return convertToNodeSpace(gl);
 }
 
-bool CakeMaking::isHit(const Node* item) const { return item && item->getBoundingBox().containsPoint(touchPoint); }
+bool BatterKitchen::isHit(const Node* item) const { return item && item->getBoundingBox().containsPoint(touchPoint); }
 
-bool CakeMaking::isIdle(const Node* item) { return item && item->getNumberOfRunningActions() == 0; }
+bool BatterKitchen::isIdle(const Node* item) { return item && item->getNumberOfRunningActions() == 0; }
 
-void CakeMaking::pickUp(const Node* item) {
+void BatterKitchen::pickUp(const Node* item) {
     playEffect("btn.mp3");
-    hidehint();
+    hideHint();
     dragHome = item->getPosition();
 }
 
-void CakeMaking::returnCarried(Node* carried) {
+void BatterKitchen::returnCarried(Node* carried) {
     run(carried, Sequence::create(MoveTo::create(0.5f, dragHome), Place::create(kParkingPoint)));
 }
 
 // ---------------------------------------------------------------------------------------------------
 // Touch down: the next button, the knob, and the pick-ups
 
-bool CakeMaking::onTouchBegan(Touch* touch, Event*) {
+bool BatterKitchen::onTouchBegan(Touch* touch, Event*) {
     touchPoint = toLayer(touch);
     if (isCovered()) return false;
 
@@ -356,7 +356,7 @@ bool CakeMaking::onTouchBegan(Touch* touch, Event*) {
 
     if (isHit(stoveKnob) && stoveKnob->getTag() == kHeld) {
         playEffect("btn.mp3");
-        hidehint();
+        hideHint();
         gasOn();
     }
 
@@ -418,7 +418,7 @@ bool CakeMaking::onTouchBegan(Touch* touch, Event*) {
 // ---------------------------------------------------------------------------------------------------
 // Touch move: the held item follows the finger; drops and stirs complete here
 
-void CakeMaking::onTouchMoved(Touch* touch, Event*) {
+void BatterKitchen::onTouchMoved(Touch* touch, Event*) {
     touchPoint = toLayer(touch);
     if (isCovered()) return;
 
@@ -464,7 +464,7 @@ void CakeMaking::onTouchMoved(Touch* touch, Event*) {
 // ---------------------------------------------------------------------------------------------------
 // Touch up: a tool still held was dropped outside its target and goes back
 
-void CakeMaking::onTouchEnded(Touch* touch, Event*) {
+void BatterKitchen::onTouchEnded(Touch* touch, Event*) {
     touchPoint = toLayer(touch);
     log("Vec2(%.0f,%.0f)", touchPoint.x, touchPoint.y);
     if (isCovered()) return;
@@ -516,17 +516,17 @@ void CakeMaking::onTouchEnded(Touch* touch, Event*) {
 // The steps. Times in the comments are seconds after the gesture that completes the step.
 
 // Step 1: the knob turns, the flame lights and the pan slides up from below.
-void CakeMaking::gasOn() {
+void BatterKitchen::gasOn() {
     stoveKnob->setTag(kPlaced);
     stoveKnob->runAction(RotateTo::create(0.2f, 0.f));
-    burnParticle = AddParticle(this, "burnpartical.plist", du(384, 635), false, false, 2);
+    burnParticle = addParticle(this, "burnpartical.plist", du(384, 635), false, false, 2);
     playEffect(kToolEntry);
     run(fryPan, EaseBackOut::create(MoveBy::create(0.5f, du(0, 500))));
     scheduleHint(kToolHint.from(), kToolHint.to(), 0.5f);
 }
 
 // Step 2: the pan settles on the stove; at 0.5 its rim shows and the butter dish slides up.
-void CakeMaking::panPlaced() {
+void BatterKitchen::panPlaced() {
     fryPan->setTag(kPlaced);
     fryPan->runAction(EaseSineOut::create(MoveTo::create(0.5f, du(479, 711))));
     run(fryPanFront, after(0.5f, Show::create()));
@@ -537,7 +537,7 @@ void CakeMaking::panPlaced() {
 
 // Step 3: the butter drops into the pan behind its rim; at 0.5 the spoon comes in from the top right
 // and the dish leaves.
-void CakeMaking::butterIn() {
+void BatterKitchen::butterIn() {
     playEffect("add_butter.mp3");
     butterDish->setTag(kIdle);
     run(butterPiece,
@@ -549,7 +549,7 @@ void CakeMaking::butterIn() {
 
 // Step 4: one unit of melting per move inside the stirring area. The butter grows from scale 0 in
 // steps of 0.01; the move after the one that lifts it over 1.0 (the 102nd) completes the melt.
-void CakeMaking::stir() {
+void BatterKitchen::stir() {
     if (!duRect(kStirArea).containsPoint(touchPoint)) {
         spoon->setLocalZOrder(101); // in front of everything in the pan
         return;
@@ -564,11 +564,11 @@ void CakeMaking::stir() {
     if (panButter->getScale() < 1.0f) {
         growScale(panButter, 0.01);
         growScale(butterPiece, -0.01);
-        if (!brushSoundPlaying) {
+        if (!stirSoundPlaying) {
             // The sizzle plays in stretches of 4.02 s while the player keeps stirring.
-            brushSoundPlaying = true;
-            brushSoundId = playEffect("butter_fry.mp3");
-            scheduleOnce(&CakeMaking::startBrushSound, 4.02f);
+            stirSoundPlaying = true;
+            stirSoundId = playEffect("butter_fry.mp3");
+            scheduleOnce(&BatterKitchen::stopStirSound, 4.02f);
         }
     } else {
         butterMelted();
@@ -577,8 +577,8 @@ void CakeMaking::stir() {
 
 // Step 5: the sizzle stops, the spoon leaves at 0.5, the flame goes out, and at 1.0 the kitchen
 // shifts one screen to the left, bringing the bowl and the eggs into view.
-void CakeMaking::butterMelted() {
-    startBrushSound();
+void BatterKitchen::butterMelted() {
+    stopStirSound();
     spoon->setTag(kIdle);
     spoon->runAction(after(0.5f, MoveBy::create(0.5f, du(500, 500))));
     place(burnParticle, kParkingPoint);
@@ -600,7 +600,7 @@ void CakeMaking::butterMelted() {
 //   1.3  the broken shell shows for 1.0; the yolk falls (0.5)
 //   1.8  yolk i fades in (0.05)
 // After the third egg, at 2.3 the egg dish leaves and the flour bag slides up; no hint until a miss.
-void CakeMaking::eggBroken(int i) {
+void BatterKitchen::eggBroken(int i) {
     eggs[i]->setTag(kIdle);
     // An egg caught while the kitchen slides would be carried back onto the dish by its shift.
     eggs[i]->stopAllActions();
@@ -630,7 +630,7 @@ void CakeMaking::eggBroken(int i) {
 //   0.5  flour dust over the bowl until 2.5; the pouring sound (2.0); the flour heap fades in (2.0)
 //   3.0  the bag shows again
 //   3.5  the bag leaves and the blender slides up
-void CakeMaking::flourIn() {
+void BatterKitchen::flourIn() {
     flourBag->setTag(kIdle);
     flourInHand->runAction(Sequence::create(EaseSineOut::create(MoveTo::create(0.5f, du(585, 769.5f))),
                                             DelayTime::create(2.0f), MoveTo::create(0.5f, flourBag->getPosition()),
@@ -649,7 +649,7 @@ void CakeMaking::flourIn() {
 // Step 8: one unit of mixing per move inside the mixing area: every ingredient one step more
 // transparent, the batter one step more opaque. The move after the batter reaches 255 (the 256th)
 // completes the mix. Progress lives in the sprites, so it survives putting the blender down.
-void CakeMaking::mix() {
+void BatterKitchen::mix() {
     if (!duRect(kMixArea).containsPoint(touchPoint)) {
         blenderInHand->setLocalZOrder(101);
         return;
@@ -659,10 +659,10 @@ void CakeMaking::mix() {
         batterMixed();
         return;
     }
-    if (!brushSoundPlaying) {
-        brushSoundPlaying = true;
-        brushSoundId = playEffect("mixing.mp3");
-        scheduleOnce(&CakeMaking::startBrushSound, 1.68f);
+    if (!stirSoundPlaying) {
+        stirSoundPlaying = true;
+        stirSoundId = playEffect("mixing.mp3");
+        scheduleOnce(&BatterKitchen::stopStirSound, 1.68f);
     }
     for (Node* ingredient : {bowlButter, yolks[0], yolks[1], yolks[2], bowlFlour}) dimByOne(ingredient);
     bowlPaste->setOpacity(static_cast<uint8_t>(bowlPaste->getOpacity() + 1));
@@ -673,7 +673,7 @@ void CakeMaking::mix() {
 
 // Step 9: the blender is put away; at 1.0 the bowl shrinks down to the pouring place (ready at 2.0),
 // at 1.5 the mould slides into the middle, at 2.0 the pouring prompt.
-void CakeMaking::batterMixed() {
+void BatterKitchen::batterMixed() {
     blender->setTag(kIdle);
     blender->setPosition(kParkingPoint);
     blenderInHand->setPosition(kParkingPoint);
@@ -697,7 +697,7 @@ void CakeMaking::batterMixed() {
 //   0.2  the stream shows (fades out from 3.0), the pouring sound (3.0), the mould fills (3.0)
 //   3.2  the bowl is back, and returns to where it was picked up (0.5)
 //   4.0  the next button and the stars
-void CakeMaking::pour() {
+void BatterKitchen::pour() {
     bowl->setTag(kIdle);
     place(bowlPaste, kParkingPoint);
     const int c = selectedCake;
@@ -714,12 +714,12 @@ void CakeMaking::pour() {
     runAction(after(0.2f, SoundAction::create("pour_fall.mp3", 3.0f, 0)));
     if (c >= 1 && c <= 3) run(mouldPastes[c], after(0.2f, FadeIn::create(3.0f)));
     run(nextButton, after(4.0f, Show::create()));
-    scheduleOnce(&CakeMaking::ShowParticle, 4.0f);
+    scheduleOnce(&BatterKitchen::showStars, 4.0f);
 }
 
 // Step 11: on to the oven, at once.
-void CakeMaking::toTheOven() {
+void BatterKitchen::toTheOven() {
     playEffect("btn.mp3");
     leaveSceneByButton(); // the oven's build switches input on again
-    Director::getInstance().replaceScene(OwenView::createScene());
+    Director::getInstance().replaceScene(Oven::createScene());
 }

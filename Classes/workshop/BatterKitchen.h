@@ -1,4 +1,4 @@
-// CakeMaking: the batter kitchen. The player turns on the gas, puts the pan on the stove, melts butter
+// BatterKitchen: the batter kitchen. The player turns on the gas, puts the pan on the stove, melts butter
 // with a spoon, breaks three eggs into the bowl, pours in flour, mixes with the hand blender and pours
 // the batter into the chosen cake's mould; then the next button leads to the oven.
 //
@@ -23,7 +23,7 @@ enum class SnapshotKind;
 
 #include <cstdint>
 
-class CakeMaking : public engine::Layer {
+class BatterKitchen : public engine::Layer {
 public:
     // Item tags as step state.
     static constexpr int kIdle = 0;   // every item at the start (but the knob)
@@ -43,7 +43,7 @@ public:
 
     // A new scene with a built kitchen for `selectedCake` (an empty scene if the build fails).
     static engine::Scene* createScene();
-    static CakeMaking* create();
+    static BatterKitchen* create();
     bool init() override;
 
     // The step machine.
@@ -52,24 +52,24 @@ public:
     void onTouchEnded(engine::Touch* touch, engine::Event* event);
 
     // Input back on, 1.0 s after the build.
-    void touchEnable();
+    void enableTouch();
     // The pointing hand: from `from` to `to` in 1.0 s, blinking in and out, every 2.2 s.
     void showHint(engine::Vec2 from, engine::Vec2 to);
     // Cancels a pending hint and hides the hand.
-    void hidehint();
+    void hideHint();
     // Despite its name, stops the stir or mix sound (it runs as the sound's one-shot stopper).
-    void startBrushSound(float dt = 0.f);
+    void stopStirSound(float dt = 0.f);
     // The completion stars, 4.0 s after the batter is poured.
-    void ShowParticle(float dt);
+    void showStars(float dt);
 
     // Toolbar buttons (forwarded to the toolbar).
-    void menuSettingsCallback(engine::Ref* sender);
-    void menuChooseOptionCallback(engine::Ref* sender);
-    void menuPreviewCallback(engine::Ref* sender);
-    void menuMusicCallback(engine::Ref* sender);
-    void menuEffectCallback(engine::Ref* sender);
-    void menuShareCallback(engine::Ref* sender);
-    void menuShareCallbackAndroid(engine::Ref* sender);
+    void onSettingsPressed(engine::Ref* sender);
+    void onMapPressed(engine::Ref* sender);
+    void onPreviewPressed(engine::Ref* sender);
+    void onMusicPressed(engine::Ref* sender);
+    void onSoundPressed(engine::Ref* sender);
+    void onSharePressed(engine::Ref* sender);
+    void onSavePressed(engine::Ref* sender);
 
     // ---- scene fields (non-owning: the node tree owns every node; null when an image was missing) ----
     engine::Sprite* bgLeft = nullptr;
@@ -112,12 +112,12 @@ public:
     engine::Sprite* mouldFronts[4] = {nullptr, nullptr, nullptr, nullptr};
     engine::Sprite* mouldPastes[4] = {nullptr, nullptr, nullptr, nullptr};
     engine::Sprite* nextButton = nullptr;
-    uint32_t brushSoundId = 0;
-    bool brushSoundPlaying = false;
+    uint32_t stirSoundId = 0;
+    bool stirSoundPlaying = false;
     engine::Sprite* hintHand = nullptr;
 
 protected:
-    CakeMaking() = default;
+    BatterKitchen() = default;
 
 private:
     void buildToolbar();

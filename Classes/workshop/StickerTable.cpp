@@ -1,4 +1,4 @@
-#include "workshop/CakeDecoreWithSicker.h"
+#include "workshop/StickerTable.h"
 
 #include "bridge/NativeInterface.h"
 #include "shell/GameState.h"
@@ -16,7 +16,7 @@ using namespace engine;
 
 //                                    cream            pattern          decoratives      tag (build)
 //                                    doll                   photo                  tag point
-const CakeDecoreWithSicker::CakeLayout CakeDecoreWithSicker::kLayouts[3] = {
+const StickerTable::CakeLayout StickerTable::kLayouts[3] = {
     {{383.5f, 697.f}, {384.5f, 768.5f}, {380.f, 510.f}, {385.f, 766.f},
      {379.5f, 770.5f}, {50000.f, -48976.f}, {385.f, 766.f}},
     {{384.5f, 626.f}, {384.f, 623.5f}, {386.5f, 515.f}, {384.5f, 623.f},
@@ -99,24 +99,24 @@ void showImage(Sprite* sprite, const std::string& file) {
 
 } // namespace
 
-const CakeDecoreWithSicker::CakeLayout& CakeDecoreWithSicker::layoutFor(int cake) {
+const StickerTable::CakeLayout& StickerTable::layoutFor(int cake) {
     if (cake < 1 || cake > 3) cake = 1;
     return kLayouts[cake - 1];
 }
 
-Scene* CakeDecoreWithSicker::createScene() { return sceneWith(create()); }
+Scene* StickerTable::createScene() { return sceneWith(create()); }
 
-CakeDecoreWithSicker* CakeDecoreWithSicker::create() {
-    auto* layer = new (std::nothrow) CakeDecoreWithSicker();
+StickerTable* StickerTable::create() {
+    auto* layer = new (std::nothrow) StickerTable();
     if (layer) layer->lastStickerTag = 10001; // before the build, which counts on it
     return initialised(layer);
 }
 
-float CakeDecoreWithSicker::panelHeight() const {
+float StickerTable::panelHeight() const {
     return bottomPanel ? bottomPanel->getContentSize().height : 0.f;
 }
 
-bool CakeDecoreWithSicker::init() {
+bool StickerTable::init() {
     // 1. and 2. The layer; the screen name.
     if (!Layer::init()) return false;
     NativeInterface::GASetScreen("Tovanelle : CakeDecoreWithSicker");
@@ -145,13 +145,13 @@ bool CakeDecoreWithSicker::init() {
     config.variant = ToolbarVariant::Animated;
     config.isTouchAllowed = [this] { return isTouchAllowed; };
     config.mapTarget = [] { return CakeSelection::createScene(); };
-    config.onSettings = [this](Ref* sender) { menuSettingsCallback(sender); };
-    config.onChooseOption = [this](Ref* sender) { menuChooseOptionCallback(sender); };
-    config.onPreview = [this](Ref* sender) { menuPreviewCallback(sender); };
-    config.onMusic = [this](Ref* sender) { menuMusicCallback(sender); };
-    config.onEffect = [this](Ref* sender) { menuEffectCallback(sender); };
-    config.onShare = [this](Ref* sender) { menuShareCallback(sender); };
-    config.onSave = [this](Ref* sender) { menuShareCallbackAndroid(sender); };
+    config.onSettings = [this](Ref* sender) { onSettingsPressed(sender); };
+    config.onChooseOption = [this](Ref* sender) { onMapPressed(sender); };
+    config.onPreview = [this](Ref* sender) { onPreviewPressed(sender); };
+    config.onMusic = [this](Ref* sender) { onMusicPressed(sender); };
+    config.onEffect = [this](Ref* sender) { onSoundPressed(sender); };
+    config.onShare = [this](Ref* sender) { onSharePressed(sender); };
+    config.onSave = [this](Ref* sender) { onSavePressed(sender); };
     if (!toolbar.build(this, config)) return false;
 
     // 7. The table.
@@ -174,7 +174,7 @@ bool CakeDecoreWithSicker::init() {
     dollSprite->setVisible(false);
 
     // 9. and 10. The sticker menu; it slides up into view.
-    const MenuItem::Callback click = [this](Ref* sender) { ButtonClick(sender); };
+    const MenuItem::Callback click = [this](Ref* sender) { onPanelButton(sender); };
     const float fx = designX(1.f);
     const Vec2 parked(kParkedButton, kParkedButton);
     photoButton = menuButton("btn_photo_capture1.png", kPhotoTag, click);
@@ -229,7 +229,7 @@ bool CakeDecoreWithSicker::init() {
     addChild(itemScroll, kStripZ);
     itemScroll->setInnerContainerSize(Size(scrollSize.width * 9.f, panelHeight()));
     itemScroll->jumpToRight();
-    scheduleOnce(&CakeDecoreWithSicker::StartScroll, 0.1f);
+    scheduleOnce(&StickerTable::scrollToFirstThumbs, 0.1f);
 
     // 14. and 15. The thumbnails, hidden until their category opens; all three share the same places.
     struct Category {
@@ -249,7 +249,7 @@ bool CakeDecoreWithSicker::init() {
             const std::string file = format(category.image, n);
             ui::Button* thumb = ui::Button::create(file, file, file, ui::TextureResType::LOCAL);
             thumb->setTag(category.base + n);
-            thumb->addClickEventListener([this](Ref* sender) { onOptionButtonCallback(sender); });
+            thumb->addClickEventListener([this](Ref* sender) { onThumbPressed(sender); });
             thumb->setScale(0.f);
             thumb->setPosition(Vec2(x, visible.height / 2.f));
             itemScroll->addChild(thumb, kThumbZ);
@@ -267,15 +267,15 @@ bool CakeDecoreWithSicker::init() {
     toolbar.addPreviewHiddenNode(rotateRightButton);
 
     // 16. The tall-screen squeeze.
-    if (isIphone) setScaleY(0.75f);
+    if (tallLayout) setScaleY(0.75f);
     return true;
 }
 
-bool CakeDecoreWithSicker::isCovered() const { return getChildByTag(kCoveringLayerTag) != nullptr; }
+bool StickerTable::isCovered() const { return getChildByTag(kCoveringLayerTag) != nullptr; }
 
 // ---- the sticker menu and the strip ----
 
-void CakeDecoreWithSicker::ButtonClick(Ref* sender) {
+void StickerTable::onPanelButton(Ref* sender) {
     auto* pressed = dynamic_cast<Node*>(sender);
     if (!pressed) return;
     // 1. The panel is moving, or something covers the scene.
@@ -297,24 +297,24 @@ void CakeDecoreWithSicker::ButtonClick(Ref* sender) {
         tagSprite->runAction(RotateBy::create(kRotateTime, tag == kRotateLeftTag ? -kRotateStep : kRotateStep));
         return;
     case kPhotoTag:
-        StopThumbActions();
-        HideAllscrolls();
-        MovePanel();
+        stopThumbBobbing();
+        hideThumbs();
+        openPanel();
         showThumbs(photoThumbs, WhichPhoto);
         resetStrip();
         return;
     case kDollTag:
-        StopThumbActions();
-        HideAllscrolls();
-        MovePanel();
+        stopThumbBobbing();
+        hideThumbs();
+        openPanel();
         if (selectedCake != 1) return; // the panel opens empty
         showThumbs(dollThumbs, WhichDoll);
         resetStrip();
         return;
     case kStickerTag:
-        StopThumbActions();
-        HideAllscrolls();
-        MovePanel();
+        stopThumbBobbing();
+        hideThumbs();
+        openPanel();
         rotateRightButton->setVisible(true);
         rotateLeftButton->setVisible(true);
         AudioEngine::stopAllEffects();
@@ -340,26 +340,26 @@ void CakeDecoreWithSicker::ButtonClick(Ref* sender) {
         getEventDispatcher().setEnabled(false);
         AudioEngine::stopAllEffects();
         playClick();
-        GetTree();
-        scheduleOnce(&CakeDecoreWithSicker::RedirectLevel, kRedirectDelay);
+        renderCakePicture();
+        scheduleOnce(&StickerTable::showCakeReady, kRedirectDelay);
         return;
     default:
         return;
     }
 }
 
-void CakeDecoreWithSicker::showThumbs(ui::Button* const (&thumbs)[kThumbCount], int chosen) {
+void StickerTable::showThumbs(ui::Button* const (&thumbs)[kThumbCount], int chosen) {
     for (ui::Button* thumb : thumbs) thumb->setScale(designX(1.f));
     if (chosen >= 1 && chosen <= kThumbCount) thumbs[chosen - 1]->runAction(bob());
 }
 
-void CakeDecoreWithSicker::resetStrip() {
+void StickerTable::resetStrip() {
     itemScroll->setInnerContainerSize(Size(scrollSize.width * 9.f, panelHeight()));
     itemScroll->jumpToRight();
-    scheduleOnce(&CakeDecoreWithSicker::StartScroll, 0.6f);
+    scheduleOnce(&StickerTable::scrollToFirstThumbs, 0.6f);
 }
 
-void CakeDecoreWithSicker::MovePanel() {
+void StickerTable::openPanel() {
     isPanelOpen = true;
     const float dropY = designY(kPanelDrop);
     for (Node* button :
@@ -370,7 +370,7 @@ void CakeDecoreWithSicker::MovePanel() {
     closeButton->runAction(panelMove(MoveBy::create(kPanelMoveTime, Vec2(0.f, dropY))));
 }
 
-void CakeDecoreWithSicker::StopThumbActions() {
+void StickerTable::stopThumbBobbing() {
     const float middle = itemScroll->getContentSize().height / 2.f;
     for (ui::Button* const* thumbs : {photoThumbs, dollThumbs, tagThumbs})
         for (int i = 0; i < kThumbCount; ++i) {
@@ -379,7 +379,7 @@ void CakeDecoreWithSicker::StopThumbActions() {
         }
 }
 
-void CakeDecoreWithSicker::HideAllscrolls() {
+void StickerTable::hideThumbs() {
     for (ui::Button* const* thumbs : {photoThumbs, dollThumbs, tagThumbs})
         for (int i = 0; i < kThumbCount; ++i) {
             thumbs[i]->stopAllActions();
@@ -387,9 +387,9 @@ void CakeDecoreWithSicker::HideAllscrolls() {
         }
 }
 
-void CakeDecoreWithSicker::StartScroll(float) { itemScroll->scrollToLeft(1.f, true); }
+void StickerTable::scrollToFirstThumbs(float) { itemScroll->scrollToLeft(1.f, true); }
 
-void CakeDecoreWithSicker::onOptionButtonCallback(Ref* sender) {
+void StickerTable::onThumbPressed(Ref* sender) {
     // 1. Something covers the scene.
     if (isCovered()) return;
     auto* thumb = dynamic_cast<Node*>(sender);
@@ -397,7 +397,7 @@ void CakeDecoreWithSicker::onOptionButtonCallback(Ref* sender) {
 
     // 2. The tapped thumbnail bobs.
     selectedThumb = sender;
-    StopThumbActions();
+    stopThumbBobbing();
     const int tag = thumb->getTag();
     if (tag != 0) thumb->runAction(bob());
 
@@ -410,15 +410,15 @@ void CakeDecoreWithSicker::onOptionButtonCallback(Ref* sender) {
         isApplying = true;
         const int type = currentCategory;
         const int item = currentItem;
-        scheduleOnce([this, type, item](float) { ApplyIteam(type, item); }, kApplyDelay, "ApplyIteam");
+        scheduleOnce([this, type, item](float) { applyItem(type, item); }, kApplyDelay, "applyItem");
     }
     // 4. A pending release keeps its first due time.
-    scheduleOnce(&CakeDecoreWithSicker::ApplyEnable, kApplyEnableDelay);
+    scheduleOnce(&StickerTable::unlockApply, kApplyEnableDelay);
 }
 
 // ---- placing the items ----
 
-void CakeDecoreWithSicker::ApplyIteam(int type, int item) {
+void StickerTable::applyItem(int type, int item) {
     AudioEngine::playEffect("particle.mp3", false, 1.0f, 0.0f, 1.0f);
     switch (type) {
     case kPhotoTag:
@@ -443,11 +443,11 @@ void CakeDecoreWithSicker::ApplyIteam(int type, int item) {
     }
 }
 
-void CakeDecoreWithSicker::ApplyEnable(float) { isApplying = false; }
+void StickerTable::unlockApply(float) { isApplying = false; }
 
 // ---- dragging the birthday tag ----
 
-Node* CakeDecoreWithSicker::draggableAt(const Vec2& point) const {
+Node* StickerTable::draggableAt(const Vec2& point) const {
     for (int tag = kFirstDraggableTag; tag <= lastStickerTag; ++tag) {
         Node* child = getChildByTag(tag);
         if (child && child->getBoundingBox().containsPoint(point)) return child;
@@ -455,14 +455,14 @@ Node* CakeDecoreWithSicker::draggableAt(const Vec2& point) const {
     return nullptr;
 }
 
-void CakeDecoreWithSicker::forEachHeld(const std::function<void(Node*)>& work) {
+void StickerTable::forEachHeld(const std::function<void(Node*)>& work) {
     for (int tag = kFirstDraggableTag; tag <= lastStickerTag; ++tag) {
         Node* child = getChildByTag(tag);
         if (child && child->getOpacity() == kHeldOpacity) work(child);
     }
 }
 
-bool CakeDecoreWithSicker::onTouchBegan(Touch* touch, Event*) {
+bool StickerTable::onTouchBegan(Touch* touch, Event*) {
     if (isCovered()) return true;
     touchPos = convertTouchToNodeSpace(touch);
     if (Node* hit = draggableAt(touchPos)) {
@@ -472,7 +472,7 @@ bool CakeDecoreWithSicker::onTouchBegan(Touch* touch, Event*) {
     return true;
 }
 
-void CakeDecoreWithSicker::onTouchMoved(Touch* touch, Event*) {
+void StickerTable::onTouchMoved(Touch* touch, Event*) {
     if (isCovered()) return;
     touchPos = convertTouchToNodeSpace(touch);
     forEachHeld([this](Node* held) {
@@ -482,7 +482,7 @@ void CakeDecoreWithSicker::onTouchMoved(Touch* touch, Event*) {
     });
 }
 
-void CakeDecoreWithSicker::onTouchEnded(Touch* touch, Event*) {
+void StickerTable::onTouchEnded(Touch* touch, Event*) {
     if (isCovered()) return;
     touchPos = convertTouchToNodeSpace(touch);
     forEachHeld([](Node* held) {
@@ -494,11 +494,11 @@ void CakeDecoreWithSicker::onTouchEnded(Touch* touch, Event*) {
 
 // ---- the picture of the dressed cake ----
 
-Sprite* CakeDecoreWithSicker::maskedSpriteWithSprite1(Sprite* image, Sprite* mask, float offsetX, float offsetY) {
+Sprite* StickerTable::maskedSpriteWithSprite1(Sprite* image, Sprite* mask, float offsetX, float offsetY) {
     return maskedSprite(image, mask, offsetX, offsetY);
 }
 
-void CakeDecoreWithSicker::GetTree() {
+void StickerTable::renderCakePicture() {
     const Size win = Director::getInstance().getWinSize();
     const int width = static_cast<int>(win.width);
     const int height = static_cast<int>(win.height);
@@ -534,7 +534,7 @@ void CakeDecoreWithSicker::GetTree() {
     // 4. The cake's outline.
     Sprite* mask = createSprite(this, kMaskFile, Vec2(designX(384.f), designY(659.f)), 0, kBackgroundZ);
     if (!mask) {
-        log("%s", "GetTree: no cake outline to clip the picture with");
+        log("%s", "StickerTable: no cake outline to clip the picture with");
         capture->removeFromParent();
         return;
     }
@@ -559,7 +559,7 @@ void CakeDecoreWithSicker::GetTree() {
     });
 }
 
-void CakeDecoreWithSicker::RedirectLevel(float) {
+void StickerTable::showCakeReady(float) {
     TextureCache& cache = TextureCache::getInstance();
     cache.removeAllTextures();
     cache.removeUnusedTextures();
@@ -571,9 +571,9 @@ void CakeDecoreWithSicker::RedirectLevel(float) {
 
 // ---- pictures ----
 
-void CakeDecoreWithSicker::takePicture(SnapshotKind kind) {
+void StickerTable::takePicture(SnapshotKind kind) {
     SnapshotSpec spec;
-    spec.kind = SnapshotClass::CakeDecoreWithSicker;
+    spec.kind = SnapshotClass::StickerTable;
     spec.layer = this;
     spec.toolbar = &toolbar;
     spec.isTouchAllowed = [this] { return isTouchAllowed; };
@@ -585,6 +585,6 @@ void CakeDecoreWithSicker::takePicture(SnapshotKind kind) {
     takeSnapshot(spec, kind);
 }
 
-void CakeDecoreWithSicker::menuShareCallback(Ref*) { takePicture(SnapshotKind::Share); }
+void StickerTable::onSharePressed(Ref*) { takePicture(SnapshotKind::Share); }
 
-void CakeDecoreWithSicker::menuShareCallbackAndroid(Ref*) { takePicture(SnapshotKind::Save); }
+void StickerTable::onSavePressed(Ref*) { takePicture(SnapshotKind::Save); }

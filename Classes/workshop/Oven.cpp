@@ -1,6 +1,6 @@
 // The oven scene: build, the three taps (open the door, close it, turn the dial), baking and the way
 // on to the decorating table.
-#include "workshop/OwenView.h"
+#include "workshop/Oven.h"
 
 #include "bridge/NativeInterface.h"
 #include "shell/GameState.h"
@@ -9,7 +9,7 @@
 #include "toolkit/NodeHelpers.h"
 #include "toolkit/SceneRoutes.h"
 #include "toolkit/Snapshot.h"
-#include "workshop/CakeDecore.h"
+#include "workshop/CreamTable.h"
 #include "workshop/CakeSelection.h"
 
 #include <cstdio>
@@ -58,19 +58,19 @@ void run(Node* node, Action* action) {
 
 } // namespace
 
-Scene* OwenView::createScene() { return sceneWith(create()); }
+Scene* Oven::createScene() { return sceneWith(create()); }
 
-OwenView* OwenView::create() { return initialised(new (std::nothrow) OwenView()); }
+Oven* Oven::create() { return initialised(new (std::nothrow) Oven()); }
 
-std::string OwenView::flameFile(int cake) {
+std::string Oven::flameFile(int cake) {
     char file[64];
     std::snprintf(file, sizeof file, "cakeFlamePartical%d.plist", cake);
     return file;
 }
 
-int OwenView::cake() const { return (selectedCake >= 1 && selectedCake <= 3) ? selectedCake : 0; }
+int Oven::cake() const { return (selectedCake >= 1 && selectedCake <= 3) ? selectedCake : 0; }
 
-bool OwenView::init() {
+bool Oven::init() {
     // 1. Base layer and the analytics screen name.
     if (!Layer::init()) return false;
     NativeInterface::GASetScreen("Tovanelle : OwenView");
@@ -90,13 +90,13 @@ bool OwenView::init() {
     ToolbarConfig config;
     config.variant = ToolbarVariant::Plain;
     config.mapTarget = [] { return CakeSelection::createScene(); };
-    config.onSettings = [this](Ref* sender) { menuSettingsCallback(sender); };
-    config.onChooseOption = [this](Ref* sender) { menuChooseOptionCallback(sender); };
-    config.onPreview = [this](Ref* sender) { menuPreviewCallback(sender); };
-    config.onMusic = [this](Ref* sender) { menuMusicCallback(sender); };
-    config.onEffect = [this](Ref* sender) { menuEffectCallback(sender); };
-    config.onShare = [this](Ref* sender) { menuShareCallback(sender); };
-    config.onSave = [this](Ref* sender) { menuShareCallbackAndroid(sender); };
+    config.onSettings = [this](Ref* sender) { onSettingsPressed(sender); };
+    config.onChooseOption = [this](Ref* sender) { onMapPressed(sender); };
+    config.onPreview = [this](Ref* sender) { onPreviewPressed(sender); };
+    config.onMusic = [this](Ref* sender) { onMusicPressed(sender); };
+    config.onEffect = [this](Ref* sender) { onSoundPressed(sender); };
+    config.onShare = [this](Ref* sender) { onSharePressed(sender); };
+    config.onSave = [this](Ref* sender) { onSavePressed(sender); };
     toolbar.build(this, config);
 
     // 5. The oven, the tray and the chosen cake's mould.
@@ -106,11 +106,11 @@ bool OwenView::init() {
     scheduleHint(kHintClosedDoor, 0.2f);
 
     // 7. The tall-screen squeeze.
-    if (isIphone) setScaleY(0.75f);
+    if (tallLayout) setScaleY(0.75f);
     return true;
 }
 
-void OwenView::buildItems() {
+void Oven::buildItems() {
     background = createSprite(this, "cm_bg.png", design(384.f, 512.f), 0, 0);
 
     nextButton = createSprite(this, "btn_next.png", design(696.f, 953.f + I5Height), 0, 120);
@@ -147,7 +147,7 @@ void OwenView::buildItems() {
 
     const int c = cake();
     if (c == 0) {
-        log("OwenView: no cake %d to bake", selectedCake);
+        log("Oven: no cake %d to bake", selectedCake);
         return;
     }
     const CakeArt& art = kCakes[c];
@@ -159,20 +159,20 @@ void OwenView::buildItems() {
     mouldFronts[c] = createSprite(tray, art.front, design(art.mouldAt), 0, 83);
 }
 
-void OwenView::showHint(Vec2 point) {
+void Oven::showHint(Vec2 point) {
     if (!hintHand) return;
     hintHand->setPosition(point);
     hintHand->runAction(RepeatForever::create(
         Sequence::create(FadeIn::create(0.1f), DelayTime::create(0.1f), FadeOut::create(0.1f))));
 }
 
-void OwenView::scheduleHint(Vec2 point, float delay) {
+void Oven::scheduleHint(Vec2 point, float delay) {
     // Keyed "showHint": while one is pending, a newer one keeps the pending one's time and point.
     const Vec2 at = design(point);
     scheduleOnce([this, at](float) { showHint(at); }, delay, "showHint");
 }
 
-void OwenView::hideHand() {
+void Oven::hideHand() {
     // A hint still waiting belongs to the step just done: it never shows.
     unschedule("showHint");
     if (!hintHand) return;
@@ -180,11 +180,11 @@ void OwenView::hideHand() {
     hintHand->setOpacity(0);
 }
 
-bool OwenView::isHit(const Sprite* sprite) const {
+bool Oven::isHit(const Sprite* sprite) const {
     return sprite && sprite->getBoundingBox().containsPoint(touchPoint);
 }
 
-bool OwenView::onTouchBegan(Touch* touch, Event*) {
+bool Oven::onTouchBegan(Touch* touch, Event*) {
     touchPoint = convertTouchToNodeSpace(touch);
     // No covering-popup guard here: the oven reacts even while the saved-picture popup is up.
     if (nextButton && nextButton->isVisible() && isHit(nextButton)) goToDecorating();
@@ -195,14 +195,14 @@ bool OwenView::onTouchBegan(Touch* touch, Event*) {
     return true;
 }
 
-void OwenView::onTouchMoved(Touch* touch, Event*) { touchPoint = convertTouchToNodeSpace(touch); }
+void Oven::onTouchMoved(Touch* touch, Event*) { touchPoint = convertTouchToNodeSpace(touch); }
 
-void OwenView::onTouchEnded(Touch* touch, Event*) {
+void Oven::onTouchEnded(Touch* touch, Event*) {
     touchPoint = convertTouchToNodeSpace(touch);
     log("Vec2(%.0f,%.0f)", touchPoint.x, touchPoint.y);
 }
 
-void OwenView::openDoor() {
+void Oven::openDoor() {
     playEffect("oven_open.mp3");
     hideHand();
     ovenDoorClosed->setTag(kDone);
@@ -218,7 +218,7 @@ void OwenView::openDoor() {
     scheduleHint(kHintOpenDoor, 1.0f);
 }
 
-void OwenView::closeDoor() {
+void Oven::closeDoor() {
     playEffect("oven_close.mp3");
     hideHand();
     if (ovenDoorClosed) ovenDoorClosed->setVisible(true);
@@ -228,7 +228,7 @@ void OwenView::closeDoor() {
     scheduleHint(kHintDial, 0.3f);
 }
 
-void OwenView::bake() {
+void Oven::bake() {
     playEffect("dial.mp3");
     hideHand();
     timerDial->setTag(kDone);
@@ -248,58 +248,58 @@ void OwenView::bake() {
         // The top middle of the baked cake, in the tray's coordinates, taken now.
         flameAt = baked->getPosition() + Vec2(0.f, baked->getContentSize().height / 2.f);
     }
-    scheduleOnce([this, flameAt](float) { showPartical(flameAt); }, 6.5f, "showPartical");
+    scheduleOnce([this, flameAt](float) { showFlame(flameAt); }, 6.5f, "showFlame");
 
     // The door opens on the baked cake.
     run(ovenDoorOpen, Sequence::create(DelayTime::create(6.8f), Show::create()));
     run(ovenDoorClosed, Sequence::create(DelayTime::create(6.8f), Hide::create()));
 }
 
-void OwenView::showPartical(Vec2 point) {
+void Oven::showFlame(Vec2 point) {
     playEffect("oven_ready.mp3");
     playEffect("Oh Well the base is ready.mp3");
     run(nextButton, Sequence::create(DelayTime::create(1.0f), Show::create()));
-    scheduleOnce(&OwenView::ShowParticle, 1.0f);
-    AddParticle(tray, flameFile(selectedCake).c_str(), point, false, false, 10);
+    scheduleOnce(&Oven::showStars, 1.0f);
+    addParticle(tray, flameFile(selectedCake).c_str(), point, false, false, 10);
 }
 
-void OwenView::ShowParticle(float) {
+void Oven::showStars(float) {
     playEffect("particle.mp3");
     ParticleSystemQuad* stars =
-        AddParticle(this, "starParticle1.plist", design(384.f, 512.f), false, true, 9999);
+        addParticle(this, "starParticle1.plist", design(384.f, 512.f), false, true, 9999);
     if (!stars) return;
     const Size win = Director::getInstance().getWinSize();
     stars->setScale(win.width / (win.height > win.width ? 768.f : 1024.f));
 }
 
-void OwenView::goToDecorating() {
+void Oven::goToDecorating() {
     playEffect("btn.mp3");
     leaveSceneByButton();
-    Scene* next = CakeDecore::createScene();
+    Scene* next = CreamTable::createScene();
     if (!next) {
         // Stay here with input on rather than strand the player in a scene that takes no touch.
-        log("%s", "OwenView: the decorating scene could not be built");
+        log("%s", "Oven: the decorating scene could not be built");
         getEventDispatcher().setEnabled(true);
         return;
     }
     Director::getInstance().replaceScene(next);
 }
 
-void OwenView::menuSettingsCallback(Ref* sender) { toolbar.menuSettingsCallback(sender); }
-void OwenView::menuChooseOptionCallback(Ref* sender) { toolbar.menuChooseOptionCallback(sender); }
-void OwenView::menuPreviewCallback(Ref* sender) { toolbar.menuPreviewCallback(sender); }
-void OwenView::menuMusicCallback(Ref* sender) { toolbar.menuMusicCallback(sender); }
-void OwenView::menuEffectCallback(Ref* sender) { toolbar.menuEffectCallback(sender); }
+void Oven::onSettingsPressed(Ref* sender) { toolbar.onSettingsPressed(sender); }
+void Oven::onMapPressed(Ref* sender) { toolbar.onMapPressed(sender); }
+void Oven::onPreviewPressed(Ref* sender) { toolbar.onPreviewPressed(sender); }
+void Oven::onMusicPressed(Ref* sender) { toolbar.onMusicPressed(sender); }
+void Oven::onSoundPressed(Ref* sender) { toolbar.onSoundPressed(sender); }
 
-void OwenView::takePicture(SnapshotKind kind) {
+void Oven::takePicture(SnapshotKind kind) {
     // The picture shows the oven without the toolbar; the next button and the hand stay in it.
     SnapshotSpec shot;
-    shot.kind = SnapshotClass::OwenView;
+    shot.kind = SnapshotClass::Oven;
     shot.layer = this;
     shot.toolbar = &toolbar;
     shot.controls = toolbarControls(toolbar);
     takeSnapshot(shot, kind);
 }
 
-void OwenView::menuShareCallback(Ref*) { takePicture(SnapshotKind::Share); }
-void OwenView::menuShareCallbackAndroid(Ref*) { takePicture(SnapshotKind::Save); }
+void Oven::onSharePressed(Ref*) { takePicture(SnapshotKind::Share); }
+void Oven::onSavePressed(Ref*) { takePicture(SnapshotKind::Save); }

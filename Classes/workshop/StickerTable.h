@@ -19,54 +19,54 @@
 
 enum class SnapshotKind;
 
-class CakeDecoreWithSicker : public engine::Layer {
+class StickerTable : public engine::Layer {
 public:
     // A new scene holding a built sticker table (an empty scene if the build fails).
     static engine::Scene* createScene();
-    static CakeDecoreWithSicker* create();
+    static StickerTable* create();
     bool init() override;
 
     // The sticker menu's seven buttons (rotate left 1, rotate right 2, photos 5, close 6, dolls 7,
     // birthday tags 13, next 14), told apart by the sender's tag.
-    void ButtonClick(engine::Ref* sender);
+    void onPanelButton(engine::Ref* sender);
     // Every thumbnail's click.
-    void onOptionButtonCallback(engine::Ref* sender);
+    void onThumbPressed(engine::Ref* sender);
     // Scrolls the strip to its left end in 1 s, slowing down.
-    void StartScroll(float dt);
+    void scrollToFirstThumbs(float dt);
     // Ends every thumbnail's bobbing (y back to the strip's middle).
-    void StopThumbActions();
+    void stopThumbBobbing();
     // Hides every thumbnail (scale 0).
-    void HideAllscrolls();
+    void hideThumbs();
     // Opens the panel: category buttons down off the screen, strip and close button up into view.
-    void MovePanel();
+    void openPanel();
 
     // Shows the chosen item on the cake: type 5 photo, 7 doll, 13 birthday tag.
-    void ApplyIteam(int type, int item);
+    void applyItem(int type, int item);
     // A thumbnail tap may apply again.
-    void ApplyEnable(float dt = 0.f);
+    void unlockApply(float dt = 0.f);
 
     bool onTouchBegan(engine::Touch* touch, engine::Event* event);
     void onTouchMoved(engine::Touch* touch, engine::Event* event);
     void onTouchEnded(engine::Touch* touch, engine::Event* event);
 
     // Renders the dressed cake, clipped by the cake's outline, into "my_cake.png".
-    void GetTree();
+    void renderCakePicture();
     // `image` drawn through the alpha of `mask`: a new sprite the mask's size, at the mask's place.
     engine::Sprite* maskedSpriteWithSprite1(engine::Sprite* image, engine::Sprite* mask, float offsetX,
                                             float offsetY);
     // Lays the cake-ready presentation over this scene (tag 5000).
-    void RedirectLevel(float dt);
+    void showCakeReady(float dt);
 
     // Toolbar callbacks (the toolbar does the work), and the picture shot of the share and save buttons.
-    void menuSettingsCallback(engine::Ref* sender) { toolbar.menuSettingsCallback(sender); }
-    void menuChooseOptionCallback(engine::Ref* sender) { toolbar.menuChooseOptionCallback(sender); }
-    void menuPreviewCallback(engine::Ref* sender) { toolbar.menuPreviewCallback(sender); }
-    void menuMusicCallback(engine::Ref* sender) { toolbar.menuMusicCallback(sender); }
-    void menuEffectCallback(engine::Ref* sender) { toolbar.menuEffectCallback(sender); }
-    void menuShareCallback(engine::Ref* sender);
-    void menuShareCallbackAndroid(engine::Ref* sender);
+    void onSettingsPressed(engine::Ref* sender) { toolbar.onSettingsPressed(sender); }
+    void onMapPressed(engine::Ref* sender) { toolbar.onMapPressed(sender); }
+    void onPreviewPressed(engine::Ref* sender) { toolbar.onPreviewPressed(sender); }
+    void onMusicPressed(engine::Ref* sender) { toolbar.onMusicPressed(sender); }
+    void onSoundPressed(engine::Ref* sender) { toolbar.onSoundPressed(sender); }
+    void onSharePressed(engine::Ref* sender);
+    void onSavePressed(engine::Ref* sender);
 
-    // Button tags (also the categories passed to ApplyIteam).
+    // Button tags (also the categories passed to applyItem).
     enum : int {
         kRotateLeftTag = 1,
         kRotateRightTag = 2,
@@ -96,7 +96,7 @@ public:
     int32_t currentCategory = 0;
     int32_t currentItem = 0;
     bool isApplying = false;
-    // The panel is open (between MovePanel and close). The close button rests below the screen while the
+    // The panel is open (between openPanel and close). The close button rests below the screen while the
     // panel is closed, but shows for a moment while the menu slides in with its overshoot: a press then
     // would move the category buttons up and out of reach, so close answers only an open panel.
     bool isPanelOpen = false;
@@ -129,7 +129,7 @@ public:
     engine::ui::Button* tagThumbs[kThumbCount] = {};
 
 protected:
-    CakeDecoreWithSicker() = default;
+    StickerTable() = default;
 
 private:
     bool isCovered() const;

@@ -1,9 +1,9 @@
 // The cream-and-decoratives table.
 //
 // Index: per-cake tables / build (createScene, init, toolbar, cake, category menu, strip) / panels
-// (ButtonClick, thumbnails, MovePanel, StartScroll) / applying (ApplyIteam, ToolParticle) / per-frame
-// check and stars / touches on placed decoratives / next, GetTree and the mask / RedirectLevel.
-#include "workshop/CakeDecore.h"
+// (onPanelButton, thumbnails, openPanel, scrollToFirstThumbs) / applying (applyItem, sparkleAt) / per-frame
+// check and stars / touches on placed decoratives / next, renderDecorPicture and the mask / goToStickerTable.
+#include "workshop/CreamTable.h"
 
 #include "bridge/NativeInterface.h"
 #include "shell/GameState.h"
@@ -11,7 +11,7 @@
 #include "toolkit/LayerFactory.h"
 #include "toolkit/NodeHelpers.h"
 #include "toolkit/Snapshot.h"
-#include "workshop/CakeDecoreWithSicker.h"
+#include "workshop/StickerTable.h"
 #include "workshop/CakeSelection.h"
 
 #include <cstdarg>
@@ -59,14 +59,14 @@ struct Category {
     float spacing;     // design units between neighbours
     const char* prompt;
 };
-constexpr Category kCreamCategory = {CakeDecore::kCreamTag, 500, 170.f, "Garnish it with a yummy cream.mp3"};
-constexpr Category kPatternCategory = {CakeDecore::kPatternTag, 700, 210.f, "Make your favourite design on it.mp3"};
-constexpr Category kDecorCategory = {CakeDecore::kDecorTag, 1300, 210.f, "Stuff it with the fruits  decoratives.mp3"};
+constexpr Category kCreamCategory = {CreamTable::kCreamTag, 500, 170.f, "Garnish it with a yummy cream.mp3"};
+constexpr Category kPatternCategory = {CreamTable::kPatternTag, 700, 210.f, "Make your favourite design on it.mp3"};
+constexpr Category kDecorCategory = {CreamTable::kDecorTag, 1300, 210.f, "Stuff it with the fruits  decoratives.mp3"};
 constexpr float kCreamFactor = 7.f; // the strip's inner width for the creams, in scrollSize widths
 constexpr float kDecorFactor = 29.5f;
 constexpr float kInitialFactor = 8.f;
 
-const CakeDecore::CakeLayout kLayouts[3] = {
+const CreamTable::CakeLayout kLayouts[3] = {
     {Vec2(385, 766), Vec2(383.5f, 697), Vec2(384.5f, 768.5f), Vec2(385.86f, 170.78f), 7, 6.3f, 295, 475, 610, 760,
      Vec2(392, 903),
      {{Vec2(483, 897), 0.43f},
@@ -117,12 +117,12 @@ ActionInterval* elastic(ActionInterval* move) { return EaseElasticOut::create(mo
 
 } // namespace
 
-const CakeDecore::CakeLayout& CakeDecore::layoutFor(int cake) {
+const CreamTable::CakeLayout& CreamTable::layoutFor(int cake) {
     if (cake < 1 || cake > 3) cake = 1;
     return kLayouts[cake - 1];
 }
 
-bool CakeDecore::isInDragRegion(int cake, const Vec2& p) {
+bool CreamTable::isInDragRegion(int cake, const Vec2& p) {
     switch (cake) {
     case 1:
         return (p.y > 502 && p.y <= 679 && p.x > 245 && p.x < 537) || // lower tier
@@ -136,11 +136,11 @@ bool CakeDecore::isInDragRegion(int cake, const Vec2& p) {
     }
 }
 
-int CakeDecore::patternCount() const { return layoutFor(selectedCake).patternCount; }
+int CreamTable::patternCount() const { return layoutFor(selectedCake).patternCount; }
 
-Sprite* CakeDecore::decorativeByTag(int tag) const { return dynamic_cast<Sprite*>(getChildByTag(tag)); }
+Sprite* CreamTable::decorativeByTag(int tag) const { return dynamic_cast<Sprite*>(getChildByTag(tag)); }
 
-template <typename F> void CakeDecore::forEachThumb(F fn) {
+template <typename F> void CreamTable::forEachThumb(F fn) {
     for (ui::Button* thumb : creamThumbs)
         if (thumb) fn(thumb);
     for (int i = 0; i < patternCount(); ++i)
@@ -149,24 +149,24 @@ template <typename F> void CakeDecore::forEachThumb(F fn) {
         if (thumb) fn(thumb);
 }
 
-bool CakeDecore::isCovered() const { return getChildByTag(kCoverTag) != nullptr; }
+bool CreamTable::isCovered() const { return getChildByTag(kCoverTag) != nullptr; }
 
-void CakeDecore::countCategory(bool& counted) {
+void CreamTable::countCategory(bool& counted) {
     if (counted) return;
     counted = true;
     ++usedCategoryCount;
 }
 
-Vec2 CakeDecore::layerPoint(const Touch* touch) const { return convertTouchToNodeSpace(touch); }
+Vec2 CreamTable::layerPoint(const Touch* touch) const { return convertTouchToNodeSpace(touch); }
 
 // ---------------------------------------------------------------------------------------------------
 // Build
 
-Scene* CakeDecore::createScene() { return sceneWith(create()); }
+Scene* CreamTable::createScene() { return sceneWith(create()); }
 
-CakeDecore* CakeDecore::create() { return initialised(new (std::nothrow) CakeDecore()); }
+CreamTable* CreamTable::create() { return initialised(new (std::nothrow) CreamTable()); }
 
-bool CakeDecore::init() {
+bool CreamTable::init() {
     if (!Layer::init()) return false;
 
     NativeInterface::GASetScreen("Tovanelle : CakeDecore");
@@ -219,29 +219,29 @@ bool CakeDecore::init() {
 
     scheduleUpdate();
 
-    if (isIphone) setScaleY(0.75f);
+    if (tallLayout) setScaleY(0.75f);
     return true;
 }
 
-void CakeDecore::buildToolbar() {
+void CreamTable::buildToolbar() {
     ToolbarConfig config;
     config.variant = ToolbarVariant::Animated;
     config.isTouchAllowed = [this] { return isTouchAllowed; };
     config.mapTarget = [] { return CakeSelection::createScene(); };
-    config.onSettings = [this](Ref* sender) { menuSettingsCallback(sender); };
-    config.onChooseOption = [this](Ref* sender) { menuChooseOptionCallback(sender); };
-    config.onPreview = [this](Ref* sender) { menuPreviewCallback(sender); };
-    config.onMusic = [this](Ref* sender) { menuMusicCallback(sender); };
-    config.onEffect = [this](Ref* sender) { menuEffectCallback(sender); };
-    config.onShare = [this](Ref* sender) { menuShareCallback(sender); };
-    config.onSave = [this](Ref* sender) { menuShareCallbackAndroid(sender); };
+    config.onSettings = [this](Ref* sender) { onSettingsPressed(sender); };
+    config.onChooseOption = [this](Ref* sender) { onMapPressed(sender); };
+    config.onPreview = [this](Ref* sender) { onPreviewPressed(sender); };
+    config.onMusic = [this](Ref* sender) { onMusicPressed(sender); };
+    config.onEffect = [this](Ref* sender) { onSoundPressed(sender); };
+    config.onShare = [this](Ref* sender) { onSharePressed(sender); };
+    config.onSave = [this](Ref* sender) { onSavePressed(sender); };
     toolbar.build(this, config);
 }
 
 // The picture shows the running scene without the toolbar, the strip and the category menu.
-void CakeDecore::takePicture(SnapshotKind kind) {
+void CreamTable::takePicture(SnapshotKind kind) {
     SnapshotSpec spec;
-    spec.kind = SnapshotClass::CakeDecore;
+    spec.kind = SnapshotClass::CreamTable;
     spec.layer = this;
     spec.toolbar = &toolbar;
     spec.isTouchAllowed = [this] { return isTouchAllowed; };
@@ -251,11 +251,11 @@ void CakeDecore::takePicture(SnapshotKind kind) {
     takeSnapshot(spec, kind);
 }
 
-void CakeDecore::menuShareCallback(Ref*) { takePicture(SnapshotKind::Share); }
+void CreamTable::onSharePressed(Ref*) { takePicture(SnapshotKind::Share); }
 
-void CakeDecore::menuShareCallbackAndroid(Ref*) { takePicture(SnapshotKind::Save); }
+void CreamTable::onSavePressed(Ref*) { takePicture(SnapshotKind::Save); }
 
-void CakeDecore::buildCake() {
+void CreamTable::buildCake() {
     const CakeLayout& cake = layoutFor(selectedCake);
 
     shapeSprite = createSprite(this, format("shape_%d.png", selectedCake), cake.shape, 0, 5);
@@ -276,9 +276,9 @@ void CakeDecore::buildCake() {
     creamTool = createSprite(this, format("thumb_cream_%d.png", WhichCream), kToolParking, 0, 100);
 }
 
-void CakeDecore::buildCategoryMenu() {
+void CreamTable::buildCategoryMenu() {
     auto button = [this](const std::string& file, int tag, const Vec2& position, float scale) {
-        MenuItemImage* item = MenuItemImage::create(file, file, [this](Ref* sender) { ButtonClick(sender); });
+        MenuItemImage* item = MenuItemImage::create(file, file, [this](Ref* sender) { onPanelButton(sender); });
         item->setTag(tag);
         item->setPosition(position);
         item->setScale(scale);
@@ -304,7 +304,7 @@ void CakeDecore::buildCategoryMenu() {
         Sequence::create(DelayTime::create(0.f), EaseBackOut::create(MoveTo::create(0.5f, Vec2::ZERO))));
 }
 
-void CakeDecore::buildStrip() {
+void CreamTable::buildStrip() {
     const float panelHeight = bottomPanel ? bottomPanel->getContentSize().height : 0.f;
     itemScroll = ui::ScrollView::create();
     itemScroll->setDirection(ui::ScrollView::Direction::HORIZONTAL);
@@ -314,7 +314,7 @@ void CakeDecore::buildStrip() {
     addChild(itemScroll, 200);
     itemScroll->setInnerContainerSize(Size(scrollSize.width * kInitialFactor, panelHeight));
     itemScroll->jumpToRight();
-    scheduleOnce(&CakeDecore::StartScroll, 0.1f);
+    scheduleOnce(&CreamTable::scrollToFirstThumbs, 0.1f);
 
     const Size visible = itemScroll->getContentSize();
     auto fill = [this, &visible](ui::Button** slots, int count, const Category& category, const auto& imageOf) {
@@ -325,7 +325,7 @@ void CakeDecore::buildStrip() {
             thumb->setTag(category.firstThumbTag + n);
             thumb->setPosition(Vec2(x, visible.height / 2.f));
             thumb->setScale(0.f); // hidden until its category opens
-            thumb->addClickEventListener([this](Ref* sender) { onOptionButtonCallback(sender); });
+            thumb->addClickEventListener([this](Ref* sender) { onThumbPressed(sender); });
             itemScroll->addChild(thumb, 100);
             slots[n - 1] = thumb;
             x += designX(category.spacing);
@@ -342,14 +342,14 @@ void CakeDecore::buildStrip() {
 // ---------------------------------------------------------------------------------------------------
 // Panels
 
-void CakeDecore::ButtonClick(Ref* sender) {
+void CreamTable::onPanelButton(Ref* sender) {
     auto* button = dynamic_cast<Node*>(sender);
     if (!button) return;
     if (itemScroll->getNumberOfRunningActions() > 0 || !isTouchAllowed || isCovered()) return;
     if (button->getTag() == kCloseTag && !isPanelOpen) return;
 
-    StopThumbActions();
-    HideAllscrolls();
+    stopThumbBobbing();
+    hideThumbs();
 
     const int tag = button->getTag();
     currentCategory = tag;
@@ -371,11 +371,11 @@ void CakeDecore::ButtonClick(Ref* sender) {
     default:
         break;
     }
-    scheduleOnce(&CakeDecore::StartScroll, 0.6f);
+    scheduleOnce(&CreamTable::scrollToFirstThumbs, 0.6f);
 }
 
-void CakeDecore::openCategory(int tag) {
-    MovePanel();
+void CreamTable::openCategory(int tag) {
+    openPanel();
     AudioEngine::stopAllEffects();
 
     const Category& category = tag == kCreamTag ? kCreamCategory : tag == kPatternTag ? kPatternCategory : kDecorCategory;
@@ -405,7 +405,7 @@ void CakeDecore::openCategory(int tag) {
     itemScroll->jumpToRight();
 }
 
-void CakeDecore::closePanel() {
+void CreamTable::closePanel() {
     isPanelOpen = false;
     for (Node* button : {static_cast<Node*>(decorButton), static_cast<Node*>(creamButton),
                          static_cast<Node*>(patternButton)})
@@ -415,7 +415,7 @@ void CakeDecore::closePanel() {
     closeButton->runAction(elastic(MoveBy::create(kPanelMoveSeconds, Vec2(0, designY(-500)))));
 }
 
-void CakeDecore::MovePanel() {
+void CreamTable::openPanel() {
     isPanelOpen = true;
     for (Node* button : {static_cast<Node*>(decorButton), static_cast<Node*>(creamButton),
                          static_cast<Node*>(patternButton)})
@@ -426,7 +426,7 @@ void CakeDecore::MovePanel() {
     closeButton->runAction(elastic(MoveBy::create(kPanelMoveSeconds, Vec2(0, designY(500)))));
 }
 
-void CakeDecore::StopThumbActions() {
+void CreamTable::stopThumbBobbing() {
     const float middle = itemScroll->getContentSize().height / 2.f;
     forEachThumb([middle](ui::Button* thumb) {
         thumb->stopAllActions();
@@ -434,19 +434,19 @@ void CakeDecore::StopThumbActions() {
     });
 }
 
-void CakeDecore::HideAllscrolls() {
+void CreamTable::hideThumbs() {
     forEachThumb([](ui::Button* thumb) {
         thumb->stopAllActions();
         thumb->setScale(0.f);
     });
 }
 
-void CakeDecore::onOptionButtonCallback(Ref* sender) {
+void CreamTable::onThumbPressed(Ref* sender) {
     auto* thumb = dynamic_cast<Node*>(sender);
     if (!thumb || !isTouchAllowed || isCovered()) return;
 
     selectedThumb = sender;
-    StopThumbActions();
+    stopThumbBobbing();
     const int tag = thumb->getTag();
     if (tag != 0) thumb->runAction(bobbing());
 
@@ -458,20 +458,20 @@ void CakeDecore::onOptionButtonCallback(Ref* sender) {
         isApplying = true;
         const int type = currentCategory;
         const int item = currentItem;
-        scheduleOnce([this, type, item](float) { ApplyIteam(type, item); }, kApplyDelay, "ApplyIteam");
+        scheduleOnce([this, type, item](float) { applyItem(type, item); }, kApplyDelay, "applyItem");
     }
     // A lock already pending keeps its first due time: the strip unlocks 0.5 s after the accepted tap.
-    scheduleOnce(&CakeDecore::ApplyEnable, kApplyLock);
+    scheduleOnce(&CreamTable::unlockApply, kApplyLock);
 }
 
-void CakeDecore::ApplyEnable(float) { isApplying = false; }
+void CreamTable::unlockApply(float) { isApplying = false; }
 
-void CakeDecore::StartScroll(float) { itemScroll->scrollToLeft(1.f, true); }
+void CreamTable::scrollToFirstThumbs(float) { itemScroll->scrollToLeft(1.f, true); }
 
 // ---------------------------------------------------------------------------------------------------
 // Applying
 
-void CakeDecore::ApplyIteam(int type, int item) {
+void CreamTable::applyItem(int type, int item) {
     playEffect(kApplySound);
     const CakeLayout& cake = layoutFor(selectedCake);
 
@@ -517,11 +517,11 @@ void CakeDecore::ApplyIteam(int type, int item) {
         const int y = randomInt(cake.decorMinY, cake.decorMaxY);
         decor->setPosition(Vec2(static_cast<float>(x), static_cast<float>(y)));
         const Vec2 at = decor->getPosition();
-        runAction(Sequence::create(DelayTime::create(0.f), CallFunc::create([this, at] { ToolParticle(at); })));
+        runAction(Sequence::create(DelayTime::create(0.f), CallFunc::create([this, at] { sparkleAt(at); })));
     }
 }
 
-void CakeDecore::ToolParticle(const Vec2& position) {
+void CreamTable::sparkleAt(const Vec2& position) {
     ParticleSystemQuad* emitter = ParticleSystemQuad::create();
     if (!emitter) return;
     emitter->setPosition(position);
@@ -533,12 +533,12 @@ void CakeDecore::ToolParticle(const Vec2& position) {
 // ---------------------------------------------------------------------------------------------------
 // Per-frame check and stars
 
-void CakeDecore::update(float) {
+void CreamTable::update(float) {
     if (usedCategoryCount == 3) {
         nextButton->setVisible(true);
         if (!isStarsShown) {
             isStarsShown = true;
-            scheduleOnce(&CakeDecore::ShowParticle, 1.f);
+            scheduleOnce(&CreamTable::showStars, 1.f);
         }
     }
     if (creamReveal->getPercentage() == 100.f && !isTouchAllowed) {
@@ -557,15 +557,15 @@ void CakeDecore::update(float) {
     }
 }
 
-void CakeDecore::ShowParticle(float) {
-    if (ParticleSystemQuad* stars = AddParticle(this, "starParticle1.plist", du(384, 512), false, true, 9999))
+void CreamTable::showStars(float) {
+    if (ParticleSystemQuad* stars = addParticle(this, "starParticle1.plist", du(384, 512), false, true, 9999))
         stars->setScale(designX(1));
 }
 
 // ---------------------------------------------------------------------------------------------------
 // Touches on the placed decoratives
 
-bool CakeDecore::onTouchBegan(Touch* touch, Event*) {
+bool CreamTable::onTouchBegan(Touch* touch, Event*) {
     touchPos = layerPoint(touch);
     if (!isTouchAllowed || isCovered()) return true;
 
@@ -577,17 +577,17 @@ bool CakeDecore::onTouchBegan(Touch* touch, Event*) {
     }
     if (!hit) return true;
 
-    ++CountTap;
-    log("CountTap = %d,%d", CountTap, hit->getTag());
-    if (CountTap == 3) {
-        CountTap = 0;
+    ++tapCount;
+    log("CountTap = %d,%d", tapCount, hit->getTag());
+    if (tapCount == 3) {
+        tapCount = 0;
         if (hintSprite)
             hintSprite->runAction(Sequence::create(ScaleTo::create(0.2f, designX(1) * 1.1f),
                                                    ScaleTo::create(0.2f, designX(1)), Hide::create()));
         hit->removeFromParent();
     } else {
         // A reset already pending keeps its first due time: the window runs from the first tap.
-        scheduleOnce(&CakeDecore::ResetCountTap, kTapWindow);
+        scheduleOnce(&CreamTable::resetTapCount, kTapWindow);
         if (hintSprite) hintSprite->setVisible(true);
         hit->setName("move");
         hit->setLocalZOrder(6);
@@ -595,7 +595,7 @@ bool CakeDecore::onTouchBegan(Touch* touch, Event*) {
     return true;
 }
 
-void CakeDecore::onTouchMoved(Touch* touch, Event*) {
+void CreamTable::onTouchMoved(Touch* touch, Event*) {
     touchPos = layerPoint(touch);
     if (!isTouchAllowed || isCovered()) return;
     if (!isInDragRegion(selectedCake, touchPos)) return; // it stays where it was
@@ -605,7 +605,7 @@ void CakeDecore::onTouchMoved(Touch* touch, Event*) {
     }
 }
 
-void CakeDecore::onTouchEnded(Touch* touch, Event*) {
+void CreamTable::onTouchEnded(Touch* touch, Event*) {
     touchPos = layerPoint(touch);
     if (!isTouchAllowed || isCovered()) return;
     for (int tag = kFirstDecorTag - 1; tag <= lastDecorTag; ++tag) {
@@ -620,23 +620,23 @@ void CakeDecore::onTouchEnded(Touch* touch, Event*) {
     log("Vec2(%.0f,%.0f)", touchPos.x, touchPos.y);
 }
 
-void CakeDecore::ResetCountTap(float) { CountTap = 0; }
+void CreamTable::resetTapCount(float) { tapCount = 0; }
 
 // ---------------------------------------------------------------------------------------------------
 // Next, the decoratives' picture and the way out
 
-void CakeDecore::pressNext(Node* button) {
+void CreamTable::pressNext(Node* button) {
     if (nextButton->getOpacity() != 255 || !nextButton->isVisible()) return;
     getEventDispatcher().setEnabled(false); // the sticker table switches it on again
     AudioEngine::stopAllEffects();
     playEffect(kClick);
-    GetTree();
+    renderDecorPicture();
     nextButton->setOpacity(250); // a second press fails the opacity test
     button->runAction(Sequence::create(ScaleTo::create(0.5f, 0.9f), ScaleTo::create(0.5f, 1.0f)));
-    scheduleOnce(&CakeDecore::RedirectLevel, 1.5f);
+    scheduleOnce(&CreamTable::goToStickerTable, 1.5f);
 }
 
-void CakeDecore::GetTree() {
+void CreamTable::renderDecorPicture() {
     const Size win = Director::getInstance().getWinSize();
     const int width = static_cast<int>(win.width);
     const int height = static_cast<int>(win.height);
@@ -667,7 +667,7 @@ void CakeDecore::GetTree() {
         result = maskedSpriteWithSprite1(capture, mask, 0, 0);
         mask->removeFromParent();
     } else {
-        log("%s", "CakeDecore: no outline to clip the decoratives with; the picture stays empty");
+        log("%s", "CreamTable: no outline to clip the decoratives with; the picture stays empty");
     }
     // 5.
     capture->removeFromParent();
@@ -681,17 +681,17 @@ void CakeDecore::GetTree() {
     treeTarget->saveToFile(kTreeFile, RenderTexture::Format::PNG, true,
                            [](RenderTexture*, const std::string& fullPath, bool ok) {
                                if (ok) log("filepath : %s", fullPath.c_str());
-                               else log("CakeDecore: could not write %s", fullPath.c_str());
+                               else log("CreamTable: could not write %s", fullPath.c_str());
                            });
 }
 
-Sprite* CakeDecore::maskedSpriteWithSprite1(Sprite* image, Sprite* mask, float offsetX, float offsetY) {
+Sprite* CreamTable::maskedSpriteWithSprite1(Sprite* image, Sprite* mask, float offsetX, float offsetY) {
     return maskedSprite(image, mask, offsetX, offsetY);
 }
 
-void CakeDecore::RedirectLevel(float) {
+void CreamTable::goToStickerTable(float) {
     TextureCache& cache = TextureCache::getInstance();
     cache.removeAllTextures();
     cache.removeUnusedTextures();
-    Director::getInstance().replaceScene(CakeDecoreWithSicker::createScene());
+    Director::getInstance().replaceScene(StickerTable::createScene());
 }
