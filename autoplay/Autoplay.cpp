@@ -3,6 +3,7 @@
 #include "front/MainScreen.h"
 #include "front/Splash.h"
 #include "shell/GameState.h"
+#include "workshop/Cakes.h"
 #include "toolkit/SavePopup.h"
 #include "toolkit/Toolbar.h"
 #include "workshop/CreamTable.h"
@@ -552,8 +553,8 @@ bool Stages::stickerTable() {
     // The doll or photo is chosen once at each visit of the table (an earlier cake's choice still shows),
     // and the birthday tag until the next button shows.
     // The table dresses the cake in the making (a random finger may have chosen another one).
-    if (selectedCake == 1 && !(p._applied & kDollChosen)) want = T::kDollTag;
-    else if (selectedCake == 3 && !(p._applied & kPhotoChosen)) want = T::kPhotoTag;
+    if (cakeNumber(gameState().cake) == 1 && !(p._applied & kDollChosen)) want = T::kDollTag;
+    else if (cakeNumber(gameState().cake) == 3 && !(p._applied & kPhotoChosen)) want = T::kPhotoTag;
     else if (!t->nextButton || !t->nextButton->isVisible()) want = T::kStickerTag;
 
     if (want == 0) {

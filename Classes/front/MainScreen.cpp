@@ -53,10 +53,10 @@ bool MainScreen::init() {
     // The play button switched input off on the way out of the last scene; each build switches it on.
     getEventDispatcher().setEnabled(true);
 
-    _foldedPos = Vec2(designX(713.5f), designY(49.5f) - I5Height);
-    _musicPos = Vec2(designX(713.5f), designY(134.5f) - I5Height);
-    _soundPos = Vec2(designX(713.5f), designY(219.5f) - I5Height);
-    _ratePos = Vec2(designX(628.5f), designY(49.5f) - I5Height);
+    _foldedPos = Vec2(designX(713.5f), designY(49.5f) - gameState().edgeOffset);
+    _musicPos = Vec2(designX(713.5f), designY(134.5f) - gameState().edgeOffset);
+    _soundPos = Vec2(designX(713.5f), designY(219.5f) - gameState().edgeOffset);
+    _ratePos = Vec2(designX(628.5f), designY(49.5f) - gameState().edgeOffset);
 
     const float fy = designY(1);
     const float fx = designX(1);
@@ -69,19 +69,19 @@ bool MainScreen::init() {
     if (_sparkles) _sparkles->setScale(fx);
 #endif
 
-    _title = createSprite(this, "title.png", Vec2(designX(370.5f), designY(809.5f) + I5Height), 0, 0);
+    _title = createSprite(this, "title.png", Vec2(designX(370.5f), designY(809.5f) + gameState().edgeOffset), 0, 0);
     if (_title) _title->setScale(fy);
 
     _playButton = createSprite(this, "btn_play.png", Vec2(designX(174), designY(185)), 0, 2);
     if (_playButton) _playButton->setScale(fy);
 
-    _moreButton = createSprite(this, "btn_more.png", Vec2(designX(713.5f), designY(969) + I5Height), 0, 2);
+    _moreButton = createSprite(this, "btn_more.png", Vec2(designX(713.5f), designY(969) + gameState().edgeOffset), 0, 2);
     if (_moreButton) _moreButton->setScale(fy);
 
-    _musicButton = createSprite(this, IsBgMusic ? "btn_music_on.png" : "btn_music_off.png", _foldedPos, 0, 2);
+    _musicButton = createSprite(this, gameState().musicOn ? "btn_music_on.png" : "btn_music_off.png", _foldedPos, 0, 2);
     if (_musicButton) _musicButton->setScale(fx);
 
-    _soundButton = createSprite(this, isEffectOn ? "btn_sound_on.png" : "btn_sound_off.png", _foldedPos, 0, 2);
+    _soundButton = createSprite(this, gameState().effectsOn ? "btn_sound_on.png" : "btn_sound_off.png", _foldedPos, 0, 2);
     if (_soundButton) _soundButton->setScale(fx);
 
     _settingsButton = createSprite(this, "btn_settings.png", _foldedPos, kFolded, 3);
@@ -95,7 +95,7 @@ bool MainScreen::init() {
 
     startIdleAnimations();
 
-    if (tallLayout) setScaleY(0.75f);
+    if (gameState().tallLayout) setScaleY(0.75f);
     return true;
 }
 
@@ -154,15 +154,15 @@ bool MainScreen::onTouchBegan(Touch* touch, Event*) {
         NativeInterface::ShowReviewPrompt();
     } else if (unfolded && isPressable(_musicButton)) {
         pressButton(_musicButton, fx);
-        IsBgMusic = !IsBgMusic;
-        _musicButton->setTexture(IsBgMusic ? "btn_music_on.png" : "btn_music_off.png");
-        AudioEngine::setBackgroundMusicVolume(IsBgMusic ? 1.0f : 0.0f);
+        gameState().musicOn = !gameState().musicOn;
+        _musicButton->setTexture(gameState().musicOn ? "btn_music_on.png" : "btn_music_off.png");
+        AudioEngine::setBackgroundMusicVolume(gameState().musicOn ? 1.0f : 0.0f);
     } else if (unfolded && isPressable(_soundButton)) {
         // The click comes first, at the volume in force: switching sound on clicks silently.
         pressButton(_soundButton, fx);
-        isEffectOn = !isEffectOn;
-        _soundButton->setTexture(isEffectOn ? "btn_sound_on.png" : "btn_sound_off.png");
-        AudioEngine::setEffectsVolume(isEffectOn ? 1.0f : 0.0f);
+        gameState().effectsOn = !gameState().effectsOn;
+        _soundButton->setTexture(gameState().effectsOn ? "btn_sound_on.png" : "btn_sound_off.png");
+        AudioEngine::setEffectsVolume(gameState().effectsOn ? 1.0f : 0.0f);
     }
     return true;
 }

@@ -33,7 +33,7 @@ bool Splash::init() {
 
     Label* caption = Label::createWithSystemFont("Loading...", "Arial", 50, Size::ZERO, TextHAlignment::LEFT,
                                                  TextVAlignment::TOP);
-    caption->setPosition(Vec2(designX(384), designY(0) - I5Height));
+    caption->setPosition(Vec2(designX(384), designY(0) - gameState().edgeOffset));
     caption->setAnchorPoint(Vec2(0.5f, 0.f));
     caption->setScale(designY(1));
     caption->setTextColor(Color4B(255, 255, 255, 255));
@@ -50,7 +50,7 @@ bool Splash::init() {
     };
     getEventDispatcher().addEventListenerWithSceneGraphPriority(listener, this);
 
-    if (tallLayout) setScaleY(0.75f);
+    if (gameState().tallLayout) setScaleY(0.75f);
 
     scheduleOnce(&Splash::askToUnpack, 1.5f);
     scheduleUpdate();
@@ -65,7 +65,7 @@ void Splash::askToUnpack(float) {
 void Splash::update(float) {
     // The host's thread only ever stores 1; clear it in one step so a report is never lost or doubled.
     int reported = 1;
-    if (zipFlag.compare_exchange_strong(reported, 0)) scheduleOnce(&Splash::goToMainMenu, 0.2f);
+    if (gameState().resourcesUnpacked.compare_exchange_strong(reported, 0)) scheduleOnce(&Splash::goToMainMenu, 0.2f);
 }
 
 void Splash::goToMainMenu(float) { Director::getInstance().replaceScene(MainScreen::createScene()); }

@@ -59,8 +59,8 @@ bool GameApp::applicationDidFinishLaunching() {
         settings.flush();
     }
 
-    if (!landscape) I5Height = 168.0f;
-    tallLayout = true;
+    if (!landscape) gameState().edgeOffset = 168.0f;
+    gameState().tallLayout = true;
 
     // The host's cache first, so what the splash has the host unpack wins over the packaged files.
     FileUtils& files = FileUtils::getInstance();

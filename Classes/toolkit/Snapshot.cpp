@@ -119,7 +119,7 @@ bool takeSnapshot(const SnapshotSpec& spec, SnapshotKind kind) {
         }
     for (Node* node : spec.staysHidden)
         if (node) node->setVisible(false);
-    const bool unsqueeze = tallLayout && style.workshop;
+    const bool unsqueeze = gameState().tallLayout && style.workshop;
     if (unsqueeze) layer->setScaleY(1.f);
     if (spec.shareLayer) spec.shareLayer->setVisible(true);
 

@@ -19,7 +19,7 @@
 //
 // A control is shown again after the shot only if it was showing before it.
 // Depends on the engine (render targets, sprites, actions, audio), the toolbar (busy buttons), the
-// shared game state (tallLayout) and the host bridge.
+// shared game state (gameState().tallLayout) and the host bridge.
 #pragma once
 
 #include "engine/Engine.h"

@@ -70,8 +70,8 @@ bool WorkshopToolbar::build(Layer* layer, const ToolbarConfig& config) {
     const ToolbarStyle& s = style();
 
     // 1. Slots. The row's height is summed in double precision, then narrowed.
-    const float rowY = static_cast<float>(966.931 + static_cast<double>(I5Height));
-    const float mapY = static_cast<float>(873.931 + static_cast<double>(I5Height));
+    const float rowY = static_cast<float>(966.931 + static_cast<double>(gameState().edgeOffset));
+    const float mapY = static_cast<float>(873.931 + static_cast<double>(gameState().edgeOffset));
     auto slot = [&s](double x, float y) {
         if (s.designUnits) return Vec2(designX(static_cast<float>(x)), designY(y));
         return Vec2(static_cast<float>(x), y);
@@ -103,13 +103,13 @@ bool WorkshopToolbar::build(Layer* layer, const ToolbarConfig& config) {
     MenuItemImage* musicOff = imageButton("btn_music_off.png", nullptr);
     const MenuItem::Callback musicCallback =
         route(config.onMusic, [this](Ref* sender) { onMusicPressed(sender); });
-    musicToggle = IsBgMusic ? MenuItemToggle::createWithCallback(musicCallback, musicOn, musicOff)
+    musicToggle = gameState().musicOn ? MenuItemToggle::createWithCallback(musicCallback, musicOn, musicOff)
                             : MenuItemToggle::createWithCallback(musicCallback, musicOff, musicOn);
     MenuItemImage* soundOn = imageButton("btn_sound_on.png", nullptr);
     MenuItemImage* soundOff = imageButton("btn_sound_off.png", nullptr);
     const MenuItem::Callback soundCallback =
         route(config.onEffect, [this](Ref* sender) { onSoundPressed(sender); });
-    soundToggle = isEffectOn ? MenuItemToggle::createWithCallback(soundCallback, soundOn, soundOff)
+    soundToggle = gameState().effectsOn ? MenuItemToggle::createWithCallback(soundCallback, soundOn, soundOff)
                              : MenuItemToggle::createWithCallback(soundCallback, soundOff, soundOn);
 
     const float scale = s.scaleByDesign ? designX(1.f) : 1.f;
@@ -244,12 +244,12 @@ void WorkshopToolbar::onMusicPressed(Ref* sender) {
         return;
     }
     playClick();
-    if (IsBgMusic) {
+    if (gameState().musicOn) {
         AudioEngine::setBackgroundMusicVolume(0.0f);
-        IsBgMusic = false;
+        gameState().musicOn = false;
     } else {
         AudioEngine::setBackgroundMusicVolume(1.0f);
-        IsBgMusic = true;
+        gameState().musicOn = true;
     }
 }
 
@@ -260,11 +260,11 @@ void WorkshopToolbar::onSoundPressed(Ref* sender) {
     }
     // The click goes first: switching the sound on is silent, switching it off still clicks.
     playClick();
-    if (isEffectOn) {
+    if (gameState().effectsOn) {
         AudioEngine::setEffectsVolume(0.0f);
-        isEffectOn = false;
+        gameState().effectsOn = false;
     } else {
         AudioEngine::setEffectsVolume(1.0f);
-        isEffectOn = true;
+        gameState().effectsOn = true;
     }
 }

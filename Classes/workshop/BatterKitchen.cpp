@@ -7,6 +7,7 @@
 
 #include "bridge/NativeInterface.h"
 #include "shell/GameState.h"
+#include "workshop/Cakes.h"
 #include "toolkit/CustomActions.h"
 #include "toolkit/LayerFactory.h"
 #include "toolkit/NodeHelpers.h"
@@ -137,7 +138,7 @@ bool BatterKitchen::init() {
                                                                    DelayTime::create(1.0f))));
     }
 
-    if (tallLayout) setScaleY(0.75f);
+    if (gameState().tallLayout) setScaleY(0.75f);
     return true;
 }
 
@@ -161,7 +162,7 @@ void BatterKitchen::buildItems() {
     bgLeft = createSprite(this, "cm_bg.png", du(384, 512), 0, 0);
     bgRight = createSprite(this, "cm_bg.png", du(1152, 512), 0, 0);
 
-    nextButton = createSprite(this, "btn_next.png", Vec2(designX(696), designY(953) + I5Height), 0, 120);
+    nextButton = createSprite(this, "btn_next.png", Vec2(designX(696), designY(953) + gameState().edgeOffset), 0, 120);
     if (nextButton) {
         nextButton->setVisible(false);
         nextButton->runAction(RepeatForever::create(
@@ -238,7 +239,7 @@ void BatterKitchen::buildItems() {
          579},
         {"cm_mould_photo.png", "cm_mould_photo_paste.png", "cm_mould_photo_front.png", 1156, 571.5f},
     };
-    const int c = selectedCake;
+    const int c = cakeNumber(gameState().cake);
     if (c >= 1 && c <= 3) {
         const MouldArt& art = kMoulds[c];
         moulds[c] = createSprite(this, art.mould, du(art.x, art.y), 0, 80);
@@ -684,7 +685,7 @@ void BatterKitchen::batterMixed() {
     run(bowl, Sequence::create(DelayTime::create(1.0f), moveDown(), TagChange::create(kPlaced)));
     run(bowlFront, after(1.0f, moveDown()));
     run(bowlPaste, after(1.0f, moveDown()));
-    const int c = selectedCake;
+    const int c = cakeNumber(gameState().cake);
     if (c >= 1 && c <= 3)
         for (Sprite* part : {moulds[c], mouldPastes[c], mouldFronts[c]})
             run(part, after(1.5f, MoveBy::create(0.5f, du(-kScreenWidth, 0))));
@@ -700,7 +701,7 @@ void BatterKitchen::batterMixed() {
 void BatterKitchen::pour() {
     bowl->setTag(kIdle);
     place(bowlPaste, kParkingPoint);
-    const int c = selectedCake;
+    const int c = cakeNumber(gameState().cake);
     if (c >= 1 && c <= 3)
         run(mouldFronts[c], Sequence::create(ZorderLocal::create(105), DelayTime::create(3.2f), ZorderLocal::create(83)));
     for (Sprite* part : {bowl, bowlFront})

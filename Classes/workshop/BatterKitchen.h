@@ -41,7 +41,7 @@ public:
     static const engine::Rect kFlourTarget;  // the flour in hand's position, over the bowl
     static const engine::Rect kMixArea;      // the touch point, mixing with the blender
 
-    // A new scene with a built kitchen for `selectedCake` (an empty scene if the build fails).
+    // A new scene with a built kitchen for the chosen cake (an empty scene if the build fails).
     static engine::Scene* createScene();
     static BatterKitchen* create();
     bool init() override;

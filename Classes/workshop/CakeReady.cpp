@@ -3,6 +3,7 @@
 #include "bridge/NativeInterface.h"
 #include "front/MainScreen.h"
 #include "shell/GameState.h"
+#include "workshop/Cakes.h"
 #include "toolkit/LayerFactory.h"
 #include "toolkit/NodeHelpers.h"
 #include "toolkit/Snapshot.h"
@@ -73,7 +74,7 @@ bool CakeReady::init() {
     if (files.isFileExist(cakeFile)) {
         cakeImage = Sprite::create(cakeFile);
         if (cakeImage) {
-            const bool princess = selectedCake == 1;
+            const bool princess = cakeNumber(gameState().cake) == 1;
             cakeImage->setPosition(Vec2(designX(397.5f), 1024.f - designY(princess ? 648.5f : 608.5f)));
             cakeImage->setScale(designX(princess ? 0.45f : 0.6f));
             addChild(cakeImage, kCakeZ);
@@ -117,7 +118,7 @@ void CakeReady::buildShareLayer(const std::string& cakeFile) {
     }
     if (!cakeFile.empty())
         if (Sprite* cake = Sprite::create(cakeFile)) {
-            const int cakeIndex = selectedCake >= 1 && selectedCake <= 3 ? selectedCake - 1 : 0;
+            const int cakeIndex = cakeNumber(gameState().cake) >= 1 && cakeNumber(gameState().cake) <= 3 ? cakeNumber(gameState().cake) - 1 : 0;
             cake->setScale(designX(1.f));
             cake->setPosition(kShareCakeAt[cakeIndex]);
             shareLayer->addChild(cake, 1);
@@ -139,7 +140,7 @@ void CakeReady::buildConfetti() {
     // The node shares the cached data; the cache keeps it alive.
     confetti = SkeletonAnimation::createWithData(found != cache.end() ? found->second->getSkeletonData() : nullptr);
     if (!confetti->isEmpty()) confetti->setAnimation(0, kConfettiAnimation, false);
-    confetti->setPosition(Vec2(designX(384.f), 1024.f + designY(I5Height)));
+    confetti->setPosition(Vec2(designX(384.f), 1024.f + designY(gameState().edgeOffset)));
     confetti->setScale(designY(0.5f));
     addChild(confetti, kConfettiZ);
 }

@@ -3,6 +3,7 @@
 #include "bridge/NativeInterface.h"
 #include "front/MainScreen.h"
 #include "shell/GameState.h"
+#include "workshop/Cakes.h"
 #include "toolkit/CustomActions.h"
 #include "toolkit/LayerFactory.h"
 #include "toolkit/NodeHelpers.h"
@@ -88,22 +89,22 @@ bool CakeSelection::init() {
     // 5. Background, cakes, arrows, name buttons, more games.
     background = createSprite(this, "cd_bg.png", Vec2(384.f, 512.f), 0, 0);
     for (int i = 0; i < 3; ++i) cakes[i] = createSprite(this, kCakes[i].image, kCakes[i].position, 0, 0);
-    nextButton = createSprite(this, "btn_next.png", Vec2(700.f, 417.5f + I5Height), 0, 10);
-    backButton = createSprite(this, "btn_back.png", Vec2(68.f, 417.5f + I5Height), 0, 10);
+    nextButton = createSprite(this, "btn_next.png", Vec2(700.f, 417.5f + gameState().edgeOffset), 0, 10);
+    backButton = createSprite(this, "btn_back.png", Vec2(68.f, 417.5f + gameState().edgeOffset), 0, 10);
     if (backButton) backButton->setOpacity(0);
     for (Node* arrow : {static_cast<Node*>(nextButton), static_cast<Node*>(backButton)})
         if (arrow) toolbar.addPreviewNode(arrow);
     for (int i = 0; i < 3; ++i)
         nameButtons[i] = createSprite(this, kCakes[i].nameButton, kCakes[i].nameButtonPosition, 0, 0);
     const float fy = designY(1);
-    moreButton = createSprite(this, "btn_more.png", Vec2(designX(713.5f), designY(969.f + I5Height)), 0, 2);
+    moreButton = createSprite(this, "btn_more.png", Vec2(designX(713.5f), designY(969.f + gameState().edgeOffset)), 0, 2);
     if (moreButton) {
         moreButton->setScale(fy);
         moreButton->runAction(moreButtonIdle(fy));
     }
 
     // 6. The tall-screen squeeze.
-    if (tallLayout) setScaleY(0.75f);
+    if (gameState().tallLayout) setScaleY(0.75f);
     return true;
 }
 
@@ -176,7 +177,7 @@ void CakeSelection::scroll(int direction) {
 void CakeSelection::chooseCake(int index, Node* pulsed) {
     const bool byNameButton = pulsed != cakes[index];
     if (byNameButton) playClick();
-    selectedCake = index + 1;
+    gameState().cake = cakeKind(index + 1);
     pulseOnce(pulsed);
     getEventDispatcher().setEnabled(false);
     if (!byNameButton) playClick();

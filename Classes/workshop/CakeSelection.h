@@ -1,6 +1,6 @@
 // The cake selection: three birthday cakes on a strip three screens wide, one in view at a time, each
 // with its name button under it; next and back arrows scroll the strip by one screen. Tapping the cake
-// in view (or its name button) chooses it: the choice goes to selectedCake, a voice names the cake and
+// in view (or its name button) chooses it: the choice goes to the game state, a voice names the cake and
 // the batter kitchen fades in. Also a more-games button and the workshop toolbar (home leads to the
 // main menu).
 #pragma once

@@ -7,6 +7,7 @@
 
 #include "bridge/NativeInterface.h"
 #include "shell/GameState.h"
+#include "workshop/Cakes.h"
 #include "toolkit/CustomActions.h"
 #include "toolkit/LayerFactory.h"
 #include "toolkit/NodeHelpers.h"
@@ -136,7 +137,7 @@ bool CreamTable::isInDragRegion(int cake, const Vec2& p) {
     }
 }
 
-int CreamTable::patternCount() const { return layoutFor(selectedCake).patternCount; }
+int CreamTable::patternCount() const { return layoutFor(cakeNumber(gameState().cake)).patternCount; }
 
 Sprite* CreamTable::decorativeByTag(int tag) const { return dynamic_cast<Sprite*>(getChildByTag(tag)); }
 
@@ -219,7 +220,7 @@ bool CreamTable::init() {
 
     scheduleUpdate();
 
-    if (tallLayout) setScaleY(0.75f);
+    if (gameState().tallLayout) setScaleY(0.75f);
     return true;
 }
 
@@ -256,24 +257,24 @@ void CreamTable::onSharePressed(Ref*) { takePicture(SnapshotKind::Share); }
 void CreamTable::onSavePressed(Ref*) { takePicture(SnapshotKind::Save); }
 
 void CreamTable::buildCake() {
-    const CakeLayout& cake = layoutFor(selectedCake);
+    const CakeLayout& cake = layoutFor(cakeNumber(gameState().cake));
 
-    shapeSprite = createSprite(this, format("shape_%d.png", selectedCake), cake.shape, 0, 5);
+    shapeSprite = createSprite(this, format("shape_%d.png", cakeNumber(gameState().cake)), cake.shape, 0, 5);
 
     // The cream is revealed by a bar: cake 1 from its top edge down, the others from the left edge.
-    Sprite* cream = Sprite::create(format("s_%d_c_%d.png", selectedCake, WhichCream));
+    Sprite* cream = Sprite::create(format("s_%d_c_%d.png", cakeNumber(gameState().cake), gameState().cream));
     creamReveal = ProgressTimer::create(cream);
     creamReveal->setType(ProgressTimer::Type::BAR);
     creamReveal->setMidpoint(Vec2(0, 1));
-    creamReveal->setBarChangeRate(selectedCake == 1 ? Vec2(0, 1) : Vec2(1, 0));
+    creamReveal->setBarChangeRate(cakeNumber(gameState().cake) == 1 ? Vec2(0, 1) : Vec2(1, 0));
     creamReveal->setPercentage(0);
     creamReveal->setPosition(cake.cream);
     addChild(creamReveal, 5);
 
-    patternSprite = createSprite(this, format("s_%d_p_%d.png", selectedCake, WhichPattern), cake.pattern, 0, 5);
+    patternSprite = createSprite(this, format("s_%d_p_%d.png", cakeNumber(gameState().cake), gameState().pattern), cake.pattern, 0, 5);
     if (patternSprite) patternSprite->setVisible(false);
 
-    creamTool = createSprite(this, format("thumb_cream_%d.png", WhichCream), kToolParking, 0, 100);
+    creamTool = createSprite(this, format("thumb_cream_%d.png", gameState().cream), kToolParking, 0, 100);
 }
 
 void CreamTable::buildCategoryMenu() {
@@ -284,12 +285,12 @@ void CreamTable::buildCategoryMenu() {
         item->setScale(scale);
         return item;
     };
-    const CakeLayout& cake = layoutFor(selectedCake);
+    const CakeLayout& cake = layoutFor(cakeNumber(gameState().cake));
     creamButton = button("btn_cream.png", kCreamTag, du(151.52f, 135.95f), designX(1));
-    patternButton = button(format("btn_shape_%d_pattern.png", selectedCake), kPatternTag,
+    patternButton = button(format("btn_shape_%d_pattern.png", cakeNumber(gameState().cake)), kPatternTag,
                            du(cake.patternButton.x, cake.patternButton.y), designX(1));
     decorButton = button("btn_decoratives.png", kDecorTag, du(616.07f, 157.2f), designX(1));
-    nextButton = button("btn_next.png", kNextTag, Vec2(designX(720), designY(966.931f + I5Height)), designX(1));
+    nextButton = button("btn_next.png", kNextTag, Vec2(designX(720), designY(966.931f + gameState().edgeOffset)), designX(1));
     nextButton->setVisible(false);
     nextButton->runAction(
         RepeatForever::create(Sequence::create(ScaleTo::create(0.3f, 1.1f), ScaleTo::create(0.3f, 1.0f))));
@@ -334,7 +335,7 @@ void CreamTable::buildStrip() {
     fill(creamThumbs, kCreamCount, kCreamCategory, [](int n) { return format("thumb_cream_%d.png", n); });
     currentCategory = 1;
     fill(patternThumbs, patternCount(), kPatternCategory, [](int n) {
-        return selectedCake == 1 ? format("thumb_s_1_p_%d.png", n) : format("thumb_s_%d_p_%d.png", selectedCake, n);
+        return cakeNumber(gameState().cake) == 1 ? format("thumb_s_1_p_%d.png", n) : format("thumb_s_%d_p_%d.png", cakeNumber(gameState().cake), n);
     });
     fill(decorThumbs, kDecorCount, kDecorCategory, [](int n) { return format("thumb_cake_decorative_%d.png", n); });
 }
@@ -383,13 +384,13 @@ void CreamTable::openCategory(int tag) {
 
     ui::Button** thumbs = creamThumbs;
     int count = kCreamCount;
-    int current = WhichCream;
+    int current = gameState().cream;
     float factor = kCreamFactor;
     if (tag == kPatternTag) {
         thumbs = patternThumbs;
         count = patternCount();
-        current = WhichPattern;
-        factor = layoutFor(selectedCake).patternFactor;
+        current = gameState().pattern;
+        factor = layoutFor(cakeNumber(gameState().cake)).patternFactor;
     } else if (tag == kDecorTag) {
         thumbs = decorThumbs;
         count = kDecorCount;
@@ -452,8 +453,8 @@ void CreamTable::onThumbPressed(Ref* sender) {
 
     if (!isApplying) {
         playEffect(kClick);
-        if (tag >= 500 && tag <= 531) currentItem = WhichCream = tag - 500;
-        else if (tag >= 700 && tag <= 735) currentItem = WhichPattern = tag - 700;
+        if (tag >= 500 && tag <= 531) currentItem = gameState().cream = tag - 500;
+        else if (tag >= 700 && tag <= 735) currentItem = gameState().pattern = tag - 700;
         else if (tag >= 1300 && tag <= 1335) currentItem = selectedDecorative = tag - 1300;
         isApplying = true;
         const int type = currentCategory;
@@ -473,15 +474,15 @@ void CreamTable::scrollToFirstThumbs(float) { itemScroll->scrollToLeft(1.f, true
 
 void CreamTable::applyItem(int type, int item) {
     playEffect(kApplySound);
-    const CakeLayout& cake = layoutFor(selectedCake);
+    const CakeLayout& cake = layoutFor(cakeNumber(gameState().cake));
 
     if (type == kCreamTag) {
-        WhichCream = item;
+        gameState().cream = item;
         if (creamTool) creamTool->setTexture(format("thumb_cream_%d.png", item));
         isTouchAllowed = false; // until the per-frame check sees the cream finished
         creamReveal->setPercentage(0);
         creamReveal->setVisible(true);
-        creamReveal->getSprite()->setTexture(format("s_%d_c_%d.png", selectedCake, WhichCream));
+        creamReveal->getSprite()->setTexture(format("s_%d_c_%d.png", cakeNumber(gameState().cake), gameState().cream));
         creamReveal->runAction(ProgressTo::create(kRevealSeconds, 100));
         if (creamTool) {
             creamTool->setPosition(cake.toolStart);
@@ -491,11 +492,11 @@ void CreamTable::applyItem(int type, int item) {
             creamTool->runAction(Sequence::createWithVector(moves));
         }
     } else if (type == kPatternTag) {
-        WhichPattern = item;
+        gameState().pattern = item;
         countCategory(isPatternCounted);
         if (patternSprite) {
             patternSprite->setVisible(true);
-            patternSprite->setTexture(format("s_%d_p_%d.png", selectedCake, WhichPattern));
+            patternSprite->setTexture(format("s_%d_p_%d.png", cakeNumber(gameState().cake), gameState().pattern));
         }
     } else if (type == kDecorTag) {
         countCategory(isDecorCounted);
@@ -551,8 +552,8 @@ void CreamTable::update(float) {
         }
         creamReveal->setPercentage(99);
         if (shapeSprite) {
-            shapeSprite->setPosition(layoutFor(selectedCake).cream);
-            shapeSprite->setTexture(format("s_%d_c_%d.png", selectedCake, WhichCream));
+            shapeSprite->setPosition(layoutFor(cakeNumber(gameState().cake)).cream);
+            shapeSprite->setTexture(format("s_%d_c_%d.png", cakeNumber(gameState().cake), gameState().cream));
         }
     }
 }
@@ -598,7 +599,7 @@ bool CreamTable::onTouchBegan(Touch* touch, Event*) {
 void CreamTable::onTouchMoved(Touch* touch, Event*) {
     touchPos = layerPoint(touch);
     if (!isTouchAllowed || isCovered()) return;
-    if (!isInDragRegion(selectedCake, touchPos)) return; // it stays where it was
+    if (!isInDragRegion(cakeNumber(gameState().cake), touchPos)) return; // it stays where it was
     for (int tag = kFirstDecorTag - 1; tag <= lastDecorTag; ++tag) {
         Sprite* decor = decorativeByTag(tag);
         if (decor && decor->getName() == "move") decor->setPosition(Vec2(touchPos.x, touchPos.y + kDragLift));
@@ -658,7 +659,7 @@ void CreamTable::renderDecorPicture() {
     addChild(capture, 111);
 
     // 3. The cake's outline, over the cream.
-    Sprite* mask = createSprite(this, format("white_bgDummy_%d.png", selectedCake),
+    Sprite* mask = createSprite(this, format("white_bgDummy_%d.png", cakeNumber(gameState().cake)),
                                 Vec2(creamReveal->getPositionX() - 5, creamReveal->getPositionY()), 0, 0);
     Sprite* result = nullptr;
     if (mask) {

@@ -4,6 +4,7 @@
 
 #include "bridge/NativeInterface.h"
 #include "shell/GameState.h"
+#include "workshop/Cakes.h"
 #include "toolkit/CustomActions.h"
 #include "toolkit/LayerFactory.h"
 #include "toolkit/NodeHelpers.h"
@@ -68,7 +69,7 @@ std::string Oven::flameFile(int cake) {
     return file;
 }
 
-int Oven::cake() const { return (selectedCake >= 1 && selectedCake <= 3) ? selectedCake : 0; }
+int Oven::cake() const { return (cakeNumber(gameState().cake) >= 1 && cakeNumber(gameState().cake) <= 3) ? cakeNumber(gameState().cake) : 0; }
 
 bool Oven::init() {
     // 1. Base layer and the analytics screen name.
@@ -106,14 +107,14 @@ bool Oven::init() {
     scheduleHint(kHintClosedDoor, 0.2f);
 
     // 7. The tall-screen squeeze.
-    if (tallLayout) setScaleY(0.75f);
+    if (gameState().tallLayout) setScaleY(0.75f);
     return true;
 }
 
 void Oven::buildItems() {
     background = createSprite(this, "cm_bg.png", design(384.f, 512.f), 0, 0);
 
-    nextButton = createSprite(this, "btn_next.png", design(696.f, 953.f + I5Height), 0, 120);
+    nextButton = createSprite(this, "btn_next.png", design(696.f, 953.f + gameState().edgeOffset), 0, 120);
     if (nextButton) {
         nextButton->setVisible(false);
         nextButton->runAction(RepeatForever::create(
@@ -147,7 +148,7 @@ void Oven::buildItems() {
 
     const int c = cake();
     if (c == 0) {
-        log("Oven: no cake %d to bake", selectedCake);
+        log("Oven: no cake %d to bake", cakeNumber(gameState().cake));
         return;
     }
     const CakeArt& art = kCakes[c];
@@ -260,7 +261,7 @@ void Oven::showFlame(Vec2 point) {
     playEffect("Oh Well the base is ready.mp3");
     run(nextButton, Sequence::create(DelayTime::create(1.0f), Show::create()));
     scheduleOnce(&Oven::showStars, 1.0f);
-    addParticle(tray, flameFile(selectedCake).c_str(), point, false, false, 10);
+    addParticle(tray, flameFile(cakeNumber(gameState().cake)).c_str(), point, false, false, 10);
 }
 
 void Oven::showStars(float) {

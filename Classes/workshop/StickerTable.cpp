@@ -2,6 +2,7 @@
 
 #include "bridge/NativeInterface.h"
 #include "shell/GameState.h"
+#include "workshop/Cakes.h"
 #include "toolkit/LayerFactory.h"
 #include "toolkit/NodeHelpers.h"
 #include "toolkit/Snapshot.h"
@@ -161,16 +162,16 @@ bool StickerTable::init() {
     addChild(tableSprite, kBackgroundZ);
 
     // 8. The cake, layer by layer (equal z-orders draw in the order added).
-    const CakeLayout& at = layoutFor(selectedCake);
-    creamSprite = cakeLayer(this, format("s_%d_c_%d.png", selectedCake, WhichCream), at.cream);
-    photoSprite = cakeLayer(this, format("s_3_d_%d.png", WhichPhoto), at.photo);
+    const CakeLayout& at = layoutFor(cakeNumber(gameState().cake));
+    creamSprite = cakeLayer(this, format("s_%d_c_%d.png", cakeNumber(gameState().cake), gameState().cream), at.cream);
+    photoSprite = cakeLayer(this, format("s_3_d_%d.png", gameState().photo), at.photo);
     photoSprite->setVisible(false);
-    patternSprite = cakeLayer(this, format("s_%d_p_%d.png", selectedCake, WhichPattern), at.pattern);
+    patternSprite = cakeLayer(this, format("s_%d_p_%d.png", cakeNumber(gameState().cake), gameState().pattern), at.pattern);
     if (files.isFileExist(writable + kDecorFile)) decorSnapshot = cakeLayer(this, writable + kDecorFile, at.decor);
-    tagSprite = cakeLayer(this, format("birthday_tag_%d.png", WhichSticker), at.tagBuild);
+    tagSprite = cakeLayer(this, format("birthday_tag_%d.png", gameState().sticker), at.tagBuild);
     tagSprite->setTag(lastStickerTag);
     tagSprite->setVisible(false);
-    dollSprite = cakeLayer(this, format("s_1_d_%d.png", WhichDoll), at.doll);
+    dollSprite = cakeLayer(this, format("s_1_d_%d.png", gameState().doll), at.doll);
     dollSprite->setVisible(false);
 
     // 9. and 10. The sticker menu; it slides up into view.
@@ -178,16 +179,16 @@ bool StickerTable::init() {
     const float fx = designX(1.f);
     const Vec2 parked(kParkedButton, kParkedButton);
     photoButton = menuButton("btn_photo_capture1.png", kPhotoTag, click);
-    photoButton->setPosition(selectedCake == 3 ? Vec2(designX(242.42f), designY(197.5f)) : parked);
+    photoButton->setPosition(cakeNumber(gameState().cake) == 3 ? Vec2(designX(242.42f), designY(197.5f)) : parked);
     photoButton->setScale(fx);
     dollButton = menuButton("btn_doll.png", kDollTag, click);
-    dollButton->setPosition(selectedCake == 1 ? Vec2(designX(242.42f), designY(218.f)) : parked);
+    dollButton->setPosition(cakeNumber(gameState().cake) == 1 ? Vec2(designX(242.42f), designY(218.f)) : parked);
     dollButton->setScale(fx);
     tagButton = menuButton("btn_birthday_tag.png", kStickerTag, click);
-    tagButton->setPosition(Vec2(designX(selectedCake == 2 ? 395.31f : 522.31f), designY(136.54f)));
+    tagButton->setPosition(Vec2(designX(cakeNumber(gameState().cake) == 2 ? 395.31f : 522.31f), designY(136.54f)));
     tagButton->setScale(fx);
     nextButton = menuButton("btn_next.png", kNextTag, click);
-    nextButton->setPosition(Vec2(designX(720.f), designY(966.931f + I5Height)));
+    nextButton->setPosition(Vec2(designX(720.f), designY(966.931f + gameState().edgeOffset)));
     nextButton->setScale(fx);
     nextButton->setVisible(false);
     nextButton->runAction(
@@ -267,7 +268,7 @@ bool StickerTable::init() {
     toolbar.addPreviewHiddenNode(rotateRightButton);
 
     // 16. The tall-screen squeeze.
-    if (tallLayout) setScaleY(0.75f);
+    if (gameState().tallLayout) setScaleY(0.75f);
     return true;
 }
 
@@ -300,15 +301,15 @@ void StickerTable::onPanelButton(Ref* sender) {
         stopThumbBobbing();
         hideThumbs();
         openPanel();
-        showThumbs(photoThumbs, WhichPhoto);
+        showThumbs(photoThumbs, gameState().photo);
         resetStrip();
         return;
     case kDollTag:
         stopThumbBobbing();
         hideThumbs();
         openPanel();
-        if (selectedCake != 1) return; // the panel opens empty
-        showThumbs(dollThumbs, WhichDoll);
+        if (cakeNumber(gameState().cake) != 1) return; // the panel opens empty
+        showThumbs(dollThumbs, gameState().doll);
         resetStrip();
         return;
     case kStickerTag:
@@ -319,7 +320,7 @@ void StickerTable::onPanelButton(Ref* sender) {
         rotateLeftButton->setVisible(true);
         AudioEngine::stopAllEffects();
         AudioEngine::playEffect("Select the best tag.mp3", false, 1.0f, 0.0f, 1.0f);
-        showThumbs(tagThumbs, WhichSticker);
+        showThumbs(tagThumbs, gameState().sticker);
         resetStrip();
         return;
     case kCloseTag:
@@ -404,9 +405,9 @@ void StickerTable::onThumbPressed(Ref* sender) {
     // 3. One apply at a time.
     if (!isApplying) {
         playClick();
-        if (tag >= 500 && tag <= 531) currentItem = WhichPhoto = tag - 500;
-        else if (tag >= 700 && tag <= 735) currentItem = WhichDoll = tag - 700;
-        else if (tag >= 1300 && tag <= 1335) currentItem = WhichSticker = tag - 1300;
+        if (tag >= 500 && tag <= 531) currentItem = gameState().photo = tag - 500;
+        else if (tag >= 700 && tag <= 735) currentItem = gameState().doll = tag - 700;
+        else if (tag >= 1300 && tag <= 1335) currentItem = gameState().sticker = tag - 1300;
         isApplying = true;
         const int type = currentCategory;
         const int item = currentItem;
@@ -422,21 +423,21 @@ void StickerTable::applyItem(int type, int item) {
     AudioEngine::playEffect("particle.mp3", false, 1.0f, 0.0f, 1.0f);
     switch (type) {
     case kPhotoTag:
-        WhichPhoto = item;
-        showImage(photoSprite, format("s_3_d_%d.png", WhichPhoto));
+        gameState().photo = item;
+        showImage(photoSprite, format("s_3_d_%d.png", gameState().photo));
         break;
     case kStickerTag:
         nextButton->setVisible(true);
-        WhichSticker = item;
+        gameState().sticker = item;
         // A drag or turn of the earlier tag is undone.
         tagSprite->stopAllActions();
-        tagSprite->setPosition(layoutFor(selectedCake).tagPoint);
+        tagSprite->setPosition(layoutFor(cakeNumber(gameState().cake)).tagPoint);
         tagSprite->setRotation(0.f);
-        showImage(tagSprite, format("birthday_tag_%d.png", WhichSticker));
+        showImage(tagSprite, format("birthday_tag_%d.png", gameState().sticker));
         break;
     case kDollTag:
-        WhichDoll = item;
-        showImage(dollSprite, format("s_1_d_%d.png", WhichDoll));
+        gameState().doll = item;
+        showImage(dollSprite, format("s_1_d_%d.png", gameState().doll));
         break;
     default:
         break; // only the sound

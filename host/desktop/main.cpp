@@ -14,6 +14,7 @@
 #include "engine/platform/desktop/DesktopPlatform.h"
 #include "shell/GameApp.h"
 #include "shell/GameState.h"
+#include "workshop/Cakes.h"
 #define TOVANELLE_HAS_GAME 1
 #endif
 
@@ -233,7 +234,7 @@ int runAutoplay(const Options& options, desktop::DesktopHostConfig config) {
                 const autoplay::MonkeyReport report = autoplay::runMonkey(player, cake, monkey);
                 std::printf("monkey: %d random taps and drags (seed %u) over %d of the 8 stages, %d stages played between "
                             "bursts; then cake %d finished\n",
-                            report.events, monkey.seed, report.stagesSeen, report.stagesPlayed, selectedCake);
+                            report.events, monkey.seed, report.stagesSeen, report.stagesPlayed, cakeNumber(gameState().cake));
             } else if (options.soakCakes > 0) {
                 // Memory after the last cake is held to memory after the first, and kind by kind (each
                 // cake's own pictures stay loaded until the next cake). Under AddressSanitizer freed memory

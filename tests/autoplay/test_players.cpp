@@ -7,6 +7,7 @@
 
 #include "front/MainScreen.h"
 #include "shell/GameState.h"
+#include "workshop/Cakes.h"
 #include "workshop/BatterKitchen.h"
 #include "workshop/CakeReady.h"
 
@@ -38,15 +39,15 @@ TEST_P(Players, PlayEachCakeFromTheMainMenuToTheSavedCakeAndHome) {
                                                  "sticker-table", "sticker-table-dressed", "cake-ready",
                                                  "cake-ready-saved", "main-menu-home"}));
     EXPECT_NE(game.layer<MainScreen>(), nullptr);
-    EXPECT_EQ(selectedCake, cake);
-    EXPECT_GE(WhichCream, 1);
-    EXPECT_GE(WhichPattern, 1);
-    EXPECT_GE(WhichSticker, 1);
+    EXPECT_EQ(cakeNumber(gameState().cake), cake);
+    EXPECT_GE(gameState().cream, 1);
+    EXPECT_GE(gameState().pattern, 1);
+    EXPECT_GE(gameState().sticker, 1);
     if (cake == 1) {
-        EXPECT_GE(WhichDoll, 1);
+        EXPECT_GE(gameState().doll, 1);
     }
     if (cake == 3) {
-        EXPECT_GE(WhichPhoto, 1);
+        EXPECT_GE(gameState().photo, 1);
     }
     EXPECT_EQ(game.host().count("saveImageToLibrary"), 1u);
     EXPECT_EQ(game.host().count("OpenURL"), 0u);
@@ -61,7 +62,7 @@ INSTANTIATE_TEST_SUITE_P(EachCake, Players, ::testing::Values(1, 2, 3));
 
 TEST(PlayersPickUp, AKitchenHalfDoneByAnotherFinger) {
     game_test::GameHarness game;
-    selectedCake = 2;
+    gameState().cake = cakeKind(2);
     Director::getInstance().replaceScene(BatterKitchen::createScene());
     game.h().step();
     auto* k = game.layer<BatterKitchen>();

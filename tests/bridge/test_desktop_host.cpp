@@ -129,17 +129,17 @@ TEST_F(DesktopHostTest, UnpacksOnAWorkerThreadAndReportsThroughTheCallback) {
 
     NativeInterface::unzipResources(kPassword.c_str());
     host->waitForUnpack();
-    EXPECT_EQ(zipFlag.load(), 1);
+    EXPECT_EQ(gameState().resourcesUnpacked.load(), 1);
     EXPECT_EQ(host->lastUnpackResult().status, desktop::UnpackResult::Status::Unpacked);
     h.step(); // forgets the lookups made before the files existed
     EXPECT_EQ(FileUtils::getInstance().fullPathForFilename("btn.png"), cache + "/Resources/btn.png");
     EXPECT_EQ(FileUtils::getInstance().fullPathForFilename("sub/a.mp3"), cache + "/Resources/sub/a.mp3");
 
     // The next start: reported at once.
-    zipFlag = 0;
+    gameState().resourcesUnpacked = 0;
     NativeInterface::unzipResources(kPassword.c_str());
     host->waitForUnpack();
-    EXPECT_EQ(zipFlag.load(), 1);
+    EXPECT_EQ(gameState().resourcesUnpacked.load(), 1);
     EXPECT_EQ(host->lastUnpackResult().status, desktop::UnpackResult::Status::AlreadyUnpacked);
     for (const std::string& line : logLines()) EXPECT_EQ(line.find(kPassword), std::string::npos) << line;
 }
@@ -153,7 +153,7 @@ TEST_F(DesktopHostTest, FailedUnpackLeavesTheFlagAlone) {
     NativeInterface::unzipResources("wrong");
     host->waitForUnpack();
     h.step();
-    EXPECT_EQ(zipFlag.load(), 0);
+    EXPECT_EQ(gameState().resourcesUnpacked.load(), 0);
     EXPECT_FALSE(fs::exists(root + "evil.png"));
     EXPECT_TRUE(logged("Resources: refused entry \"../evil.png\": a \"..\" part in its path"));
 }

@@ -52,7 +52,7 @@ protected:
         while (game.sinceLaunch() < 1.5 + 1e-6) game.h().step();
         host->waitForUnpack();
         EXPECT_EQ(host->lastUnpackResult().status, expected) << host->lastUnpackResult().message;
-        EXPECT_EQ(zipFlag.load(), 1);
+        EXPECT_EQ(gameState().resourcesUnpacked.load(), 1);
         for (int i = 0; i < 30 && !game.layer<MainScreen>(); ++i) game.h().step();
         EXPECT_NE(game.layer<MainScreen>(), nullptr);
         EXPECT_EQ(FileUtils::getInstance().fullPathForFilename("only_in_archive.png"),

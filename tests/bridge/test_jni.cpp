@@ -203,20 +203,20 @@ TEST_F(JniBridge, MissingActivityClassIsSkipped) {
 
 TEST_F(JniBridge, UnzipCallbackSetsTheFlagOnlyOnSuccess) {
     const char* sig = "(Z)V";
-    zipFlag = 0;
+    gameState().resourcesUnpacked = 0;
     callNative(kActivity, "nativeUnzipCallBack", sig, boolean(false));
-    EXPECT_EQ(zipFlag.load(), 0);
+    EXPECT_EQ(gameState().resourcesUnpacked.load(), 0);
     callNative(kActivity, "nativeUnzipCallBack", sig, boolean(true));
-    EXPECT_EQ(zipFlag.load(), 1);
+    EXPECT_EQ(gameState().resourcesUnpacked.load(), 1);
     callNative(kActivity, "nativeUnzipCallBack", sig, boolean(true)); // already 1: stays 1
-    EXPECT_EQ(zipFlag.load(), 1);
+    EXPECT_EQ(gameState().resourcesUnpacked.load(), 1);
     callNative(kActivity, "nativeUnzipCallBack", sig, boolean(false)); // false changes nothing
-    EXPECT_EQ(zipFlag.load(), 1);
-    zipFlag = 0; // the splash took the report
+    EXPECT_EQ(gameState().resourcesUnpacked.load(), 1);
+    gameState().resourcesUnpacked = 0; // the splash took the report
     callNative(kActivity, "unzipFinishedOnHostThread", sig, boolean(false));
-    EXPECT_EQ(zipFlag.load(), 0);
+    EXPECT_EQ(gameState().resourcesUnpacked.load(), 0);
     callNative(kActivity, "unzipFinishedOnHostThread", sig, boolean(true));
-    EXPECT_EQ(zipFlag.load(), 1);
+    EXPECT_EQ(gameState().resourcesUnpacked.load(), 1);
 }
 
 TEST_F(JniBridge, FailedDownloadShowsTheMessageBoxOnTheMainThread) {
@@ -239,7 +239,7 @@ TEST_F(JniBridge, ScaleRatioFromAHostThreadScalesTheSceneOnTheMainThread) {
     ProbeScene* scene = ProbeScene::create();
     h.runScene(scene);
     callNative(kActivity, "scaleRatioOnHostThread", "(F)V", real(0.8f));
-    EXPECT_FLOAT_EQ(scaleRatio.load(), 0.8f);
+    EXPECT_FLOAT_EQ(gameState().scaleRatio.load(), 0.8f);
     EXPECT_TRUE(logged("0.800000 View Scale"));
     // Nothing of the scene was touched on the host thread.
     EXPECT_FALSE(scene->touchedOffMainThread);
@@ -274,7 +274,7 @@ TEST_F(JniBridge, ScaleReportsDuringFramesAreAllHandedOver) {
     callStatic(kActivity, "joinScaleReports", "()V");
     h.advance(0.6);
     EXPECT_FALSE(scene->touchedOffMainThread);
-    EXPECT_FLOAT_EQ(scaleRatio.load(), 0.75f);
+    EXPECT_FLOAT_EQ(gameState().scaleRatio.load(), 0.75f);
     EXPECT_FLOAT_EQ(scene->getScaleY(), 0.75f);
     EXPECT_FLOAT_EQ(Settings::getInstance().getFloatForKey("ScaleRatio", -1.f), 0.75f);
 }
@@ -303,7 +303,7 @@ TEST_F(JniBridge, ScaleRatioBeforeAnySceneOnlyStoresIt) {
     callNative("com/jni/NativeJNI/NativeJNI", "getScaleRatio", "(F)V", real(0.9f));
     callNative(kActivity, "scaleRatioOnHostThread", "(F)V", real(0.7f));
     h.step();
-    EXPECT_FLOAT_EQ(scaleRatio.load(), 0.7f);
+    EXPECT_FLOAT_EQ(gameState().scaleRatio.load(), 0.7f);
     EXPECT_FLOAT_EQ(Settings::getInstance().getFloatForKey("ScaleRatio", -1.f), -1.f);
     EXPECT_TRUE(logged("0.900000 View Scale"));
 }

@@ -5,6 +5,7 @@
 #include "GameHarness.h"
 
 #include "shell/GameState.h"
+#include "workshop/Cakes.h"
 #include "workshop/CreamTable.h"
 
 #include <gtest/gtest.h>
@@ -33,7 +34,7 @@ struct DecorTable : ::testing::Test {
         o.gl = gl;
         game = std::make_unique<game_test::GameHarness>(o);
         seedRandom(1234);
-        selectedCake = cake;
+        gameState().cake = cakeKind(cake);
         Director::getInstance().replaceScene(CreamTable::createScene());
         h().step();
         deco = game->layer<CreamTable>();

@@ -9,6 +9,7 @@
 #include "engine/Engine.h"
 #include "shell/GameApp.h"
 #include "shell/GameState.h"
+#include "workshop/Cakes.h"
 #include "workshop/CreamTable.h"
 
 #include <cstdio>
@@ -40,7 +41,7 @@ int main(int argc, char** argv) {
     GameApp* app = gameAppMain();
     // Once the game has launched, the chosen cake goes straight onto the decorating table.
     engine::Director::getInstance().getScheduler().performFunctionInMainThread([cake] {
-        selectedCake = cake;
+        gameState().cake = cakeKind(cake);
         engine::Director::getInstance().replaceScene(CreamTable::createScene());
     });
     const int rc = engine::runMainLoop(*app);

@@ -174,7 +174,7 @@ TEST_F(DecorTable, SecondThumbnailTapWithinHalfASecondAppliesNothing) {
     tapThumb(deco->patternThumbs[1]); // bobs, applies nothing, does not push the unlock back
     EXPECT_TRUE(bobs(deco->patternThumbs[1]));
     EXPECT_FALSE(bobs(deco->patternThumbs[0]));
-    EXPECT_EQ(WhichPattern, 1);
+    EXPECT_EQ(gameState().pattern, 1);
     EXPECT_EQ(deco->patternSprite->getFileName(), "s_2_p_1.png");
     EXPECT_TRUE(deco->patternSprite->isVisible());
     EXPECT_EQ(deco->usedCategoryCount, 1);
@@ -183,7 +183,7 @@ TEST_F(DecorTable, SecondThumbnailTapWithinHalfASecondAppliesNothing) {
     EXPECT_FALSE(deco->isApplying);
     tapThumb(deco->patternThumbs[2]);
     h().advance(0.25);
-    EXPECT_EQ(WhichPattern, 3);
+    EXPECT_EQ(gameState().pattern, 3);
     EXPECT_EQ(deco->patternSprite->getFileName(), "s_2_p_3.png");
     EXPECT_EQ(deco->usedCategoryCount, 1); // the pattern category counts once
     EXPECT_EQ(game->audio().effectsPlayed("particle.mp3").size(), 2u);
@@ -232,7 +232,7 @@ TEST_F(DecorTable, CreamRevealClosesInputForFiveSeconds) {
         tapThumb(deco->creamThumbs[3]);
         h().advance(0.2);
         ASSERT_FALSE(deco->isTouchAllowed);
-        EXPECT_EQ(WhichCream, 4);
+        EXPECT_EQ(gameState().cream, 4);
         EXPECT_EQ(deco->creamTool->getFileName(), "thumb_cream_4.png");
         EXPECT_EQ(deco->creamReveal->getSprite()->getFileName(), "s_" + std::to_string(r.cake) + "_c_4.png");
         EXPECT_LT(deco->creamTool->getPosition().distance(r.toolStart), 40.f);
@@ -244,7 +244,7 @@ TEST_F(DecorTable, CreamRevealClosesInputForFiveSeconds) {
         press(deco->closeButton);
         h().tap(deco->toolbar.toolbarMenu, deco->toolbar.settingsButton->getPosition());
         EXPECT_EQ(clicks(), before);
-        EXPECT_EQ(WhichCream, 4);
+        EXPECT_EQ(gameState().cream, 4);
         EXPECT_EQ(deco->currentCategory, 5);
         EXPECT_FALSE(h().logged("menuSettingsCallback"));
 
@@ -527,7 +527,7 @@ TEST(DecorWithoutArt, EveryStepRunsAndNextLeadsOn) {
     game_test::GameOptions o;
     o.resources = empty.path();
     game_test::GameHarness game(o);
-    selectedCake = 2;
+    gameState().cake = cakeKind(2);
     Director::getInstance().replaceScene(CreamTable::createScene());
     game.h().step();
     CreamTable* deco = game.layer<CreamTable>();

@@ -236,8 +236,8 @@ TEST_F(MainMenu, FoldedMenuButtonsIgnorePresses) {
     menu->settingsButton()->runAction(DelayTime::create(2.f));
     press(menu->settingsButton());
     EXPECT_EQ(clicks(), 0u);
-    EXPECT_TRUE(IsBgMusic);
-    EXPECT_TRUE(isEffectOn);
+    EXPECT_TRUE(gameState().musicOn);
+    EXPECT_TRUE(gameState().effectsOn);
     EXPECT_EQ(game->host().count("reviewShow"), 0u);
     EXPECT_EQ(menu->settingsButton()->getTag(), MainScreen::kFolded);
 }
@@ -250,13 +250,13 @@ TEST_F(MainMenu, BusyButtonLetsTheTouchFallThrough) {
     menu->settingsButton()->runAction(DelayTime::create(2.f));
     press(menu->settingsButton());
     EXPECT_EQ(menu->settingsButton()->getTag(), MainScreen::kUnfolded);
-    EXPECT_FALSE(IsBgMusic);
+    EXPECT_FALSE(gameState().musicOn);
     EXPECT_EQ(clicks(), 2u);
     h().advance(2.0);
     // Idle again, the settings button comes first.
     press(menu->settingsButton());
     EXPECT_EQ(menu->settingsButton()->getTag(), MainScreen::kFolded);
-    EXPECT_FALSE(IsBgMusic);
+    EXPECT_FALSE(gameState().musicOn);
 }
 
 TEST_F(MainMenu, RateShowsTheReviewPrompt) {
@@ -271,13 +271,13 @@ TEST_F(MainMenu, RateShowsTheReviewPrompt) {
 TEST_F(MainMenu, MusicSwitch) {
     unfold();
     press(menu->musicButton());
-    EXPECT_FALSE(IsBgMusic);
+    EXPECT_FALSE(gameState().musicOn);
     EXPECT_EQ(menu->musicButton()->getFileName(), "btn_music_off.png");
     EXPECT_EQ(game->audio().musicVolume(), 0.f);
     EXPECT_EQ(clicks(), 2u);
     h().advance(0.6);
     press(menu->musicButton());
-    EXPECT_TRUE(IsBgMusic);
+    EXPECT_TRUE(gameState().musicOn);
     EXPECT_EQ(menu->musicButton()->getFileName(), "btn_music_on.png");
     EXPECT_EQ(game->audio().musicVolume(), 1.f);
 }
@@ -286,13 +286,13 @@ TEST_F(MainMenu, MusicSwitch) {
 TEST_F(MainMenu, SoundSwitchClickVolumes) {
     unfold();
     press(menu->soundButton());
-    EXPECT_FALSE(isEffectOn);
+    EXPECT_FALSE(gameState().effectsOn);
     EXPECT_EQ(menu->soundButton()->getFileName(), "btn_sound_off.png");
     EXPECT_EQ(game->audio().effectsVolume(), 0.f);
     EXPECT_EQ(game->audio().effectsPlayed("btn.mp3").back().volume, 1.f);
     h().advance(0.6);
     press(menu->soundButton());
-    EXPECT_TRUE(isEffectOn);
+    EXPECT_TRUE(gameState().effectsOn);
     EXPECT_EQ(menu->soundButton()->getFileName(), "btn_sound_on.png");
     EXPECT_EQ(game->audio().effectsPlayed("btn.mp3").back().volume, 0.f);
     EXPECT_EQ(game->audio().effectsVolume(), 1.f);
@@ -315,8 +315,8 @@ TEST_F(MainMenu, SwitchesHoldOnTheNextVisit) {
     EXPECT_EQ(game->audio().effectsVolume(), 0.f);
     EXPECT_EQ(menu->musicButton()->getFileName(), "btn_music_off.png");
     EXPECT_EQ(menu->soundButton()->getFileName(), "btn_sound_off.png");
-    EXPECT_FALSE(IsBgMusic);
-    EXPECT_FALSE(isEffectOn);
+    EXPECT_FALSE(gameState().musicOn);
+    EXPECT_FALSE(gameState().effectsOn);
 }
 
 // Play: input off at once, textures dropped before the next scene is built, the host's more button

@@ -85,9 +85,9 @@ TEST_F(Splash, MovesOnToTheMainMenuAFifthOfASecondAfterTheReport) {
     stepToRequest();
     h().step(30);
     HostCallbacks::unzipFinished(true);
-    EXPECT_EQ(zipFlag, 1);
+    EXPECT_EQ(gameState().resourcesUnpacked, 1);
     h().step();
-    EXPECT_EQ(zipFlag, 0);
+    EXPECT_EQ(gameState().resourcesUnpacked, 0);
     const double seen = h().now();
     while (!Director::getInstance().isSceneReplacementPending() && h().now() < seen + 1.0) {
         EXPECT_NE(game->layer<::Splash>(), nullptr);
@@ -106,7 +106,7 @@ TEST_F(Splash, WaitsWithoutTheReport) {
     HostCallbacks::unzipFinished(false);
     h().advance(10.0);
     EXPECT_NE(game->layer<::Splash>(), nullptr);
-    EXPECT_EQ(zipFlag, 0);
+    EXPECT_EQ(gameState().resourcesUnpacked, 0);
 }
 
 // A report before the request moves the splash on, and the request is then never made: the splash

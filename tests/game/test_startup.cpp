@@ -52,8 +52,8 @@ TEST(Startup, DisplayAdaptsToTheWindowShape) {
         EXPECT_EQ(view->getResolutionPolicy(), ResolutionPolicy::EXACT_FIT);
         EXPECT_EQ(Director::getInstance().getWinSize().width, r.designW);
         EXPECT_EQ(Director::getInstance().getWinSize().height, r.designH);
-        EXPECT_EQ(I5Height, r.i5);
-        EXPECT_TRUE(tallLayout);
+        EXPECT_EQ(gameState().edgeOffset, r.i5);
+        EXPECT_TRUE(gameState().tallLayout);
         EXPECT_TRUE(g.h().logged(r.log));
         EXPECT_FLOAT_EQ(designX(1), 1.f);
         EXPECT_FLOAT_EQ(designY(1), 1.f);

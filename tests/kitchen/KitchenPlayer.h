@@ -8,6 +8,7 @@
 #include "GameHarness.h"
 
 #include "shell/GameState.h"
+#include "workshop/Cakes.h"
 #include "workshop/BatterKitchen.h"
 
 #include <gtest/gtest.h>
@@ -37,9 +38,9 @@ struct KitchenPlayer {
         game_test::GameOptions options;
         options.resources = resources;
         game = std::make_unique<game_test::GameHarness>(options);
-        selectedCake = cake;
-        isEffectOn = effects;
-        IsBgMusic = music;
+        gameState().cake = cakeKind(cake);
+        gameState().effectsOn = effects;
+        gameState().musicOn = music;
         Director::getInstance().replaceScene(BatterKitchen::createScene());
         h().step();
         k = game->layer<BatterKitchen>();

@@ -10,6 +10,7 @@
 #include "engine/platform/Platform.h"
 #include "shell/GameApp.h"
 #include "shell/GameState.h"
+#include "workshop/Cakes.h"
 #include "workshop/BatterKitchen.h"
 #include "workshop/Oven.h"
 
@@ -39,7 +40,7 @@ public:
 
     bool applicationDidFinishLaunching() override {
         if (!GameApp::applicationDidFinishLaunching()) return false;
-        selectedCake = _options.cake;
+        gameState().cake = cakeKind(_options.cake);
         Director::getInstance().replaceScene(BatterKitchen::createScene());
         Director::getInstance().getScheduler().scheduleUpdate(this, [this](float) { watch(); }, false);
         std::printf("kitchen open, cake %d\n", _options.cake);

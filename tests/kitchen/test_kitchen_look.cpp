@@ -18,7 +18,7 @@ struct KitchenLook : ::testing::Test, KitchenPlayer {
         game_test::GameOptions options;
         options.gl = true;
         game = std::make_unique<game_test::GameHarness>(options);
-        selectedCake = 1;
+        gameState().cake = cakeKind(1);
         Director::getInstance().replaceScene(BatterKitchen::createScene());
         h().step();
         k = game->layer<BatterKitchen>();

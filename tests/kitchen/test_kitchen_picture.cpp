@@ -3,6 +3,7 @@
 #include "GameHarness.h"
 
 #include "shell/GameState.h"
+#include "workshop/Cakes.h"
 #include "toolkit/Snapshot.h"
 #include "workshop/BatterKitchen.h"
 
@@ -46,9 +47,9 @@ struct KitchenPicture : ::testing::Test {
         auto port = std::make_unique<game_test::RecordingHostPort>();
         host = port.get();
         NativeInterface::setHostPort(std::move(port));
-        tallLayout = true; // as start-up leaves them
-        I5Height = 168.f;
-        selectedCake = 1;
+        gameState().tallLayout = true; // as start-up leaves them
+        gameState().edgeOffset = 168.f;
+        gameState().cake = cakeKind(1);
         h->runScene(BatterKitchen::createScene());
         k = dynamic_cast<BatterKitchen*>(h->runningScene()->getChildren().front());
     }

@@ -6,6 +6,7 @@
 
 #include "engine/nodes/ParticleSystem.h"
 #include "shell/GameState.h"
+#include "workshop/Cakes.h"
 #include "workshop/Oven.h"
 
 #include <gtest/gtest.h>
@@ -48,7 +49,7 @@ struct OvenTest : ::testing::Test {
     void start(int cake, const game_test::GameOptions& options = {}) {
         game.reset();
         game = std::make_unique<game_test::GameHarness>(options);
-        selectedCake = cake;
+        gameState().cake = cakeKind(cake);
         audio().clear();
         h().clearLog();
         Director& director = Director::getInstance();

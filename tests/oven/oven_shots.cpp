@@ -4,6 +4,7 @@
 #include "GameHarness.h"
 
 #include "shell/GameState.h"
+#include "workshop/Cakes.h"
 #include "workshop/Oven.h"
 
 #include <cstdio>
@@ -29,7 +30,7 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "no GL context\n");
         return 1;
     }
-    selectedCake = cake;
+    gameState().cake = cakeKind(cake);
     Director::getInstance().replaceScene(Oven::createScene());
     h.step();
     auto* oven = game.layer<Oven>();

@@ -134,7 +134,7 @@ TEST_F(OvenTest, BuildsTheOvenForEachCake) {
 
 TEST_F(OvenTest, TheSpokenPromptIsSilentWithEffectsOff) {
     game = std::make_unique<game_test::GameHarness>();
-    isEffectOn = false;
+    gameState().effectsOn = false;
     AudioEngine::setEffectsVolume(0.f);
     audio().clear();
     Director::getInstance().replaceScene(Oven::createScene());

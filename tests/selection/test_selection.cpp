@@ -1,11 +1,12 @@
 // The cake selection, played through real taps on the shipped art with the tall-screen layout in force
-// (layer squeezed to 0.75, I5Height 168): the strip and its arrows, the busy rules of a scroll, choosing
+// (layer squeezed to 0.75, gameState().edgeOffset 168): the strip and its arrows, the busy rules of a scroll, choosing
 // a cake by the cake or its name button (voice-over length, fade to the batter kitchen), more games,
 // home, preview, and the picture its save button writes.
 #include "GameHarness.h"
 
 #include "front/MainScreen.h"
 #include "shell/GameState.h"
+#include "workshop/Cakes.h"
 #include "toolkit/SavePopup.h"
 #include "toolkit/Snapshot.h"
 #include "workshop/BatterKitchen.h"
@@ -49,9 +50,9 @@ struct Selection : ::testing::Test {
         auto port = std::make_unique<RecordingHostPort>();
         host = port.get();
         NativeInterface::setHostPort(std::move(port));
-        tallLayout = true;
-        I5Height = 168.f;
-        selectedCake = 3; // from an earlier round
+        gameState().tallLayout = true;
+        gameState().edgeOffset = 168.f;
+        gameState().cake = cakeKind(3); // from an earlier round
         h().runScene(CakeSelection::createScene());
         sel = layer<CakeSelection>();
         ASSERT_NE(sel, nullptr);
@@ -78,7 +79,7 @@ struct Selection : ::testing::Test {
 
 TEST_F(Selection, BuildsOnPageOne) {
     EXPECT_EQ(sel->pageCount(), 1);
-    EXPECT_EQ(selectedCake, 3) << "nothing is chosen until a cake is tapped";
+    EXPECT_EQ(cakeNumber(gameState().cake), 3) << "nothing is chosen until a cake is tapped";
     ASSERT_FALSE(host->callsTo("analyticsSetScreen").empty());
     EXPECT_EQ(host->callsTo("analyticsSetScreen").front().arg.rfind("Tovanelle : CakeSelection", 0), 0u);
     EXPECT_EQ(h().audio().currentMusic(), "Level Screen.mp3");
@@ -163,12 +164,12 @@ TEST_F(Selection, NewCakeBouncesAndIsBusyUntilItEnds) {
     EXPECT_NEAR(sel->cakes[1]->getScaleX(), 1.1f, 0.02f);
     while (h().now() < scrolled + 1.2) h().step();
     tapOn(sel->cakes[1]);
-    EXPECT_EQ(selectedCake, 3);
+    EXPECT_EQ(cakeNumber(gameState().cake), 3);
     while (h().now() < scrolled + 1.4) h().step();
     EXPECT_FLOAT_EQ(sel->cakes[1]->getScaleX(), 1.f);
     EXPECT_FLOAT_EQ(sel->cakes[1]->getScaleY(), 1.f);
     tapOn(sel->cakes[1]);
-    EXPECT_EQ(selectedCake, 2);
+    EXPECT_EQ(cakeNumber(gameState().cake), 2);
 }
 
 // Choosing, by each cake and by each name button: the choice written, the click, the pulse on what was
@@ -186,7 +187,7 @@ TEST_F(Selection, ChoosingSpeaksTheNameThenFadesToTheKitchen) {
             h().touchDown(sel, tapped->getPosition());
             h().step();
             const double tap = h().now();
-            EXPECT_EQ(selectedCake, i + 1);
+            EXPECT_EQ(cakeNumber(gameState().cake), i + 1);
             EXPECT_FALSE(Director::getInstance().getEventDispatcher().isEnabled());
             EXPECT_GT(tapped->getNumberOfRunningActions(), 0u) << "no pulse on what was tapped";
             const std::vector<AudioEvent>& events = h().audio().events();
@@ -221,7 +222,7 @@ TEST_F(Selection, ChocolateNameButtonOnPageTwo) {
     h().audio().clear();
     const double tap = h().now() + Harness::kFrame;
     tapOn(sel->nameButtons[1]);
-    EXPECT_EQ(selectedCake, 2);
+    EXPECT_EQ(cakeNumber(gameState().cake), 2);
     const auto voices = h().audio().effectsPlayed("ChocoBrownie Birthday Cake.mp3");
     ASSERT_EQ(voices.size(), 1u);
     h().advance(3.0);
@@ -253,7 +254,7 @@ TEST_F(Selection, MoreGamesOpensTheStoreLink) {
     tapOn(sel->moreButton);
     EXPECT_EQ(host->count("OpenURL"), 2u);
     EXPECT_EQ(sel->pageCount(), 1);
-    EXPECT_EQ(selectedCake, 3);
+    EXPECT_EQ(cakeNumber(gameState().cake), 3);
 }
 
 // Preview hides the toolbar and both arrows, and shows them again on the second press.
@@ -325,14 +326,14 @@ TEST_F(Selection, SaveWritesThePictureWithoutArrows) {
     // Under the notice the cake does not answer; closing it gives the scene back.
     h().step(2);
     tapOn(sel->cakes[1]);
-    EXPECT_EQ(selectedCake, 3);
+    EXPECT_EQ(cakeNumber(gameState().cake), 3);
     auto* popup = dynamic_cast<SavePopup*>(sel->getChildByTag(kCoveringLayerTag));
     ASSERT_NE(popup, nullptr);
     h().tap(popup, popup->closeButton->getPosition());
     h().advance(0.2);
     EXPECT_EQ(sel->getChildByTag(kCoveringLayerTag), nullptr);
     tapOn(sel->cakes[1]);
-    EXPECT_EQ(selectedCake, 2);
+    EXPECT_EQ(cakeNumber(gameState().cake), 2);
 }
 
 // Without its art the scene still builds, plays its music and takes taps everywhere without harm.
@@ -344,7 +345,7 @@ TEST_F(Selection, BuildsWithoutArt) {
     EXPECT_EQ(h().audio().currentMusic(), "Level Screen.mp3");
     for (Vec2 p : {Vec2(386, 683.5f), Vec2(700, 585.5f), Vec2(68, 585.5f), Vec2(386.5f, 145), Vec2(713.5f, 1137)})
         tapAt(p);
-    EXPECT_EQ(selectedCake, 3);
+    EXPECT_EQ(cakeNumber(gameState().cake), 3);
     EXPECT_EQ(sel->pageCount(), 1);
 }
 

@@ -123,8 +123,8 @@ struct SnapshotTest : ::testing::Test {
         auto port = std::make_unique<FileCheckingHost>();
         host = port.get();
         NativeInterface::setHostPort(std::move(port));
-        tallLayout = true;
-        I5Height = i5Height;
+        gameState().tallLayout = true;
+        gameState().edgeOffset = i5Height;
 
         Scene* scene = Scene::create();
         layer = ShotLayer::create();

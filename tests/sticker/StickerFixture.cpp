@@ -1,6 +1,7 @@
 #include "StickerFixture.h"
 
 #include "shell/GameState.h"
+#include "workshop/Cakes.h"
 
 using namespace engine;
 
@@ -18,7 +19,7 @@ void StickerTable::start(int cake, bool gl, bool withDecor, const std::function<
     game_test::GameOptions o;
     o.gl = gl;
     game = std::make_unique<game_test::GameHarness>(o);
-    selectedCake = cake;
+    gameState().cake = cakeKind(cake);
     if (state) state();
     if (withDecor) {
         ASSERT_TRUE(writeDecorFixture(h().writableDir() + "my_cakemacker.png",

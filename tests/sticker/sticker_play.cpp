@@ -10,6 +10,7 @@
 #include "engine/platform/Platform.h"
 #include "shell/GameApp.h"
 #include "shell/GameState.h"
+#include "workshop/Cakes.h"
 #include "workshop/StickerTable.h"
 
 #include <cstdio>
@@ -47,7 +48,7 @@ int main(int argc, char** argv) {
     GameApp* app = gameAppMain();
     // First frame: the sticker table in place of the splash.
     engine::Director::getInstance().getScheduler().performFunctionInMainThread([cake, writable] {
-        selectedCake = cake;
+        gameState().cake = cakeKind(cake);
         sticker_test::writeDecorFixture(writable + "/my_cakemacker.png", ::StickerTable::layoutFor(cake).decor,
                                         cake);
         engine::Director::getInstance().replaceScene(::StickerTable::createScene());

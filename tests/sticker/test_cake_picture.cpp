@@ -35,8 +35,8 @@ TEST_F(StickerTable, TheDressedCakePictureShowsTheCakeInsideItsOutlineOnly) {
     for (const Dressing& d : dressings) {
         SCOPED_TRACE(d.cake);
         start(d.cake, true, true, [] {
-            WhichCream = 2;
-            WhichPattern = 2;
+            gameState().cream = 2;
+            gameState().pattern = 2;
         });
         HARNESS_REQUIRE_GL(h());
         if (d.cake == 1) {

@@ -7,6 +7,7 @@
 #include "GameHarness.h"
 #include "front/MainScreen.h"
 #include "shell/GameState.h"
+#include "workshop/Cakes.h"
 #include "toolkit/SavePopup.h"
 
 using namespace engine;
@@ -217,7 +218,7 @@ TEST_F(CakeReadyTest, DamagedPicturesGiveEmptyNodesAndTheGameGoesOn) {
     // A truncated decoratives picture: the cake is shown without decoratives.
     game_test::GameOptions o;
     game = std::make_unique<game_test::GameHarness>(o);
-    selectedCake = 1;
+    gameState().cake = cakeKind(1);
     const std::string decor = h().writableDir() + "my_cakemacker.png";
     const char junk[] = "\x89PNG\r\n\x1a\n truncated";
     ASSERT_TRUE(FileUtils::writeFileAtomically(decor, junk, sizeof junk));

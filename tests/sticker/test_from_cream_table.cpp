@@ -4,6 +4,7 @@
 #include "StickerFixture.h"
 
 #include "shell/GameState.h"
+#include "workshop/Cakes.h"
 #include "workshop/CreamTable.h"
 
 using namespace engine;
@@ -11,7 +12,7 @@ using namespace engine;
 TEST(StickerFromCreamTable, TheDecoratedCakeArrivesAtTheStickerTable) {
     game_test::GameHarness game;
     harness::Harness& h = game.h();
-    selectedCake = 3;
+    gameState().cake = cakeKind(3);
     Director::getInstance().replaceScene(CreamTable::createScene());
     h.step();
     auto* deco = game.layer<CreamTable>();

@@ -4,6 +4,7 @@
 #include "StickerFixture.h"
 
 #include "shell/GameState.h"
+#include "workshop/Cakes.h"
 
 #include <cmath>
 
@@ -41,8 +42,8 @@ TEST_F(StickerTable, BuildsTheCakeAndItsMenuForEachCake) {
     for (const Row& r : rows) {
         SCOPED_TRACE(r.cake);
         start(r.cake, false, true, [] {
-            WhichCream = 4;
-            WhichPattern = 3;
+            gameState().cream = 4;
+            gameState().pattern = 3;
         });
         ::StickerTable* t = table;
         EXPECT_EQ(t->creamSprite->getFileName(), "s_" + std::to_string(r.cake) + "_c_4.png");
@@ -97,7 +98,7 @@ TEST_F(StickerTable, RemovesALeftoverTreePictureAndGoesOnWithoutTheDecoratives) 
     game = std::make_unique<game_test::GameHarness>(o);
     const std::string tree = h().writableDir() + "my_tree.png";
     ASSERT_TRUE(game_test::writeFixturePng(tree, 4, 4));
-    selectedCake = 2;
+    gameState().cake = cakeKind(2);
     h().runScene(::StickerTable::createScene());
     table = game->layer<::StickerTable>();
     ASSERT_NE(table, nullptr);
@@ -196,7 +197,7 @@ TEST_F(StickerTable, ChoosingATagShowsItAndTheNextButton) {
     start(2);
     open(table->tagButton);
     tapThumb(table->tagThumbs[1]);
-    EXPECT_EQ(WhichSticker, 2) << "the tap writes the choice at once";
+    EXPECT_EQ(gameState().sticker, 2) << "the tap writes the choice at once";
     EXPECT_FALSE(table->tagSprite->isVisible()) << "applied 0.2 s later";
     h().advance(0.2);
     EXPECT_TRUE(table->tagSprite->isVisible());
@@ -210,7 +211,7 @@ TEST_F(StickerTable, ChoosingATagShowsItAndTheNextButton) {
     EXPECT_EQ(table->tagThumbs[2]->getNumberOfRunningActions(), 1u);
     EXPECT_EQ(table->tagThumbs[1]->getNumberOfRunningActions(), 0u);
     h().advance(0.6);
-    EXPECT_EQ(WhichSticker, 2);
+    EXPECT_EQ(gameState().sticker, 2);
     EXPECT_EQ(table->tagSprite->getFileName(), "birthday_tag_2.png");
     EXPECT_EQ(effects("particle.mp3"), 1u);
     // Afterwards taps apply again.
@@ -363,7 +364,7 @@ TEST_F(StickerTable, DollAndPhotoStayWhereTheyAreShown) {
         Sprite* item = doll ? table->dollSprite : table->photoSprite;
         EXPECT_TRUE(item->isVisible());
         EXPECT_EQ(item->getFileName(), doll ? "s_1_d_2.png" : "s_3_d_2.png");
-        EXPECT_EQ(doll ? WhichDoll : WhichPhoto, 2);
+        EXPECT_EQ(doll ? gameState().doll : gameState().photo, 2);
         close();
         const Vec2 at = item->getPosition();
         ASSERT_TRUE(item->getBoundingBox().containsPoint(r.grab));
@@ -409,7 +410,7 @@ TEST_F(StickerTable, NextWritesThePictureAndLaysTheCakeReadyLayerOver) {
     table->onPanelButton(table->rotateLeftButton);
     table->onThumbPressed(table->tagThumbs[4]);
     EXPECT_FALSE(h().logged("Tag : 1"));
-    EXPECT_EQ(WhichSticker, 1);
+    EXPECT_EQ(gameState().sticker, 1);
 }
 
 } // namespace sticker_test

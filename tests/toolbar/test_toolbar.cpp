@@ -1,5 +1,5 @@
 // The workshop toolbar, driven through real taps on a small scene laid out like a workshop scene (its
-// layer squeezed to 0.75 in height, I5Height 168): construction, the settings panel's fan-out in both
+// layer squeezed to 0.75 in height, gameState().edgeOffset 168): construction, the settings panel's fan-out in both
 // variants, busy presses, preview, the map button's scene change, the click's audibility when music and
 // sound are switched, the animated variant's touch gate and the covering layer.
 #include "Harness.h"
@@ -54,10 +54,10 @@ struct ToolbarTest : ::testing::Test {
     WorkshopToolbar& start(ToolbarVariant variant, bool home = false, harness::Options options = {}) {
         h.reset();
         h = std::make_unique<Harness>(options);
-        tallLayout = true;
-        I5Height = 168.f;
-        AudioEngine::setEffectsVolume(isEffectOn ? 1.f : 0.f);
-        AudioEngine::setBackgroundMusicVolume(IsBgMusic ? 1.f : 0.f);
+        gameState().tallLayout = true;
+        gameState().edgeOffset = 168.f;
+        AudioEngine::setEffectsVolume(gameState().effectsOn ? 1.f : 0.f);
+        AudioEngine::setBackgroundMusicVolume(gameState().musicOn ? 1.f : 0.f);
         target = nullptr;
         targetsBuilt = 0;
         shares.clear();
@@ -155,8 +155,8 @@ TEST_F(ToolbarTest, TogglesStartShowingTheCurrentSwitches) {
                  {false, false, "btn_music_off.png", "btn_sound_off.png"},
                  {true, false, "btn_music_on.png", "btn_sound_off.png"}};
     for (const Case& c : cases) {
-        IsBgMusic = c.music;
-        isEffectOn = c.sound;
+        gameState().musicOn = c.music;
+        gameState().effectsOn = c.sound;
         WorkshopToolbar& t = start(ToolbarVariant::Plain);
         EXPECT_EQ(fileOf(t.musicToggle->getSelectedItem()), c.musicFirst);
         EXPECT_EQ(fileOf(t.soundToggle->getSelectedItem()), c.soundFirst);
@@ -312,8 +312,8 @@ TEST_F(ToolbarTest, PressesWhileTheMapButtonMovesAreIgnoredAndLeaveTogglesAsThey
                         static_cast<MenuItem*>(t.previewToggle)})
         h->tapNode(b);
     EXPECT_EQ(clicks(), 0u);
-    EXPECT_TRUE(IsBgMusic);
-    EXPECT_TRUE(isEffectOn);
+    EXPECT_TRUE(gameState().musicOn);
+    EXPECT_TRUE(gameState().effectsOn);
     EXPECT_EQ(fileOf(t.musicToggle->getSelectedItem()), "btn_music_on.png");
     EXPECT_EQ(fileOf(t.soundToggle->getSelectedItem()), "btn_sound_on.png");
     EXPECT_EQ(t.previewToggle->getSelectedIndex(), 0u);
@@ -420,10 +420,10 @@ TEST_F(ToolbarTest, MusicAndSoundClickBeforeTheVolumeChanges) {
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.sound ? "sound " : "music ") + (c.startOn ? "on->off" : "off->on"));
         resetGameState();
-        (c.sound ? isEffectOn : IsBgMusic) = c.startOn;
+        (c.sound ? gameState().effectsOn : gameState().musicOn) = c.startOn;
         for (ToolbarVariant v : {ToolbarVariant::Plain, ToolbarVariant::Animated}) {
             SCOPED_TRACE(name(v));
-            (c.sound ? isEffectOn : IsBgMusic) = c.startOn;
+            (c.sound ? gameState().effectsOn : gameState().musicOn) = c.startOn;
             WorkshopToolbar& t = start(v);
             openPanel();
             h->audio().clear();
@@ -435,8 +435,8 @@ TEST_F(ToolbarTest, MusicAndSoundClickBeforeTheVolumeChanges) {
             EXPECT_EQ(events[0].volume, c.clickVolume);
             EXPECT_EQ(events[1].kind, c.sound ? AudioEvent::Kind::EffectsVolume : AudioEvent::Kind::MusicVolume);
             EXPECT_EQ(events[1].volume, c.volumeAfter);
-            EXPECT_EQ(c.sound ? isEffectOn : IsBgMusic, !c.startOn);
-            EXPECT_EQ(c.sound ? IsBgMusic : isEffectOn, true);
+            EXPECT_EQ(c.sound ? gameState().effectsOn : gameState().musicOn, !c.startOn);
+            EXPECT_EQ(c.sound ? gameState().musicOn : gameState().effectsOn, true);
             EXPECT_EQ(fileOf((c.sound ? t.soundToggle : t.musicToggle)->getSelectedItem()), c.imageAfter);
         }
     }
@@ -465,8 +465,8 @@ TEST_F(ToolbarTest, AnimatedTouchGateStopsAllButMusicAndSound) {
     tapAt(t.musicSlot);
     tapAt(t.soundSlot);
     EXPECT_EQ(clicks(), 2u);
-    EXPECT_FALSE(IsBgMusic);
-    EXPECT_FALSE(isEffectOn);
+    EXPECT_FALSE(gameState().musicOn);
+    EXPECT_FALSE(gameState().effectsOn);
 
     // The plain variant has no gate.
     resetGameState();
@@ -496,8 +496,8 @@ TEST_F(ToolbarTest, CoveringLayerBlocksEveryButton) {
             EXPECT_TRUE(t.isSettingsOpen);
             EXPECT_EQ(targetsBuilt, 0);
             EXPECT_TRUE(layer->getEventDispatcher().isEnabled());
-            EXPECT_TRUE(IsBgMusic);
-            EXPECT_TRUE(isEffectOn);
+            EXPECT_TRUE(gameState().musicOn);
+            EXPECT_TRUE(gameState().effectsOn);
             EXPECT_TRUE(extra->isVisible());
             for (MenuItemToggle* toggle : {t.previewToggle, t.musicToggle, t.soundToggle})
                 EXPECT_EQ(toggle->getSelectedIndex(), 0u);
