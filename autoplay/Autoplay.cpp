@@ -274,6 +274,13 @@ struct Stages {
     int cake; // the cake to choose; from the kitchen on, the players make whichever cake was chosen
 
     void wanting(const std::string& what) { p._waitingFor = what; }
+    // The selection's page (from 1) that shows cake number `number`; 0 when the catalogue lacks it.
+    static int pageOf(int number) {
+        const std::vector<CakeSpec>& cakes = cakeCatalogue();
+        for (size_t i = 0; i < cakes.size(); ++i)
+            if (cakes[i].kind == cakeKind(number)) return static_cast<int>(i) + 1;
+        return 0;
+    }
     void settledShot(const std::string& name) {
         if (p._settledShot) return;
         p._settledShot = true;
@@ -348,7 +355,8 @@ struct Stages {
         if (!sel) return false;
         if (tidy(sel, sel->toolbar)) return true;
         const int page = sel->pageCount();
-        if (page < cake) {
+        const int wanted = pageOf(cake);
+        if (page < wanted) {
             wanting("the next arrow");
             if (sel->nextButton && sel->nextButton->getOpacity() == 255 && idle(sel->cakes[0])) {
                 settledShot("cake-selection");
@@ -357,7 +365,7 @@ struct Stages {
             }
             return false;
         }
-        if (page > cake) {
+        if (page > wanted) {
             wanting("the back arrow");
             if (sel->backButton && sel->backButton->getOpacity() == 255 && idle(sel->cakes[0])) {
                 p.tap(sel, sel->backButton->getPosition());
@@ -365,7 +373,11 @@ struct Stages {
             }
             return false;
         }
-        Sprite* chosen = sel->cakes[cake - 1];
+        if (wanted < 1 || wanted > static_cast<int>(sel->cakes.size())) {
+            wanting("the cake to be offered");
+            return false;
+        }
+        Sprite* chosen = sel->cakes[static_cast<size_t>(wanted - 1)];
         wanting("the chosen cake to come to rest");
         if (!chosen || !idle(chosen) || !onScreen(chosen)) return false;
         settledShot("cake-selection");
@@ -553,8 +565,9 @@ bool Stages::stickerTable() {
     // The doll or photo is chosen once at each visit of the table (an earlier cake's choice still shows),
     // and the birthday tag until the next button shows.
     // The table dresses the cake in the making (a random finger may have chosen another one).
-    if (cakeNumber(gameState().cake) == 1 && !(p._applied & kDollChosen)) want = T::kDollTag;
-    else if (cakeNumber(gameState().cake) == 3 && !(p._applied & kPhotoChosen)) want = T::kPhotoTag;
+    const CakeSpec::StickerTableSpec& offers = chosenCake().stickerTable;
+    if (offers.dolls.offered() && !(p._applied & kDollChosen)) want = T::kDollTag;
+    else if (offers.photos.offered() && !(p._applied & kPhotoChosen)) want = T::kPhotoTag;
     else if (!t->nextButton || !t->nextButton->isVisible()) want = T::kStickerTag;
 
     if (want == 0) {
@@ -672,7 +685,7 @@ Stage Player::playStage(int cake) {
 }
 
 void Player::playCake(int cake) {
-    if (cake < 1 || cake > 3) throw std::invalid_argument("there are three cakes: 1 to 3");
+    if (!isKnownCake(cakeKind(cake))) throw std::invalid_argument("no such cake in the catalogue");
     _saved = false;
     _playingCake = true;
     struct Done {

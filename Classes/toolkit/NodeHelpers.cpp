@@ -10,7 +10,7 @@
 using namespace engine;
 
 Sprite* createSprite(Node* parent, const std::string& file, const Vec2& position, int tag, int zOrder) {
-    if (!parent) return nullptr;
+    if (!parent || file.empty()) return nullptr; // no art asked for
     Sprite* sprite = Sprite::create(file);
     if (!sprite || !sprite->hasTexture()) return nullptr; // the sprite has logged why
     sprite->setPosition(position);
@@ -22,7 +22,7 @@ Sprite* createSprite(Node* parent, const std::string& file, const Vec2& position
 
 ParticleSystemQuad* addParticle(Node* parent, const char* file, const Vec2& position, bool stopped,
                                 bool autoRemove, int zOrder) {
-    if (!parent || !file) return nullptr;
+    if (!parent || !file || !*file) return nullptr;
 #ifdef TOVANELLE_HAVE_PARTICLES
     if (FileUtils::getInstance().fullPathForFilename(file).empty()) {
         log("addParticle: cannot find %s", file);

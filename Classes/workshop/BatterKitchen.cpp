@@ -121,6 +121,7 @@ bool BatterKitchen::init() {
     getEventDispatcher().setEnabled(false);
 
     NativeInterface::GASetScreen("Tovanelle : CakeMaking");
+    _cake = &chosenCake();
 
     buildToolbar();
 
@@ -226,29 +227,12 @@ void BatterKitchen::buildItems() {
         if (pouring) pouring->setVisible(false);
 
     // The chosen cake's mould, waiting on the right half.
-    struct MouldArt {
-        const char* mould;
-        const char* paste;
-        const char* front;
-        float x, y;
-    };
-    static const MouldArt kMoulds[4] = {
-        {nullptr, nullptr, nullptr, 0, 0},
-        {"cm_mould_princess.png", "cm_mould_princess_mould_paste.png", "cm_mould_princess_front.png", 1152.5f, 609},
-        {"cm_mould_chocobrownie-.png", "cm_mould_chocobrownie_paste.png", "cm_mould_chocobrownie_front.png", 1155,
-         579},
-        {"cm_mould_photo.png", "cm_mould_photo_paste.png", "cm_mould_photo_front.png", 1156, 571.5f},
-    };
-    const int c = cakeNumber(gameState().cake);
-    if (c >= 1 && c <= 3) {
-        const MouldArt& art = kMoulds[c];
-        moulds[c] = createSprite(this, art.mould, du(art.x, art.y), 0, 80);
-        mouldPastes[c] = createSprite(this, art.paste, du(art.x, art.y), 0, 81);
-        if (mouldPastes[c]) mouldPastes[c]->setOpacity(0);
-        mouldFronts[c] = createSprite(this, art.front, du(art.x, art.y), 0, 83);
-    } else {
-        log("BatterKitchen: no mould for cake %d", c);
-    }
+    const CakeSpec::MouldArt& art = _cake->mould;
+    const Vec2 mouldAt = du(art.kitchenAt.x, art.kitchenAt.y);
+    mould = createSprite(this, art.mould, mouldAt, 0, 80);
+    mouldPaste = createSprite(this, art.paste, mouldAt, 0, 81);
+    if (mouldPaste) mouldPaste->setOpacity(0);
+    mouldFront = createSprite(this, art.front, mouldAt, 0, 83);
 }
 
 void BatterKitchen::enableTouch() { getEventDispatcher().setEnabled(true); }
@@ -685,10 +669,7 @@ void BatterKitchen::batterMixed() {
     run(bowl, Sequence::create(DelayTime::create(1.0f), moveDown(), TagChange::create(kPlaced)));
     run(bowlFront, after(1.0f, moveDown()));
     run(bowlPaste, after(1.0f, moveDown()));
-    const int c = cakeNumber(gameState().cake);
-    if (c >= 1 && c <= 3)
-        for (Sprite* part : {moulds[c], mouldPastes[c], mouldFronts[c]})
-            run(part, after(1.5f, MoveBy::create(0.5f, du(-kScreenWidth, 0))));
+    for (Sprite* part : {mould, mouldPaste, mouldFront}) run(part, after(1.5f, MoveBy::create(0.5f, du(-kScreenWidth, 0))));
     runAction(after(2.0f, SoundAction::create(kPourPrompt, kPourPromptLength, 0)));
     scheduleHint(kPourHint.from(), kPourHint.to(), 2.2f);
 }
@@ -701,9 +682,7 @@ void BatterKitchen::batterMixed() {
 void BatterKitchen::pour() {
     bowl->setTag(kIdle);
     place(bowlPaste, kParkingPoint);
-    const int c = cakeNumber(gameState().cake);
-    if (c >= 1 && c <= 3)
-        run(mouldFronts[c], Sequence::create(ZorderLocal::create(105), DelayTime::create(3.2f), ZorderLocal::create(83)));
+    run(mouldFront, Sequence::create(ZorderLocal::create(105), DelayTime::create(3.2f), ZorderLocal::create(83)));
     for (Sprite* part : {bowl, bowlFront})
         run(part, Sequence::create(Hide::create(), DelayTime::create(3.2f), Show::create(),
                                    MoveTo::create(0.5f, dragHome)));
@@ -713,7 +692,7 @@ void BatterKitchen::pour() {
     run(pourStream, Sequence::create(DelayTime::create(0.2f), Show::create(), DelayTime::create(2.8f),
                                      FadeOut::create(0.2f), Hide::create()));
     runAction(after(0.2f, SoundAction::create("pour_fall.mp3", 3.0f, 0)));
-    if (c >= 1 && c <= 3) run(mouldPastes[c], after(0.2f, FadeIn::create(3.0f)));
+    run(mouldPaste, after(0.2f, FadeIn::create(3.0f)));
     run(nextButton, after(4.0f, Show::create()));
     scheduleOnce(&BatterKitchen::showStars, 4.0f);
 }

@@ -23,6 +23,8 @@ enum class SnapshotKind;
 
 #include <cstdint>
 
+struct CakeSpec;
+
 class BatterKitchen : public engine::Layer {
 public:
     // Item tags as step state.
@@ -107,10 +109,10 @@ public:
     engine::Sprite* flourInHand = nullptr;
     engine::Sprite* blenderInHand = nullptr;
     engine::Sprite* bowlFlour = nullptr;
-    // Indexed by the cake type 1 to 3; only the chosen cake's entry is built, index 0 never.
-    engine::Sprite* moulds[4] = {nullptr, nullptr, nullptr, nullptr};
-    engine::Sprite* mouldFronts[4] = {nullptr, nullptr, nullptr, nullptr};
-    engine::Sprite* mouldPastes[4] = {nullptr, nullptr, nullptr, nullptr};
+    // The chosen cake's mould.
+    engine::Sprite* mould = nullptr;
+    engine::Sprite* mouldFront = nullptr;
+    engine::Sprite* mouldPaste = nullptr;
     engine::Sprite* nextButton = nullptr;
     uint32_t stirSoundId = 0;
     bool stirSoundPlaying = false;
@@ -122,6 +124,8 @@ protected:
 private:
     void buildToolbar();
     void buildItems();
+
+    const CakeSpec* _cake = nullptr; // the chosen cake, asked once at the build
     // The save or share picture (the snapshot does the rest, the saved notice included).
     void takePicture(SnapshotKind kind);
 

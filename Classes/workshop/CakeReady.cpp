@@ -30,10 +30,6 @@ const char* const kConfettiAnimation = "bum";
 
 void playClick() { AudioEngine::playEffect("btn.mp3", false, 1.0f, 0.0f, 1.0f); }
 
-// The places of the cake picture in the clean composition (the decoratives' places at the sticker
-// table), by cake.
-const Vec2 kShareCakeAt[3] = {{380.f, 510.f}, {386.5f, 515.f}, {385.f, 509.f}};
-
 MenuItemImage* button(const char* file, const Vec2& at, const MenuItem::Callback& callback) {
     MenuItemImage* item = MenuItemImage::create(file, file, callback);
     item->setTag(CakeReady::kButtonTag);
@@ -74,9 +70,9 @@ bool CakeReady::init() {
     if (files.isFileExist(cakeFile)) {
         cakeImage = Sprite::create(cakeFile);
         if (cakeImage) {
-            const bool princess = cakeNumber(gameState().cake) == 1;
-            cakeImage->setPosition(Vec2(designX(397.5f), 1024.f - designY(princess ? 648.5f : 608.5f)));
-            cakeImage->setScale(designX(princess ? 0.45f : 0.6f));
+            const CakeSpec::ReadyBoardSpec& board = chosenCake().cakeReady;
+            cakeImage->setPosition(Vec2(designX(397.5f), 1024.f - designY(board.boardY)));
+            cakeImage->setScale(designX(board.boardScale));
             addChild(cakeImage, kCakeZ);
         }
     }
@@ -118,9 +114,9 @@ void CakeReady::buildShareLayer(const std::string& cakeFile) {
     }
     if (!cakeFile.empty())
         if (Sprite* cake = Sprite::create(cakeFile)) {
-            const int cakeIndex = cakeNumber(gameState().cake) >= 1 && cakeNumber(gameState().cake) <= 3 ? cakeNumber(gameState().cake) - 1 : 0;
+            // Where the decoratives stood at the sticker table.
             cake->setScale(designX(1.f));
-            cake->setPosition(kShareCakeAt[cakeIndex]);
+            cake->setPosition(chosenCake().stickerTable.decorAt);
             shareLayer->addChild(cake, 1);
         }
     addChild(shareLayer, kShareLayerZ);

@@ -15,15 +15,6 @@
 
 using namespace engine;
 
-const CakeSelection::CakeInfo CakeSelection::kCakes[3] = {
-    {"princess_birthday_cake.png", {386.f, 683.5f}, "btn_princess_bitrhday_cake.png", {386.5f, 145.f},
-     "Princess Birthday Cake.mp3", 1.93f},
-    {"choco_brownie_birthday_cake.png", {1154.f, 577.f}, "btn_choco_brownie_birthday_cake.png", {1154.5f, 145.f},
-     "ChocoBrownie Birthday Cake.mp3", 2.37f},
-    {"photo_birthday_cake.png", {1922.f, 552.5f}, "btn_photo_birthday_cake.png", {1922.5f, 145.f},
-     "Photo Birthday Cake.mp3", 1.84f},
-};
-
 namespace {
 
 constexpr float kScrollTime = 0.5f;
@@ -88,14 +79,18 @@ bool CakeSelection::init() {
 
     // 5. Background, cakes, arrows, name buttons, more games.
     background = createSprite(this, "cd_bg.png", Vec2(384.f, 512.f), 0, 0);
-    for (int i = 0; i < 3; ++i) cakes[i] = createSprite(this, kCakes[i].image, kCakes[i].position, 0, 0);
+    const std::vector<CakeSpec>& catalogue = cakeCatalogue();
+    cakes.clear();
+    nameButtons.clear();
+    for (const CakeSpec& cake : catalogue)
+        cakes.push_back(createSprite(this, cake.selection.image, cake.selection.at, 0, 0));
     nextButton = createSprite(this, "btn_next.png", Vec2(700.f, 417.5f + gameState().edgeOffset), 0, 10);
     backButton = createSprite(this, "btn_back.png", Vec2(68.f, 417.5f + gameState().edgeOffset), 0, 10);
     if (backButton) backButton->setOpacity(0);
     for (Node* arrow : {static_cast<Node*>(nextButton), static_cast<Node*>(backButton)})
         if (arrow) toolbar.addPreviewNode(arrow);
-    for (int i = 0; i < 3; ++i)
-        nameButtons[i] = createSprite(this, kCakes[i].nameButton, kCakes[i].nameButtonPosition, 0, 0);
+    for (const CakeSpec& cake : catalogue)
+        nameButtons.push_back(createSprite(this, cake.selection.nameButton, cake.selection.nameButtonAt, 0, 0));
     const float fy = designY(1);
     moreButton = createSprite(this, "btn_more.png", Vec2(designX(713.5f), designY(969.f + gameState().edgeOffset)), 0, 2);
     if (moreButton) {
@@ -128,15 +123,16 @@ bool CakeSelection::onTouchBegan(Touch* touch, Event*) {
         NativeInterface::OpenURL(link.c_str());
         return true;
     }
-    // 2. and 3. The arrows, when opaque and the strip is at rest (cake 1 idle).
-    if (contains(nextButton) && nextButton->getOpacity() == 255 && isIdle(cakes[0])) scroll(+1);
-    if (contains(backButton) && backButton->getOpacity() == 255 && isIdle(cakes[0])) scroll(-1);
+    // 2. and 3. The arrows, when opaque and the strip is at rest (the first cake idle).
+    Sprite* first = cakes.empty() ? nullptr : cakes.front();
+    if (contains(nextButton) && nextButton->getOpacity() == 255 && isIdle(first)) scroll(+1);
+    if (contains(backButton) && backButton->getOpacity() == 255 && isIdle(first)) scroll(-1);
     // 4. The cakes.
-    for (int i = 0; i < 3; ++i)
-        if (contains(cakes[i]) && isIdle(cakes[i])) chooseCake(i, cakes[i]);
+    for (size_t i = 0; i < cakes.size(); ++i)
+        if (contains(cakes[i]) && isIdle(cakes[i])) chooseCake(static_cast<int>(i), cakes[i]);
     // 5. The name buttons, each as busy as its cake.
-    for (int i = 0; i < 3; ++i)
-        if (contains(nameButtons[i]) && cakes[i] && isIdle(cakes[i])) chooseCake(i, nameButtons[i]);
+    for (size_t i = 0; i < nameButtons.size(); ++i)
+        if (contains(nameButtons[i]) && cakes[i] && isIdle(cakes[i])) chooseCake(static_cast<int>(i), nameButtons[i]);
     return true;
 }
 
@@ -148,19 +144,19 @@ void CakeSelection::onTouchEnded(Touch* touch, Event*) {
 void CakeSelection::scroll(int direction) {
     _page += direction;
     const Vec2 step(-kPageWidth * static_cast<float>(direction), 0.f);
-    for (int i = 0; i < 3; ++i) {
+    for (size_t i = 0; i < cakes.size(); ++i) {
         if (cakes[i]) {
             cakes[i]->runAction(DelayTime::create(kScrollBusyTime));
             cakes[i]->runAction(MoveBy::create(kScrollTime, step));
         }
         if (nameButtons[i]) nameButtons[i]->runAction(MoveBy::create(kScrollTime, step));
-        if (i + 1 == _page) {
+        if (static_cast<int32_t>(i) + 1 == _page) {
             playClick();
             if (cakes[i]) cakes[i]->runAction(jellyBounce());
         }
     }
     if (direction > 0) {
-        if (_page == 3) {
+        if (_page == static_cast<int32_t>(cakes.size())) {
             if (nextButton) nextButton->setOpacity(0);
         } else if (backButton) {
             backButton->setOpacity(255);
@@ -177,12 +173,12 @@ void CakeSelection::scroll(int direction) {
 void CakeSelection::chooseCake(int index, Node* pulsed) {
     const bool byNameButton = pulsed != cakes[index];
     if (byNameButton) playClick();
-    gameState().cake = cakeKind(index + 1);
+    const CakeSpec& cake = cakeCatalogue()[static_cast<size_t>(index)];
+    gameState().cake = cake.kind;
     pulseOnce(pulsed);
     getEventDispatcher().setEnabled(false);
     if (!byNameButton) playClick();
-    const CakeInfo& cake = kCakes[index];
-    runAction(Sequence::create(SoundAction::create(cake.voice, cake.voiceLength, 0),
+    runAction(Sequence::create(SoundAction::create(cake.selection.voice, cake.selection.voiceSeconds, 0),
                                CallFunc::create([this] { goToKitchen(); })));
 }
 

@@ -1,5 +1,5 @@
-// The cake selection: three birthday cakes on a strip three screens wide, one in view at a time, each
-// with its name button under it; next and back arrows scroll the strip by one screen. Tapping the cake
+// The cake selection: the catalogue's birthday cakes on a strip one screen wide per cake, one in view at a
+// time, each with its name button under it; next and back arrows scroll the strip by one screen. Tapping the cake
 // in view (or its name button) chooses it: the choice goes to the game state, a voice names the cake and
 // the batter kitchen fades in. Also a more-games button and the workshop toolbar (home leads to the
 // main menu).
@@ -9,6 +9,7 @@
 #include "toolkit/Toolbar.h"
 
 #include <cstdint>
+#include <vector>
 
 enum class SnapshotKind;
 
@@ -34,25 +35,16 @@ public:
     // Empties the texture cache and fades (0.5 s) to a new batter kitchen.
     void goToKitchen();
 
-    // The cake table: what each of the three cakes shows, where, and how its name is spoken.
-    struct CakeInfo {
-        const char* image;
-        engine::Vec2 position; // layer point
-        const char* nameButton;
-        engine::Vec2 nameButtonPosition; // layer point
-        const char* voice;
-        float voiceLength; // seconds
-    };
-    static const CakeInfo kCakes[3];
     static constexpr float kPageWidth = 768.f;
 
     int32_t pageCount() const { return _page; }
 
     WorkshopToolbar toolbar;
-    // The nodes (owned by the node tree; null when an image could not be loaded). Index 0 is cake 1.
+    // The nodes (owned by the node tree; null when an image could not be loaded), one page per cake of
+    // the catalogue, in its order.
     engine::Sprite* background = nullptr;
-    engine::Sprite* cakes[3] = {nullptr, nullptr, nullptr};
-    engine::Sprite* nameButtons[3] = {nullptr, nullptr, nullptr};
+    std::vector<engine::Sprite*> cakes;
+    std::vector<engine::Sprite*> nameButtons;
     engine::Sprite* nextButton = nullptr;
     engine::Sprite* backButton = nullptr;
     engine::Sprite* moreButton = nullptr;
@@ -63,7 +55,8 @@ protected:
 private:
     // Scrolls the strip one screen: +1 forward (the strip moves left), -1 back.
     void scroll(int direction);
-    // `pulsed` is the node the player tapped (the cake or its name button); index 0 is cake 1.
+    // `pulsed` is the node the player tapped (the cake or its name button); `index` is the cake's page
+    // less one.
     void chooseCake(int index, engine::Node* pulsed);
     bool contains(const engine::Node* node) const;
     static bool isIdle(const engine::Node* node);

@@ -67,47 +67,6 @@ constexpr float kCreamFactor = 7.f; // the strip's inner width for the creams, i
 constexpr float kDecorFactor = 29.5f;
 constexpr float kInitialFactor = 8.f;
 
-const CreamTable::CakeLayout kLayouts[3] = {
-    {Vec2(385, 766), Vec2(383.5f, 697), Vec2(384.5f, 768.5f), Vec2(385.86f, 170.78f), 7, 6.3f, 295, 475, 610, 760,
-     Vec2(392, 903),
-     {{Vec2(483, 897), 0.43f},
-      {Vec2(355, 859), 0.43f},
-      {Vec2(528, 837), 0.43f},
-      {Vec2(304, 786), 0.53f},
-      {Vec2(576, 766), 0.63f},
-      {Vec2(283, 713), 0.73f},
-      {Vec2(594, 664), 0.63f},
-      {Vec2(275, 647), 0.53f},
-      {Vec2(480, 610), 0.43f}},
-     9},
-    {Vec2(384.5f, 623), Vec2(384.5f, 626), Vec2(384, 623.5f), Vec2(385.86f, 143.63f), 10, 9.f, 250, 510, 580, 670,
-     Vec2(268, 631),
-     {{Vec2(269, 730), 0.43f},
-      {Vec2(301, 630), 0.43f},
-      {Vec2(332, 758), 0.43f},
-      {Vec2(375, 615), 0.43f},
-      {Vec2(423, 769), 0.53f},
-      {Vec2(470, 619), 0.63f},
-      {Vec2(508, 760), 0.63f},
-      {Vec2(561, 632), 0.63f},
-      {Vec2(591, 739), 0.53f},
-      {Vec2(616, 660), 0.43f}},
-     10},
-    {Vec2(382, 606), Vec2(383, 613.5f), Vec2(382, 605), Vec2(385.86f, 136.54f), 10, 9.f, 250, 520, 580, 660,
-     Vec2(239, 621),
-     {{Vec2(269, 725), 0.43f},
-      {Vec2(301, 620), 0.43f},
-      {Vec2(332, 725), 0.43f},
-      {Vec2(375, 620), 0.43f},
-      {Vec2(423, 725), 0.53f},
-      {Vec2(470, 620), 0.63f},
-      {Vec2(508, 725), 0.63f},
-      {Vec2(561, 620), 0.53f},
-      {Vec2(591, 725), 0.43f},
-      {Vec2(630, 620), 0.43f}},
-     10},
-};
-
 // Bobbing of the chosen thumbnail: up 5, down 5, forever.
 Action* bobbing() {
     return RepeatForever::create(
@@ -118,26 +77,7 @@ ActionInterval* elastic(ActionInterval* move) { return EaseElasticOut::create(mo
 
 } // namespace
 
-const CreamTable::CakeLayout& CreamTable::layoutFor(int cake) {
-    if (cake < 1 || cake > 3) cake = 1;
-    return kLayouts[cake - 1];
-}
-
-bool CreamTable::isInDragRegion(int cake, const Vec2& p) {
-    switch (cake) {
-    case 1:
-        return (p.y > 502 && p.y <= 679 && p.x > 245 && p.x < 537) || // lower tier
-               (p.y > 679 && p.y < 793 && p.x > 297 && p.x < 472);    // upper tier
-    case 2:
-        return p.x > 218 && p.x < 556 && p.y > 496 && p.y < 682;
-    case 3:
-        return p.x > 206 && p.x < 559 && p.y > 504 && p.y < 634;
-    default:
-        return false;
-    }
-}
-
-int CreamTable::patternCount() const { return layoutFor(cakeNumber(gameState().cake)).patternCount; }
+int CreamTable::patternCount() const { return _cake ? _cake->creamTable.patternCount : 0; }
 
 Sprite* CreamTable::decorativeByTag(int tag) const { return dynamic_cast<Sprite*>(getChildByTag(tag)); }
 
@@ -171,6 +111,7 @@ bool CreamTable::init() {
     if (!Layer::init()) return false;
 
     NativeInterface::GASetScreen("Tovanelle : CakeDecore");
+    _cake = &chosenCake();
     isTouchAllowed = true;
 
     // A tree picture left over from an earlier cake is not this cake's.
@@ -257,21 +198,21 @@ void CreamTable::onSharePressed(Ref*) { takePicture(SnapshotKind::Share); }
 void CreamTable::onSavePressed(Ref*) { takePicture(SnapshotKind::Save); }
 
 void CreamTable::buildCake() {
-    const CakeLayout& cake = layoutFor(cakeNumber(gameState().cake));
+    const CakeSpec::CreamTableSpec& cake = _cake->creamTable;
 
-    shapeSprite = createSprite(this, format("shape_%d.png", cakeNumber(gameState().cake)), cake.shape, 0, 5);
+    shapeSprite = createSprite(this, cake.shape, cake.shapeAt, 0, 5);
 
     // The cream is revealed by a bar: cake 1 from its top edge down, the others from the left edge.
-    Sprite* cream = Sprite::create(format("s_%d_c_%d.png", cakeNumber(gameState().cake), gameState().cream));
+    Sprite* cream = Sprite::create(cake.cream(gameState().cream));
     creamReveal = ProgressTimer::create(cream);
     creamReveal->setType(ProgressTimer::Type::BAR);
     creamReveal->setMidpoint(Vec2(0, 1));
-    creamReveal->setBarChangeRate(cakeNumber(gameState().cake) == 1 ? Vec2(0, 1) : Vec2(1, 0));
+    creamReveal->setBarChangeRate(cake.reveal == CreamReveal::FromTop ? Vec2(0, 1) : Vec2(1, 0));
     creamReveal->setPercentage(0);
-    creamReveal->setPosition(cake.cream);
+    creamReveal->setPosition(cake.creamAt);
     addChild(creamReveal, 5);
 
-    patternSprite = createSprite(this, format("s_%d_p_%d.png", cakeNumber(gameState().cake), gameState().pattern), cake.pattern, 0, 5);
+    patternSprite = createSprite(this, cake.pattern(gameState().pattern), cake.patternAt, 0, 5);
     if (patternSprite) patternSprite->setVisible(false);
 
     creamTool = createSprite(this, format("thumb_cream_%d.png", gameState().cream), kToolParking, 0, 100);
@@ -285,10 +226,10 @@ void CreamTable::buildCategoryMenu() {
         item->setScale(scale);
         return item;
     };
-    const CakeLayout& cake = layoutFor(cakeNumber(gameState().cake));
+    const CakeSpec::CreamTableSpec& cake = _cake->creamTable;
     creamButton = button("btn_cream.png", kCreamTag, du(151.52f, 135.95f), designX(1));
-    patternButton = button(format("btn_shape_%d_pattern.png", cakeNumber(gameState().cake)), kPatternTag,
-                           du(cake.patternButton.x, cake.patternButton.y), designX(1));
+    patternButton = button(cake.patternButton, kPatternTag, du(cake.patternButtonAt.x, cake.patternButtonAt.y),
+                           designX(1));
     decorButton = button("btn_decoratives.png", kDecorTag, du(616.07f, 157.2f), designX(1));
     nextButton = button("btn_next.png", kNextTag, Vec2(designX(720), designY(966.931f + gameState().edgeOffset)), designX(1));
     nextButton->setVisible(false);
@@ -334,9 +275,7 @@ void CreamTable::buildStrip() {
     };
     fill(creamThumbs, kCreamCount, kCreamCategory, [](int n) { return format("thumb_cream_%d.png", n); });
     currentCategory = 1;
-    fill(patternThumbs, patternCount(), kPatternCategory, [](int n) {
-        return cakeNumber(gameState().cake) == 1 ? format("thumb_s_1_p_%d.png", n) : format("thumb_s_%d_p_%d.png", cakeNumber(gameState().cake), n);
-    });
+    fill(patternThumbs, patternCount(), kPatternCategory, [this](int n) { return _cake->creamTable.patternThumb(n); });
     fill(decorThumbs, kDecorCount, kDecorCategory, [](int n) { return format("thumb_cake_decorative_%d.png", n); });
 }
 
@@ -390,7 +329,7 @@ void CreamTable::openCategory(int tag) {
         thumbs = patternThumbs;
         count = patternCount();
         current = gameState().pattern;
-        factor = layoutFor(cakeNumber(gameState().cake)).patternFactor;
+        factor = _cake->creamTable.patternStripWidth;
     } else if (tag == kDecorTag) {
         thumbs = decorThumbs;
         count = kDecorCount;
@@ -474,7 +413,7 @@ void CreamTable::scrollToFirstThumbs(float) { itemScroll->scrollToLeft(1.f, true
 
 void CreamTable::applyItem(int type, int item) {
     playEffect(kApplySound);
-    const CakeLayout& cake = layoutFor(cakeNumber(gameState().cake));
+    const CakeSpec::CreamTableSpec& cake = _cake->creamTable;
 
     if (type == kCreamTag) {
         gameState().cream = item;
@@ -482,13 +421,12 @@ void CreamTable::applyItem(int type, int item) {
         isTouchAllowed = false; // until the per-frame check sees the cream finished
         creamReveal->setPercentage(0);
         creamReveal->setVisible(true);
-        creamReveal->getSprite()->setTexture(format("s_%d_c_%d.png", cakeNumber(gameState().cake), gameState().cream));
+        creamReveal->getSprite()->setTexture(cake.cream(gameState().cream));
         creamReveal->runAction(ProgressTo::create(kRevealSeconds, 100));
         if (creamTool) {
             creamTool->setPosition(cake.toolStart);
             std::vector<FiniteTimeAction*> moves;
-            for (int i = 0; i < cake.toolMoveCount; ++i)
-                moves.push_back(MoveTo::create(cake.toolMoves[i].seconds, cake.toolMoves[i].to));
+            for (const ToolMove& move : cake.toolPath) moves.push_back(MoveTo::create(move.seconds, move.to));
             creamTool->runAction(Sequence::createWithVector(moves));
         }
     } else if (type == kPatternTag) {
@@ -496,7 +434,7 @@ void CreamTable::applyItem(int type, int item) {
         countCategory(isPatternCounted);
         if (patternSprite) {
             patternSprite->setVisible(true);
-            patternSprite->setTexture(format("s_%d_p_%d.png", cakeNumber(gameState().cake), gameState().pattern));
+            patternSprite->setTexture(cake.pattern(gameState().pattern));
         }
     } else if (type == kDecorTag) {
         countCategory(isDecorCounted);
@@ -552,8 +490,8 @@ void CreamTable::update(float) {
         }
         creamReveal->setPercentage(99);
         if (shapeSprite) {
-            shapeSprite->setPosition(layoutFor(cakeNumber(gameState().cake)).cream);
-            shapeSprite->setTexture(format("s_%d_c_%d.png", cakeNumber(gameState().cake), gameState().cream));
+            shapeSprite->setPosition(_cake->creamTable.creamAt);
+            shapeSprite->setTexture(_cake->creamTable.cream(gameState().cream));
         }
     }
 }
@@ -599,7 +537,7 @@ bool CreamTable::onTouchBegan(Touch* touch, Event*) {
 void CreamTable::onTouchMoved(Touch* touch, Event*) {
     touchPos = layerPoint(touch);
     if (!isTouchAllowed || isCovered()) return;
-    if (!isInDragRegion(cakeNumber(gameState().cake), touchPos)) return; // it stays where it was
+    if (!_cake->creamTable.isInDragRegion(touchPos)) return; // it stays where it was
     for (int tag = kFirstDecorTag - 1; tag <= lastDecorTag; ++tag) {
         Sprite* decor = decorativeByTag(tag);
         if (decor && decor->getName() == "move") decor->setPosition(Vec2(touchPos.x, touchPos.y + kDragLift));
@@ -659,7 +597,7 @@ void CreamTable::renderDecorPicture() {
     addChild(capture, 111);
 
     // 3. The cake's outline, over the cream.
-    Sprite* mask = createSprite(this, format("white_bgDummy_%d.png", cakeNumber(gameState().cake)),
+    Sprite* mask = createSprite(this, _cake->creamTable.outline,
                                 Vec2(creamReveal->getPositionX() - 5, creamReveal->getPositionY()), 0, 0);
     Sprite* result = nullptr;
     if (mask) {

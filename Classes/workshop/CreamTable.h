@@ -15,6 +15,8 @@
 
 enum class SnapshotKind;
 
+struct CakeSpec;
+
 class CreamTable : public engine::Layer {
 public:
     // A new scene holding a built decorating table (an empty scene if the build fails).
@@ -66,25 +68,6 @@ public:
                                             float offsetY);
     // Empties the texture cache and shows the sticker table.
     void goToStickerTable(float dt);
-
-    // ---- per-cake data (index 0 is cake 1) ----
-    struct CakeLayout {
-        engine::Vec2 shape, cream, pattern; // layer points
-        engine::Vec2 patternButton;         // design units
-        int patternCount;                   // pattern thumbnails offered
-        float patternFactor;                // the strip's width for the patterns, in scrollSize widths
-        int decorMinX, decorMaxX, decorMinY, decorMaxY; // where a new decorative may land
-        engine::Vec2 toolStart;
-        struct Move {
-            engine::Vec2 to;
-            float seconds;
-        };
-        Move toolMoves[11];
-        int toolMoveCount;
-    };
-    static const CakeLayout& layoutFor(int cake);
-    // Whether a finger at `point` (layer coordinates) still drags a decorative on cake `cake`.
-    static bool isInDragRegion(int cake, const engine::Vec2& point);
 
     static constexpr int kCreamTag = 5;
     static constexpr int kCloseTag = 6;
@@ -140,7 +123,7 @@ public:
     engine::MenuItemImage* nextButton = nullptr;
     engine::Menu* categoryMenu = nullptr;
 
-    // The pattern thumbnails this cake offers (7 for cake 1, 10 for the others).
+    // The pattern thumbnails this cake offers (its catalogue entry says how many).
     int patternCount() const;
     // The placed decorative the layer holds under `tag` (null when it was removed or never placed).
     engine::Sprite* decorativeByTag(int tag) const;
@@ -162,4 +145,6 @@ private:
     bool isCovered() const;
     void countCategory(bool& counted);
     engine::Vec2 layerPoint(const engine::Touch* touch) const;
+
+    const CakeSpec* _cake = nullptr; // the chosen cake, asked once at the build
 };

@@ -22,26 +22,6 @@ namespace {
 
 const Vec2 kParking(100000.f, 100000.f);
 
-// The mould trio and the baked cake of each cake, positions in the tray's coordinates.
-struct CakeArt {
-    const char* mould;
-    const char* paste;
-    const char* front;
-    Vec2 mouldAt;
-    const char* baked;
-    Vec2 bakedAt;
-};
-
-const CakeArt kCakes[4] = {
-    {nullptr, nullptr, nullptr, Vec2(), nullptr, Vec2()}, // no cake 0
-    {"cm_mould_princess.png", "cm_mould_princess_mould_paste.png", "cm_mould_princess_front.png", Vec2(261.5f, 122.f),
-     "cm_baked_princess.png", Vec2(261.5f, 122.f)},
-    {"cm_mould_chocobrownie-.png", "cm_mould_chocobrownie_paste.png", "cm_mould_chocobrownie_front.png",
-     Vec2(264.f, 93.f), "cm_baked_chocobrownie.png", Vec2(261.5f, 93.f)},
-    {"cm_mould_photo.png", "cm_mould_photo_paste.png", "cm_mould_photo_front.png", Vec2(265.f, 84.5f),
-     "cm_baked_photo.png", Vec2(261.5f, 84.5f)},
-};
-
 // Hint points, where the hand's fingertip touches what is to be tapped: the closed door, the open
 // door, the dial's lower right (the hand hangs below it and leaves the dial in view).
 const Vec2 kHintClosedDoor(364.f, 377.f);
@@ -63,18 +43,11 @@ Scene* Oven::createScene() { return sceneWith(create()); }
 
 Oven* Oven::create() { return initialised(new (std::nothrow) Oven()); }
 
-std::string Oven::flameFile(int cake) {
-    char file[64];
-    std::snprintf(file, sizeof file, "cakeFlamePartical%d.plist", cake);
-    return file;
-}
-
-int Oven::cake() const { return (cakeNumber(gameState().cake) >= 1 && cakeNumber(gameState().cake) <= 3) ? cakeNumber(gameState().cake) : 0; }
-
 bool Oven::init() {
     // 1. Base layer and the analytics screen name.
     if (!Layer::init()) return false;
     NativeInterface::GASetScreen("Tovanelle : OwenView");
+    _cake = &chosenCake();
 
     // 2. Touch, and input back on: the batter kitchen's next button switched it off.
     auto* listener = EventListenerTouchOneByOne::create();
@@ -146,18 +119,13 @@ void Oven::buildItems() {
     if (!tray) return;
     tray->setScale(1.2f);
 
-    const int c = cake();
-    if (c == 0) {
-        log("Oven: no cake %d to bake", cakeNumber(gameState().cake));
-        return;
-    }
-    const CakeArt& art = kCakes[c];
-    moulds[c] = createSprite(tray, art.mould, design(art.mouldAt), 0, 80);
-    mouldPastes[c] = createSprite(tray, art.paste, design(art.mouldAt), 0, 81);
-    if (mouldPastes[c]) mouldPastes[c]->setOpacity(255);
-    bakedCakes[c] = createSprite(tray, art.baked, design(art.bakedAt), 0, 81);
-    if (bakedCakes[c]) bakedCakes[c]->setOpacity(0);
-    mouldFronts[c] = createSprite(tray, art.front, design(art.mouldAt), 0, 83);
+    const CakeSpec::MouldArt& art = _cake->mould;
+    mould = createSprite(tray, art.mould, design(art.trayAt), 0, 80);
+    mouldPaste = createSprite(tray, art.paste, design(art.trayAt), 0, 81);
+    if (mouldPaste) mouldPaste->setOpacity(255);
+    bakedCake = createSprite(tray, art.baked, design(art.bakedAt), 0, 81);
+    if (bakedCake) bakedCake->setOpacity(0);
+    mouldFront = createSprite(tray, art.front, design(art.trayAt), 0, 83);
 }
 
 void Oven::showHint(Vec2 point) {
@@ -241,10 +209,9 @@ void Oven::bake() {
                                SoundAction::create("oven_timer_set.mp3", 3.0f, 0),
                                SoundAction::create("oven_timer_set.mp3", 3.0f, 0)));
 
-    const int c = cake();
-    run(mouldPastes[c], Sequence::create(DelayTime::create(0.7f), FadeOut::create(6.0f)));
+    run(mouldPaste, Sequence::create(DelayTime::create(0.7f), FadeOut::create(6.0f)));
     Vec2 flameAt;
-    if (Sprite* baked = bakedCakes[c]) {
+    if (Sprite* baked = bakedCake) {
         run(baked, Sequence::create(DelayTime::create(0.7f), FadeIn::create(6.0f)));
         // The top middle of the baked cake, in the tray's coordinates, taken now.
         flameAt = baked->getPosition() + Vec2(0.f, baked->getContentSize().height / 2.f);
@@ -261,7 +228,7 @@ void Oven::showFlame(Vec2 point) {
     playEffect("Oh Well the base is ready.mp3");
     run(nextButton, Sequence::create(DelayTime::create(1.0f), Show::create()));
     scheduleOnce(&Oven::showStars, 1.0f);
-    addParticle(tray, flameFile(cakeNumber(gameState().cake)).c_str(), point, false, false, 10);
+    addParticle(tray, _cake->mould.flame.c_str(), point, false, false, 10);
 }
 
 void Oven::showStars(float) {

@@ -14,6 +14,8 @@
 #include "toolkit/Snapshot.h"
 #include "toolkit/Toolbar.h"
 
+struct CakeSpec;
+
 class Oven : public engine::Layer {
 public:
     // Step tags of the doors and the dial.
@@ -49,9 +51,6 @@ public:
     void onSharePressed(engine::Ref* sender);
     void onSavePressed(engine::Ref* sender);
 
-    // The flame's file for a cake: its number in "cakeFlamePartical%d.plist".
-    static std::string flameFile(int cake);
-
     // The nodes (owned by the node tree; null when an image could not be loaded).
     engine::Sprite* background = nullptr;
     engine::Vec2 touchPoint;
@@ -63,11 +62,11 @@ public:
     engine::Sprite* ovenDoorOpen = nullptr;
     engine::Sprite* ovenDoorClosed = nullptr;
     engine::ProgressTimer* timerBar = nullptr;
-    // Indexed by the cake (1 to 3); only the chosen cake's entries are made.
-    engine::Sprite* moulds[4] = {};
-    engine::Sprite* mouldFronts[4] = {};
-    engine::Sprite* mouldPastes[4] = {};
-    engine::Sprite* bakedCakes[4] = {};
+    // The chosen cake's mould and baked cake, on the tray.
+    engine::Sprite* mould = nullptr;
+    engine::Sprite* mouldFront = nullptr;
+    engine::Sprite* mouldPaste = nullptr;
+    engine::Sprite* bakedCake = nullptr;
     engine::Sprite* hintHand = nullptr;
 
 protected:
@@ -88,5 +87,6 @@ private:
 
     // True when `sprite` exists and its bounding box holds the touch point (edges included).
     bool isHit(const engine::Sprite* sprite) const;
-    int cake() const;
+
+    const CakeSpec* _cake = nullptr; // the chosen cake, asked once at the build
 };

@@ -15,17 +15,6 @@
 
 using namespace engine;
 
-//                                    cream            pattern          decoratives      tag (build)
-//                                    doll                   photo                  tag point
-const StickerTable::CakeLayout StickerTable::kLayouts[3] = {
-    {{383.5f, 697.f}, {384.5f, 768.5f}, {380.f, 510.f}, {385.f, 766.f},
-     {379.5f, 770.5f}, {50000.f, -48976.f}, {385.f, 766.f}},
-    {{384.5f, 626.f}, {384.f, 623.5f}, {386.5f, 515.f}, {384.5f, 623.f},
-     {50000.f, -48976.f}, {50000.f, -48976.f}, {383.f, 740.f}},
-    {{383.f, 613.5f}, {382.f, 605.f}, {385.f, 509.f}, {382.f, 606.f},
-     {50000.f, -498976.f}, {382.f, 605.f}, {383.f, 705.f}},
-};
-
 namespace {
 
 constexpr int kBackgroundZ = 0;
@@ -63,15 +52,10 @@ std::string format(const char* pattern, int a) {
     return buf;
 }
 
-std::string format(const char* pattern, int a, int b) {
-    char buf[96];
-    std::snprintf(buf, sizeof buf, pattern, a, b);
-    return buf;
-}
-
-// A sprite of `file` on the layer; a missing image gives an empty sprite, still in the tree.
+// A sprite of `file` on the layer; a missing image (or none: a cake that does not offer the item)
+// gives an empty sprite, still in the tree.
 Sprite* cakeLayer(Layer* layer, const std::string& file, const Vec2& position) {
-    Sprite* sprite = Sprite::create(file);
+    Sprite* sprite = file.empty() ? Sprite::create() : Sprite::create(file);
     if (!sprite) sprite = Sprite::create();
     sprite->setPosition(position);
     layer->addChild(sprite, kCakeZ);
@@ -94,16 +78,11 @@ ActionInterval* panelMove(ActionInterval* move) { return EaseElasticOut::create(
 // Shows a different image on an item sprite, keeping it where it is.
 void showImage(Sprite* sprite, const std::string& file) {
     if (!sprite) return;
-    sprite->setTexture(file);
+    if (!file.empty()) sprite->setTexture(file);
     sprite->setVisible(true);
 }
 
 } // namespace
-
-const StickerTable::CakeLayout& StickerTable::layoutFor(int cake) {
-    if (cake < 1 || cake > 3) cake = 1;
-    return kLayouts[cake - 1];
-}
 
 Scene* StickerTable::createScene() { return sceneWith(create()); }
 
@@ -121,6 +100,7 @@ bool StickerTable::init() {
     // 1. and 2. The layer; the screen name.
     if (!Layer::init()) return false;
     NativeInterface::GASetScreen("Tovanelle : CakeDecoreWithSicker");
+    _cake = &chosenCake();
     isTouchAllowed = true;
 
     // 3. A leftover picture of an earlier version of the game.
@@ -162,16 +142,16 @@ bool StickerTable::init() {
     addChild(tableSprite, kBackgroundZ);
 
     // 8. The cake, layer by layer (equal z-orders draw in the order added).
-    const CakeLayout& at = layoutFor(cakeNumber(gameState().cake));
-    creamSprite = cakeLayer(this, format("s_%d_c_%d.png", cakeNumber(gameState().cake), gameState().cream), at.cream);
-    photoSprite = cakeLayer(this, format("s_3_d_%d.png", gameState().photo), at.photo);
+    const CakeSpec::StickerTableSpec& at = _cake->stickerTable;
+    creamSprite = cakeLayer(this, _cake->creamTable.cream(gameState().cream), at.creamAt);
+    photoSprite = cakeLayer(this, at.photos.picture(gameState().photo), at.photos.at);
     photoSprite->setVisible(false);
-    patternSprite = cakeLayer(this, format("s_%d_p_%d.png", cakeNumber(gameState().cake), gameState().pattern), at.pattern);
-    if (files.isFileExist(writable + kDecorFile)) decorSnapshot = cakeLayer(this, writable + kDecorFile, at.decor);
-    tagSprite = cakeLayer(this, format("birthday_tag_%d.png", gameState().sticker), at.tagBuild);
+    patternSprite = cakeLayer(this, _cake->creamTable.pattern(gameState().pattern), at.patternAt);
+    if (files.isFileExist(writable + kDecorFile)) decorSnapshot = cakeLayer(this, writable + kDecorFile, at.decorAt);
+    tagSprite = cakeLayer(this, format("birthday_tag_%d.png", gameState().sticker), at.tagBuiltAt);
     tagSprite->setTag(lastStickerTag);
     tagSprite->setVisible(false);
-    dollSprite = cakeLayer(this, format("s_1_d_%d.png", gameState().doll), at.doll);
+    dollSprite = cakeLayer(this, at.dolls.picture(gameState().doll), at.dolls.at);
     dollSprite->setVisible(false);
 
     // 9. and 10. The sticker menu; it slides up into view.
@@ -179,13 +159,13 @@ bool StickerTable::init() {
     const float fx = designX(1.f);
     const Vec2 parked(kParkedButton, kParkedButton);
     photoButton = menuButton("btn_photo_capture1.png", kPhotoTag, click);
-    photoButton->setPosition(cakeNumber(gameState().cake) == 3 ? Vec2(designX(242.42f), designY(197.5f)) : parked);
+    photoButton->setPosition(at.photos.offered() ? Vec2(designX(242.42f), designY(197.5f)) : parked);
     photoButton->setScale(fx);
     dollButton = menuButton("btn_doll.png", kDollTag, click);
-    dollButton->setPosition(cakeNumber(gameState().cake) == 1 ? Vec2(designX(242.42f), designY(218.f)) : parked);
+    dollButton->setPosition(at.dolls.offered() ? Vec2(designX(242.42f), designY(218.f)) : parked);
     dollButton->setScale(fx);
     tagButton = menuButton("btn_birthday_tag.png", kStickerTag, click);
-    tagButton->setPosition(Vec2(designX(cakeNumber(gameState().cake) == 2 ? 395.31f : 522.31f), designY(136.54f)));
+    tagButton->setPosition(Vec2(designX(at.tagButtonX), designY(136.54f)));
     tagButton->setScale(fx);
     nextButton = menuButton("btn_next.png", kNextTag, click);
     nextButton->setPosition(Vec2(designX(720.f), designY(966.931f + gameState().edgeOffset)));
@@ -235,19 +215,19 @@ bool StickerTable::init() {
     // 14. and 15. The thumbnails, hidden until their category opens; all three share the same places.
     struct Category {
         ui::Button** thumbs;
-        const char* image;
+        NumberedFile image;
         int base;
     };
     const Category categories[] = {
-        {photoThumbs, "thumb_s_3_d_%d.png", kPhotoTag * 100},
-        {dollThumbs, "thumb_s_1_d_%d.png", kDollTag * 100},
+        {photoThumbs, at.photos.thumb, kPhotoTag * 100},
+        {dollThumbs, at.dolls.thumb, kDollTag * 100},
         {tagThumbs, "thumb_birthday_tag_%d.png", kStickerTag * 100},
     };
     const Size visible = itemScroll->getContentSize();
     for (const Category& category : categories) {
         float x = visible.width / 5.f;
         for (int n = 1; n <= kThumbCount; ++n) {
-            const std::string file = format(category.image, n);
+            const std::string file = category.image(n);
             ui::Button* thumb = ui::Button::create(file, file, file, ui::TextureResType::LOCAL);
             thumb->setTag(category.base + n);
             thumb->addClickEventListener([this](Ref* sender) { onThumbPressed(sender); });
@@ -308,7 +288,7 @@ void StickerTable::onPanelButton(Ref* sender) {
         stopThumbBobbing();
         hideThumbs();
         openPanel();
-        if (cakeNumber(gameState().cake) != 1) return; // the panel opens empty
+        if (!_cake->stickerTable.dolls.offered()) return; // the panel opens empty
         showThumbs(dollThumbs, gameState().doll);
         resetStrip();
         return;
@@ -424,20 +404,20 @@ void StickerTable::applyItem(int type, int item) {
     switch (type) {
     case kPhotoTag:
         gameState().photo = item;
-        showImage(photoSprite, format("s_3_d_%d.png", gameState().photo));
+        showImage(photoSprite, _cake->stickerTable.photos.picture(gameState().photo));
         break;
     case kStickerTag:
         nextButton->setVisible(true);
         gameState().sticker = item;
         // A drag or turn of the earlier tag is undone.
         tagSprite->stopAllActions();
-        tagSprite->setPosition(layoutFor(cakeNumber(gameState().cake)).tagPoint);
+        tagSprite->setPosition(_cake->stickerTable.tagAt);
         tagSprite->setRotation(0.f);
         showImage(tagSprite, format("birthday_tag_%d.png", gameState().sticker));
         break;
     case kDollTag:
         gameState().doll = item;
-        showImage(dollSprite, format("s_1_d_%d.png", gameState().doll));
+        showImage(dollSprite, _cake->stickerTable.dolls.picture(gameState().doll));
         break;
     default:
         break; // only the sound

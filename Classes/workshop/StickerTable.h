@@ -19,6 +19,8 @@
 
 enum class SnapshotKind;
 
+struct CakeSpec;
+
 class StickerTable : public engine::Layer {
 public:
     // A new scene holding a built sticker table (an empty scene if the build fails).
@@ -82,13 +84,6 @@ public:
     // Where items that the cake does not offer are parked (layer points).
     static constexpr float kParkedButton = 500000.f;
 
-    // The places on each cake (layer points). Index 0 is cake 1.
-    struct CakeLayout {
-        engine::Vec2 cream, pattern, decor, tagBuild, doll, photo;
-        engine::Vec2 tagPoint; // where an applied birthday tag goes
-    };
-    static const CakeLayout kLayouts[3];
-    static const CakeLayout& layoutFor(int cake);
 
     WorkshopToolbar toolbar;
 
@@ -141,5 +136,7 @@ private:
     engine::Node* draggableAt(const engine::Vec2& point) const;
     void forEachHeld(const std::function<void(engine::Node*)>& work);
     float panelHeight() const;
+
+    const CakeSpec* _cake = nullptr; // the chosen cake, asked once at the build
     void takePicture(SnapshotKind kind);
 };

@@ -22,6 +22,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
+#include <map>
 #include <memory>
 #include <string>
 
@@ -40,8 +41,8 @@ struct Options {
     std::string writableDir;
     bool unpackOnly = false;
     // Autoplay.
-    int autoplayCake = 0;    // 1 to 3; 0: no autoplay
-    int soakCakes = 0;       // cakes in a row, cycling through the three
+    int autoplayCake = 0;    // a cake of the catalogue (1 to 3); 0: no autoplay
+    int soakCakes = 0;       // cakes in a row, cycling through the catalogue
     bool monkey = false;
     unsigned monkeySeed = 1;
     int monkeyEvents = 2000;
@@ -97,8 +98,11 @@ int parse(int argc, char** argv, Options& options) {
             const double number = std::strtod(text.c_str(), &end);
             const bool whole = end && *end == '\0' && number == static_cast<double>(static_cast<long>(number));
             if (arg == "--autoplay") {
-                if (!whole || number < 1 || number > 3) {
-                    std::fprintf(stderr, "tovanelle: --autoplay takes the cake, 1 to 3\n");
+                if (!whole || number < 1 || number > 1e9 || !isKnownCake(cakeKind(static_cast<int>(number)))) {
+                    const std::vector<CakeSpec>& cakes = cakeCatalogue();
+                    std::fprintf(stderr, "tovanelle: --autoplay takes the cake, %d to %d\n",
+                                 cakes.empty() ? 0 : cakeNumber(cakes.front().kind),
+                                 cakes.empty() ? 0 : cakeNumber(cakes.back().kind));
                     return 2;
                 }
                 options.autoplayCake = static_cast<int>(number);
@@ -240,9 +244,13 @@ int runAutoplay(const Options& options, desktop::DesktopHostConfig config) {
                 // cake's own pictures stay loaded until the next cake). Under AddressSanitizer freed memory
                 // is held back on purpose, so there the figures are printed but not judged.
                 uint64_t first = 0, last = 0;
-                uint64_t firstOfKind[4] = {}, lastOfKind[4] = {};
+                std::map<int, uint64_t> firstOfKind, lastOfKind;
+                const std::vector<CakeSpec>& cakes = cakeCatalogue();
+                size_t start = 0;
+                for (size_t c = 0; c < cakes.size(); ++c)
+                    if (cakeNumber(cakes[c].kind) == options.autoplayCake) start = c;
                 for (int i = 0; i < options.soakCakes; ++i) {
-                    const int cake = (options.autoplayCake > 0 ? options.autoplayCake - 1 + i : i) % 3 + 1;
+                    const int cake = cakeNumber(cakes[(start + static_cast<size_t>(i)) % cakes.size()].kind);
                     player.playCake(cake);
                     shooting = false;
                     // The scene the home screen replaced is freed at the start of the frame after.
@@ -274,11 +282,10 @@ int runAutoplay(const Options& options, desktop::DesktopHostConfig config) {
                                          "(more than 5 MB)\n", overall);
                     rc = 1;
                 }
-                for (int kind = 1; kind <= 3; ++kind) {
-                    if (!firstOfKind[kind]) continue;
-                    const double growth = megabytes(lastOfKind[kind]) - megabytes(firstOfKind[kind]);
+                for (const auto& [kind, firstOne] : firstOfKind) {
+                    const double growth = megabytes(lastOfKind[kind]) - megabytes(firstOne);
                     std::printf("soak: kind %d: resident %.1f MB after its first cake, %.1f MB after its last (%+.1f MB)\n",
-                                kind, megabytes(firstOfKind[kind]), megabytes(lastOfKind[kind]), growth);
+                                kind, megabytes(firstOne), megabytes(lastOfKind[kind]), growth);
                     if (judgeMemory && growth > 5.0) {
                         std::fprintf(stderr, "tovanelle: soak: memory grew by %.1f MB over the cakes of kind %d "
                                              "(more than 5 MB)\n", growth, kind);

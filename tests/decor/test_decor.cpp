@@ -428,7 +428,7 @@ TEST(DecorDragRegion, BoundsPerCake) {
         {3, {207, 505}, true},  {3, {559, 600}, false}, {3, {400, 634}, false}, {3, {400, 504}, false},
     };
     for (const Row& r : rows)
-        EXPECT_EQ(CreamTable::isInDragRegion(r.cake, r.p), r.inside) << r.cake << " (" << r.p.x << "," << r.p.y << ")";
+        EXPECT_EQ(cakeSpec(cakeKind(r.cake)).creamTable.isInDragRegion(r.p), r.inside) << r.cake << " (" << r.p.x << "," << r.p.y << ")";
 }
 
 TEST_F(DecorTable, NextShowsAfterAllThreeCategoriesAndStaysAfterRemovals) {

@@ -63,17 +63,19 @@ TEST(KitchenPlay, EachCakeFromTheGasKnobToTheOven) {
         KitchenPlayer p;
         p.open(cake);
         BatterKitchen* k = p.k;
-        for (int i = 0; i <= 3; ++i) {
-            EXPECT_EQ(k->moulds[i] != nullptr, i == cake) << "mould " << i;
-            EXPECT_EQ(k->mouldPastes[i] != nullptr, i == cake) << "paste " << i;
-            EXPECT_EQ(k->mouldFronts[i] != nullptr, i == cake) << "front " << i;
+        // Only the chosen cake's mould is made.
+        for (int i = 1; i <= 3; ++i) {
+            const CakeSpec::MouldArt& art = cakeSpec(cakeKind(i)).mould;
+            EXPECT_EQ(harness::Harness::findBySpriteFile(k, art.mould) != nullptr, i == cake) << "mould " << i;
+            EXPECT_EQ(harness::Harness::findBySpriteFile(k, art.paste) != nullptr, i == cake) << "paste " << i;
+            EXPECT_EQ(harness::Harness::findBySpriteFile(k, art.front) != nullptr, i == cake) << "front " << i;
         }
         p.wait(1.0);
         p.makeBatter();
         p.wait(3.2);
-        EXPECT_EQ(k->mouldPastes[cake]->getOpacity(), 255) << "the mould is full";
-        expectNear(k->moulds[cake]->getPosition(), k->mouldPastes[cake]->getPosition(), "paste in the mould");
-        EXPECT_LT(k->moulds[cake]->getPositionX(), 400.f) << "the mould came into the middle";
+        EXPECT_EQ(k->mouldPaste->getOpacity(), 255) << "the mould is full";
+        expectNear(k->mould->getPosition(), k->mouldPaste->getPosition(), "paste in the mould");
+        EXPECT_LT(k->mould->getPositionX(), 400.f) << "the mould came into the middle";
         for (const char* prompt : {"Turn on the gas and allow the butter to melt.mp3", "Mix the eggs the batter.mp3",
                                    "Pour it in the moulder.mp3"})
             EXPECT_EQ(p.audio().effectsPlayed(prompt).size(), 1u) << prompt;
@@ -174,7 +176,7 @@ TEST(KitchenHints, AChildFollowingOnlyTheHandMakesTheBatter) {
             follow("the blender", [&] { return k->bowlPaste->getOpacity() == 255; }, 0, 40,
                    [&] { return k->blender->getTag() == BatterKitchen::kHeld; });
             p.waitForTheReadyBowl();
-            follow("the pour", [&] { return k->mouldPastes[cake]->getOpacity() > 0; });
+            follow("the pour", [&] { return k->mouldPaste->getOpacity() > 0; });
             p.close();
         }
 }
@@ -469,7 +471,7 @@ TEST_F(Kitchen, TheMixCompletesOnThe256thMoveAndSurvivesPuttingTheBlenderDown) {
     expectSwitchAt(t, 2.0, [&] { return k->bowl->getTag() == BatterKitchen::kPlaced; }, "bowl ready");
     expectNear(k->bowl->getPosition(), Vec2(384.01f, 255.15f), "bowl at the pouring place");
     EXPECT_NEAR(k->bowl->getScale(), 0.7f, 1e-5);
-    expectNear(k->moulds[1]->getPosition(), Vec2(384.5f, 609), "mould in the middle");
+    expectNear(k->mould->getPosition(), Vec2(384.5f, 609), "mould in the middle");
     EXPECT_NEAR(effectTimes("Pour it in the moulder.mp3", t).first, 2.0, 1e-4);
     expectSwitchAt(t, 2.2, [&] { return hintShowing(); }, "pour hint");
     expectNear(hintFrom(), Vec2(384, 209), "pour hint start");
@@ -671,14 +673,14 @@ TEST_F(Kitchen, TimedTablesOfTheEggsAndThePour) {
     const double p = completed;
     EXPECT_FALSE(k->bowl->isVisible());
     EXPECT_TRUE(k->pourBowl->isVisible());
-    EXPECT_EQ(k->mouldFronts[1]->getLocalZOrder(), 105);
+    EXPECT_EQ(k->mouldFront->getLocalZOrder(), 105);
     expectNear(k->bowlPaste->getPosition(), BatterKitchen::kParkingPoint, "the batter left the bowl");
     // A tap on the next button's place before it shows does nothing.
     tap(k->nextButton->getPosition());
     EXPECT_EQ(game->layer<BatterKitchen>(), k);
     expectSwitchAt(p, 3.2, [&] { return k->bowl->isVisible() && !k->pourBowl->isVisible(); }, "bowl back");
-    EXPECT_EQ(k->mouldFronts[1]->getLocalZOrder(), 83);
-    EXPECT_EQ(k->mouldPastes[1]->getOpacity(), 255);
+    EXPECT_EQ(k->mouldFront->getLocalZOrder(), 83);
+    EXPECT_EQ(k->mouldPaste->getOpacity(), 255);
     stepTo(p, 3.7);
     expectNear(k->bowl->getPosition(), home, "bowl home");
     expectSwitchAt(p, 4.0, [&] { return k->nextButton->isVisible(); }, "next button");
@@ -741,9 +743,9 @@ TEST_F(Kitchen, BuildsTheLayout) {
         {"pourPaste", k->pourPaste, "cm_cake_paste.png", {565, 828.5f}, 100, 0, false, 255},
         {"pourBowlFront", k->pourBowlFront, "cm_bowl_front_move.png", {565, 828.5f}, 102, 0, false, 255},
         {"pourStream", k->pourStream, "cm_cake_paste_move.png", {473, 683.5f}, 102, 0, false, 255},
-        {"mould", k->moulds[1], "cm_mould_princess.png", {1152.5f, 609}, 80, 0, true, 255},
-        {"mould paste", k->mouldPastes[1], "cm_mould_princess_mould_paste.png", {1152.5f, 609}, 81, 0, true, 0},
-        {"mould front", k->mouldFronts[1], "cm_mould_princess_front.png", {1152.5f, 609}, 83, 0, true, 255},
+        {"mould", k->mould, "cm_mould_princess.png", {1152.5f, 609}, 80, 0, true, 255},
+        {"mould paste", k->mouldPaste, "cm_mould_princess_mould_paste.png", {1152.5f, 609}, 81, 0, true, 0},
+        {"mould front", k->mouldFront, "cm_mould_princess_front.png", {1152.5f, 609}, 83, 0, true, 255},
     };
     for (const Row& r : rows) {
         SCOPED_TRACE(r.what);
@@ -833,9 +835,9 @@ TEST(KitchenBuild, TogglesShowTheSwitchStates) {
     };
     EXPECT_EQ(fileOf(p.k->toolbar.musicToggle), "btn_music_off.png");
     EXPECT_EQ(fileOf(p.k->toolbar.soundToggle), "btn_sound_off.png");
-    EXPECT_NE(p.k->moulds[2], nullptr);
-    EXPECT_EQ(p.k->moulds[2]->getFileName(), "cm_mould_chocobrownie-.png");
-    expectNear(p.k->moulds[2]->getPosition(), Vec2(1155, 579), "brownie mould");
+    EXPECT_NE(p.k->mould, nullptr);
+    EXPECT_EQ(p.k->mould->getFileName(), "cm_mould_chocobrownie-.png");
+    expectNear(p.k->mould->getPosition(), Vec2(1155, 579), "brownie mould");
     // The prompt is played even with effects off (the effects volume silences it).
     EXPECT_EQ(p.audio().effectsPlayed("Turn on the gas and allow the butter to melt.mp3").size(), 1u);
     p.close();

@@ -72,10 +72,10 @@ TEST_F(OvenTest, BuildsTheOvenForEachCake) {
             {oven->ovenDoorOpen, oven, "cm_oven_open.png", {383, 168.5f}, 10, 0, false},
             {oven->ovenDoorClosed, oven, "cm_oven_closed.png", {382.5f, 369.5f}, 10, 10, true},
             {oven->tray, oven, "cm_owen_tray.png", {1147, 331.5f}, 5, 0, true},
-            {oven->moulds[c.cake], oven->tray, c.mould, c.mouldAt, 80, 0, true},
-            {oven->mouldPastes[c.cake], oven->tray, c.paste, c.mouldAt, 81, 0, true},
-            {oven->bakedCakes[c.cake], oven->tray, c.baked, c.bakedAt, 81, 0, true},
-            {oven->mouldFronts[c.cake], oven->tray, c.front, c.mouldAt, 83, 0, true},
+            {oven->mould, oven->tray, c.mould, c.mouldAt, 80, 0, true},
+            {oven->mouldPaste, oven->tray, c.paste, c.mouldAt, 81, 0, true},
+            {oven->bakedCake, oven->tray, c.baked, c.bakedAt, 81, 0, true},
+            {oven->mouldFront, oven->tray, c.front, c.mouldAt, 83, 0, true},
         };
         for (const Row& r : rows) {
             SCOPED_TRACE(r.file);
@@ -89,16 +89,14 @@ TEST_F(OvenTest, BuildsTheOvenForEachCake) {
         }
         EXPECT_FLOAT_EQ(oven->tray->getScaleX(), 1.2f);
         EXPECT_FLOAT_EQ(oven->tray->getScaleY(), 1.2f);
-        EXPECT_EQ(oven->mouldPastes[c.cake]->getOpacity(), 255);
-        EXPECT_EQ(oven->bakedCakes[c.cake]->getOpacity(), 0);
+        EXPECT_EQ(oven->mouldPaste->getOpacity(), 255);
+        EXPECT_EQ(oven->bakedCake->getOpacity(), 0);
         EXPECT_EQ(oven->nextButton->getNumberOfRunningActions(), 1u); // its pulse
         // Only the chosen cake's art is made.
-        for (int other = 0; other < 4; ++other) {
-            if (other == c.cake) continue;
-            EXPECT_EQ(oven->moulds[other], nullptr);
-            EXPECT_EQ(oven->mouldPastes[other], nullptr);
-            EXPECT_EQ(oven->bakedCakes[other], nullptr);
-            EXPECT_EQ(oven->mouldFronts[other], nullptr);
+        for (const CakeRow& other : kCakes) {
+            if (other.cake == c.cake) continue;
+            for (const char* file : {other.mould, other.paste, other.baked, other.front})
+                EXPECT_EQ(harness::Harness::findBySpriteFile(oven->tray, file), nullptr) << file;
         }
         EXPECT_EQ(oven->tray->getChildrenCount(), 4u);
 
@@ -193,8 +191,8 @@ TEST_F(OvenTest, BakesEachCakeThroughTapsOnlyAndGoesOnToDecorating) {
         EXPECT_NEAR(audio().effectsPlayed("dial.mp3")[0].time, dial, 1e-9);
         std::vector<Sample> samples;
         auto sample = [&] {
-            samples.push_back({since(dial), oven->timerBar->getPercentage(), oven->mouldPastes[c.cake]->getOpacity(),
-                               oven->bakedCakes[c.cake]->getOpacity(), oven->ovenDoorOpen->isVisible(),
+            samples.push_back({since(dial), oven->timerBar->getPercentage(), oven->mouldPaste->getOpacity(),
+                               oven->bakedCake->getOpacity(), oven->ovenDoorOpen->isVisible(),
                                oven->ovenDoorClosed->isVisible(), oven->nextButton->isVisible(),
                                particlesOf(oven->tray).size(), particlesOf(oven).size(),
                                oven->timerDial->getRotation()});
@@ -472,7 +470,7 @@ TEST_F(OvenTest, ATapWhereTheHandPointsDoesTheStep) {
     tapTheHand("the dial");
     EXPECT_EQ(oven->timerDial->getTag(), Oven::kDone) << "the dial did not turn";
     h().advance(7.0);
-    EXPECT_EQ(oven->bakedCakes[1]->getOpacity(), 255);
+    EXPECT_EQ(oven->bakedCake->getOpacity(), 255);
 }
 
 // A hint whose step is done never shows. The dial tapped in the 0.1 s between its tag and its hint:
@@ -570,9 +568,9 @@ TEST_F(OvenTest, BuildsAndBakesWithoutItsArt) {
     h().advance(8.0);
     EXPECT_EQ(game->layer<Oven>(), oven);
 
-    // A cake number outside 1 to 3 makes no mould; the rest of the oven works.
+    // A cake the catalogue does not have is an error: one line, no mould; the rest of the oven works.
     start(7);
-    EXPECT_TRUE(h().logged("Oven: no cake 7 to bake"));
+    EXPECT_EQ(h().countLogged("Cakes: there is no cake 7; it is made without its art"), 1u);
     const double dial = openCloseAndBake();
     h().advance(8.0 - since(dial));
     EXPECT_TRUE(oven->nextButton->isVisible());

@@ -72,14 +72,14 @@ TEST_F(OvenDrawn, TheBakedCakeShowsInsideTheOpenOven) {
         SCOPED_TRACE(cake);
         start(cake, options);
         HARNESS_REQUIRE_GL(h());
-        Sprite* baked = oven->bakedCakes[cake];
+        Sprite* baked = oven->bakedCake;
         ASSERT_NE(baked, nullptr);
         const std::vector<Probe> probes = flatProbes(baked->getFileName());
         ASSERT_GT(probes.size(), 20u) << "the cake's picture has too few opaque pixels to look at";
 
         // The mould's front rim is the tray's top picture: in view once the tray is in the open oven,
         // hidden by the closed door while the cake bakes.
-        Sprite* rim = oven->mouldFronts[cake];
+        Sprite* rim = oven->mouldFront;
         ASSERT_NE(rim, nullptr);
         const std::vector<Probe> rimProbes = flatProbes(rim->getFileName());
         ASSERT_GT(rimProbes.size(), 20u);

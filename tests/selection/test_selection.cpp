@@ -91,9 +91,9 @@ TEST_F(Selection, BuildsOnPageOne) {
         SCOPED_TRACE(i + 1);
         ASSERT_NE(sel->cakes[i], nullptr);
         ASSERT_NE(sel->nameButtons[i], nullptr);
-        EXPECT_EQ(sel->cakes[i]->getPosition(), CakeSelection::kCakes[i].position);
-        EXPECT_EQ(sel->nameButtons[i]->getPosition(), CakeSelection::kCakes[i].nameButtonPosition);
-        EXPECT_EQ(sel->cakes[i]->getFileName(), CakeSelection::kCakes[i].image);
+        EXPECT_EQ(sel->cakes[i]->getPosition(), cakeCatalogue()[i].selection.at);
+        EXPECT_EQ(sel->nameButtons[i]->getPosition(), cakeCatalogue()[i].selection.nameButtonAt);
+        EXPECT_EQ(sel->cakes[i]->getFileName(), cakeCatalogue()[i].selection.image);
         // Only the princess cake lies inside the window.
         const Rect box = sel->cakes[i]->getBoundingBox();
         EXPECT_EQ(box.getMaxX() > 0 && box.getMinX() < 768, i == 0);
@@ -178,7 +178,7 @@ TEST_F(Selection, NewCakeBouncesAndIsBusyUntilItEnds) {
 TEST_F(Selection, ChoosingSpeaksTheNameThenFadesToTheKitchen) {
     for (int i = 0; i < 3; ++i) {
         for (bool byName : {false, true}) {
-            const CakeSelection::CakeInfo& cake = CakeSelection::kCakes[i];
+            const CakeSpec::SelectionPage& cake = cakeCatalogue()[static_cast<size_t>(i)].selection;
             SCOPED_TRACE(testing::Message() << cake.voice << (byName ? " by its name button" : " by the cake"));
             start();
             for (int p = 0; p < i; ++p) nextPage();
@@ -204,7 +204,7 @@ TEST_F(Selection, ChoosingSpeaksTheNameThenFadesToTheKitchen) {
                 if (dynamic_cast<TransitionFade*>(h().runningScene())) fadeStarted = h().now();
             }
             const double stopped = h().audio().stopTime(events[1].handle);
-            EXPECT_NEAR(stopped - tap, cake.voiceLength, Harness::kFrame + 1e-6);
+            EXPECT_NEAR(stopped - tap, cake.voiceSeconds, Harness::kFrame + 1e-6);
             EXPECT_GE(fadeStarted, stopped - 1e-9);
             EXPECT_LE(fadeStarted - stopped, 2 * Harness::kFrame + 1e-6);
             auto* fade = dynamic_cast<TransitionFade*>(h().runningScene());

@@ -23,7 +23,7 @@ void StickerTable::start(int cake, bool gl, bool withDecor, const std::function<
     if (state) state();
     if (withDecor) {
         ASSERT_TRUE(writeDecorFixture(h().writableDir() + "my_cakemacker.png",
-                                      ::StickerTable::layoutFor(cake).decor, cake));
+                                      cakeSpec(cakeKind(cake)).stickerTable.decorAt, cake));
     }
     h().runScene(::StickerTable::createScene());
     table = game->layer<::StickerTable>();

@@ -49,7 +49,7 @@ int main(int argc, char** argv) {
     // First frame: the sticker table in place of the splash.
     engine::Director::getInstance().getScheduler().performFunctionInMainThread([cake, writable] {
         gameState().cake = cakeKind(cake);
-        sticker_test::writeDecorFixture(writable + "/my_cakemacker.png", ::StickerTable::layoutFor(cake).decor,
+        sticker_test::writeDecorFixture(writable + "/my_cakemacker.png", cakeSpec(cakeKind(cake)).stickerTable.decorAt,
                                         cake);
         engine::Director::getInstance().replaceScene(::StickerTable::createScene());
     });
