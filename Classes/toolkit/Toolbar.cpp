@@ -43,11 +43,6 @@ MenuItemImage* imageButton(const char* file, const MenuItem::Callback& callback)
     return MenuItemImage::create(file, file, callback);
 }
 
-// The press goes to the scene's own callback when it has one, else to the toolbar's.
-MenuItem::Callback route(const std::function<void(Ref*)>& sceneCallback, const MenuItem::Callback& own) {
-    return sceneCallback ? MenuItem::Callback(sceneCallback) : own;
-}
-
 ActionInterval* delayed(float delay, ActionInterval* action, ActionInterval* then) {
     if (delay > 0.f) return Sequence::create(DelayTime::create(delay), action, then);
     return Sequence::create(action, then);
@@ -85,30 +80,26 @@ bool WorkshopToolbar::build(Layer* layer, const ToolbarConfig& config) {
     saveSlot = slot(s.saveSlotX, rowY);
 
     // 2. Buttons, all at the settings slot; all but the settings button transparent at once.
-    settingsButton = imageButton("btn_settings.png", route(config.onSettings, [this](Ref* sender) {
-                                     onSettingsPressed(sender);
-                                 }));
+    settingsButton = imageButton("btn_settings.png", [this](Ref* sender) { onSettingsPressed(sender); });
     mapButton = imageButton(config.homeButton ? "btn_home.png" : "btn_map.png",
-                            route(config.onChooseOption, [this](Ref* sender) { onMapPressed(sender); }));
+                            [this](Ref* sender) { onMapPressed(sender); });
     shareButton = imageButton("btn_share.png", [this](Ref* sender) {
         if (_config.onShare) _config.onShare(sender);
     });
     saveButton = imageButton("btn_save.png", [this](Ref* sender) {
         if (_config.onSave) _config.onSave(sender);
     });
-    previewToggle = MenuItemToggle::createWithCallback(
-        route(config.onPreview, [this](Ref* sender) { onPreviewPressed(sender); }),
-        imageButton("btn_preview.png", nullptr), imageButton("btn_preview.png", nullptr));
+    previewToggle = MenuItemToggle::createWithCallback([this](Ref* sender) { onPreviewPressed(sender); },
+                                                       imageButton("btn_preview.png", nullptr),
+                                                       imageButton("btn_preview.png", nullptr));
     MenuItemImage* musicOn = imageButton("btn_music_on.png", nullptr);
     MenuItemImage* musicOff = imageButton("btn_music_off.png", nullptr);
-    const MenuItem::Callback musicCallback =
-        route(config.onMusic, [this](Ref* sender) { onMusicPressed(sender); });
+    const MenuItem::Callback musicCallback = [this](Ref* sender) { onMusicPressed(sender); };
     musicToggle = gameState().musicOn ? MenuItemToggle::createWithCallback(musicCallback, musicOn, musicOff)
                             : MenuItemToggle::createWithCallback(musicCallback, musicOff, musicOn);
     MenuItemImage* soundOn = imageButton("btn_sound_on.png", nullptr);
     MenuItemImage* soundOff = imageButton("btn_sound_off.png", nullptr);
-    const MenuItem::Callback soundCallback =
-        route(config.onEffect, [this](Ref* sender) { onSoundPressed(sender); });
+    const MenuItem::Callback soundCallback = [this](Ref* sender) { onSoundPressed(sender); };
     soundToggle = gameState().effectsOn ? MenuItemToggle::createWithCallback(soundCallback, soundOn, soundOff)
                              : MenuItemToggle::createWithCallback(soundCallback, soundOff, soundOn);
 

@@ -4,8 +4,16 @@
 // One piece of code for all five workshop scenes. What differs between them is data: the variant
 // (plain for the cake choice, kitchen and oven; animated for the two decorating tables, see
 // `ToolbarStyle`), the map or home picture, the scene's touch gate, the nodes its preview hides and
-// where the map button leads. A scene layer owns a `WorkshopToolbar`, calls `build` in its build step
-// and forwards its own `on...Pressed` members to the toolbar's.
+// where the map button leads. A scene layer owns a `WorkshopToolbar` and calls `build` in its build
+// step with a config that sets only what differs from the defaults, typically:
+//
+//     ToolbarConfig config;                         // plain, the map button, no touch gate
+//     config.mapTarget = [] { return CakeSelection::createScene(); };
+//     config.onShare = [this](engine::Ref* sender) { onSharePressed(sender); };
+//     config.onSave = [this](engine::Ref* sender) { onSavePressed(sender); };
+//     if (!toolbar.build(this, config)) return false;
+//
+// The settings, map, preview, music and sound buttons are the toolbar's own.
 //
 // Depends on the engine (menus, actions, audio, texture cache, director) and the shared game state.
 #pragma once
@@ -53,16 +61,10 @@ struct ToolbarConfig {
     std::vector<engine::Node*> previewHiddenNodes;
     // Builds the scene the map (or home) button leads to; null means it could not be built.
     std::function<engine::Scene*()> mapTarget;
-    // The share and save buttons' presses, handled by the scene (they take a picture of it).
+    // The share and save buttons' presses, handled by the scene (they take a picture of it); empty:
+    // the press does nothing.
     std::function<void(engine::Ref*)> onShare;
     std::function<void(engine::Ref*)> onSave;
-    // Optional: what the settings, map, preview, music and sound buttons call. Scenes that keep their
-    // own same-named callbacks set these to them (and those forward here); empty: the toolbar's own.
-    std::function<void(engine::Ref*)> onSettings;
-    std::function<void(engine::Ref*)> onChooseOption;
-    std::function<void(engine::Ref*)> onPreview;
-    std::function<void(engine::Ref*)> onMusic;
-    std::function<void(engine::Ref*)> onEffect;
 };
 
 class WorkshopToolbar {

@@ -145,13 +145,7 @@ bool BatterKitchen::init() {
 
 void BatterKitchen::buildToolbar() {
     ToolbarConfig config;
-    config.variant = ToolbarVariant::Plain;
     config.mapTarget = [] { return CakeSelection::createScene(); };
-    config.onSettings = [this](Ref* sender) { onSettingsPressed(sender); };
-    config.onChooseOption = [this](Ref* sender) { onMapPressed(sender); };
-    config.onPreview = [this](Ref* sender) { onPreviewPressed(sender); };
-    config.onMusic = [this](Ref* sender) { onMusicPressed(sender); };
-    config.onEffect = [this](Ref* sender) { onSoundPressed(sender); };
     config.onShare = [this](Ref* sender) { onSharePressed(sender); };
     config.onSave = [this](Ref* sender) { onSavePressed(sender); };
     toolbar.build(this, config);
@@ -287,11 +281,6 @@ void BatterKitchen::showStars(float) {
     stars->setScale(win.width / (win.height > win.width ? 768.f : 1024.f));
 }
 
-void BatterKitchen::onSettingsPressed(Ref* sender) { toolbar.onSettingsPressed(sender); }
-void BatterKitchen::onMapPressed(Ref* sender) { toolbar.onMapPressed(sender); }
-void BatterKitchen::onPreviewPressed(Ref* sender) { toolbar.onPreviewPressed(sender); }
-void BatterKitchen::onMusicPressed(Ref* sender) { toolbar.onMusicPressed(sender); }
-void BatterKitchen::onSoundPressed(Ref* sender) { toolbar.onSoundPressed(sender); }
 void BatterKitchen::onSharePressed(Ref*) { takePicture(SnapshotKind::Share); }
 void BatterKitchen::onSavePressed(Ref*) { takePicture(SnapshotKind::Save); }
 

@@ -64,12 +64,7 @@ public:
     // The completion stars, 4.0 s after the batter is poured.
     void showStars(float dt);
 
-    // Toolbar buttons (forwarded to the toolbar).
-    void onSettingsPressed(engine::Ref* sender);
-    void onMapPressed(engine::Ref* sender);
-    void onPreviewPressed(engine::Ref* sender);
-    void onMusicPressed(engine::Ref* sender);
-    void onSoundPressed(engine::Ref* sender);
+    // The toolbar's share and save buttons: a picture of the scene, shared or saved.
     void onSharePressed(engine::Ref* sender);
     void onSavePressed(engine::Ref* sender);
 

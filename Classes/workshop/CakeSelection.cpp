@@ -65,14 +65,8 @@ bool CakeSelection::init() {
 
     // 4. The toolbar (plain variant; home leads to the main menu).
     ToolbarConfig config;
-    config.variant = ToolbarVariant::Plain;
     config.homeButton = true;
     config.mapTarget = [] { return MainScreen::createScene(); };
-    config.onSettings = [this](Ref* sender) { onSettingsPressed(sender); };
-    config.onChooseOption = [this](Ref* sender) { onMapPressed(sender); };
-    config.onPreview = [this](Ref* sender) { onPreviewPressed(sender); };
-    config.onMusic = [this](Ref* sender) { onMusicPressed(sender); };
-    config.onEffect = [this](Ref* sender) { onSoundPressed(sender); };
     config.onShare = [this](Ref* sender) { onSharePressed(sender); };
     config.onSave = [this](Ref* sender) { onSavePressed(sender); };
     if (!toolbar.build(this, config)) return false;

@@ -23,12 +23,7 @@ public:
     bool onTouchBegan(engine::Touch* touch, engine::Event* event);
     void onTouchEnded(engine::Touch* touch, engine::Event* event);
 
-    // Toolbar callbacks (the toolbar does the work), and the picture shot of the share and save buttons.
-    void onSettingsPressed(engine::Ref* sender) { toolbar.onSettingsPressed(sender); }
-    void onMapPressed(engine::Ref* sender) { toolbar.onMapPressed(sender); }
-    void onPreviewPressed(engine::Ref* sender) { toolbar.onPreviewPressed(sender); }
-    void onMusicPressed(engine::Ref* sender) { toolbar.onMusicPressed(sender); }
-    void onSoundPressed(engine::Ref* sender) { toolbar.onSoundPressed(sender); }
+    // The toolbar's share and save buttons: a picture of the scene, shared or saved.
     void onSharePressed(engine::Ref* sender);
     void onSavePressed(engine::Ref* sender);
 

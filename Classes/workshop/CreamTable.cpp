@@ -170,11 +170,6 @@ void CreamTable::buildToolbar() {
     config.variant = ToolbarVariant::Animated;
     config.isTouchAllowed = [this] { return isTouchAllowed; };
     config.mapTarget = [] { return CakeSelection::createScene(); };
-    config.onSettings = [this](Ref* sender) { onSettingsPressed(sender); };
-    config.onChooseOption = [this](Ref* sender) { onMapPressed(sender); };
-    config.onPreview = [this](Ref* sender) { onPreviewPressed(sender); };
-    config.onMusic = [this](Ref* sender) { onMusicPressed(sender); };
-    config.onEffect = [this](Ref* sender) { onSoundPressed(sender); };
     config.onShare = [this](Ref* sender) { onSharePressed(sender); };
     config.onSave = [this](Ref* sender) { onSavePressed(sender); };
     toolbar.build(this, config);

@@ -24,12 +24,7 @@ public:
     static CreamTable* create();
     bool init() override;
 
-    // ---- toolbar (the toolbar does the work; share and save take the scene's picture) ----
-    void onSettingsPressed(engine::Ref* sender) { toolbar.onSettingsPressed(sender); }
-    void onMapPressed(engine::Ref* sender) { toolbar.onMapPressed(sender); }
-    void onPreviewPressed(engine::Ref* sender) { toolbar.onPreviewPressed(sender); }
-    void onMusicPressed(engine::Ref* sender) { toolbar.onMusicPressed(sender); }
-    void onSoundPressed(engine::Ref* sender) { toolbar.onSoundPressed(sender); }
+    // ---- the toolbar's share and save buttons: a picture of the scene, shared or saved ----
     void onSharePressed(engine::Ref* sender);
     void onSavePressed(engine::Ref* sender);
 

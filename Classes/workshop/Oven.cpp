@@ -62,13 +62,7 @@ bool Oven::init() {
 
     // 4. The toolbar, as in the batter kitchen.
     ToolbarConfig config;
-    config.variant = ToolbarVariant::Plain;
     config.mapTarget = [] { return CakeSelection::createScene(); };
-    config.onSettings = [this](Ref* sender) { onSettingsPressed(sender); };
-    config.onChooseOption = [this](Ref* sender) { onMapPressed(sender); };
-    config.onPreview = [this](Ref* sender) { onPreviewPressed(sender); };
-    config.onMusic = [this](Ref* sender) { onMusicPressed(sender); };
-    config.onEffect = [this](Ref* sender) { onSoundPressed(sender); };
     config.onShare = [this](Ref* sender) { onSharePressed(sender); };
     config.onSave = [this](Ref* sender) { onSavePressed(sender); };
     toolbar.build(this, config);
@@ -253,11 +247,6 @@ void Oven::goToDecorating() {
     Director::getInstance().replaceScene(next);
 }
 
-void Oven::onSettingsPressed(Ref* sender) { toolbar.onSettingsPressed(sender); }
-void Oven::onMapPressed(Ref* sender) { toolbar.onMapPressed(sender); }
-void Oven::onPreviewPressed(Ref* sender) { toolbar.onPreviewPressed(sender); }
-void Oven::onMusicPressed(Ref* sender) { toolbar.onMusicPressed(sender); }
-void Oven::onSoundPressed(Ref* sender) { toolbar.onSoundPressed(sender); }
 
 void Oven::takePicture(SnapshotKind kind) {
     // The picture shows the oven without the toolbar; the next button and the hand stay in it.

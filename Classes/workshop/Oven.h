@@ -40,12 +40,6 @@ public:
     bool onTouchBegan(engine::Touch* touch, engine::Event* event);
     void onTouchMoved(engine::Touch* touch, engine::Event* event);
     void onTouchEnded(engine::Touch* touch, engine::Event* event);
-
-    void onSettingsPressed(engine::Ref* sender);
-    void onMapPressed(engine::Ref* sender);
-    void onPreviewPressed(engine::Ref* sender);
-    void onMusicPressed(engine::Ref* sender);
-    void onSoundPressed(engine::Ref* sender);
     // The share and save buttons: a picture of the oven without its toolbar, shared or saved to the
     // gallery (a save also opens the saved notice).
     void onSharePressed(engine::Ref* sender);

@@ -126,11 +126,6 @@ bool StickerTable::init() {
     config.variant = ToolbarVariant::Animated;
     config.isTouchAllowed = [this] { return isTouchAllowed; };
     config.mapTarget = [] { return CakeSelection::createScene(); };
-    config.onSettings = [this](Ref* sender) { onSettingsPressed(sender); };
-    config.onChooseOption = [this](Ref* sender) { onMapPressed(sender); };
-    config.onPreview = [this](Ref* sender) { onPreviewPressed(sender); };
-    config.onMusic = [this](Ref* sender) { onMusicPressed(sender); };
-    config.onEffect = [this](Ref* sender) { onSoundPressed(sender); };
     config.onShare = [this](Ref* sender) { onSharePressed(sender); };
     config.onSave = [this](Ref* sender) { onSavePressed(sender); };
     if (!toolbar.build(this, config)) return false;
