@@ -10,9 +10,12 @@
 using namespace engine;
 
 Sprite* createSprite(Node* parent, const std::string& file, const Vec2& position, int tag, int zOrder) {
-    if (!parent || file.empty()) return nullptr; // no art asked for
-    Sprite* sprite = Sprite::create(file);
-    if (!sprite || !sprite->hasTexture()) return nullptr; // the sprite has logged why
+    if (!parent) {
+        log("createSprite: no parent for %s", file.c_str());
+        return nullptr;
+    }
+    // Missing art is an empty sprite (the texture cache has logged why); an empty name asks for none.
+    Sprite* sprite = file.empty() ? Sprite::create() : Sprite::create(file);
     sprite->setPosition(position);
     // Added first, tagged after: the parent sees the default tag at insertion.
     parent->addChild(sprite, zOrder);

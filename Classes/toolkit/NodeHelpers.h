@@ -14,8 +14,8 @@ class ParticleSystemQuad;
 } // namespace engine
 
 // A sprite showing the whole image `file` at `position`, added to `parent` with local z-order `zOrder`
-// and then given `tag`. Null (and nothing added) when the parent is null or the image cannot be
-// loaded.
+// and then given `tag`. A missing image gives an empty sprite, added all the same (the engine's
+// missing-art rule): only a null parent gives null (logged), and scenes always pass their layer.
 engine::Sprite* createSprite(engine::Node* parent, const std::string& file, const engine::Vec2& position, int tag,
                              int zOrder);
 

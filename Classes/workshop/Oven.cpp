@@ -92,16 +92,13 @@ void Oven::buildItems() {
     oven = createSprite(this, "cm_owen.png", design(383.5f, 478.f), 0, 0);
     timerDial = createSprite(this, "cm_oven_btn.png", design(642.f, 617.f), kIdle, 0);
 
-    Sprite* barSprite = Sprite::create("cm_oven_bar.png");
-    if (barSprite && barSprite->hasTexture()) {
-        timerBar = ProgressTimer::create(barSprite);
-        timerBar->setType(ProgressTimer::Type::BAR);
-        timerBar->setMidpoint(Vec2(0.f, 0.5f));
-        timerBar->setBarChangeRate(Vec2(1.f, 0.f));
-        timerBar->setPercentage(0.f);
-        timerBar->setPosition(design(406.6f, 614.97f));
-        addChild(timerBar, 0);
-    }
+    timerBar = ProgressTimer::create(Sprite::create("cm_oven_bar.png"));
+    timerBar->setType(ProgressTimer::Type::BAR);
+    timerBar->setMidpoint(Vec2(0.f, 0.5f));
+    timerBar->setBarChangeRate(Vec2(1.f, 0.f));
+    timerBar->setPercentage(0.f);
+    timerBar->setPosition(design(406.6f, 614.97f));
+    addChild(timerBar, 0);
 
     ovenDoorOpen = createSprite(this, "cm_oven_open.png", design(383.f, 168.5f), kIdle, 10);
     if (ovenDoorOpen) ovenDoorOpen->setVisible(false);

@@ -47,11 +47,9 @@ Sprite* Sprite::createWithSpriteFrame(SpriteFrame* frame) {
 
 bool Sprite::initWithFile(const std::string& file) {
     _fileName = file;
+    // A missing picture was logged by the cache (an empty name asks for none): an empty sprite.
     Texture2D* texture = TextureCache::getInstance().addImage(file);
-    if (!texture) {
-        log("sprite without image: %s", file.c_str());
-        return false;
-    }
+    if (!texture) return false;
     return initWithTexture(texture, Rect(Vec2::ZERO, texture->getContentSize()));
 }
 

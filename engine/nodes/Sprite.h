@@ -1,5 +1,6 @@
 // A sprite: a textured quad the size of its image (or of its frame's rectangle). A sprite whose image is
-// missing or cannot be decoded is an empty node of size 0 that draws nothing; the log says why.
+// missing or cannot be decoded is an empty node of size 0 that draws nothing, and the texture cache's one
+// line says why (see the missing-art rule in engine/Engine.h); create() never returns null.
 #pragma once
 
 #include "engine/nodes/Node.h"

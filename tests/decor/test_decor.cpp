@@ -532,7 +532,7 @@ TEST(DecorWithoutArt, EveryStepRunsAndNextLeadsOn) {
     game.h().step();
     CreamTable* deco = game.layer<CreamTable>();
     ASSERT_NE(deco, nullptr);
-    EXPECT_EQ(deco->bgSprite, nullptr);
+    EXPECT_FALSE(deco->bgSprite->hasTexture()); // missing art is an empty sprite
     // No thumbnail can be seen, so drive the steps the thumbnails would schedule.
     deco->onPanelButton(deco->creamButton);
     game.h().advance(1.2);

@@ -378,8 +378,9 @@ TEST(MainMenuWithoutArt, BuildsAndTakesTouches) {
     game.reachMainMenu();
     auto* menu = game.layer<MainScreen>();
     ASSERT_NE(menu, nullptr);
-    EXPECT_EQ(menu->playButton(), nullptr);
-    EXPECT_EQ(menu->settingsButton(), nullptr);
+    // Missing art is an empty sprite: no picture, no size, no touch.
+    EXPECT_FALSE(menu->playButton()->hasTexture());
+    EXPECT_FALSE(menu->settingsButton()->hasTexture());
     EXPECT_EQ(game.audio().currentMusic(), "Music_HBD.mp3");
     for (Vec2 p : {Vec2(174, 185), Vec2(713.5f, -118.5f), Vec2(713.5f, 1137), Vec2(384, 512)}) {
         game.h().tap(menu, p);

@@ -69,9 +69,25 @@ TEST_F(Toolkit, CreateSpriteAddsThenTags) {
     EXPECT_EQ(sprite->getContentSize().height, 20.f);
 }
 
-TEST_F(Toolkit, CreateSpriteOfAMissingFileAddsNothing) {
-    EXPECT_EQ(createSprite(node, "missing.png", Vec2(1, 1), 3, 0), nullptr);
-    EXPECT_EQ(node->getChildrenCount(), 0u);
+// Missing art is an empty sprite, placed and tagged like any other, with one line that names the file;
+// it has no size and takes no touch. An empty name asks for no picture and says nothing.
+TEST_F(Toolkit, CreateSpriteOfAMissingFileAddsAnEmptySprite) {
+    h.clearLog();
+    Sprite* missing = createSprite(node, "missing.png", Vec2(1, 1), 3, 0);
+    ASSERT_NE(missing, nullptr);
+    EXPECT_EQ(missing->getParent(), node);
+    EXPECT_EQ(missing->getTag(), 3);
+    EXPECT_EQ(missing->getPosition(), Vec2(1, 1));
+    EXPECT_FALSE(missing->hasTexture());
+    EXPECT_EQ(missing->getContentSize().width, 0.f);
+    EXPECT_FALSE(missing->getBoundingBox().containsPoint(Vec2(1, 1)));
+    EXPECT_EQ(h.logLines(), (std::vector<std::string>{"image not found: missing.png"}));
+    h.clearLog();
+    Sprite* none = createSprite(node, "", Vec2(2, 2), 4, 0);
+    ASSERT_NE(none, nullptr);
+    EXPECT_FALSE(none->hasTexture());
+    EXPECT_TRUE(h.logLines().empty());
+    EXPECT_EQ(node->getChildrenCount(), 2u);
     EXPECT_EQ(createSprite(nullptr, "a.png", Vec2(1, 1), 3, 0), nullptr);
 }
 

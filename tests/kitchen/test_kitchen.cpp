@@ -858,24 +858,22 @@ std::string resourcesWithout(const harness::TempDir& dir, const std::vector<std:
     return dir.path();
 }
 
-// Without the melting butter and the batter art, the melt and the mix complete at the first stir:
-// the kitchen goes on to the oven.
-TEST(KitchenBuild, MissingStepArtSkipsTheStep) {
+// Without the melting butter and the batter art, those are empty sprites: the melt and the mix take
+// their usual stirs, unseen, and the kitchen goes on to the oven.
+TEST(KitchenBuild, MissingStepArtStillLeadsToTheOven) {
     harness::TempDir dir;
     KitchenPlayer p;
     p.open(3, true, true, resourcesWithout(dir, {"cm_butter_melt.png", "cm_cake_paste_1.png"}));
-    ASSERT_EQ(p.k->panButter, nullptr);
-    ASSERT_EQ(p.k->bowlPaste, nullptr);
-    ASSERT_EQ(p.k->bowlButter, nullptr);
+    for (Sprite* missing : {p.k->panButter, p.k->bowlPaste, p.k->bowlButter}) ASSERT_FALSE(missing->hasTexture());
     p.wait(1.0);
     p.turnGas();
     p.placePan();
     p.addButter();
-    EXPECT_EQ(p.melt(), 1);
+    EXPECT_GT(p.melt(), 100);
     p.waitForTheBowl();
     for (int i = 0; i < 3; ++i) p.breakEgg(i);
     p.addFlour();
-    EXPECT_EQ(p.mixBatter(), 1);
+    EXPECT_GT(p.mixBatter(), 255);
     p.pourBatter();
     p.tapNext();
     p.h().step();
@@ -889,8 +887,8 @@ TEST(KitchenBuild, NoArtAtAllStillTakesTouches) {
     KitchenPlayer p;
     p.open(1, true, true, dir.path());
     ASSERT_NE(p.k, nullptr);
-    EXPECT_EQ(p.k->fryPan, nullptr);
-    EXPECT_EQ(p.k->hintHand, nullptr);
+    EXPECT_FALSE(p.k->fryPan->hasTexture()); // missing art is an empty sprite
+    EXPECT_FALSE(p.k->hintHand->hasTexture());
     p.wait(1.0);
     p.tap(Vec2(385.5f, 549.58f));
     p.drop(Vec2(420, 227), centreOf(BatterKitchen::kPanTarget));

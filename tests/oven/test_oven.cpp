@@ -559,8 +559,9 @@ TEST_F(OvenTest, BuildsAndBakesWithoutItsArt) {
     game_test::GameOptions options;
     options.resources = empty.path();
     start(1, options);
-    EXPECT_EQ(oven->ovenDoorClosed, nullptr);
-    EXPECT_EQ(oven->timerBar, nullptr);
+    // Missing art is an empty sprite (the bar is one too, inside its progress timer).
+    EXPECT_FALSE(oven->ovenDoorClosed->hasTexture());
+    EXPECT_FALSE(oven->timerBar->getSprite()->hasTexture());
     for (const Vec2& p : {Vec2(382.5f, 369.5f), Vec2(383, 168.5f), Vec2(642, 617), Vec2(696, 1121)}) {
         tapAt(p);
         h().advance(1.5);

@@ -340,8 +340,8 @@ TEST_F(Selection, SaveWritesThePictureWithoutArrows) {
 TEST_F(Selection, BuildsWithoutArt) {
     harness::TempDir empty;
     start(false, empty.path());
-    EXPECT_EQ(sel->cakes[0], nullptr);
-    EXPECT_EQ(sel->nextButton, nullptr);
+    EXPECT_FALSE(sel->cakes[0]->hasTexture()); // missing art is an empty sprite
+    EXPECT_FALSE(sel->nextButton->hasTexture());
     EXPECT_EQ(h().audio().currentMusic(), "Level Screen.mp3");
     for (Vec2 p : {Vec2(386, 683.5f), Vec2(700, 585.5f), Vec2(68, 585.5f), Vec2(386.5f, 145), Vec2(713.5f, 1137)})
         tapAt(p);
