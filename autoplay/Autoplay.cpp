@@ -289,7 +289,7 @@ struct Stages {
 
     // What every workshop scene may need first: input on, no saved notice over it, the preview off
     // and the settings panel folded. True when it did something (or must wait).
-    bool tidy(Layer* layer, WorkshopToolbar& toolbar, const std::function<bool()>& touchAllowed = {}) {
+    bool tidy(Layer* layer, const WorkshopToolbar& toolbar, const std::function<bool()>& touchAllowed = {}) {
         if (!inputOn()) {
             wanting("input to be switched on");
             p.frame();
@@ -306,19 +306,19 @@ struct Stages {
             return true;
         }
         const bool allowed = !touchAllowed || touchAllowed();
-        if (toolbar.previewToggle && toolbar.previewToggle->getSelectedIndex() == 1) {
+        if (toolbar.previewToggle() && toolbar.previewToggle()->getSelectedIndex() == 1) {
             wanting("the preview button to take a tap");
-            if (allowed && idle(toolbar.previewToggle) && idle(toolbar.mapButton)) p.tapNode(toolbar.previewToggle);
+            if (allowed && idle(toolbar.previewToggle()) && idle(toolbar.mapButton())) p.tapNode(toolbar.previewToggle());
             else p.frame();
             return true;
         }
-        if (toolbar.isSettingsOpen) {
+        if (toolbar.isSettingsOpen()) {
             wanting("the settings panel to fold");
-            const bool busy = !idle(toolbar.settingsButton) || !idle(toolbar.mapButton);
+            const bool busy = !idle(toolbar.settingsButton()) || !idle(toolbar.mapButton());
             bool moving = false;
             for (MenuItem* b : toolbar.fanned()) moving = moving || !idle(b);
             if (allowed && !busy && !moving) {
-                p.tapNode(toolbar.settingsButton);
+                p.tapNode(toolbar.settingsButton());
                 p.wait(1.2);
             } else {
                 p.frame();
@@ -449,16 +449,19 @@ struct Stages {
     bool oven() {
         auto* o = layerAs<Oven>();
         if (!o) return false;
-        if (tidy(o, o->toolbar)) return true;
+        if (tidy(o, o->toolbar())) return true;
         settledShot("oven");
-        for (Sprite* item : {o->ovenDoorClosed, o->ovenDoorOpen, o->timerDial})
-            if (item && item->isVisible() && item->getTag() == Oven::kReady) {
+        const std::pair<Sprite*, Oven::TapState> items[] = {{o->ovenDoorClosed(), o->closedDoorState()},
+                                                            {o->ovenDoorOpen(), o->openDoorState()},
+                                                            {o->timerDial(), o->dialState()}};
+        for (const auto& [item, state] : items)
+            if (item->isVisible() && state == Oven::TapState::Ready) {
                 p.tap(o, item->getPosition());
                 return true;
             }
-        if (o->nextButton && o->nextButton->isVisible()) {
+        if (o->nextButton()->isVisible()) {
             p.moment("oven-baked");
-            p.tap(o, o->nextButton->getPosition());
+            p.tap(o, o->nextButton()->getPosition());
             return true;
         }
         wanting("the oven to take its next tap (or the cake to bake)");

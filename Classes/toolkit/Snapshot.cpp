@@ -73,8 +73,8 @@ const SnapshotStyle& snapshotStyle(SnapshotClass kind) {
 }
 
 std::vector<Node*> toolbarControls(const WorkshopToolbar& toolbar) {
-    return {toolbar.previewToggle, toolbar.musicToggle, toolbar.settingsButton, toolbar.shareButton,
-            toolbar.soundToggle,   toolbar.mapButton,   toolbar.saveButton};
+    return {toolbar.previewToggle(), toolbar.musicToggle(), toolbar.settingsButton(), toolbar.shareButton(),
+            toolbar.soundToggle(),   toolbar.mapButton(),   toolbar.saveButton()};
 }
 
 bool isSnapshotBlocked(const SnapshotSpec& spec, SnapshotKind kind) {
@@ -83,10 +83,10 @@ bool isSnapshotBlocked(const SnapshotSpec& spec, SnapshotKind kind) {
     const WorkshopToolbar* bar = spec.toolbar;
     switch (snapshotStyle(spec.kind).busy) {
     case SnapshotBusy::MapButton:
-        if (bar && runsAction(bar->mapButton)) return true;
-        return kind == SnapshotKind::Save && bar && runsAction(bar->shareButton);
+        if (bar && runsAction(bar->mapButton())) return true;
+        return kind == SnapshotKind::Save && bar && runsAction(bar->shareButton());
     case SnapshotBusy::MapButtonOrTouchGate:
-        if (bar && runsAction(bar->mapButton)) return true;
+        if (bar && runsAction(bar->mapButton())) return true;
         return spec.isTouchAllowed && !spec.isTouchAllowed();
     case SnapshotBusy::Never: return false;
     }

@@ -61,7 +61,7 @@ bool WorkshopToolbar::build(Layer* layer, const ToolbarConfig& config) {
     }
     _layer = layer;
     _config = config;
-    isSettingsOpen = false;
+    _settingsOpen = false;
     const ToolbarStyle& s = style();
 
     // 1. Slots. The row's height is summed in double precision, then narrowed.
@@ -71,56 +71,56 @@ bool WorkshopToolbar::build(Layer* layer, const ToolbarConfig& config) {
         if (s.designUnits) return Vec2(designX(static_cast<float>(x)), designY(y));
         return Vec2(static_cast<float>(x), y);
     };
-    settingsSlot = slot(52, rowY);
-    mapSlot = slot(52, mapY);
-    musicSlot = slot(145.372, rowY);
-    soundSlot = slot(238.744, rowY);
-    previewSlot = slot(332.115, rowY);
-    shareSlot = slot(425.487, rowY);
-    saveSlot = slot(s.saveSlotX, rowY);
+    _settingsSlot = slot(52, rowY);
+    _mapSlot = slot(52, mapY);
+    _musicSlot = slot(145.372, rowY);
+    _soundSlot = slot(238.744, rowY);
+    _previewSlot = slot(332.115, rowY);
+    _shareSlot = slot(425.487, rowY);
+    _saveSlot = slot(s.saveSlotX, rowY);
 
     // 2. Buttons, all at the settings slot; all but the settings button transparent at once.
-    settingsButton = imageButton("btn_settings.png", [this](Ref* sender) { onSettingsPressed(sender); });
-    mapButton = imageButton(config.homeButton ? "btn_home.png" : "btn_map.png",
+    _settingsButton = imageButton("btn_settings.png", [this](Ref* sender) { onSettingsPressed(sender); });
+    _mapButton = imageButton(config.homeButton ? "btn_home.png" : "btn_map.png",
                             [this](Ref* sender) { onMapPressed(sender); });
-    shareButton = imageButton("btn_share.png", [this](Ref* sender) {
+    _shareButton = imageButton("btn_share.png", [this](Ref* sender) {
         if (_config.onShare) _config.onShare(sender);
     });
-    saveButton = imageButton("btn_save.png", [this](Ref* sender) {
+    _saveButton = imageButton("btn_save.png", [this](Ref* sender) {
         if (_config.onSave) _config.onSave(sender);
     });
-    previewToggle = MenuItemToggle::createWithCallback([this](Ref* sender) { onPreviewPressed(sender); },
+    _previewToggle = MenuItemToggle::createWithCallback([this](Ref* sender) { onPreviewPressed(sender); },
                                                        imageButton("btn_preview.png", nullptr),
                                                        imageButton("btn_preview.png", nullptr));
     MenuItemImage* musicOn = imageButton("btn_music_on.png", nullptr);
     MenuItemImage* musicOff = imageButton("btn_music_off.png", nullptr);
     const MenuItem::Callback musicCallback = [this](Ref* sender) { onMusicPressed(sender); };
-    musicToggle = gameState().musicOn ? MenuItemToggle::createWithCallback(musicCallback, musicOn, musicOff)
+    _musicToggle = gameState().musicOn ? MenuItemToggle::createWithCallback(musicCallback, musicOn, musicOff)
                             : MenuItemToggle::createWithCallback(musicCallback, musicOff, musicOn);
     MenuItemImage* soundOn = imageButton("btn_sound_on.png", nullptr);
     MenuItemImage* soundOff = imageButton("btn_sound_off.png", nullptr);
     const MenuItem::Callback soundCallback = [this](Ref* sender) { onSoundPressed(sender); };
-    soundToggle = gameState().effectsOn ? MenuItemToggle::createWithCallback(soundCallback, soundOn, soundOff)
+    _soundToggle = gameState().effectsOn ? MenuItemToggle::createWithCallback(soundCallback, soundOn, soundOff)
                              : MenuItemToggle::createWithCallback(soundCallback, soundOff, soundOn);
 
     const float scale = s.scaleByDesign ? designX(1.f) : 1.f;
-    for (MenuItem* button : std::initializer_list<MenuItem*>{settingsButton, mapButton, shareButton, previewToggle,
-                                                             saveButton, musicToggle, soundToggle}) {
+    for (MenuItem* button : std::initializer_list<MenuItem*>{_settingsButton, _mapButton, _shareButton, _previewToggle,
+                                                             _saveButton, _musicToggle, _soundToggle}) {
         button->setScale(scale);
-        button->setPosition(settingsSlot);
-        if (button != settingsButton) button->runAction(FadeTo::create(0.f, 0));
+        button->setPosition(_settingsSlot);
+        if (button != _settingsButton) button->runAction(FadeTo::create(0.f, 0));
     }
-    saveButton->setEnabled(false);
+    _saveButton->setEnabled(false);
 
     // 3. The menu, in this order (the settings button last, so it lies on top).
-    toolbarMenu =
-        Menu::create(mapButton, saveButton, musicToggle, soundToggle, shareButton, previewToggle, settingsButton);
-    toolbarMenu->setPosition(Vec2::ZERO);
-    layer->addChild(toolbarMenu, kToolbarZOrder);
+    _menu =
+        Menu::create(_mapButton, _saveButton, _musicToggle, _soundToggle, _shareButton, _previewToggle, _settingsButton);
+    _menu->setPosition(Vec2::ZERO);
+    layer->addChild(_menu, kToolbarZOrder);
 
     // 4. The five that hide under the settings button: opacity passed on to their images, off, faded out.
     for (MenuItem* button :
-         std::initializer_list<MenuItem*>{previewToggle, shareButton, musicToggle, soundToggle, mapButton}) {
+         std::initializer_list<MenuItem*>{_previewToggle, _shareButton, _musicToggle, _soundToggle, _mapButton}) {
         button->setCascadeOpacityEnabled(true);
         button->setEnabled(false);
         button->runAction(FadeOut::create(0.f));
@@ -129,11 +129,11 @@ bool WorkshopToolbar::build(Layer* layer, const ToolbarConfig& config) {
 }
 
 std::vector<MenuItem*> WorkshopToolbar::fanned() const {
-    return {mapButton, musicToggle, soundToggle, previewToggle, shareButton, saveButton};
+    return {_mapButton, _musicToggle, _soundToggle, _previewToggle, _shareButton, _saveButton};
 }
 
 std::vector<Vec2> WorkshopToolbar::fannedSlots() const {
-    return {mapSlot, musicSlot, soundSlot, previewSlot, shareSlot, saveSlot};
+    return {_mapSlot, _musicSlot, _soundSlot, _previewSlot, _shareSlot, _saveSlot};
 }
 
 bool WorkshopToolbar::isCovered() const { return _layer && _layer->getChildByTag(kCoveringLayerTag) != nullptr; }
@@ -156,27 +156,27 @@ void WorkshopToolbar::undoToggle(Ref* sender, MenuItemToggle* toggle) {
 void WorkshopToolbar::playClick() { AudioEngine::playEffect("btn.mp3", false, 1.0f, 0.0f, 1.0f); }
 
 void WorkshopToolbar::onSettingsPressed(Ref* /*sender*/) {
-    if (!settingsButton) return;
+    if (!_settingsButton) return;
     const ToolbarStyle& s = style();
-    if (isCovered() || isBusy(s.settingsButtonBusy ? settingsButton : mapButton) || !isTouchAllowed()) return;
+    if (isCovered() || isBusy(s.settingsButtonBusy ? _settingsButton : _mapButton) || !isTouchAllowed()) return;
     if (s.logsSettingsPress) log("%s", "menuSettingsCallback");
     playClick();
 
     const std::vector<MenuItem*> buttons = fanned();
     const std::vector<Vec2> slots = fannedSlots();
-    if (isSettingsOpen) {
-        isSettingsOpen = false;
-        settingsButton->unselected();
+    if (_settingsOpen) {
+        _settingsOpen = false;
+        _settingsButton->unselected();
         for (MenuItem* button : buttons) button->setEnabled(false);
-        if (s.spins) settingsButton->runAction(Repeat::create(RotateBy::create(kTurnTime, -360.f), 2));
+        if (s.spins) _settingsButton->runAction(Repeat::create(RotateBy::create(kTurnTime, -360.f), 2));
         for (size_t i = 0; i < buttons.size(); ++i)
-            buttons[i]->runAction(delayed(s.closeDelays[i], EaseBackIn::create(MoveTo::create(kMoveTime, settingsSlot)),
+            buttons[i]->runAction(delayed(s.closeDelays[i], EaseBackIn::create(MoveTo::create(kMoveTime, _settingsSlot)),
                                           FadeOut::create(kFadeTime)));
     } else {
-        isSettingsOpen = true;
-        settingsButton->selected();
+        _settingsOpen = true;
+        _settingsButton->selected();
         for (MenuItem* button : buttons) button->setEnabled(true);
-        if (s.spins) settingsButton->runAction(Repeat::create(RotateBy::create(kTurnTime, 360.f), 2));
+        if (s.spins) _settingsButton->runAction(Repeat::create(RotateBy::create(kTurnTime, 360.f), 2));
         for (size_t i = 0; i < buttons.size(); ++i)
             buttons[i]->runAction(delayed(s.openDelays[i], FadeIn::create(kFadeTime),
                                           EaseBackOut::create(MoveTo::create(kMoveTime, slots[i]))));
@@ -184,10 +184,10 @@ void WorkshopToolbar::onSettingsPressed(Ref* /*sender*/) {
 }
 
 void WorkshopToolbar::onMapPressed(Ref* /*sender*/) {
-    if (!mapButton) return;
-    if (isCovered() || isBusy(mapButton) || !isTouchAllowed()) return;
+    if (!_mapButton) return;
+    if (isCovered() || isBusy(_mapButton) || !isTouchAllowed()) return;
 
-    mapButton->setEnabled(false);
+    _mapButton->setEnabled(false);
     Director& director = Director::getInstance();
     director.getEventDispatcher().setEnabled(false);
     AudioEngine::stopAllEffects();
@@ -202,15 +202,15 @@ void WorkshopToolbar::onMapPressed(Ref* /*sender*/) {
         // Stay in this scene and let the player go on rather than leave the game without input.
         log("%s", "WorkshopToolbar: the map button's scene could not be built");
         director.getEventDispatcher().setEnabled(true);
-        mapButton->setEnabled(true);
+        _mapButton->setEnabled(true);
         return;
     }
     director.replaceScene(TransitionFade::create(kSceneFadeTime, next));
 }
 
 void WorkshopToolbar::setPreviewHidden(bool hidden) {
-    for (Node* node : std::initializer_list<Node*>{musicToggle, settingsButton, shareButton, soundToggle, mapButton,
-                                                   saveButton})
+    for (Node* node : std::initializer_list<Node*>{_musicToggle, _settingsButton, _shareButton, _soundToggle, _mapButton,
+                                                   _saveButton})
         if (node) node->setVisible(!hidden);
     for (Node* node : _config.previewNodes)
         if (node) node->setVisible(!hidden);
@@ -220,18 +220,18 @@ void WorkshopToolbar::setPreviewHidden(bool hidden) {
 }
 
 void WorkshopToolbar::onPreviewPressed(Ref* sender) {
-    if (!previewToggle) return;
-    if (isCovered() || isBusy(mapButton) || !isTouchAllowed()) {
-        undoToggle(sender, previewToggle);
+    if (!_previewToggle) return;
+    if (isCovered() || isBusy(_mapButton) || !isTouchAllowed()) {
+        undoToggle(sender, _previewToggle);
         return;
     }
     playClick();
-    setPreviewHidden(previewToggle->getSelectedIndex() == 1);
+    setPreviewHidden(_previewToggle->getSelectedIndex() == 1);
 }
 
 void WorkshopToolbar::onMusicPressed(Ref* sender) {
-    if (isCovered() || isBusy(mapButton)) {
-        undoToggle(sender, musicToggle);
+    if (isCovered() || isBusy(_mapButton)) {
+        undoToggle(sender, _musicToggle);
         return;
     }
     playClick();
@@ -245,8 +245,8 @@ void WorkshopToolbar::onMusicPressed(Ref* sender) {
 }
 
 void WorkshopToolbar::onSoundPressed(Ref* sender) {
-    if (isCovered() || isBusy(mapButton)) {
-        undoToggle(sender, soundToggle);
+    if (isCovered() || isBusy(_mapButton)) {
+        undoToggle(sender, _soundToggle);
         return;
     }
     // The click goes first: switching the sound on is silent, switching it off still clicks.

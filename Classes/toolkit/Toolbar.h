@@ -74,9 +74,9 @@ public:
     WorkshopToolbar(const WorkshopToolbar&) = delete;
     WorkshopToolbar& operator=(const WorkshopToolbar&) = delete;
 
-    // Fills the slots, creates the seven buttons and adds `toolbarMenu` to `layer` at z-order 110.
+    // Fills the slots, creates the seven buttons and adds the toolbar's menu to `layer` at z-order 110.
     // Returns false (with a log line) when there is no layer.
-    bool build(engine::Layer* layer, const ToolbarConfig& config);
+    [[nodiscard]] bool build(engine::Layer* layer, const ToolbarConfig& config);
 
     // The button callbacks; `sender` is the pressed item.
     void onSettingsPressed(engine::Ref* sender);
@@ -96,23 +96,25 @@ public:
     // The slot each of `fanned()` moves to when the panel opens.
     std::vector<engine::Vec2> fannedSlots() const;
 
-    bool isSettingsOpen = false;
-    engine::MenuItemImage* settingsButton = nullptr;
-    engine::MenuItemImage* mapButton = nullptr;
-    engine::MenuItemImage* saveButton = nullptr;
-    engine::MenuItemImage* shareButton = nullptr;
-    engine::MenuItemToggle* previewToggle = nullptr;
-    engine::MenuItemToggle* musicToggle = nullptr;
-    engine::MenuItemToggle* soundToggle = nullptr;
-    engine::Menu* toolbarMenu = nullptr;
-
-    engine::Vec2 settingsSlot;
-    engine::Vec2 mapSlot;
-    engine::Vec2 musicSlot;
-    engine::Vec2 soundSlot;
-    engine::Vec2 previewSlot;
-    engine::Vec2 shareSlot;
-    engine::Vec2 saveSlot;
+    // Whether the settings button has fanned the others out.
+    bool isSettingsOpen() const { return _settingsOpen; }
+    // The buttons (owned by the toolbar's menu in the scene's tree).
+    engine::MenuItemImage* settingsButton() const { return _settingsButton; }
+    engine::MenuItemImage* mapButton() const { return _mapButton; }
+    engine::MenuItemImage* saveButton() const { return _saveButton; }
+    engine::MenuItemImage* shareButton() const { return _shareButton; }
+    engine::MenuItemToggle* previewToggle() const { return _previewToggle; }
+    engine::MenuItemToggle* musicToggle() const { return _musicToggle; }
+    engine::MenuItemToggle* soundToggle() const { return _soundToggle; }
+    engine::Menu* toolbarMenu() const { return _menu; }
+    // Where each button stands when the panel is open (the settings button always stands there).
+    engine::Vec2 settingsSlot() const { return _settingsSlot; }
+    engine::Vec2 mapSlot() const { return _mapSlot; }
+    engine::Vec2 musicSlot() const { return _musicSlot; }
+    engine::Vec2 soundSlot() const { return _soundSlot; }
+    engine::Vec2 previewSlot() const { return _previewSlot; }
+    engine::Vec2 shareSlot() const { return _shareSlot; }
+    engine::Vec2 saveSlot() const { return _saveSlot; }
 
 private:
     bool isCovered() const;
@@ -125,4 +127,20 @@ private:
 
     engine::Layer* _layer = nullptr;
     ToolbarConfig _config;
+    bool _settingsOpen = false;
+    engine::MenuItemImage* _settingsButton = nullptr;
+    engine::MenuItemImage* _mapButton = nullptr;
+    engine::MenuItemImage* _saveButton = nullptr;
+    engine::MenuItemImage* _shareButton = nullptr;
+    engine::MenuItemToggle* _previewToggle = nullptr;
+    engine::MenuItemToggle* _musicToggle = nullptr;
+    engine::MenuItemToggle* _soundToggle = nullptr;
+    engine::Menu* _menu = nullptr;
+    engine::Vec2 _settingsSlot;
+    engine::Vec2 _mapSlot;
+    engine::Vec2 _musicSlot;
+    engine::Vec2 _soundSlot;
+    engine::Vec2 _previewSlot;
+    engine::Vec2 _shareSlot;
+    engine::Vec2 _saveSlot;
 };

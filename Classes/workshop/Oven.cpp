@@ -33,10 +33,6 @@ Vec2 design(const Vec2& p) { return design(p.x, p.y); }
 
 void playEffect(const char* file) { AudioEngine::playEffect(file, false, 1.0f, 0.0f, 1.0f); }
 
-void run(Node* node, Action* action) {
-    if (node) node->runAction(action);
-}
-
 } // namespace
 
 Scene* Oven::createScene() { return sceneWith(create()); }
@@ -65,7 +61,7 @@ bool Oven::init() {
     config.mapTarget = [] { return CakeSelection::createScene(); };
     config.onShare = [this](Ref* sender) { onSharePressed(sender); };
     config.onSave = [this](Ref* sender) { onSavePressed(sender); };
-    toolbar.build(this, config);
+    if (!_toolbar.build(this, config)) return false;
 
     // 5. The oven, the tray and the chosen cake's mould.
     buildItems();
@@ -79,50 +75,46 @@ bool Oven::init() {
 }
 
 void Oven::buildItems() {
-    background = createSprite(this, "cm_bg.png", design(384.f, 512.f), 0, 0);
+    _background = createSprite(this, "cm_bg.png", design(384.f, 512.f), 0, 0);
 
-    nextButton = createSprite(this, "btn_next.png", design(696.f, 953.f + gameState().edgeOffset), 0, 120);
-    if (nextButton) {
-        nextButton->setVisible(false);
-        nextButton->runAction(RepeatForever::create(
-            Sequence::create(ScaleTo::create(0.3f, 1.1f), ScaleTo::create(0.3f, 1.0f))));
-    }
+    _nextButton = createSprite(this, "btn_next.png", design(696.f, 953.f + gameState().edgeOffset), 0, 120);
+    _nextButton->setVisible(false);
+    _nextButton->runAction(
+        RepeatForever::create(Sequence::create(ScaleTo::create(0.3f, 1.1f), ScaleTo::create(0.3f, 1.0f))));
 
-    hintHand = createSprite(this, "hand.png", kParking, 0, 110);
-    oven = createSprite(this, "cm_owen.png", design(383.5f, 478.f), 0, 0);
-    timerDial = createSprite(this, "cm_oven_btn.png", design(642.f, 617.f), kIdle, 0);
+    _hintHand = createSprite(this, "hand.png", kParking, 0, 110);
+    _oven = createSprite(this, "cm_owen.png", design(383.5f, 478.f), 0, 0);
+    _timerDial = createSprite(this, "cm_oven_btn.png", design(642.f, 617.f), 0, 0);
 
-    timerBar = ProgressTimer::create(Sprite::create("cm_oven_bar.png"));
-    timerBar->setType(ProgressTimer::Type::BAR);
-    timerBar->setMidpoint(Vec2(0.f, 0.5f));
-    timerBar->setBarChangeRate(Vec2(1.f, 0.f));
-    timerBar->setPercentage(0.f);
-    timerBar->setPosition(design(406.6f, 614.97f));
-    addChild(timerBar, 0);
+    _timerBar = ProgressTimer::create(Sprite::create("cm_oven_bar.png"));
+    _timerBar->setType(ProgressTimer::Type::BAR);
+    _timerBar->setMidpoint(Vec2(0.f, 0.5f));
+    _timerBar->setBarChangeRate(Vec2(1.f, 0.f));
+    _timerBar->setPercentage(0.f);
+    _timerBar->setPosition(design(406.6f, 614.97f));
+    addChild(_timerBar, 0);
 
-    ovenDoorOpen = createSprite(this, "cm_oven_open.png", design(383.f, 168.5f), kIdle, 10);
-    if (ovenDoorOpen) ovenDoorOpen->setVisible(false);
-    ovenDoorClosed = createSprite(this, "cm_oven_closed.png", design(382.5f, 369.5f), kReady, 10);
+    _ovenDoorOpen = createSprite(this, "cm_oven_open.png", design(383.f, 168.5f), 0, 10);
+    _ovenDoorOpen->setVisible(false);
+    _ovenDoorClosed = createSprite(this, "cm_oven_closed.png", design(382.5f, 369.5f), 0, 10);
 
     // The tray waits to the right of the screen, a little enlarged; the closed door covers it once
     // it is inside.
-    tray = createSprite(this, "cm_owen_tray.png", design(1147.f, 331.5f), 0, 5);
-    if (!tray) return;
-    tray->setScale(1.2f);
+    _tray = createSprite(this, "cm_owen_tray.png", design(1147.f, 331.5f), 0, 5);
+    _tray->setScale(1.2f);
 
     const CakeSpec::MouldArt& art = _cake->mould;
-    mould = createSprite(tray, art.mould, design(art.trayAt), 0, 80);
-    mouldPaste = createSprite(tray, art.paste, design(art.trayAt), 0, 81);
-    if (mouldPaste) mouldPaste->setOpacity(255);
-    bakedCake = createSprite(tray, art.baked, design(art.bakedAt), 0, 81);
-    if (bakedCake) bakedCake->setOpacity(0);
-    mouldFront = createSprite(tray, art.front, design(art.trayAt), 0, 83);
+    _mould = createSprite(_tray, art.mould, design(art.trayAt), 0, 80);
+    _mouldPaste = createSprite(_tray, art.paste, design(art.trayAt), 0, 81);
+    _mouldPaste->setOpacity(255);
+    _bakedCake = createSprite(_tray, art.baked, design(art.bakedAt), 0, 81);
+    _bakedCake->setOpacity(0);
+    _mouldFront = createSprite(_tray, art.front, design(art.trayAt), 0, 83);
 }
 
 void Oven::showHint(Vec2 point) {
-    if (!hintHand) return;
-    hintHand->setPosition(point);
-    hintHand->runAction(RepeatForever::create(
+    _hintHand->setPosition(point);
+    _hintHand->runAction(RepeatForever::create(
         Sequence::create(FadeIn::create(0.1f), DelayTime::create(0.1f), FadeOut::create(0.1f))));
 }
 
@@ -135,91 +127,88 @@ void Oven::scheduleHint(Vec2 point, float delay) {
 void Oven::hideHand() {
     // A hint still waiting belongs to the step just done: it never shows.
     unschedule("showHint");
-    if (!hintHand) return;
-    hintHand->stopAllActions();
-    hintHand->setOpacity(0);
+    _hintHand->stopAllActions();
+    _hintHand->setOpacity(0);
 }
 
-bool Oven::isHit(const Sprite* sprite) const {
-    return sprite && sprite->getBoundingBox().containsPoint(touchPoint);
+void Oven::readyAfter(Sprite* item, TapState& state, float delay) {
+    // Run by the item itself: stopping the item's actions cancels it.
+    item->runAction(Sequence::create(DelayTime::create(delay), CallFunc::create([&state] { state = TapState::Ready; })));
 }
+
+bool Oven::isHit(const Sprite* sprite) const { return sprite->getBoundingBox().containsPoint(_touchPoint); }
 
 bool Oven::onTouchBegan(Touch* touch, Event*) {
-    touchPoint = convertTouchToNodeSpace(touch);
+    _touchPoint = convertTouchToNodeSpace(touch);
     // No covering-popup guard here: the oven reacts even while the saved-picture popup is up.
-    if (nextButton && nextButton->isVisible() && isHit(nextButton)) goToDecorating();
-    // Each step leaves the next item's tag below 10, so one tap starts at most one step.
-    if (isHit(ovenDoorClosed) && ovenDoorClosed->getTag() == kReady) openDoor();
-    if (isHit(ovenDoorOpen) && ovenDoorOpen->getTag() == kReady) closeDoor();
-    if (isHit(timerDial) && timerDial->getTag() == kReady) bake();
+    if (_nextButton->isVisible() && isHit(_nextButton)) goToDecorating();
+    // Each step leaves the next item not yet ready, so one tap starts at most one step.
+    if (isHit(_ovenDoorClosed) && _closedDoor == TapState::Ready) openDoor();
+    if (isHit(_ovenDoorOpen) && _openDoor == TapState::Ready) closeDoor();
+    if (isHit(_timerDial) && _dial == TapState::Ready) bake();
     return true;
 }
 
-void Oven::onTouchMoved(Touch* touch, Event*) { touchPoint = convertTouchToNodeSpace(touch); }
+void Oven::onTouchMoved(Touch* touch, Event*) { _touchPoint = convertTouchToNodeSpace(touch); }
 
 void Oven::onTouchEnded(Touch* touch, Event*) {
-    touchPoint = convertTouchToNodeSpace(touch);
-    log("Vec2(%.0f,%.0f)", touchPoint.x, touchPoint.y);
+    _touchPoint = convertTouchToNodeSpace(touch);
+    logDebug("Vec2(%.0f,%.0f)", _touchPoint.x, _touchPoint.y);
 }
 
 void Oven::openDoor() {
     playEffect("oven_open.mp3");
     hideHand();
-    ovenDoorClosed->setTag(kDone);
-    ovenDoorClosed->setVisible(false);
-    if (ovenDoorOpen) {
-        ovenDoorOpen->setVisible(true);
-        // The open door takes its tap once the tray is in.
-        ovenDoorOpen->runAction(Sequence::create(DelayTime::create(1.0f), TagChange::create(kReady)));
-    }
-    run(tray, Sequence::create(DelayTime::create(0.2f),
-                               EaseSineOut::create(MoveBy::create(0.5f, Vec2(designX(-768.f), 0.f))),
-                               ScaleTo::create(0.2f, 1.0f)));
+    _closedDoor = TapState::Done;
+    _ovenDoorClosed->setVisible(false);
+    _ovenDoorOpen->setVisible(true);
+    // The open door takes its tap once the tray is in.
+    readyAfter(_ovenDoorOpen, _openDoor, 1.0f);
+    _tray->runAction(Sequence::create(DelayTime::create(0.2f),
+                                      EaseSineOut::create(MoveBy::create(0.5f, Vec2(designX(-768.f), 0.f))),
+                                      ScaleTo::create(0.2f, 1.0f)));
     scheduleHint(kHintOpenDoor, 1.0f);
 }
 
 void Oven::closeDoor() {
     playEffect("oven_close.mp3");
     hideHand();
-    if (ovenDoorClosed) ovenDoorClosed->setVisible(true);
-    ovenDoorOpen->setVisible(false);
-    ovenDoorOpen->setTag(kDone);
-    run(timerDial, Sequence::create(DelayTime::create(0.2f), TagChange::create(kReady)));
+    _ovenDoorClosed->setVisible(true);
+    _ovenDoorOpen->setVisible(false);
+    _openDoor = TapState::Done;
+    readyAfter(_timerDial, _dial, 0.2f);
     scheduleHint(kHintDial, 0.3f);
 }
 
 void Oven::bake() {
     playEffect("dial.mp3");
     hideHand();
-    timerDial->setTag(kDone);
-    timerDial->runAction(Sequence::create(RotateTo::create(0.5f, 92.f), DelayTime::create(0.2f),
-                                          RotateTo::create(6.0f, 0.f)));
-    run(timerBar, Sequence::create(DelayTime::create(0.5f), DelayTime::create(0.2f),
-                                   ProgressFromTo::create(6.0f, 0.f, 100.f)));
+    _dial = TapState::Done;
+    _timerDial->runAction(Sequence::create(RotateTo::create(0.5f, 92.f), DelayTime::create(0.2f),
+                                           RotateTo::create(6.0f, 0.f)));
+    _timerBar->runAction(Sequence::create(DelayTime::create(0.5f), DelayTime::create(0.2f),
+                                          ProgressFromTo::create(6.0f, 0.f, 100.f)));
     runAction(Sequence::create(DelayTime::create(0.5f), DelayTime::create(0.2f),
                                SoundAction::create("oven_timer_set.mp3", 3.0f, 0),
                                SoundAction::create("oven_timer_set.mp3", 3.0f, 0)));
 
-    run(mouldPaste, Sequence::create(DelayTime::create(0.7f), FadeOut::create(6.0f)));
-    Vec2 flameAt;
-    if (Sprite* baked = bakedCake) {
-        run(baked, Sequence::create(DelayTime::create(0.7f), FadeIn::create(6.0f)));
-        // The top middle of the baked cake, in the tray's coordinates, taken now.
-        flameAt = baked->getPosition() + Vec2(0.f, baked->getContentSize().height / 2.f);
-    }
+    _mouldPaste->runAction(Sequence::create(DelayTime::create(0.7f), FadeOut::create(6.0f)));
+    _bakedCake->runAction(Sequence::create(DelayTime::create(0.7f), FadeIn::create(6.0f)));
+    // The top middle of the baked cake, in the tray's coordinates, taken now.
+    const Vec2 flameAt = _bakedCake->getPosition() + Vec2(0.f, _bakedCake->getContentSize().height / 2.f);
     scheduleOnce([this, flameAt](float) { showFlame(flameAt); }, 6.5f, "showFlame");
 
     // The door opens on the baked cake.
-    run(ovenDoorOpen, Sequence::create(DelayTime::create(6.8f), Show::create()));
-    run(ovenDoorClosed, Sequence::create(DelayTime::create(6.8f), Hide::create()));
+    _ovenDoorOpen->runAction(Sequence::create(DelayTime::create(6.8f), Show::create()));
+    _ovenDoorClosed->runAction(Sequence::create(DelayTime::create(6.8f), Hide::create()));
 }
 
 void Oven::showFlame(Vec2 point) {
     playEffect("oven_ready.mp3");
     playEffect("Oh Well the base is ready.mp3");
-    run(nextButton, Sequence::create(DelayTime::create(1.0f), Show::create()));
+    _nextButton->runAction(Sequence::create(DelayTime::create(1.0f), Show::create()));
     scheduleOnce(&Oven::showStars, 1.0f);
-    addParticle(tray, _cake->mould.flame.c_str(), point, false, false, 10);
+    addParticle(_tray, _cake->mould.flame.c_str(), point, false, false, 10);
 }
 
 void Oven::showStars(float) {
@@ -250,8 +239,8 @@ void Oven::takePicture(SnapshotKind kind) {
     SnapshotSpec shot;
     shot.kind = SnapshotClass::Oven;
     shot.layer = this;
-    shot.toolbar = &toolbar;
-    shot.controls = toolbarControls(toolbar);
+    shot.toolbar = &_toolbar;
+    shot.controls = toolbarControls(_toolbar);
     takeSnapshot(shot, kind);
 }
 

@@ -3,11 +3,11 @@
 // fills for 6 s while the batter fades into the baked cake, the door opens on it, a flame rises from
 // the cake and the next button leads to the decorating table.
 //
-// The step state lives in the tags of the two door sprites and the dial (0 idle, 10 ready for a tap,
-// 20 done); a tap on an item whose tag is not 10 does nothing.
+// Each of the three tapped items has its own TapState: it takes a tap only while Ready, and each step
+// leaves the next item not yet Ready, so one tap starts at most one step.
 //
-// Depends on the engine, the shared game state, the toolkit (sprites, particles, custom actions,
-// toolbar) and the bridge (analytics screen name).
+// Depends on the engine, the shared game state, the cake catalogue, the toolkit (sprites, particles,
+// custom actions, toolbar, picture shot) and the bridge (analytics screen name).
 #pragma once
 
 #include "engine/Engine.h"
@@ -18,15 +18,17 @@ struct CakeSpec;
 
 class Oven : public engine::Layer {
 public:
-    // Step tags of the doors and the dial.
-    static constexpr int kIdle = 0;
-    static constexpr int kReady = 10;
-    static constexpr int kDone = 20;
+    // What a tap on the closed door, the open door or the dial does now.
+    enum class TapState {
+        Idle,  // not yet: an earlier step comes first
+        Ready, // the tap starts the item's step
+        Done,  // its step is done
+    };
 
     // A new scene holding a built oven (an empty scene if the layer's build fails).
     static engine::Scene* createScene();
     static Oven* create();
-    bool init() override;
+    [[nodiscard]] bool init() override;
 
     // Puts the hint hand at `point` and blinks it there for ever (0.1 s in, 0.1 s still, 0.1 s out).
     // Does not stop a blink already running.
@@ -45,23 +47,28 @@ public:
     void onSharePressed(engine::Ref* sender);
     void onSavePressed(engine::Ref* sender);
 
-    // The nodes (owned by the node tree; null when an image could not be loaded).
-    engine::Sprite* background = nullptr;
-    engine::Vec2 touchPoint;
-    WorkshopToolbar toolbar;
-    engine::Sprite* nextButton = nullptr;
-    engine::Sprite* oven = nullptr;
-    engine::Sprite* timerDial = nullptr;
-    engine::Sprite* tray = nullptr;
-    engine::Sprite* ovenDoorOpen = nullptr;
-    engine::Sprite* ovenDoorClosed = nullptr;
-    engine::ProgressTimer* timerBar = nullptr;
+    // ---- what the player sees and the tests and the autoplay watch ----
+    TapState closedDoorState() const { return _closedDoor; }
+    TapState openDoorState() const { return _openDoor; }
+    TapState dialState() const { return _dial; }
+    // The last touch, in the layer's coordinates.
+    engine::Vec2 touchPoint() const { return _touchPoint; }
+    const WorkshopToolbar& toolbar() const { return _toolbar; }
+    // The nodes (owned by the node tree; missing art is an empty sprite).
+    engine::Sprite* background() const { return _background; }
+    engine::Sprite* nextButton() const { return _nextButton; }
+    engine::Sprite* oven() const { return _oven; }
+    engine::Sprite* timerDial() const { return _timerDial; }
+    engine::Sprite* tray() const { return _tray; }
+    engine::Sprite* ovenDoorOpen() const { return _ovenDoorOpen; }
+    engine::Sprite* ovenDoorClosed() const { return _ovenDoorClosed; }
+    engine::ProgressTimer* timerBar() const { return _timerBar; }
     // The chosen cake's mould and baked cake, on the tray.
-    engine::Sprite* mould = nullptr;
-    engine::Sprite* mouldFront = nullptr;
-    engine::Sprite* mouldPaste = nullptr;
-    engine::Sprite* bakedCake = nullptr;
-    engine::Sprite* hintHand = nullptr;
+    engine::Sprite* mould() const { return _mould; }
+    engine::Sprite* mouldFront() const { return _mouldFront; }
+    engine::Sprite* mouldPaste() const { return _mouldPaste; }
+    engine::Sprite* bakedCake() const { return _bakedCake; }
+    engine::Sprite* hintHand() const { return _hintHand; }
 
 protected:
     Oven() = default;
@@ -76,11 +83,32 @@ private:
     // pending (it was for the step now done) is cancelled.
     void hideHand();
     void scheduleHint(engine::Vec2 point, float delay);
+    // `state`, the state of `item`, becomes Ready after `delay` seconds (the item waits for what the
+    // step before moves).
+    void readyAfter(engine::Sprite* item, TapState& state, float delay);
     void goToDecorating();
     void takePicture(SnapshotKind kind);
 
-    // True when `sprite` exists and its bounding box holds the touch point (edges included).
+    // Whether the bounding box of `sprite` holds the touch point (edges included).
     bool isHit(const engine::Sprite* sprite) const;
 
     const CakeSpec* _cake = nullptr; // the chosen cake, asked once at the build
+    TapState _closedDoor = TapState::Ready;
+    TapState _openDoor = TapState::Idle;
+    TapState _dial = TapState::Idle;
+    engine::Vec2 _touchPoint;
+    WorkshopToolbar _toolbar;
+    engine::Sprite* _background = nullptr;
+    engine::Sprite* _nextButton = nullptr;
+    engine::Sprite* _oven = nullptr;
+    engine::Sprite* _timerDial = nullptr;
+    engine::Sprite* _tray = nullptr;
+    engine::Sprite* _ovenDoorOpen = nullptr;
+    engine::Sprite* _ovenDoorClosed = nullptr;
+    engine::ProgressTimer* _timerBar = nullptr;
+    engine::Sprite* _mould = nullptr;
+    engine::Sprite* _mouldFront = nullptr;
+    engine::Sprite* _mouldPaste = nullptr;
+    engine::Sprite* _bakedCake = nullptr;
+    engine::Sprite* _hintHand = nullptr;
 };

@@ -311,7 +311,7 @@ void StickerTable::onPanelButton(Ref* sender) {
         if (nextButton->getOpacity() != kRestOpacity || !nextButton->isVisible()) return;
         nextButton->setOpacity(kNextPressedOpacity); // a second press fails the test above
         pressed->runAction(Sequence::create(ScaleTo::create(0.5f, 0.9f), ScaleTo::create(0.5f, 1.0f)));
-        if (toolbar.mapButton) toolbar.mapButton->setEnabled(false);
+        if (toolbar.mapButton()) toolbar.mapButton()->setEnabled(false);
         // All input stops until the cake-ready layer's build switches it on again.
         getEventDispatcher().setEnabled(false);
         AudioEngine::stopAllEffects();
@@ -553,9 +553,9 @@ void StickerTable::takePicture(SnapshotKind kind) {
     spec.layer = this;
     spec.toolbar = &toolbar;
     spec.isTouchAllowed = [this] { return isTouchAllowed; };
-    spec.controls = {toolbar.previewToggle, itemScroll,          toolbar.musicToggle,
-                     toolbar.settingsButton, toolbar.shareButton, toolbar.soundToggle,
-                     toolbar.mapButton,      stickerMenu,         toolbar.saveButton};
+    spec.controls = {toolbar.previewToggle(), itemScroll,          toolbar.musicToggle(),
+                     toolbar.settingsButton(), toolbar.shareButton(), toolbar.soundToggle(),
+                     toolbar.mapButton(),      stickerMenu,         toolbar.saveButton()};
     // The rotate buttons stay hidden after the shot until the tags open or the tag is dragged again.
     spec.staysHidden = {rotateLeftButton, rotateRightButton};
     takeSnapshot(spec, kind);

@@ -6,6 +6,7 @@
 
 #include <atomic>
 #include <cstddef>
+#include <utility>
 #include <vector>
 
 namespace engine {
@@ -44,6 +45,60 @@ public:
 
 private:
     std::vector<Ref*> _objects;
+};
+
+// One owning reference to a reference-counted object: retains what it is given or copied from, releases
+// it when it is reset, reassigned or destroyed. Moving hands the reference over without touching the
+// count. It is how anything that keeps an object past the frame holds it (a field, a cache, a
+// callback's capture); a plain pointer is a pointer into the node tree.
+template <typename T> class RefPtr {
+public:
+    RefPtr() = default;
+    RefPtr(std::nullptr_t) {} // NOLINT: null converts
+    RefPtr(T* object) : _object(object) { // NOLINT: a create()d object converts, and is retained
+        if (_object) _object->retain();
+    }
+    RefPtr(const RefPtr& other) : RefPtr(other._object) {}
+    RefPtr(RefPtr&& other) noexcept : _object(std::exchange(other._object, nullptr)) {}
+    template <typename U> RefPtr(const RefPtr<U>& other) : RefPtr(other.get()) {} // NOLINT: upcasts
+    ~RefPtr() {
+        if (_object) _object->release();
+    }
+
+    RefPtr& operator=(const RefPtr& other) {
+        reset(other._object);
+        return *this;
+    }
+    RefPtr& operator=(RefPtr&& other) noexcept {
+        if (this != &other) {
+            T* old = std::exchange(_object, std::exchange(other._object, nullptr));
+            if (old) old->release();
+        }
+        return *this;
+    }
+    RefPtr& operator=(T* object) {
+        reset(object);
+        return *this;
+    }
+
+    // Retains the new object before releasing the old one, so resetting to the object held is safe.
+    void reset(T* object = nullptr) {
+        if (object) object->retain();
+        T* old = std::exchange(_object, object);
+        if (old) old->release();
+    }
+
+    T* get() const { return _object; }
+    T* operator->() const { return _object; }
+    T& operator*() const { return *_object; }
+    explicit operator bool() const { return _object != nullptr; }
+    friend bool operator==(const RefPtr& a, const RefPtr& b) { return a._object == b._object; }
+    friend bool operator!=(const RefPtr& a, const RefPtr& b) { return a._object != b._object; }
+    friend bool operator==(const RefPtr& a, const T* b) { return a._object == b; }
+    friend bool operator!=(const RefPtr& a, const T* b) { return a._object != b; }
+
+private:
+    T* _object = nullptr;
 };
 
 // Retains the new value before releasing the old one, so assigning an object to itself is safe.

@@ -242,7 +242,7 @@ TEST_F(DecorTable, CreamRevealClosesInputForFiveSeconds) {
         const size_t before = clicks();
         tapThumb(deco->creamThumbs[5]);
         press(deco->closeButton);
-        h().tap(deco->toolbar.toolbarMenu, deco->toolbar.settingsButton->getPosition());
+        h().tap(deco->toolbar.toolbarMenu(), deco->toolbar.settingsButton()->getPosition());
         EXPECT_EQ(clicks(), before);
         EXPECT_EQ(gameState().cream, 4);
         EXPECT_EQ(deco->currentCategory, 5);
@@ -507,15 +507,15 @@ TEST_F(DecorTable, BuildRemovesAnOldTreePicture) {
 
 TEST_F(DecorTable, PreviewHidesThePanelStripAndCategoryMenu) {
     open(1);
-    h().tap(deco->toolbar.toolbarMenu, deco->toolbar.settingsButton->getPosition());
+    h().tap(deco->toolbar.toolbarMenu(), deco->toolbar.settingsButton()->getPosition());
     h().advance(1.2);
-    ASSERT_TRUE(deco->toolbar.isSettingsOpen);
-    h().tap(deco->toolbar.toolbarMenu, deco->toolbar.previewToggle->getPosition());
+    ASSERT_TRUE(deco->toolbar.isSettingsOpen());
+    h().tap(deco->toolbar.toolbarMenu(), deco->toolbar.previewToggle()->getPosition());
     EXPECT_FALSE(deco->bottomPanel->isVisible());
     EXPECT_FALSE(deco->itemScroll->isVisible());
     EXPECT_FALSE(deco->categoryMenu->isVisible());
     EXPECT_TRUE(deco->shapeSprite->isVisible());
-    h().tap(deco->toolbar.toolbarMenu, deco->toolbar.previewToggle->getPosition());
+    h().tap(deco->toolbar.toolbarMenu(), deco->toolbar.previewToggle()->getPosition());
     EXPECT_TRUE(deco->bottomPanel->isVisible());
     EXPECT_TRUE(deco->itemScroll->isVisible());
     EXPECT_TRUE(deco->categoryMenu->isVisible());
@@ -554,16 +554,16 @@ TEST(DecorWithoutArt, EveryStepRunsAndNextLeadsOn) {
 
 TEST_F(DecorTable, SaveAndShareTakeThePictureAndThePopupBlocksTheTable) {
     open(1);
-    h().tap(deco->toolbar.toolbarMenu, deco->toolbar.settingsButton->getPosition());
+    h().tap(deco->toolbar.toolbarMenu(), deco->toolbar.settingsButton()->getPosition());
     h().advance(1.2);
-    h().tap(deco->toolbar.toolbarMenu, deco->toolbar.shareButton->getPosition());
+    h().tap(deco->toolbar.toolbarMenu(), deco->toolbar.shareButton()->getPosition());
     ASSERT_TRUE(h().stepUntil([this] { return game->host().count("OpenShareActivityWithScore") == 1; }, 30));
     EXPECT_TRUE(FileUtils::getInstance().isFileExist(FileUtils::getInstance().getWritablePath() + "my_image.jpg"));
     EXPECT_FLOAT_EQ(deco->getScaleY(), 0.75f);
     EXPECT_TRUE(deco->itemScroll->isVisible());
     EXPECT_TRUE(deco->categoryMenu->isVisible());
 
-    h().tap(deco->toolbar.toolbarMenu, deco->toolbar.saveButton->getPosition());
+    h().tap(deco->toolbar.toolbarMenu(), deco->toolbar.saveButton()->getPosition());
     ASSERT_NE(deco->getChildByTag(5000), nullptr);
     ASSERT_TRUE(h().stepUntil([this] { return game->host().count("saveImageToLibrary") == 1; }, 30));
     // While the saved notice is up the table takes no presses, taps or drags.
@@ -583,14 +583,14 @@ TEST_F(DecorTable, SaveAndShareTakeThePictureAndThePopupBlocksTheTable) {
 
 TEST_F(DecorTable, NoPictureWhileACreamGoesOn) {
     open(1);
-    h().tap(deco->toolbar.toolbarMenu, deco->toolbar.settingsButton->getPosition());
+    h().tap(deco->toolbar.toolbarMenu(), deco->toolbar.settingsButton()->getPosition());
     h().advance(1.2);
     openCategory(deco->creamButton);
     tapThumb(deco->creamThumbs[1]);
     h().advance(1.0);
     ASSERT_FALSE(deco->isTouchAllowed);
-    h().tap(deco->toolbar.toolbarMenu, deco->toolbar.saveButton->getPosition());
-    h().tap(deco->toolbar.toolbarMenu, deco->toolbar.shareButton->getPosition());
+    h().tap(deco->toolbar.toolbarMenu(), deco->toolbar.saveButton()->getPosition());
+    h().tap(deco->toolbar.toolbarMenu(), deco->toolbar.shareButton()->getPosition());
     h().step(5);
     EXPECT_EQ(deco->getChildByTag(5000), nullptr);
     EXPECT_EQ(game->host().count("OpenShareActivityWithScore"), 0u);

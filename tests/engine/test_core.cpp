@@ -82,6 +82,55 @@ TEST(NodeGeometry, MissingOrBrokenImageGivesAnEmptySpriteAndALogLine) {
     }
 }
 
+// Debug lines are off until the level says Debug; every level keeps its line's text exactly.
+TEST(Log, DebugLinesAreOffByDefaultAndLevelsKeepTheText) {
+    Harness h;
+    ASSERT_EQ(logLevel(), LogLevel::Info);
+    logDebug("Vec2(%.0f,%.0f)", 1.0, 2.0);
+    log("filepath : %s", "/x/my_cake.png");
+    logWarning("a %s", "warning");
+    logError("an %s", "error");
+    EXPECT_EQ(h.logLines(), (std::vector<std::string>{"filepath : /x/my_cake.png", "a warning", "an error"}));
+    h.clearLog();
+    EXPECT_EQ(setLogLevel(LogLevel::Debug), LogLevel::Info);
+    logDebug("Vec2(%.0f,%.0f)", 1.0, 2.0);
+    EXPECT_EQ(h.logLines(), (std::vector<std::string>{"Vec2(1,2)"}));
+    h.clearLog();
+    setLogLevel(LogLevel::Error);
+    log("info");
+    logWarning("warning");
+    logError("error");
+    EXPECT_EQ(h.logLines(), (std::vector<std::string>{"error"}));
+    setLogLevel(LogLevel::Info);
+}
+
+// A RefPtr holds one reference: copies add one, moves hand it over, reset and destruction give it back.
+TEST(Ownership, RefPtrRetainsOnCopyAndReleasesWhenItGoes) {
+    Harness h;
+    Node* node = Node::create(); // the autorelease pool's reference
+    ASSERT_EQ(node->getReferenceCount(), 1u);
+    {
+        RefPtr<Node> a = node;
+        EXPECT_EQ(node->getReferenceCount(), 2u);
+        RefPtr<Node> b = a;
+        EXPECT_EQ(node->getReferenceCount(), 3u);
+        RefPtr<Node> c = std::move(b);
+        EXPECT_EQ(node->getReferenceCount(), 3u);
+        EXPECT_FALSE(b);
+        c = c.get(); // to itself
+        EXPECT_EQ(node->getReferenceCount(), 3u);
+        c.reset();
+        EXPECT_EQ(node->getReferenceCount(), 2u);
+        RefPtr<Ref> up = a; // to a base
+        EXPECT_EQ(node->getReferenceCount(), 3u);
+    }
+    EXPECT_EQ(node->getReferenceCount(), 1u);
+    // Held past the frame, it outlives the pool's reference.
+    RefPtr<Node> kept = node;
+    AutoreleasePool::instance().drain();
+    EXPECT_EQ(kept->getReferenceCount(), 1u);
+}
+
 TEST(NodeTree, ZOrderAndArrivalOrderDecideDrawingOrder) {
     Harness h;
     Node* parent = Node::create();

@@ -31,6 +31,8 @@ Harness::Harness(const Options& options) : _options(options) {
         _log.push_back(line);
     });
     if (std::getenv("HARNESS_ECHO_LOG")) setLogEcho(true);
+    // The game's default: debug lines off (HARNESS_DEBUG_LOG turns them on to look at a run).
+    setLogLevel(std::getenv("HARNESS_DEBUG_LOG") ? LogLevel::Debug : LogLevel::Info);
 
     Director& director = Director::getInstance();
     director.reset();
@@ -75,6 +77,7 @@ Harness::~Harness() {
     AutoreleasePool::instance().drain();
     setLogSink(nullptr);
     setLogEcho(false);
+    setLogLevel(LogLevel::Info);
     std::error_code ec;
     std::filesystem::remove_all(_writable, ec);
     FileUtils::getInstance().setWritablePath("");

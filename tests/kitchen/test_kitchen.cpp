@@ -182,7 +182,7 @@ TEST(KitchenHints, AChildFollowingOnlyTheHandMakesTheBatter) {
 }
 
 TEST_F(Kitchen, NothingAnswersATouchInTheFirstSecond) {
-    const Vec2 settings = k->toolbar.settingsSlot;
+    const Vec2 settings = k->toolbar.settingsSlot();
     const Vec2 knob = k->stoveKnob->getPosition();
     stepTo(built, 0.2);
     tap(knob);
@@ -191,12 +191,12 @@ TEST_F(Kitchen, NothingAnswersATouchInTheFirstSecond) {
     EXPECT_NEAR(gesture - built, 1.0 - 1.0 / 60, 1e-4);
     up(settings);
     EXPECT_EQ(k->stoveKnob->getTag(), BatterKitchen::kHeld) << "gas still off";
-    EXPECT_FALSE(k->toolbar.isSettingsOpen);
+    EXPECT_FALSE(k->toolbar.isSettingsOpen());
     EXPECT_EQ(clicks(), 0u);
 
     ready();
     tap(settings);
-    EXPECT_TRUE(k->toolbar.isSettingsOpen) << "the toolbar answers after 1.0 s";
+    EXPECT_TRUE(k->toolbar.isSettingsOpen()) << "the toolbar answers after 1.0 s";
     tap(knob);
     EXPECT_EQ(k->stoveKnob->getTag(), BatterKitchen::kPlaced) << "the knob answers after 1.0 s";
 
@@ -768,7 +768,7 @@ TEST_F(Kitchen, BuildsTheLayout) {
     expectNear(k->hintHand->getPosition(), Vec2(402, 538), "first hint, its fingertip on the knob");
     EXPECT_EQ(k->getScaleY(), 0.75f);
     EXPECT_EQ(k->getScaleX(), 1.f);
-    EXPECT_EQ(k->toolbar.toolbarMenu->getLocalZOrder(), 110);
+    EXPECT_EQ(k->toolbar.toolbarMenu()->getLocalZOrder(), 110);
     ASSERT_FALSE(game->host().callsTo("analyticsSetScreen").empty());
     EXPECT_EQ(game->host().callsTo("analyticsSetScreen").back().arg.rfind("Tovanelle : CakeMaking", 0), 0u);
     // The next button pulses while it waits.
@@ -779,18 +779,18 @@ TEST_F(Kitchen, BuildsTheLayout) {
 TEST_F(Kitchen, ThePreviewHidesTheToolbarAndTheMapLeadsToTheCakeChoice) {
     ready();
     WorkshopToolbar& bar = k->toolbar;
-    tap(bar.settingsSlot);
-    ASSERT_TRUE(bar.isSettingsOpen);
+    tap(bar.settingsSlot());
+    ASSERT_TRUE(bar.isSettingsOpen());
     wait(0.7);
-    tap(bar.previewSlot);
-    for (Node* button : std::initializer_list<Node*>{bar.musicToggle, bar.settingsButton, bar.shareButton,
-                                                     bar.soundToggle, bar.mapButton, bar.saveButton})
+    tap(bar.previewSlot());
+    for (Node* button : std::initializer_list<Node*>{bar.musicToggle(), bar.settingsButton(), bar.shareButton(),
+                                                     bar.soundToggle(), bar.mapButton(), bar.saveButton()})
         EXPECT_FALSE(button->isVisible());
-    EXPECT_TRUE(bar.previewToggle->isVisible());
+    EXPECT_TRUE(bar.previewToggle()->isVisible());
     EXPECT_TRUE(k->stove->isVisible() && k->bgLeft->isVisible()) << "the kitchen stays in view";
-    tap(bar.previewSlot);
-    EXPECT_TRUE(bar.mapButton->isVisible());
-    tap(bar.mapSlot);
+    tap(bar.previewSlot());
+    EXPECT_TRUE(bar.mapButton()->isVisible());
+    tap(bar.mapSlot());
     wait(0.6);
     EXPECT_NE(game->layer<CakeSelection>(), nullptr) << "the map leads to the cake choice";
     k = nullptr;
@@ -805,13 +805,13 @@ TEST_F(Kitchen, TheSavedNoticeFromTheSaveButtonHoldsTheKitchen) {
     wait(1.2); // the butter hint is showing
     ASSERT_TRUE(hintShowing());
     WorkshopToolbar& bar = k->toolbar;
-    tap(bar.settingsSlot);
+    tap(bar.settingsSlot());
     wait(0.7);
-    tap(bar.saveSlot);
+    tap(bar.saveSlot());
     auto* popup = dynamic_cast<SavePopup*>(k->getChildByTag(kCoveringLayerTag));
     ASSERT_NE(popup, nullptr) << "the saved notice is open";
     EXPECT_TRUE(k->hintHand->isVisible()) << "the hand is back after the picture";
-    EXPECT_TRUE(bar.settingsButton->isVisible()) << "the toolbar is back after the picture";
+    EXPECT_TRUE(bar.settingsButton()->isVisible()) << "the toolbar is back after the picture";
     EXPECT_TRUE(h().stepUntil([&] { return k->getScaleY() == 0.75f; })) << "squeezed again once the file is written";
 
     const Vec2 dish = k->butterDish->getPosition();
@@ -833,8 +833,8 @@ TEST(KitchenBuild, TogglesShowTheSwitchStates) {
     auto fileOf = [](MenuItemToggle* t) {
         return static_cast<MenuItemImage*>(t->getSelectedItem())->getNormalFile();
     };
-    EXPECT_EQ(fileOf(p.k->toolbar.musicToggle), "btn_music_off.png");
-    EXPECT_EQ(fileOf(p.k->toolbar.soundToggle), "btn_sound_off.png");
+    EXPECT_EQ(fileOf(p.k->toolbar.musicToggle()), "btn_music_off.png");
+    EXPECT_EQ(fileOf(p.k->toolbar.soundToggle()), "btn_sound_off.png");
     EXPECT_NE(p.k->mould, nullptr);
     EXPECT_EQ(p.k->mould->getFileName(), "cm_mould_chocobrownie-.png");
     expectNear(p.k->mould->getPosition(), Vec2(1155, 579), "brownie mould");

@@ -61,7 +61,7 @@ struct KitchenPicture : ::testing::Test {
     // Presses share and waits for the host to be asked; the picture read back from the file.
     bool share(Image& picture) {
         const size_t before = host->count("OpenShareActivityWithScore");
-        h->tap(k, k->toolbar.shareSlot);
+        h->tap(k, k->toolbar.shareSlot());
         if (!h->stepUntil([&] { return host->count("OpenShareActivityWithScore") > before; }, 240)) return false;
         return readJpeg(FileUtils::getInstance().getWritablePath() + kSnapshotFile, picture);
     }
@@ -71,9 +71,9 @@ TEST_F(KitchenPicture, TheSharePictureLeavesOutThePointingHand) {
     HARNESS_REQUIRE_GL(*h);
     ASSERT_NE(k, nullptr);
     h->advance(1.0);
-    h->tap(k, k->toolbar.settingsSlot);
+    h->tap(k, k->toolbar.settingsSlot());
     h->advance(0.7);
-    ASSERT_TRUE(k->toolbar.isSettingsOpen);
+    ASSERT_TRUE(k->toolbar.isSettingsOpen());
 
     // The hand held still and opaque over the counter (a fixture: no hint is running).
     const Vec2 handAt(600, 350);

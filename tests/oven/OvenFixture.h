@@ -85,12 +85,12 @@ struct OvenTest : ::testing::Test {
 
     // The three taps, each at the first frame that takes it. Returns the dial tap's time.
     double openCloseAndBake() {
-        const double opened = tapOn(oven->ovenDoorClosed);
-        EXPECT_EQ(oven->ovenDoorClosed->getTag(), Oven::kDone);
-        const double closed = tapAtTime(oven->ovenDoorOpen->getPosition(), opened + 1.0 + kFrame);
-        EXPECT_EQ(oven->ovenDoorOpen->getTag(), Oven::kDone);
-        const double dial = tapAtTime(oven->timerDial->getPosition(), closed + 0.2 + kFrame);
-        EXPECT_EQ(oven->timerDial->getTag(), Oven::kDone);
+        const double opened = tapOn(oven->ovenDoorClosed());
+        EXPECT_EQ(oven->closedDoorState(), Oven::TapState::Done);
+        const double closed = tapAtTime(oven->ovenDoorOpen()->getPosition(), opened + 1.0 + kFrame);
+        EXPECT_EQ(oven->openDoorState(), Oven::TapState::Done);
+        const double dial = tapAtTime(oven->timerDial()->getPosition(), closed + 0.2 + kFrame);
+        EXPECT_EQ(oven->dialState(), Oven::TapState::Done);
         return dial;
     }
 

@@ -34,7 +34,7 @@ int main(int argc, char** argv) {
     Director::getInstance().replaceScene(Oven::createScene());
     h.step();
     auto* oven = game.layer<Oven>();
-    if (!oven || !oven->ovenDoorClosed || !oven->ovenDoorOpen || !oven->timerDial) {
+    if (!oven || !oven->ovenDoorClosed() || !oven->ovenDoorOpen() || !oven->timerDial()) {
         std::fprintf(stderr, "the oven did not build\n");
         return 1;
     }
@@ -45,12 +45,12 @@ int main(int argc, char** argv) {
     };
     h.advance(0.5);
     shot("start");
-    h.tap(oven, oven->ovenDoorClosed->getPosition());
+    h.tap(oven, oven->ovenDoorClosed()->getPosition());
     h.advance(1.5);
     shot("open");
-    h.tap(oven, oven->ovenDoorOpen->getPosition());
+    h.tap(oven, oven->ovenDoorOpen()->getPosition());
     h.advance(0.5);
-    h.tap(oven, oven->timerDial->getPosition());
+    h.tap(oven, oven->timerDial()->getPosition());
     h.advance(3.0);
     shot("baking");
     h.advance(5.0);

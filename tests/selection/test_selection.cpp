@@ -108,8 +108,8 @@ TEST_F(Selection, BuildsOnPageOne) {
     ASSERT_NE(sel->moreButton, nullptr);
     EXPECT_EQ(sel->moreButton->getPosition(), Vec2(713.5f, 969 + 168));
     EXPECT_EQ(sel->moreButton->getNumberOfRunningActions(), 1u); // its wobble
-    EXPECT_EQ(sel->toolbar.toolbarMenu->getLocalZOrder(), 110);
-    EXPECT_EQ(sel->toolbar.mapButton->getNormalFile(), "btn_home.png");
+    EXPECT_EQ(sel->toolbar.toolbarMenu()->getLocalZOrder(), 110);
+    EXPECT_EQ(sel->toolbar.mapButton()->getNormalFile(), "btn_home.png");
 }
 
 // Arrows: the back arrow is transparent on page 1 and ignores taps; two quick taps on next scroll
@@ -231,9 +231,9 @@ TEST_F(Selection, ChocolateNameButtonOnPageTwo) {
 }
 
 TEST_F(Selection, HomeLeadsToTheMainMenu) {
-    tapAt(sel->toolbar.settingsSlot);
+    tapAt(sel->toolbar.settingsSlot());
     h().advance(0.6);
-    tapAt(sel->toolbar.mapSlot);
+    tapAt(sel->toolbar.mapSlot());
     h().step();
     auto* fade = dynamic_cast<TransitionFade*>(h().runningScene());
     ASSERT_NE(fade, nullptr);
@@ -259,16 +259,16 @@ TEST_F(Selection, MoreGamesOpensTheStoreLink) {
 
 // Preview hides the toolbar and both arrows, and shows them again on the second press.
 TEST_F(Selection, PreviewHidesTheArrowsToo) {
-    tapAt(sel->toolbar.settingsSlot);
+    tapAt(sel->toolbar.settingsSlot());
     h().advance(0.6);
-    tapAt(sel->toolbar.previewSlot);
+    tapAt(sel->toolbar.previewSlot());
     EXPECT_FALSE(sel->nextButton->isVisible());
     EXPECT_FALSE(sel->backButton->isVisible());
-    EXPECT_FALSE(sel->toolbar.settingsButton->isVisible());
-    tapAt(sel->toolbar.previewSlot);
+    EXPECT_FALSE(sel->toolbar.settingsButton()->isVisible());
+    tapAt(sel->toolbar.previewSlot());
     EXPECT_TRUE(sel->nextButton->isVisible());
     EXPECT_TRUE(sel->backButton->isVisible());
-    EXPECT_TRUE(sel->toolbar.settingsButton->isVisible());
+    EXPECT_TRUE(sel->toolbar.settingsButton()->isVisible());
 }
 
 bool readImage(const std::string& path, Image& out) {
@@ -300,11 +300,11 @@ TEST_F(Selection, SaveWritesThePictureWithoutArrows) {
     start(/*gl*/ true);
     HARNESS_REQUIRE_GL(h());
     nextPage();
-    tapAt(sel->toolbar.settingsSlot);
+    tapAt(sel->toolbar.settingsSlot());
     h().advance(0.6);
     ASSERT_EQ(sel->backButton->getOpacity(), 255);
     const double pressed = h().now();
-    tapAt(sel->toolbar.saveSlot);
+    tapAt(sel->toolbar.saveSlot());
     EXPECT_NE(dynamic_cast<SavePopup*>(sel->getChildByTag(kCoveringLayerTag)), nullptr);
     ASSERT_TRUE(h().stepUntil([&] { return host->count("saveImageToLibrary") == 1; }));
     EXPECT_GT(host->callsTo("saveImageToLibrary")[0].time, pressed);

@@ -171,7 +171,7 @@ struct SnapshotTest : ::testing::Test {
         return h->stepUntil([&] { return host->calls.size() >= calls; });
     }
     void openPanel() {
-        h->tap(layer, layer->toolbar.settingsSlot);
+        h->tap(layer, layer->toolbar.settingsSlot());
         h->advance(0.6);
         h->audio().clear();
     }
@@ -187,7 +187,7 @@ TEST_F(SnapshotTest, PictureShowsTheSceneWithoutControlsFlashOrSqueeze) {
     Image art;
     ASSERT_TRUE(readImage(Harness::repositoryResources() + "cd_bg.png", art));
 
-    h->tap(layer, layer->toolbar.saveSlot);
+    h->tap(layer, layer->toolbar.saveSlot());
     ASSERT_TRUE(waitForHost());
     Image picture;
     ASSERT_TRUE(readImage(picturePath(), picture));
@@ -306,8 +306,8 @@ TEST_F(SnapshotTest, BusyTestsByClass) {
             touchAllowed = c.state != State::GateClosed;
             start();
             WorkshopToolbar& bar = layer->toolbar;
-            if (c.state == State::MapMoving) bar.mapButton->runAction(DelayTime::create(5));
-            if (c.state == State::ShareMoving) bar.shareButton->runAction(DelayTime::create(5));
+            if (c.state == State::MapMoving) bar.mapButton()->runAction(DelayTime::create(5));
+            if (c.state == State::ShareMoving) bar.shareButton()->runAction(DelayTime::create(5));
             if (c.state == State::Covered) layer->addChild(Node::create(), 1, kCoveringLayerTag);
             const bool ignored = shot == SnapshotKind::Save ? c.saveIgnored : c.shareIgnored;
             const size_t before = layer->getChildrenCount();
@@ -340,12 +340,12 @@ TEST_F(SnapshotTest, ClassDifferencesAfterTheShot) {
         SCOPED_TRACE(static_cast<int>(c.kind));
         kind = c.kind;
         start();
-        layer->toolbar.previewToggle->setVisible(false); // hidden before: not shown by the shot
+        layer->toolbar.previewToggle()->setVisible(false); // hidden before: not shown by the shot
         ASSERT_TRUE(takeSnapshot(spec(), SnapshotKind::Share));
         EXPECT_FLOAT_EQ(layer->getScaleY(), c.unsqueezed ? 1.f : 0.75f);
         EXPECT_FALSE(shareLayer->isVisible());
         EXPECT_FALSE(rotateButton->isVisible());
-        EXPECT_FALSE(layer->toolbar.previewToggle->isVisible());
+        EXPECT_FALSE(layer->toolbar.previewToggle()->isVisible());
         EXPECT_TRUE(control->isVisible());
         EXPECT_EQ(Harness::findBySpriteFile(layer, "title.png"), nullptr);
         EXPECT_EQ(Harness::findBySpriteFile(layer, "share_bg_bottom.png"), nullptr);
@@ -379,7 +379,7 @@ TEST_F(SnapshotTest, FlashLastsATenthOfASecond) {
 TEST_F(SnapshotTest, SavedNoticeBlocksUntilClosed) {
     start();
     openPanel();
-    h->tap(layer, layer->toolbar.saveSlot);
+    h->tap(layer, layer->toolbar.saveSlot());
     auto* popup = dynamic_cast<SavePopup*>(layer->getChildByTag(kCoveringLayerTag));
     ASSERT_NE(popup, nullptr);
     EXPECT_EQ(popup->getLocalZOrder(), 1111);
@@ -395,14 +395,14 @@ TEST_F(SnapshotTest, SavedNoticeBlocksUntilClosed) {
     h->audio().clear();
 
     // Everything under the notice is ignored: save, share, settings.
-    h->tap(layer, layer->toolbar.saveSlot);
-    h->tap(layer, layer->toolbar.shareSlot);
-    h->tap(layer, layer->toolbar.settingsSlot);
+    h->tap(layer, layer->toolbar.saveSlot());
+    h->tap(layer, layer->toolbar.shareSlot());
+    h->tap(layer, layer->toolbar.settingsSlot());
     RenderTexture::waitForPendingSaves();
     h->step(3);
     EXPECT_EQ(clicks(), 0u);
     EXPECT_EQ(host->calls.size(), 1u);
-    EXPECT_TRUE(layer->toolbar.isSettingsOpen);
+    EXPECT_TRUE(layer->toolbar.isSettingsOpen());
 
     // Close: a click, then 0.1 s of fading, then it is gone and the toolbar answers again.
     h->tap(popup, popup->closeButton->getPosition());
@@ -410,7 +410,7 @@ TEST_F(SnapshotTest, SavedNoticeBlocksUntilClosed) {
     EXPECT_TRUE(popupOpen());
     h->advance(0.1);
     EXPECT_FALSE(popupOpen());
-    h->tap(layer, layer->toolbar.shareSlot);
+    h->tap(layer, layer->toolbar.shareSlot());
     ASSERT_TRUE(waitForHost(2));
     EXPECT_EQ(host->calls[1].name, "OpenShareActivityWithScore");
 }

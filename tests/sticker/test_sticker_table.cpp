@@ -226,11 +226,11 @@ TEST_F(StickerTable, TheTagIsDraggedAndTurned) {
     close();
     // The preview hides the rotate buttons for good; a drag brings them back on its first move.
     ASSERT_TRUE(table->rotateLeftButton->isVisible());
-    press(table->toolbar.settingsButton);
+    press(table->toolbar.settingsButton());
     h().advance(1.2);
-    press(table->toolbar.previewToggle);
+    press(table->toolbar.previewToggle());
     EXPECT_FALSE(table->stickerMenu->isVisible());
-    press(table->toolbar.previewToggle);
+    press(table->toolbar.previewToggle());
     ASSERT_TRUE(table->stickerMenu->isVisible());
     ASSERT_FALSE(table->rotateLeftButton->isVisible());
     ASSERT_FALSE(table->rotateRightButton->isVisible());
@@ -389,7 +389,7 @@ TEST_F(StickerTable, NextWritesThePictureAndLaysTheCakeReadyLayerOver) {
     const double pressed = h().now(); // the frame the finger lifted
     EXPECT_EQ(table->nextButton->getOpacity(), 250);
     EXPECT_FALSE(Director::getInstance().getEventDispatcher().isEnabled());
-    EXPECT_FALSE(table->toolbar.mapButton->isEnabled());
+    EXPECT_FALSE(table->toolbar.mapButton()->isEnabled());
     EXPECT_EQ(effects("btn.mp3"), 2u) << "the press, and again after every effect stopped";
     // A second press while the first is handled is ignored.
     table->onPanelButton(table->nextButton);
