@@ -398,47 +398,48 @@ struct Stages {
     bool kitchen() {
         auto* k = layerAs<BatterKitchen>();
         if (!k) return false;
-        if (tidy(k, k->toolbar)) return true;
+        if (tidy(k, k->toolbar())) return true;
         settledShot("kitchen");
-        if (k->nextButton && k->nextButton->isVisible()) {
+        using Tool = BatterKitchen::ToolState;
+        if (k->nextButton()->isVisible()) {
             p.moment("kitchen-batter-poured");
-            p.tap(k, k->nextButton->getPosition());
+            p.tap(k, k->nextButton()->getPosition());
             return true;
         }
-        if (k->stoveKnob && k->stoveKnob->getTag() == BatterKitchen::kHeld) {
-            p.tap(k, k->stoveKnob->getPosition());
+        if (!k->isGasOn()) {
+            p.tap(k, k->stoveKnob()->getPosition());
             return true;
         }
-        if (k->fryPan && k->fryPan->getTag() != BatterKitchen::kPlaced) {
+        if (k->stateOf(k->fryPan()) != Tool::Placed) {
             wanting("the pan to come up");
-            if (!ready(k->fryPan)) return false;
-            p.drag(k, k->fryPan->getPosition(), centreOf(BatterKitchen::kPanTarget));
+            if (!ready(k->fryPan())) return false;
+            p.drag(k, k->fryPan()->getPosition(), centreOf(BatterKitchen::kPanTarget));
             return true;
         }
-        if (k->bowl && k->bowl->getTag() == BatterKitchen::kPlaced && ready(k->bowl) && k->pourBowl) {
-            p.drag(k, k->bowl->getPosition(), k->pourBowl->getPosition());
+        if (k->stateOf(k->bowl()) == Tool::Placed && ready(k->bowl())) {
+            p.drag(k, k->bowl()->getPosition(), k->pourBowl()->getPosition());
             return true;
         }
-        if (ready(k->blender) && idle(k->blenderInHand)) {
-            stirWith(k, k->blender, &kitchen::mixPoint, [k] { return k->blender->getTag() == BatterKitchen::kHeld; }, 1000);
+        if (ready(k->blender()) && idle(k->blenderInHand())) {
+            stirWith(k, k->blender(), &kitchen::mixPoint, [k] { return k->stateOf(k->blender()) == Tool::Held; }, 1000);
             return true;
         }
-        if (ready(k->flourBag) && idle(k->flourInHand)) {
-            p.drag(k, k->flourBag->getPosition(), centreOf(BatterKitchen::kFlourTarget));
+        if (ready(k->flourBag()) && idle(k->flourInHand())) {
+            p.drag(k, k->flourBag()->getPosition(), centreOf(BatterKitchen::kFlourTarget));
             return true;
         }
-        if (idle(k->eggInHand))
-            for (Sprite* egg : k->eggs)
+        if (idle(k->eggInHand()))
+            for (Sprite* egg : k->eggs())
                 if (ready(egg)) {
                     p.drag(k, egg->getPosition(), kitchen::eggDropPoint());
                     return true;
                 }
-        if (ready(k->spoon) && k->spoon->getTag() == BatterKitchen::kIdle) {
-            stirWith(k, k->spoon, &kitchen::stirPoint, [k] { return k->spoon->getTag() == BatterKitchen::kHeld; }, 400);
+        if (ready(k->spoon()) && k->stateOf(k->spoon()) == Tool::Idle) {
+            stirWith(k, k->spoon(), &kitchen::stirPoint, [k] { return k->stateOf(k->spoon()) == Tool::Held; }, 400);
             return true;
         }
-        if (ready(k->butterDish) && idle(k->butterPiece)) {
-            p.drag(k, k->butterDish->getPosition(), centreOf(BatterKitchen::kButterTarget));
+        if (ready(k->butterDish()) && idle(k->butterPiece())) {
+            p.drag(k, k->butterDish()->getPosition(), centreOf(BatterKitchen::kButterTarget));
             return true;
         }
         wanting("the next tool to come into the kitchen");

@@ -76,28 +76,20 @@ Vec2 middleOf(const Rect& designRect) { return du(designRect.getMidX(), designRe
 
 uint32_t playEffect(const char* file) { return AudioEngine::playEffect(file, false, 1.0f, 0.0f, 1.0f); }
 
-// Runs `action` on `node` when the node exists (a missing image leaves an empty slot, and the step
-// goes on without it).
-void run(Node* node, Action* action) {
-    if (node && action) node->runAction(action);
-}
-
 // `action` after `delay` seconds.
 Sequence* after(float delay, FiniteTimeAction* action) { return Sequence::create(DelayTime::create(delay), action); }
 
-void place(Node* node, const Vec2& position) {
-    if (node) node->setPosition(position);
+// Places a particle emitter (null when its file is missing: nothing to place).
+void place(ParticleSystemQuad* emitter, const Vec2& position) {
+    if (emitter) emitter->setPosition(position);
 }
-int tagOf(const Node* node) { return node ? node->getTag() : Node::INVALID_TAG; }
 
 // Opacity one step down, wrapping below 0 to 255.
-void dimByOne(Node* node) {
-    if (node) node->setOpacity(static_cast<uint8_t>(node->getOpacity() - 1));
-}
+void dimByOne(Node* node) { node->setOpacity(static_cast<uint8_t>(node->getOpacity() - 1)); }
 
 // One growth step of the melt, in double precision from the current scale.
 void growScale(Node* node, double by) {
-    if (node) node->setScale(static_cast<float>(static_cast<double>(node->getScale()) + by));
+    node->setScale(static_cast<float>(static_cast<double>(node->getScale()) + by));
 }
 
 } // namespace
@@ -123,7 +115,7 @@ bool BatterKitchen::init() {
     NativeInterface::GASetScreen("Tovanelle : CakeMaking");
     _cake = &chosenCake();
 
-    buildToolbar();
+    if (!buildToolbar()) return false;
 
     runAction(after(1.0f, CallFunc::create([this] { enableTouch(); })));
     runAction(after(0.f, SoundAction::create(kGasPrompt, kGasPromptLength, 0)));
@@ -131,102 +123,97 @@ bool BatterKitchen::init() {
     buildItems();
 
     // The first hint blinks beside the gas knob until the knob is turned.
-    if (hintHand) {
-        const Vec2 knob = kKnobHint.from();
-        hintHand->setPosition(knob);
-        hintHand->runAction(RepeatForever::create(Sequence::create(FadeIn::create(0.1f), MoveTo::create(1.0f, knob),
-                                                                   FadeOut::create(0.1f), Place::create(knob),
-                                                                   DelayTime::create(1.0f))));
-    }
+    const Vec2 knob = kKnobHint.from();
+    _hintHand->setPosition(knob);
+    _hintHand->runAction(RepeatForever::create(Sequence::create(FadeIn::create(0.1f), MoveTo::create(1.0f, knob),
+                                                               FadeOut::create(0.1f), Place::create(knob),
+                                                               DelayTime::create(1.0f))));
 
     if (gameState().tallLayout) setScaleY(0.75f);
     return true;
 }
 
-void BatterKitchen::buildToolbar() {
+bool BatterKitchen::buildToolbar() {
     ToolbarConfig config;
     config.mapTarget = [] { return CakeSelection::createScene(); };
     config.onShare = [this](Ref* sender) { onSharePressed(sender); };
     config.onSave = [this](Ref* sender) { onSavePressed(sender); };
-    toolbar.build(this, config);
+    return _toolbar.build(this, config);
 }
 
 void BatterKitchen::buildItems() {
     const Vec2 parking = kParkingPoint; // a layer point, used unchanged
 
-    bgLeft = createSprite(this, "cm_bg.png", du(384, 512), 0, 0);
-    bgRight = createSprite(this, "cm_bg.png", du(1152, 512), 0, 0);
+    _bgLeft = createSprite(this, "cm_bg.png", du(384, 512), 0, 0);
+    _bgRight = createSprite(this, "cm_bg.png", du(1152, 512), 0, 0);
 
-    nextButton = createSprite(this, "btn_next.png", Vec2(designX(696), designY(953) + gameState().edgeOffset), 0, 120);
-    if (nextButton) {
-        nextButton->setVisible(false);
-        nextButton->runAction(RepeatForever::create(
-            Sequence::create(ScaleTo::create(0.3f, 1.1f), ScaleTo::create(0.3f, 1.0f))));
-    }
+    _nextButton = createSprite(this, "btn_next.png", Vec2(designX(696), designY(953) + gameState().edgeOffset), 0, 120);
+    _nextButton->setVisible(false);
+    _nextButton->runAction(
+        RepeatForever::create(Sequence::create(ScaleTo::create(0.3f, 1.1f), ScaleTo::create(0.3f, 1.0f))));
 
-    stove = createSprite(this, "cm_stove.png", du(389.5f, 589), 0, 0);
-    stoveKnob = createSprite(this, "cm_stove_btn.png", du(385.5f, 549.58f), kHeld, 0); // tag 10: gas off
-    if (stoveKnob) stoveKnob->setRotation(90.f);
+    _stove = createSprite(this, "cm_stove.png", du(389.5f, 589), 0, 0);
+    _stoveKnob = createSprite(this, "cm_stove_btn.png", du(385.5f, 549.58f), 0, 0);
+    _stoveKnob->setRotation(90.f); // gas off
 
-    fryPan = createSprite(this, "cm_fry_pan.png", du(420, -273), 0, 10);
-    fryPanFront = createSprite(this, "cm_fry_pan_front.png", du(479, 711), 0, 100);
-    if (fryPanFront) fryPanFront->setVisible(false);
+    _fryPan = createSprite(this, "cm_fry_pan.png", du(420, -273), 0, 10);
+    _fryPanFront = createSprite(this, "cm_fry_pan_front.png", du(479, 711), 0, 100);
+    _fryPanFront->setVisible(false);
 
-    butterDish = createSprite(this, "cm_butter_dish.png", du(420, -273), 0, 0);
-    butterPiece = createSprite(this, "cm_butter_move.png", parking, 0, 101);
-    panButter = createSprite(this, "cm_butter_melt.png", du(385.51f, 691.24f), 0, 90);
-    if (panButter) panButter->setScale(0.f);
+    _butterDish = createSprite(this, "cm_butter_dish.png", du(420, -273), 0, 0);
+    _butterPiece = createSprite(this, "cm_butter_move.png", parking, 0, 101);
+    _panButter = createSprite(this, "cm_butter_melt.png", du(385.51f, 691.24f), 0, 90);
+    _panButter->setScale(0.f);
 
-    bowl = createSprite(this, "cm_bowl.png", du(1147, 626.5f), 0, 90);
-    bowlButter = createSprite(this, "cm_butter_melt.png", du(1148.5f, 601), 0, 90);
+    _bowl = createSprite(this, "cm_bowl.png", du(1147, 626.5f), 0, 90);
+    _bowlButter = createSprite(this, "cm_butter_melt.png", du(1148.5f, 601), 0, 90);
     const Vec2 yolkAt[3] = {du(316.71f, 618.25f), du(430.71f, 604.25f), du(394.71f, 624.25f)};
     for (int i = 0; i < 3; ++i) {
-        yolks[i] = createSprite(this, "cm_egg_yolk.png", yolkAt[i], 0, 90);
-        if (yolks[i]) yolks[i]->setOpacity(0);
+        _yolks[i] = createSprite(this, "cm_egg_yolk.png", yolkAt[i], 0, 90);
+        _yolks[i]->setOpacity(0);
     }
-    bowlPaste = createSprite(this, "cm_cake_paste_1.png", du(379, 626.5f), 0, 99);
-    if (bowlPaste) bowlPaste->setOpacity(0);
-    bowlFront = createSprite(this, "cm_bowl_front.png", du(1147, 626.5f), 0, 100);
+    _bowlPaste = createSprite(this, "cm_cake_paste_1.png", du(379, 626.5f), 0, 99);
+    _bowlPaste->setOpacity(0);
+    _bowlFront = createSprite(this, "cm_bowl_front.png", du(1147, 626.5f), 0, 100);
 
-    eggDish = createSprite(this, "cm_egg_dish.png", du(1153, 212), 0, 100);
-    eggs[2] = createSprite(this, "cm_egg_3.png", du(1145, 254), 0, 100);
-    eggs[1] = createSprite(this, "cm_egg_2.png", du(1195.5f, 228.5f), 0, 100);
-    eggs[0] = createSprite(this, "cm_egg_1.png", du(1134.5f, 208), 0, 100);
+    _eggDish = createSprite(this, "cm_egg_dish.png", du(1153, 212), 0, 100);
+    _eggs[2] = createSprite(this, "cm_egg_3.png", du(1145, 254), 0, 100);
+    _eggs[1] = createSprite(this, "cm_egg_2.png", du(1195.5f, 228.5f), 0, 100);
+    _eggs[0] = createSprite(this, "cm_egg_1.png", du(1134.5f, 208), 0, 100);
     // Lies over the 1st egg and is left behind by the shift, so it stays off-screen until an egg is
     // picked up.
-    eggInHand = createSprite(this, "cm_egg_move.png", du(1134.5f, 208), 0, 100);
-    brokenEgg = createSprite(this, "cm_break_egg.png", du(372, 862), 0, 100);
-    if (brokenEgg) brokenEgg->setVisible(false);
-    yolkDrop = createSprite(this, "cm_egg_yolk_drop.png", du(373, 824), 0, 100);
-    if (yolkDrop) yolkDrop->setVisible(false);
+    _eggInHand = createSprite(this, "cm_egg_move.png", du(1134.5f, 208), 0, 100);
+    _brokenEgg = createSprite(this, "cm_break_egg.png", du(372, 862), 0, 100);
+    _brokenEgg->setVisible(false);
+    _yolkDrop = createSprite(this, "cm_egg_yolk_drop.png", du(373, 824), 0, 100);
+    _yolkDrop->setVisible(false);
 
-    spoon = createSprite(this, "cm_spoon.png", du(918, 1162), 0, 91); // beyond the top right corner
-    hintHand = createSprite(this, "hand.png", parking, 0, 110);
+    _spoon = createSprite(this, "cm_spoon.png", du(918, 1162), 0, 91); // beyond the top right corner
+    _hintHand = createSprite(this, "hand.png", parking, 0, 110);
 
-    flourBag = createSprite(this, "cm_gram_flour.png", du(389.5f, -243), 0, 100);
-    flourInHand = createSprite(this, "cm_gram_flour_move.png", parking, 0, 100);
-    flourParticle = addParticle(this, "florPartical.plist", parking, false, false, 99);
-    bowlFlour = createSprite(this, "cm_gram_flour_mix.png", du(383.5f, 617.5f), 0, 93);
-    if (bowlFlour) bowlFlour->setOpacity(0);
+    _flourBag = createSprite(this, "cm_gram_flour.png", du(389.5f, -243), 0, 100);
+    _flourInHand = createSprite(this, "cm_gram_flour_move.png", parking, 0, 100);
+    _flourParticle = addParticle(this, "florPartical.plist", parking, false, false, 99);
+    _bowlFlour = createSprite(this, "cm_gram_flour_mix.png", du(383.5f, 617.5f), 0, 93);
+    _bowlFlour->setOpacity(0);
 
-    blender = createSprite(this, "cm_blender.png", du(397, -271), 0, 100);
-    blenderInHand = createSprite(this, "cm_blender_move.png", parking, 0, 100);
-    if (blenderInHand) blenderInHand->setAnchorPoint(Vec2(0.5f, 1.0f)); // hangs below the finger
+    _blender = createSprite(this, "cm_blender.png", du(397, -271), 0, 100);
+    _blenderInHand = createSprite(this, "cm_blender_move.png", parking, 0, 100);
+    _blenderInHand->setAnchorPoint(Vec2(0.5f, 1.0f)); // hangs below the finger
 
-    pourBowl = createSprite(this, "cm_bowl_move.png", du(565, 828.5f), 0, 100);
-    pourPaste = createSprite(this, "cm_cake_paste.png", du(565, 828.5f), 0, 100);
-    pourBowlFront = createSprite(this, "cm_bowl_front_move.png", du(565, 828.5f), 0, 102);
-    pourStream = createSprite(this, "cm_cake_paste_move.png", du(473, 683.5f), 0, 102);
-    for (Sprite* pouring : {pourBowl, pourPaste, pourBowlFront, pourStream})
-        if (pouring) pouring->setVisible(false);
+    _pourBowl = createSprite(this, "cm_bowl_move.png", du(565, 828.5f), 0, 100);
+    _pourPaste = createSprite(this, "cm_cake_paste.png", du(565, 828.5f), 0, 100);
+    _pourBowlFront = createSprite(this, "cm_bowl_front_move.png", du(565, 828.5f), 0, 102);
+    _pourStream = createSprite(this, "cm_cake_paste_move.png", du(473, 683.5f), 0, 102);
+    for (Sprite* pouring : {_pourBowl, _pourPaste, _pourBowlFront, _pourStream}) pouring->setVisible(false);
 
     // The chosen cake's mould, waiting on the right half.
     const CakeSpec::MouldArt& art = _cake->mould;
     const Vec2 mouldAt = du(art.kitchenAt.x, art.kitchenAt.y);
-    mould = createSprite(this, art.mould, mouldAt, 0, 80);
-    mouldPaste = createSprite(this, art.paste, mouldAt, 0, 81);
-    if (mouldPaste) mouldPaste->setOpacity(0);
-    mouldFront = createSprite(this, art.front, mouldAt, 0, 83);
+    _mould = createSprite(this, art.mould, mouldAt, 0, 80);
+    _mouldPaste = createSprite(this, art.paste, mouldAt, 0, 81);
+    _mouldPaste->setOpacity(0);
+    _mouldFront = createSprite(this, art.front, mouldAt, 0, 83);
 }
 
 void BatterKitchen::enableTouch() { getEventDispatcher().setEnabled(true); }
@@ -235,18 +222,16 @@ void BatterKitchen::enableTouch() { getEventDispatcher().setEnabled(true); }
 // Hint, sounds, stars and toolbar
 
 void BatterKitchen::showHint(Vec2 from, Vec2 to) {
-    if (!hintHand) return;
-    hintHand->setPosition(from);
-    hintHand->runAction(RepeatForever::create(Sequence::create(FadeIn::create(0.1f), MoveTo::create(1.0f, to),
+    _hintHand->setPosition(from);
+    _hintHand->runAction(RepeatForever::create(Sequence::create(FadeIn::create(0.1f), MoveTo::create(1.0f, to),
                                                                FadeOut::create(0.1f), Place::create(from),
                                                                DelayTime::create(1.0f))));
 }
 
 void BatterKitchen::hideHint() {
     unschedule("showHint");
-    if (!hintHand) return;
-    hintHand->stopAllActions();
-    hintHand->setOpacity(0);
+    _hintHand->stopAllActions();
+    _hintHand->setOpacity(0);
 }
 
 void BatterKitchen::scheduleHint(const Vec2& from, const Vec2& to, float delay) {
@@ -262,15 +247,15 @@ Vec2 BatterKitchen::eggHintStart() const {
     // On the middle of the egg a touch there picks up (the first still on the dish): the usual start
     // lies between the 1st and the 3rd egg, at the very edge of both and on neither once the 2nd is
     // the last.
-    for (const Sprite* egg : eggs)
-        if (egg && egg->getPosition() != kParkingPoint) return egg->getPosition();
+    for (const Sprite* egg : _eggs)
+        if (egg->getPosition() != kParkingPoint) return egg->getPosition();
     return kEggHint.from();
 }
 
 void BatterKitchen::stopStirSound(float) {
     unschedule(&BatterKitchen::stopStirSound);
-    stirSoundPlaying = false;
-    AudioEngine::stopEffect(stirSoundId);
+    _stirSoundPlaying = false;
+    AudioEngine::stopEffect(_stirSoundId);
 }
 
 void BatterKitchen::showStars(float) {
@@ -289,9 +274,9 @@ void BatterKitchen::takePicture(SnapshotKind kind) {
     SnapshotSpec spec;
     spec.kind = SnapshotClass::BatterKitchen;
     spec.layer = this;
-    spec.toolbar = &toolbar;
-    spec.controls = toolbarControls(toolbar);
-    if (hintHand) spec.controls.push_back(hintHand);
+    spec.toolbar = &_toolbar;
+    spec.controls = toolbarControls(_toolbar);
+    spec.controls.push_back(_hintHand);
     takeSnapshot(spec, kind);
 }
 
@@ -305,86 +290,98 @@ Vec2 BatterKitchen::toLayer(const Touch* touch) const {
     return convertToNodeSpace(gl);
 }
 
-bool BatterKitchen::isHit(const Node* item) const { return item && item->getBoundingBox().containsPoint(touchPoint); }
+bool BatterKitchen::isHit(const Node* item) const { return item->getBoundingBox().containsPoint(_touchPoint); }
 
-bool BatterKitchen::isIdle(const Node* item) { return item && item->getNumberOfRunningActions() == 0; }
+bool BatterKitchen::isIdle(const Node* item) { return item->getNumberOfRunningActions() == 0; }
+
+BatterKitchen::ToolState BatterKitchen::stateOf(const Node* tool) const {
+    if (!tool) return ToolState::Idle;
+    if (tool == _fryPan) return _panState;
+    if (tool == _butterDish) return _butterState;
+    if (tool == _spoon) return _spoonState;
+    for (size_t i = 0; i < _eggs.size(); ++i)
+        if (tool == _eggs[i]) return _eggStates[i];
+    if (tool == _flourBag) return _flourState;
+    if (tool == _blender) return _blenderState;
+    if (tool == _bowl) return _bowlState;
+    return ToolState::Idle;
+}
 
 void BatterKitchen::pickUp(const Node* item) {
     playEffect("btn.mp3");
     hideHint();
-    dragHome = item->getPosition();
+    _dragHome = item->getPosition();
 }
 
 void BatterKitchen::returnCarried(Node* carried) {
-    run(carried, Sequence::create(MoveTo::create(0.5f, dragHome), Place::create(kParkingPoint)));
+    carried->runAction(Sequence::create(MoveTo::create(0.5f, _dragHome), Place::create(kParkingPoint)));
 }
 
 // ---------------------------------------------------------------------------------------------------
 // Touch down: the next button, the knob, and the pick-ups
 
 bool BatterKitchen::onTouchBegan(Touch* touch, Event*) {
-    touchPoint = toLayer(touch);
+    _touchPoint = toLayer(touch);
     if (isCovered()) return false;
 
-    if (nextButton && nextButton->isVisible() && isHit(nextButton)) toTheOven(); // the later checks still run
+    if (_nextButton->isVisible() && isHit(_nextButton)) toTheOven(); // the later checks still run
 
-    if (isHit(stoveKnob) && stoveKnob->getTag() == kHeld) {
+    if (isHit(_stoveKnob) && !_gasOn) {
         playEffect("btn.mp3");
         hideHint();
         gasOn();
     }
 
-    if (isHit(fryPan) && isIdle(fryPan) && fryPan->getTag() != kPlaced) {
-        pickUp(fryPan);
-        fryPan->setTag(kHeld);
-        fryPan->setPosition(touchPoint);
+    if (isHit(_fryPan) && isIdle(_fryPan) && _panState != ToolState::Placed) {
+        pickUp(_fryPan);
+        _panState = ToolState::Held;
+        _fryPan->setPosition(_touchPoint);
     }
 
-    if (isHit(butterDish) && isIdle(butterPiece)) {
-        pickUp(butterDish);
-        butterDish->setTag(kHeld);
-        butterDish->setTexture("cm_butter_dish_empty.png");
-        butterPiece->setPosition(touchPoint);
+    if (isHit(_butterDish) && isIdle(_butterPiece)) {
+        pickUp(_butterDish);
+        _butterState = ToolState::Held;
+        _butterDish->setTexture("cm_butter_dish_empty.png");
+        _butterPiece->setPosition(_touchPoint);
     }
 
-    if (isHit(spoon) && isIdle(spoon)) {
-        pickUp(spoon);
-        spoon->setTag(kHeld);
+    if (isHit(_spoon) && isIdle(_spoon)) {
+        pickUp(_spoon);
+        _spoonState = ToolState::Held;
     }
 
-    if (isIdle(eggInHand)) {
-        for (Sprite* egg : eggs) {
+    if (isIdle(_eggInHand)) {
+        for (size_t i = 0; i < _eggs.size(); ++i) {
+            Sprite* egg = _eggs[i];
             if (!isHit(egg)) continue;
             pickUp(egg);
-            eggInHand->setPosition(touchPoint);
-            eggInHand->setTexture("cm_egg_move.png");
-            place(yolkDrop, du(373, 824));
-            egg->setTag(kHeld);
+            _eggInHand->setPosition(_touchPoint);
+            _eggInHand->setTexture("cm_egg_move.png");
+            _yolkDrop->setPosition(du(373, 824));
+            _eggStates[i] = ToolState::Held;
             egg->setVisible(false);
             return true;
         }
     }
 
-    if (isHit(flourBag) && isIdle(flourInHand)) {
-        pickUp(flourBag);
-        flourInHand->setPosition(touchPoint);
-        flourBag->setVisible(false);
-        flourBag->setTag(kHeld);
+    if (isHit(_flourBag) && isIdle(_flourInHand)) {
+        pickUp(_flourBag);
+        _flourInHand->setPosition(_touchPoint);
+        _flourBag->setVisible(false);
+        _flourState = ToolState::Held;
     }
 
-    if (isHit(blender) && isIdle(blenderInHand)) {
-        pickUp(blender);
-        blenderInHand->setPosition(touchPoint);
-        blender->setVisible(false);
-        blender->setTag(kHeld);
+    if (isHit(_blender) && isIdle(_blenderInHand)) {
+        pickUp(_blender);
+        _blenderInHand->setPosition(_touchPoint);
+        _blender->setVisible(false);
+        _blenderState = ToolState::Held;
     }
 
-    if (isHit(bowl) && isIdle(bowl) && bowl->getTag() == kPlaced) {
-        pickUp(bowl);
-        bowl->setPosition(touchPoint);
-        place(bowlFront, touchPoint);
-        place(bowlPaste, touchPoint);
-        bowl->setTag(kHeld);
+    if (isHit(_bowl) && isIdle(_bowl) && _bowlState == ToolState::Placed) {
+        pickUp(_bowl);
+        for (Sprite* part : {_bowl, _bowlFront, _bowlPaste}) part->setPosition(_touchPoint);
+        _bowlState = ToolState::Held;
     }
     return true;
 }
@@ -393,45 +390,43 @@ bool BatterKitchen::onTouchBegan(Touch* touch, Event*) {
 // Touch move: the held item follows the finger; drops and stirs complete here
 
 void BatterKitchen::onTouchMoved(Touch* touch, Event*) {
-    touchPoint = toLayer(touch);
+    _touchPoint = toLayer(touch);
     if (isCovered()) return;
 
-    if (tagOf(fryPan) == kHeld) {
-        fryPan->setPosition(touchPoint);
-        if (duRect(kPanTarget).containsPoint(fryPan->getPosition())) panPlaced();
+    if (_panState == ToolState::Held) {
+        _fryPan->setPosition(_touchPoint);
+        if (duRect(kPanTarget).containsPoint(_fryPan->getPosition())) panPlaced();
     }
 
-    if (tagOf(butterDish) == kHeld && butterPiece) {
-        butterPiece->setPosition(touchPoint);
-        if (duRect(kButterTarget).containsPoint(butterPiece->getPosition())) butterIn();
+    if (_butterState == ToolState::Held) {
+        _butterPiece->setPosition(_touchPoint);
+        if (duRect(kButterTarget).containsPoint(_butterPiece->getPosition())) butterIn();
     }
 
-    if (tagOf(spoon) == kHeld) {
-        spoon->setPosition(touchPoint);
+    if (_spoonState == ToolState::Held) {
+        _spoon->setPosition(_touchPoint);
         stir();
     }
 
-    for (int i = 0; i < 3; ++i) {
-        if (tagOf(eggs[i]) != kHeld || !eggInHand) continue;
-        eggInHand->setPosition(touchPoint);
-        if (duRect(kEggTarget).containsPoint(eggInHand->getPosition())) eggBroken(i);
+    for (size_t i = 0; i < _eggs.size(); ++i) {
+        if (_eggStates[i] != ToolState::Held) continue;
+        _eggInHand->setPosition(_touchPoint);
+        if (duRect(kEggTarget).containsPoint(_eggInHand->getPosition())) eggBroken(i);
     }
 
-    if (tagOf(flourBag) == kHeld && flourInHand) {
-        flourInHand->setPosition(touchPoint);
-        if (duRect(kFlourTarget).containsPoint(flourInHand->getPosition())) flourIn();
+    if (_flourState == ToolState::Held) {
+        _flourInHand->setPosition(_touchPoint);
+        if (duRect(kFlourTarget).containsPoint(_flourInHand->getPosition())) flourIn();
     }
 
-    if (tagOf(blender) == kHeld && blenderInHand) {
-        blenderInHand->setPosition(touchPoint);
+    if (_blenderState == ToolState::Held) {
+        _blenderInHand->setPosition(_touchPoint);
         mix();
     }
 
-    if (tagOf(bowl) == kHeld) {
-        bowl->setPosition(touchPoint);
-        place(bowlFront, touchPoint);
-        place(bowlPaste, touchPoint);
-        if (pourBowl && bowl->getBoundingBox().intersectsRect(pourBowl->getBoundingBox())) pour();
+    if (_bowlState == ToolState::Held) {
+        for (Sprite* part : {_bowl, _bowlFront, _bowlPaste}) part->setPosition(_touchPoint);
+        if (_bowl->getBoundingBox().intersectsRect(_pourBowl->getBoundingBox())) pour();
     }
 }
 
@@ -439,50 +434,50 @@ void BatterKitchen::onTouchMoved(Touch* touch, Event*) {
 // Touch up: a tool still held was dropped outside its target and goes back
 
 void BatterKitchen::onTouchEnded(Touch* touch, Event*) {
-    touchPoint = toLayer(touch);
-    log("Vec2(%.0f,%.0f)", touchPoint.x, touchPoint.y);
+    _touchPoint = toLayer(touch);
+    logDebug("Vec2(%.0f,%.0f)", _touchPoint.x, _touchPoint.y);
     if (isCovered()) return;
 
-    if (tagOf(fryPan) == kHeld) {
-        fryPan->setTag(kIdle);
-        fryPan->runAction(MoveTo::create(0.5f, dragHome));
+    if (_panState == ToolState::Held) {
+        _panState = ToolState::Idle;
+        _fryPan->runAction(MoveTo::create(0.5f, _dragHome));
         scheduleHint(kToolHint.from(), kToolHint.to(), 0.5f);
     }
 
-    if (tagOf(butterDish) == kHeld) {
-        butterDish->setTag(kIdle);
-        returnCarried(butterPiece);
-        butterDish->runAction(after(0.5f, ImageChange::create("cm_butter_dish.png", 0.f)));
+    if (_butterState == ToolState::Held) {
+        _butterState = ToolState::Idle;
+        returnCarried(_butterPiece);
+        _butterDish->runAction(after(0.5f, ImageChange::create("cm_butter_dish.png", 0.f)));
         scheduleHint(kToolHint.from(), kToolHint.to(), 0.5f);
     }
 
-    for (Sprite* egg : eggs) {
-        if (tagOf(egg) != kHeld) continue;
-        egg->setTag(kIdle);
-        returnCarried(eggInHand);
-        egg->runAction(after(0.5f, Show::create()));
+    for (size_t i = 0; i < _eggs.size(); ++i) {
+        if (_eggStates[i] != ToolState::Held) continue;
+        _eggStates[i] = ToolState::Idle;
+        returnCarried(_eggInHand);
+        _eggs[i]->runAction(after(0.5f, Show::create()));
         scheduleEggHint(0.5f);
     }
 
-    if (tagOf(flourBag) == kHeld) {
-        flourBag->setTag(kIdle);
-        returnCarried(flourInHand);
-        flourBag->runAction(after(0.5f, Show::create()));
+    if (_flourState == ToolState::Held) {
+        _flourState = ToolState::Idle;
+        returnCarried(_flourInHand);
+        _flourBag->runAction(after(0.5f, Show::create()));
         scheduleHint(kFlourHint.at(), middleOf(kFlourTarget), 0.5f);
     }
 
-    if (tagOf(blender) == kHeld) {
-        if (blenderInHand) blenderInHand->setLocalZOrder(101);
-        blender->setTag(kIdle);
-        returnCarried(blenderInHand);
-        blender->runAction(after(0.5f, Show::create()));
+    if (_blenderState == ToolState::Held) {
+        _blenderInHand->setLocalZOrder(101);
+        _blenderState = ToolState::Idle;
+        returnCarried(_blenderInHand);
+        _blender->runAction(after(0.5f, Show::create()));
         scheduleHint(kBlenderMissHint.at(), middleOf(kMixArea), 0.5f);
     }
 
-    if (tagOf(bowl) == kHeld) {
+    if (_bowlState == ToolState::Held) {
         // Missed the mould: back to its place, still ready to pour, no hint.
-        bowl->setTag(kPlaced);
-        for (Sprite* part : {bowl, bowlFront, bowlPaste}) run(part, MoveTo::create(0.5f, dragHome));
+        _bowlState = ToolState::Placed;
+        for (Sprite* part : {_bowl, _bowlFront, _bowlPaste}) part->runAction(MoveTo::create(0.5f, _dragHome));
     }
 }
 
@@ -491,21 +486,21 @@ void BatterKitchen::onTouchEnded(Touch* touch, Event*) {
 
 // Step 1: the knob turns, the flame lights and the pan slides up from below.
 void BatterKitchen::gasOn() {
-    stoveKnob->setTag(kPlaced);
-    stoveKnob->runAction(RotateTo::create(0.2f, 0.f));
-    burnParticle = addParticle(this, "burnpartical.plist", du(384, 635), false, false, 2);
+    _gasOn = true;
+    _stoveKnob->runAction(RotateTo::create(0.2f, 0.f));
+    _burnParticle = addParticle(this, "burnpartical.plist", du(384, 635), false, false, 2);
     playEffect(kToolEntry);
-    run(fryPan, EaseBackOut::create(MoveBy::create(0.5f, du(0, 500))));
+    _fryPan->runAction(EaseBackOut::create(MoveBy::create(0.5f, du(0, 500))));
     scheduleHint(kToolHint.from(), kToolHint.to(), 0.5f);
 }
 
 // Step 2: the pan settles on the stove; at 0.5 its rim shows and the butter dish slides up.
 void BatterKitchen::panPlaced() {
-    fryPan->setTag(kPlaced);
-    fryPan->runAction(EaseSineOut::create(MoveTo::create(0.5f, du(479, 711))));
-    run(fryPanFront, after(0.5f, Show::create()));
+    _panState = ToolState::Placed;
+    _fryPan->runAction(EaseSineOut::create(MoveTo::create(0.5f, du(479, 711))));
+    _fryPanFront->runAction(after(0.5f, Show::create()));
     runAction(after(0.5f, SoundAction::create(kToolEntry, kToolEntryLength, 0)));
-    run(butterDish, after(0.5f, EaseBackOut::create(MoveBy::create(0.5f, du(0, 500)))));
+    _butterDish->runAction(after(0.5f, EaseBackOut::create(MoveBy::create(0.5f, du(0, 500)))));
     scheduleHint(kToolHint.from(), kToolHint.to(), 1.0f);
 }
 
@@ -513,35 +508,31 @@ void BatterKitchen::panPlaced() {
 // and the dish leaves.
 void BatterKitchen::butterIn() {
     playEffect("add_butter.mp3");
-    butterDish->setTag(kIdle);
-    run(butterPiece,
+    _butterState = ToolState::Idle;
+    _butterPiece->runAction(
         Sequence::create(EaseSineOut::create(MoveTo::create(0.5f, du(383.5f, 706))), ZorderLocal::create(90)));
-    run(spoon, after(0.5f, MoveBy::create(0.5f, du(-400, -400))));
-    run(butterDish, after(0.5f, EaseBackOut::create(MoveBy::create(0.5f, du(0, -500)))));
+    _spoon->runAction(after(0.5f, MoveBy::create(0.5f, du(-400, -400))));
+    _butterDish->runAction(after(0.5f, EaseBackOut::create(MoveBy::create(0.5f, du(0, -500)))));
     scheduleHint(kSpoonHint.from(), kSpoonHint.to(), 1.0f);
 }
 
 // Step 4: one unit of melting per move inside the stirring area. The butter grows from scale 0 in
 // steps of 0.01; the move after the one that lifts it over 1.0 (the 102nd) completes the melt.
 void BatterKitchen::stir() {
-    if (!duRect(kStirArea).containsPoint(touchPoint)) {
-        spoon->setLocalZOrder(101); // in front of everything in the pan
+    if (!duRect(kStirArea).containsPoint(_touchPoint)) {
+        _spoon->setLocalZOrder(101); // in front of everything in the pan
         return;
     }
-    spoon->setLocalZOrder(91); // between the butter and the pan's rim
-    if (isIdle(butterPiece))
-        butterPiece->runAction(Sequence::create(MoveBy::create(0.2f, du(-10, 0)), MoveBy::create(0.2f, du(10, 0))));
-    if (!panButter) { // no melting-butter art: nothing to grow
-        butterMelted();
-        return;
-    }
-    if (panButter->getScale() < 1.0f) {
-        growScale(panButter, 0.01);
-        growScale(butterPiece, -0.01);
-        if (!stirSoundPlaying) {
+    _spoon->setLocalZOrder(91); // between the butter and the pan's rim
+    if (isIdle(_butterPiece))
+        _butterPiece->runAction(Sequence::create(MoveBy::create(0.2f, du(-10, 0)), MoveBy::create(0.2f, du(10, 0))));
+    if (_panButter->getScale() < 1.0f) {
+        growScale(_panButter, 0.01);
+        growScale(_butterPiece, -0.01);
+        if (!_stirSoundPlaying) {
             // The sizzle plays in stretches of 4.02 s while the player keeps stirring.
-            stirSoundPlaying = true;
-            stirSoundId = playEffect("butter_fry.mp3");
+            _stirSoundPlaying = true;
+            _stirSoundId = playEffect("butter_fry.mp3");
             scheduleOnce(&BatterKitchen::stopStirSound, 4.02f);
         }
     } else {
@@ -553,17 +544,17 @@ void BatterKitchen::stir() {
 // shifts one screen to the left, bringing the bowl and the eggs into view.
 void BatterKitchen::butterMelted() {
     stopStirSound();
-    spoon->setTag(kIdle);
-    spoon->runAction(after(0.5f, MoveBy::create(0.5f, du(500, 500))));
-    place(burnParticle, kParkingPoint);
+    _spoonState = ToolState::Idle;
+    _spoon->runAction(after(0.5f, MoveBy::create(0.5f, du(500, 500))));
+    place(_burnParticle, kParkingPoint);
     // The piece has shrunk past nothing (its scale ends a step below 0): parked, its wiggle stopped,
     // it leaves no speck where it melted, which the bowl takes once the kitchen has shifted.
-    if (butterPiece) butterPiece->stopAllActions();
-    place(butterPiece, kParkingPoint);
+    _butterPiece->stopAllActions();
+    _butterPiece->setPosition(kParkingPoint);
     const Vec2 shift = du(-kScreenWidth, 0);
-    for (Node* item : std::initializer_list<Node*>{bgLeft, fryPan, fryPanFront, stove, stoveKnob, panButter, bgRight,
-                                                   bowl, bowlButter, bowlFront, eggDish, eggs[0], eggs[1], eggs[2]})
-        run(item, after(1.0f, MoveBy::create(0.5f, shift)));
+    for (Node* item : std::initializer_list<Node*>{_bgLeft, _fryPan, _fryPanFront, _stove, _stoveKnob, _panButter, _bgRight,
+                                                   _bowl, _bowlButter, _bowlFront, _eggDish, _eggs[0], _eggs[1], _eggs[2]})
+        item->runAction(after(1.0f, MoveBy::create(0.5f, shift)));
     scheduleEggHint(1.5f);
     runAction(after(1.5f, SoundAction::create(kEggsPrompt, kEggsPromptLength, 0)));
 }
@@ -574,26 +565,26 @@ void BatterKitchen::butterMelted() {
 //   1.3  the broken shell shows for 1.0; the yolk falls (0.5)
 //   1.8  yolk i fades in (0.05)
 // After the third egg, at 2.3 the egg dish leaves and the flour bag slides up; no hint until a miss.
-void BatterKitchen::eggBroken(int i) {
-    eggs[i]->setTag(kIdle);
+void BatterKitchen::eggBroken(size_t i) {
+    _eggStates[i] = ToolState::Idle;
     // An egg caught while the kitchen slides would be carried back onto the dish by its shift.
-    eggs[i]->stopAllActions();
-    eggs[i]->setPosition(kParkingPoint);
-    eggInHand->runAction(Sequence::create(EaseBackInOut::create(MoveTo::create(0.5f, du(583, 699))),
+    _eggs[i]->stopAllActions();
+    _eggs[i]->setPosition(kParkingPoint);
+    _eggInHand->runAction(Sequence::create(EaseBackInOut::create(MoveTo::create(0.5f, du(583, 699))),
                                           ImageChange::create("cm_egg_move_crack.png", 0.f), DelayTime::create(0.3f),
                                           MoveTo::create(0.5f, du(372, 862)), Place::create(kParkingPoint)));
     runAction(Sequence::create(DelayTime::create(0.5f), SoundAction::create("egg_broke.mp3", 0.77f, 0),
                                DelayTime::create(0.3f), SoundAction::create("egg_fall.mp3", 0.56f, 0)));
-    run(brokenEgg, Sequence::create(DelayTime::create(1.3f), Show::create(), DelayTime::create(1.0f), Hide::create()));
-    run(yolkDrop, Sequence::create(DelayTime::create(1.3f), Show::create(), MoveTo::create(0.5f, du(374, 655)),
+    _brokenEgg->runAction(Sequence::create(DelayTime::create(1.3f), Show::create(), DelayTime::create(1.0f), Hide::create()));
+    _yolkDrop->runAction(Sequence::create(DelayTime::create(1.3f), Show::create(), MoveTo::create(0.5f, du(374, 655)),
                                    Hide::create()));
-    run(yolks[i], after(1.8f, FadeIn::create(0.05f)));
+    _yolks[i]->runAction(after(1.8f, FadeIn::create(0.05f)));
 
-    ++eggsBroken;
-    if (eggsBroken == 3) {
+    ++_eggsBroken;
+    if (_eggsBroken == 3) {
         runAction(after(2.3f, SoundAction::create(kToolEntry, kToolEntryLength, 0)));
-        run(eggDish, after(2.3f, EaseBackOut::create(MoveBy::create(0.5f, du(0, -500)))));
-        run(flourBag, after(2.3f, EaseBackOut::create(MoveBy::create(0.5f, du(0, 500)))));
+        _eggDish->runAction(after(2.3f, EaseBackOut::create(MoveBy::create(0.5f, du(0, -500)))));
+        _flourBag->runAction(after(2.3f, EaseBackOut::create(MoveBy::create(0.5f, du(0, 500)))));
     } else {
         scheduleEggHint(1.8f);
     }
@@ -605,18 +596,19 @@ void BatterKitchen::eggBroken(int i) {
 //   3.0  the bag shows again
 //   3.5  the bag leaves and the blender slides up
 void BatterKitchen::flourIn() {
-    flourBag->setTag(kIdle);
-    flourInHand->runAction(Sequence::create(EaseSineOut::create(MoveTo::create(0.5f, du(585, 769.5f))),
-                                            DelayTime::create(2.0f), MoveTo::create(0.5f, flourBag->getPosition()),
+    _flourState = ToolState::Idle;
+    _flourInHand->runAction(Sequence::create(EaseSineOut::create(MoveTo::create(0.5f, du(585, 769.5f))),
+                                            DelayTime::create(2.0f), MoveTo::create(0.5f, _flourBag->getPosition()),
                                             Place::create(kParkingPoint)));
-    run(flourParticle, Sequence::create(DelayTime::create(0.5f), Place::create(du(481, 702)), DelayTime::create(2.0f),
-                                        Place::create(kParkingPoint)));
+    if (_flourParticle)
+        _flourParticle->runAction(Sequence::create(DelayTime::create(0.5f), Place::create(du(481, 702)),
+                                                   DelayTime::create(2.0f), Place::create(kParkingPoint)));
     runAction(after(0.5f, SoundAction::create("flour_3sec.mp3", 2.0f, 0)));
-    run(bowlFlour, after(0.5f, FadeIn::create(2.0f)));
-    flourBag->runAction(Sequence::create(DelayTime::create(3.0f), Show::create(), DelayTime::create(0.5f),
+    _bowlFlour->runAction(after(0.5f, FadeIn::create(2.0f)));
+    _flourBag->runAction(Sequence::create(DelayTime::create(3.0f), Show::create(), DelayTime::create(0.5f),
                                          EaseBackOut::create(MoveBy::create(0.5f, du(0, -500)))));
     runAction(after(3.5f, SoundAction::create(kToolEntry, kToolEntryLength, 0)));
-    run(blender, after(3.5f, EaseBackOut::create(MoveBy::create(0.5f, du(0, 500)))));
+    _blender->runAction(after(3.5f, EaseBackOut::create(MoveBy::create(0.5f, du(0, 500)))));
     scheduleHint(kBlenderHint.at(), middleOf(kMixArea), 4.3f);
 }
 
@@ -624,41 +616,42 @@ void BatterKitchen::flourIn() {
 // transparent, the batter one step more opaque. The move after the batter reaches 255 (the 256th)
 // completes the mix. Progress lives in the sprites, so it survives putting the blender down.
 void BatterKitchen::mix() {
-    if (!duRect(kMixArea).containsPoint(touchPoint)) {
-        blenderInHand->setLocalZOrder(101);
+    if (!duRect(kMixArea).containsPoint(_touchPoint)) {
+        _blenderInHand->setLocalZOrder(101);
         return;
     }
-    blenderInHand->setLocalZOrder(99); // behind the bowl's rim
-    if (!bowlPaste || bowlPaste->getOpacity() == 255) {
+    _blenderInHand->setLocalZOrder(99); // behind the bowl's rim
+    if (_bowlPaste->getOpacity() == 255) {
         batterMixed();
         return;
     }
-    if (!stirSoundPlaying) {
-        stirSoundPlaying = true;
-        stirSoundId = playEffect("mixing.mp3");
+    if (!_stirSoundPlaying) {
+        _stirSoundPlaying = true;
+        _stirSoundId = playEffect("mixing.mp3");
         scheduleOnce(&BatterKitchen::stopStirSound, 1.68f);
     }
-    for (Node* ingredient : {bowlButter, yolks[0], yolks[1], yolks[2], bowlFlour}) dimByOne(ingredient);
-    bowlPaste->setOpacity(static_cast<uint8_t>(bowlPaste->getOpacity() + 1));
-    if (isIdle(bowlPaste)) // the batter flickers between its two frames while it is mixed
-        bowlPaste->runAction(Sequence::create(ImageChange::create("cm_cake_paste_1.png", 0.1f),
+    for (Node* ingredient : {_bowlButter, _yolks[0], _yolks[1], _yolks[2], _bowlFlour}) dimByOne(ingredient);
+    _bowlPaste->setOpacity(static_cast<uint8_t>(_bowlPaste->getOpacity() + 1));
+    if (isIdle(_bowlPaste)) // the batter flickers between its two frames while it is mixed
+        _bowlPaste->runAction(Sequence::create(ImageChange::create("cm_cake_paste_1.png", 0.1f),
                                               ImageChange::create("cm_cake_paste_2.png", 0.1f)));
 }
 
 // Step 9: the blender is put away; at 1.0 the bowl shrinks down to the pouring place (ready at 2.0),
 // at 1.5 the mould slides into the middle, at 2.0 the pouring prompt.
 void BatterKitchen::batterMixed() {
-    blender->setTag(kIdle);
-    blender->setPosition(kParkingPoint);
-    blenderInHand->setPosition(kParkingPoint);
+    _blenderState = ToolState::Idle;
+    _blender->setPosition(kParkingPoint);
+    _blenderInHand->setPosition(kParkingPoint);
     const Vec2 pourPlace = du(384.01f, 255.15f);
     auto moveDown = [&pourPlace] {
         return Spawn::create(MoveTo::create(1.0f, pourPlace), ScaleTo::create(1.0f, 0.7f));
     };
-    run(bowl, Sequence::create(DelayTime::create(1.0f), moveDown(), TagChange::create(kPlaced)));
-    run(bowlFront, after(1.0f, moveDown()));
-    run(bowlPaste, after(1.0f, moveDown()));
-    for (Sprite* part : {mould, mouldPaste, mouldFront}) run(part, after(1.5f, MoveBy::create(0.5f, du(-kScreenWidth, 0))));
+    _bowl->runAction(Sequence::create(DelayTime::create(1.0f), moveDown(),
+                                      CallFunc::create([this] { _bowlState = ToolState::Placed; })));
+    _bowlFront->runAction(after(1.0f, moveDown()));
+    _bowlPaste->runAction(after(1.0f, moveDown()));
+    for (Sprite* part : {_mould, _mouldPaste, _mouldFront}) part->runAction(after(1.5f, MoveBy::create(0.5f, du(-kScreenWidth, 0))));
     runAction(after(2.0f, SoundAction::create(kPourPrompt, kPourPromptLength, 0)));
     scheduleHint(kPourHint.from(), kPourHint.to(), 2.2f);
 }
@@ -669,20 +662,20 @@ void BatterKitchen::batterMixed() {
 //   3.2  the bowl is back, and returns to where it was picked up (0.5)
 //   4.0  the next button and the stars
 void BatterKitchen::pour() {
-    bowl->setTag(kIdle);
-    place(bowlPaste, kParkingPoint);
-    run(mouldFront, Sequence::create(ZorderLocal::create(105), DelayTime::create(3.2f), ZorderLocal::create(83)));
-    for (Sprite* part : {bowl, bowlFront})
-        run(part, Sequence::create(Hide::create(), DelayTime::create(3.2f), Show::create(),
-                                   MoveTo::create(0.5f, dragHome)));
-    for (Sprite* part : {pourBowl, pourBowlFront})
-        run(part, Sequence::create(Show::create(), DelayTime::create(3.2f), Hide::create()));
-    run(pourPaste, Sequence::create(Show::create(), DelayTime::create(0.2f), FadeOut::create(3.0f), Hide::create()));
-    run(pourStream, Sequence::create(DelayTime::create(0.2f), Show::create(), DelayTime::create(2.8f),
+    _bowlState = ToolState::Idle;
+    _bowlPaste->setPosition(kParkingPoint);
+    _mouldFront->runAction(Sequence::create(ZorderLocal::create(105), DelayTime::create(3.2f), ZorderLocal::create(83)));
+    for (Sprite* part : {_bowl, _bowlFront})
+        part->runAction(Sequence::create(Hide::create(), DelayTime::create(3.2f), Show::create(),
+                                   MoveTo::create(0.5f, _dragHome)));
+    for (Sprite* part : {_pourBowl, _pourBowlFront})
+        part->runAction(Sequence::create(Show::create(), DelayTime::create(3.2f), Hide::create()));
+    _pourPaste->runAction(Sequence::create(Show::create(), DelayTime::create(0.2f), FadeOut::create(3.0f), Hide::create()));
+    _pourStream->runAction(Sequence::create(DelayTime::create(0.2f), Show::create(), DelayTime::create(2.8f),
                                      FadeOut::create(0.2f), Hide::create()));
     runAction(after(0.2f, SoundAction::create("pour_fall.mp3", 3.0f, 0)));
-    run(mouldPaste, after(0.2f, FadeIn::create(3.0f)));
-    run(nextButton, after(4.0f, Show::create()));
+    _mouldPaste->runAction(after(0.2f, FadeIn::create(3.0f)));
+    _nextButton->runAction(after(4.0f, Show::create()));
     scheduleOnce(&BatterKitchen::showStars, 4.0f);
 }
 

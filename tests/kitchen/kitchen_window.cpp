@@ -65,11 +65,11 @@ private:
         auto* k = dynamic_cast<BatterKitchen*>(layer);
         if (!k) return;
         char line[200];
+        auto state = [k](const Node* tool) { return static_cast<int>(k->stateOf(tool)); }; // 0 idle, 1 held, 2 placed
         std::snprintf(line, sizeof line, "gas=%d pan=%d butter=%.2f eggs=%d flour=%d batter=%d bowl=%d next=%d",
-                      k->stoveKnob ? k->stoveKnob->getTag() : -1, k->fryPan ? k->fryPan->getTag() : -1,
-                      k->panButter ? k->panButter->getScale() : -1.f, k->eggsBroken,
-                      k->bowlFlour ? k->bowlFlour->getOpacity() : -1, k->bowlPaste ? k->bowlPaste->getOpacity() : -1,
-                      k->bowl ? k->bowl->getTag() : -1, k->nextButton && k->nextButton->isVisible() ? 1 : 0);
+                      k->isGasOn() ? 1 : 0, state(k->fryPan()), k->panButter()->getScale(), k->eggsBroken(),
+                      k->bowlFlour()->getOpacity(), k->bowlPaste()->getOpacity(), state(k->bowl()),
+                      k->nextButton()->isVisible() ? 1 : 0);
         if (_last != line) report(line);
         _last = line;
     }

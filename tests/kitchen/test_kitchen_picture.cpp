@@ -61,7 +61,7 @@ struct KitchenPicture : ::testing::Test {
     // Presses share and waits for the host to be asked; the picture read back from the file.
     bool share(Image& picture) {
         const size_t before = host->count("OpenShareActivityWithScore");
-        h->tap(k, k->toolbar.shareSlot());
+        h->tap(k, k->toolbar().shareSlot());
         if (!h->stepUntil([&] { return host->count("OpenShareActivityWithScore") > before; }, 240)) return false;
         return readJpeg(FileUtils::getInstance().getWritablePath() + kSnapshotFile, picture);
     }
@@ -71,22 +71,22 @@ TEST_F(KitchenPicture, TheSharePictureLeavesOutThePointingHand) {
     HARNESS_REQUIRE_GL(*h);
     ASSERT_NE(k, nullptr);
     h->advance(1.0);
-    h->tap(k, k->toolbar.settingsSlot());
+    h->tap(k, k->toolbar().settingsSlot());
     h->advance(0.7);
-    ASSERT_TRUE(k->toolbar.isSettingsOpen());
+    ASSERT_TRUE(k->toolbar().isSettingsOpen());
 
     // The hand held still and opaque over the counter (a fixture: no hint is running).
     const Vec2 handAt(600, 350);
     k->hideHint();
-    k->hintHand->setOpacity(255);
-    k->hintHand->setPosition(handAt);
+    k->hintHand()->setOpacity(255);
+    k->hintHand()->setPosition(handAt);
     h->step();
     Image screenWithHand, pictureWithHand;
     ASSERT_TRUE(h->readPixels(screenWithHand));
     ASSERT_TRUE(share(pictureWithHand));
 
     h->advance(1.0); // the shot's white flash is over
-    k->hintHand->setPosition(BatterKitchen::kParkingPoint);
+    k->hintHand()->setPosition(BatterKitchen::kParkingPoint);
     h->step(2);
     Image screenWithoutHand, pictureWithoutHand;
     ASSERT_TRUE(h->readPixels(screenWithoutHand));
