@@ -297,8 +297,8 @@ struct Stages {
         }
         if (auto* popup = dynamic_cast<SavePopup*>(layer->getChildByTag(kCoveringLayerTag))) {
             wanting("the saved notice to close");
-            if (popup->closeButton && idle(popup->closeButton) && popup->closeButton->isEnabled()) {
-                p.tapNode(popup->closeButton);
+            if (popup->closeButton() && idle(popup->closeButton()) && popup->closeButton()->isEnabled()) {
+                p.tapNode(popup->closeButton());
                 p.wait(0.2);
                 return true;
             }
@@ -353,31 +353,31 @@ struct Stages {
     bool selection() {
         auto* sel = layerAs<CakeSelection>();
         if (!sel) return false;
-        if (tidy(sel, sel->toolbar)) return true;
-        const int page = sel->pageCount();
+        if (tidy(sel, sel->toolbar())) return true;
+        const int page = sel->page();
         const int wanted = pageOf(cake);
         if (page < wanted) {
             wanting("the next arrow");
-            if (sel->nextButton && sel->nextButton->getOpacity() == 255 && idle(sel->cakes[0])) {
+            if (sel->nextButton() && sel->nextButton()->getOpacity() == 255 && idle(sel->cakes()[0])) {
                 settledShot("cake-selection");
-                p.tap(sel, sel->nextButton->getPosition());
+                p.tap(sel, sel->nextButton()->getPosition());
                 return true;
             }
             return false;
         }
         if (page > wanted) {
             wanting("the back arrow");
-            if (sel->backButton && sel->backButton->getOpacity() == 255 && idle(sel->cakes[0])) {
-                p.tap(sel, sel->backButton->getPosition());
+            if (sel->backButton() && sel->backButton()->getOpacity() == 255 && idle(sel->cakes()[0])) {
+                p.tap(sel, sel->backButton()->getPosition());
                 return true;
             }
             return false;
         }
-        if (wanted < 1 || wanted > static_cast<int>(sel->cakes.size())) {
+        if (wanted < 1 || wanted > static_cast<int>(sel->cakes().size())) {
             wanting("the cake to be offered");
             return false;
         }
-        Sprite* chosen = sel->cakes[static_cast<size_t>(wanted - 1)];
+        Sprite* chosen = sel->cakes()[static_cast<size_t>(wanted - 1)];
         wanting("the chosen cake to come to rest");
         if (!chosen || !idle(chosen) || !onScreen(chosen)) return false;
         settledShot("cake-selection");
@@ -637,27 +637,27 @@ bool Stages::cakeReady() {
         wanting("the saved picture and the saved notice's close button");
         const std::string picture = FileUtils::getInstance().getWritablePath() + "my_image.jpg";
         if (!FileUtils::getInstance().isFileExist(picture)) return false;
-        if (!popup->closeButton || !idle(popup->closeButton) || !popup->closeButton->isEnabled()) return false;
+        if (!popup->closeButton() || !idle(popup->closeButton()) || !popup->closeButton()->isEnabled()) return false;
         if (!p._saved) {
             p._saved = true;
             p.moment("cake-ready-saved");
         }
-        p.tapNode(popup->closeButton);
+        p.tapNode(popup->closeButton());
         p.wait(0.2);
         return true;
     }
     wanting("the cake-ready buttons to idle");
-    if (!idle(r->saveButton) || !idle(r->homeButton)) return false;
+    if (!idle(r->saveButton()) || !idle(r->homeButton())) return false;
     if (!p._saved) {
         if (!p._settledShot) p.wait(1.0); // the confetti bursts
         settledShot("cake-ready");
         // The stale picture of an earlier save must not pass for this one.
         std::remove((FileUtils::getInstance().getWritablePath() + "my_image.jpg").c_str());
-        p.tapNode(r->saveButton);
+        p.tapNode(r->saveButton());
         p.wait(0.1);
         return true;
     }
-    p.tapNode(r->homeButton);
+    p.tapNode(r->homeButton());
     return true;
 }
 
@@ -763,7 +763,11 @@ MonkeyReport runMonkey(Player& player, int cake, const MonkeyOptions& options) {
 
 uint64_t residentBytes(bool trim) {
     // Freed heap pages the allocator still holds would count as resident: handed back first.
+#if defined(__GLIBC__)
     if (trim) malloc_trim(0);
+#else
+    (void)trim; // a browser's memory is the page's: nothing to hand back, and no /proc to read
+#endif
     FILE* f = std::fopen("/proc/self/statm", "r");
     if (!f) return 0;
     unsigned long long size = 0, resident = 0;

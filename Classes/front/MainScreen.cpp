@@ -7,11 +7,6 @@
 #include "toolkit/NodeHelpers.h"
 #include "toolkit/SceneRoutes.h"
 
-#if __has_include("engine/nodes/ParticleSystem.h")
-#include "engine/nodes/ParticleSystem.h"
-#define TOVANELLE_HAVE_PARTICLES 1
-#endif
-
 #include <new>
 
 using namespace engine;
@@ -26,10 +21,6 @@ ActionInterval* buttonIdle(float factor) {
     return RepeatForever::create(Sequence::create(SkewBy::create(0.4f, 0.f, 2.f), SkewBy::create(0.4f, 0.f, -2.f),
                                                   DelayTime::create(wait), ScaleTo::create(0.1f, 1.15f * factor),
                                                   ScaleTo::create(0.1f, 1.0f * factor), nullptr));
-}
-
-void runIdle(Node* node, ActionInterval* idle) {
-    if (node) node->runAction(idle);
 }
 
 } // namespace
@@ -62,36 +53,33 @@ bool MainScreen::init() {
     const float fx = designX(1);
 
     _background = createSprite(this, "bg_title_screen.png", Vec2(_winSize.width * 0.5f, _winSize.height * 0.5f), 0, 0);
-    if (_background) _background->setScale(fy);
+    _background->setScale(fy);
 
     _sparkles = addParticle(this, "Bgspark.plist", Vec2(designX(384), designY(512)), false, false, 0);
-#ifdef TOVANELLE_HAVE_PARTICLES
     if (_sparkles) _sparkles->setScale(fx);
-#endif
 
     _title = createSprite(this, "title.png", Vec2(designX(370.5f), designY(809.5f) + gameState().edgeOffset), 0, 0);
-    if (_title) _title->setScale(fy);
+    _title->setScale(fy);
 
     _playButton = createSprite(this, "btn_play.png", Vec2(designX(174), designY(185)), 0, 2);
-    if (_playButton) _playButton->setScale(fy);
+    _playButton->setScale(fy);
 
     _moreButton = createSprite(this, "btn_more.png", Vec2(designX(713.5f), designY(969) + gameState().edgeOffset), 0, 2);
-    if (_moreButton) _moreButton->setScale(fy);
+    _moreButton->setScale(fy);
 
     _musicButton = createSprite(this, gameState().musicOn ? "btn_music_on.png" : "btn_music_off.png", _foldedPos, 0, 2);
-    if (_musicButton) _musicButton->setScale(fx);
+    _musicButton->setScale(fx);
 
     _soundButton = createSprite(this, gameState().effectsOn ? "btn_sound_on.png" : "btn_sound_off.png", _foldedPos, 0, 2);
-    if (_soundButton) _soundButton->setScale(fx);
+    _soundButton->setScale(fx);
 
-    _settingsButton = createSprite(this, "btn_settings.png", _foldedPos, kFolded, 3);
-    if (_settingsButton) _settingsButton->setScale(fy);
+    _settingsButton = createSprite(this, "btn_settings.png", _foldedPos, 0, 3);
+    _settingsButton->setScale(fy);
 
     _rateButton = createSprite(this, "btn_rate.png", _foldedPos, 0, 2);
-    if (_rateButton) _rateButton->setScale(fx);
+    _rateButton->setScale(fx);
 
-    for (Sprite* hidden : {_musicButton, _soundButton, _rateButton})
-        if (hidden) hidden->setVisible(false);
+    for (Sprite* hidden : {_musicButton, _soundButton, _rateButton}) hidden->setVisible(false);
 
     startIdleAnimations();
 
@@ -102,23 +90,23 @@ bool MainScreen::init() {
 void MainScreen::startIdleAnimations() {
     const float fy = designY(1);
     const float fx = designX(1);
-    runIdle(_playButton, RepeatForever::create(Sequence::create(
+    _playButton->runAction(RepeatForever::create(Sequence::create(
                              EaseOut::create(MoveBy::create(1.0f, Vec2(0.f, designY(10))), 0.5f),
                              EaseOut::create(MoveBy::create(1.0f, Vec2(0.f, designY(-10))), 0.5f), nullptr)));
-    runIdle(_title, RepeatForever::create(Sequence::create(
+    _title->runAction(RepeatForever::create(Sequence::create(
                         DelayTime::create(2.0f), ScaleTo::create(0.3f, 1.05f * fy, 0.95f * fy),
                         ScaleTo::create(0.3f, 0.95f * fy, 1.0f * fy), ScaleTo::create(0.3f, 1.0f * fy, 1.0f * fy),
                         nullptr)));
     // Each button draws its own wait, in this order.
-    runIdle(_settingsButton, buttonIdle(fy));
-    runIdle(_moreButton, buttonIdle(fy));
-    runIdle(_rateButton, buttonIdle(fx));
-    runIdle(_soundButton, buttonIdle(fx));
-    runIdle(_musicButton, buttonIdle(fx));
+    _settingsButton->runAction(buttonIdle(fy));
+    _moreButton->runAction(buttonIdle(fy));
+    _rateButton->runAction(buttonIdle(fx));
+    _soundButton->runAction(buttonIdle(fx));
+    _musicButton->runAction(buttonIdle(fx));
 }
 
 bool MainScreen::isPressable(Sprite* button) const {
-    return button && button->getBoundingBox().containsPoint(_touchPoint) && button->getNumberOfRunningActions() == 1;
+    return button->getBoundingBox().containsPoint(_touchPoint) && button->getNumberOfRunningActions() == 1;
 }
 
 void MainScreen::pressButton(Sprite* button, float factor) {
@@ -131,23 +119,27 @@ bool MainScreen::onTouchBegan(Touch* touch, Event*) {
     _touchPoint = convertTouchToNodeSpace(touch);
     const float fy = designY(1);
     const float fx = designX(1);
-    const bool unfolded = _settingsButton && _settingsButton->getTag() == kUnfolded;
+    const bool unfolded = _unfolded;
 
     if (isPressable(_playButton)) {
         leaveSceneByButton();
         NativeInterface::hideMoreButton();
         pressButton(_playButton, fy);
         pulseOnce(_playButton);
-        Scene* next = createCakeSelectionScene();
-        if (!next) next = MainScreen::createScene(); // until the cake selection is part of the game
-        Director::getInstance().replaceScene(TransitionFade::create(0.5f, next));
+        if (Scene* next = createCakeSelectionScene()) {
+            Director::getInstance().replaceScene(TransitionFade::create(0.5f, next));
+        } else {
+            // Stay here with input on rather than strand the player in a scene that takes no touch.
+            logError("%s", "MainScreen: the cake selection could not be built");
+            getEventDispatcher().setEnabled(true);
+        }
     } else if (isPressable(_moreButton)) {
         pressButton(_moreButton, fy);
         const std::string link = moreGamesLink();
         NativeInterface::OpenURL(link.c_str());
     } else if (isPressable(_settingsButton)) {
         pressButton(_settingsButton, fy);
-        if (_settingsButton->getTag() == kUnfolded) foldMenu();
+        if (_unfolded) foldMenu();
         else unfoldMenu();
     } else if (unfolded && isPressable(_rateButton)) {
         pressButton(_rateButton, fx);
@@ -169,17 +161,16 @@ bool MainScreen::onTouchBegan(Touch* touch, Event*) {
 
 void MainScreen::onTouchMoved(Touch* touch, Event*) {
     _touchPoint = convertTouchToNodeSpace(touch);
-    log("Vec2(%.0f,%.0f)", _touchPoint.x, _touchPoint.y);
+    logDebug("Vec2(%.0f,%.0f)", _touchPoint.x, _touchPoint.y);
 }
 
 void MainScreen::onTouchEnded(Touch* touch, Event*) { _touchPoint = convertTouchToNodeSpace(touch); }
 
 void MainScreen::unfoldMenu() {
-    _settingsButton->setTag(kUnfolded);
+    _unfolded = true;
     struct Row { Sprite* button; float wait; Vec2 target; };
     const Row rows[] = {{_rateButton, 0.1f, _ratePos}, {_musicButton, 0.1f, _musicPos}, {_soundButton, 0.2f, _soundPos}};
     for (const Row& row : rows) {
-        if (!row.button) continue;
         row.button->setVisible(true);
         row.button->runAction(Sequence::create(DelayTime::create(row.wait), FadeIn::create(0.1f),
                                                EaseBackOut::create(MoveTo::create(0.5f, row.target)), nullptr));
@@ -187,11 +178,10 @@ void MainScreen::unfoldMenu() {
 }
 
 void MainScreen::foldMenu() {
-    _settingsButton->setTag(kFolded);
+    _unfolded = false;
     struct Row { Sprite* button; float wait; };
     const Row rows[] = {{_rateButton, 0.1f}, {_musicButton, 0.1f}, {_soundButton, 0.2f}};
     for (const Row& row : rows) {
-        if (!row.button) continue;
         row.button->runAction(Sequence::create(DelayTime::create(row.wait),
                                                EaseBackIn::create(MoveTo::create(0.5f, _foldedPos)),
                                                FadeOut::create(0.1f), nullptr));

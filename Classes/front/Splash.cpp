@@ -27,9 +27,9 @@ bool Splash::init() {
     const Size win = Director::getInstance().getWinSize();
 
     // The splash's own files ship in the packaged resources: nothing is unpacked yet on a first launch.
-    if (Sprite* picture = createSprite(this, "splash_screen_android.png", Vec2(win.width * 0.5f, win.height * 0.5f),
-                                       Node::INVALID_TAG, 0))
-        picture->setScale(designX(1), designY(1));
+    Sprite* picture =
+        createSprite(this, "splash_screen_android.png", Vec2(win.width * 0.5f, win.height * 0.5f), Node::INVALID_TAG, 0);
+    picture->setScale(designX(1), designY(1));
 
     Label* caption = Label::createWithSystemFont("Loading...", "Arial", 50, Size::ZERO, TextHAlignment::LEFT,
                                                  TextVAlignment::TOP);
@@ -41,12 +41,12 @@ bool Splash::init() {
 
     auto* listener = EventListenerTouchOneByOne::create();
     listener->onTouchBegan = [this](Touch* touch, Event*) {
-        convertTouchToNodeSpace(touch);
+        _touchPoint = convertTouchToNodeSpace(touch);
         return true;
     };
     listener->onTouchEnded = [this](Touch* touch, Event*) {
-        const Vec2 point = convertTouchToNodeSpace(touch);
-        log("Vec2(%.0f,%.0f)", point.x, point.y);
+        _touchPoint = convertTouchToNodeSpace(touch);
+        logDebug("Vec2(%.0f,%.0f)", _touchPoint.x, _touchPoint.y);
     };
     getEventDispatcher().addEventListenerWithSceneGraphPriority(listener, this);
 

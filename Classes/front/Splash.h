@@ -12,7 +12,7 @@ public:
     // A new scene holding a built splash (an empty scene if the build fails).
     static engine::Scene* createScene();
 
-    bool init() override;
+    [[nodiscard]] bool init() override;
     void update(float dt) override;
 
     // Asks the host to unpack the resource archive.
@@ -23,6 +23,12 @@ public:
     // The resource archive's password: a setting whose default is the one the shipped archive uses.
     static std::string archivePassword();
 
+    // The last touch, in the layer's coordinates (touches do nothing else here).
+    engine::Vec2 touchPoint() const { return _touchPoint; }
+
 protected:
     Splash() = default;
+
+private:
+    engine::Vec2 _touchPoint;
 };

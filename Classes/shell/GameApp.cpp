@@ -2,18 +2,15 @@
 
 #include "bridge/NativeInterface.h"
 #include "engine/Engine.h"
+#include "engine/base/TempFiles.h"
 #include "front/Splash.h"
 #include "shell/GameState.h"
+#include "toolkit/SceneRoutes.h"
+#include "workshop/CakeSelection.h"
 
 #include <string>
 #include <vector>
 
-// The cake selection plugs itself into the main menu's play button once it is part of the game.
-#if __has_include("workshop/CakeSelection.h")
-#include "toolkit/SceneRoutes.h"
-#include "workshop/CakeSelection.h"
-#define TOVANELLE_HAVE_CAKE_SELECTION 1
-#endif
 
 using namespace engine;
 
@@ -29,7 +26,24 @@ void GameApp::initGLContextAttrs() {
     GLView::setGLContextAttrs(attrs);
 }
 
+namespace {
+
+// Saves killed half-way leave their temporaries in the writable folder; the finished files are the
+// game's pictures and its settings store (with the copies of unreadable settings kept aside).
+bool isLeftOverTemporary(const std::string& name) {
+    const std::string target = atomicWriteTarget(name);
+    if (target.empty()) return false;
+    for (const char* file : {"my_image.jpg", "my_cake.png", "my_cakemacker.png"})
+        if (target == file) return true;
+    const std::string& store = Settings::getInstance().getFilePath();
+    const std::string settings = store.substr(store.rfind('/') + 1);
+    return target == settings || target.rfind(settings + ".unreadable-", 0) == 0;
+}
+
+} // namespace
+
 bool GameApp::applicationDidFinishLaunching() {
+    removeStaleTempFiles(FileUtils::getInstance().getWritablePath(), isLeftOverTemporary);
     NativeInterface::PluginsInit();
 
     Director& director = Director::getInstance();
@@ -70,9 +84,8 @@ bool GameApp::applicationDidFinishLaunching() {
     paths.push_back(files.getWritablePath() + "Resources/");
     files.setSearchPaths(paths);
 
-#ifdef TOVANELLE_HAVE_CAKE_SELECTION
+    // Where the main menu's play button leads.
     setCakeSelectionSceneFactory([] { return CakeSelection::createScene(); });
-#endif
 
     director.runWithScene(Splash::createScene());
     return true;

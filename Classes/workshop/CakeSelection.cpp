@@ -69,39 +69,33 @@ bool CakeSelection::init() {
     config.mapTarget = [] { return MainScreen::createScene(); };
     config.onShare = [this](Ref* sender) { onSharePressed(sender); };
     config.onSave = [this](Ref* sender) { onSavePressed(sender); };
-    if (!toolbar.build(this, config)) return false;
+    if (!_toolbar.build(this, config)) return false;
 
     // 5. Background, cakes, arrows, name buttons, more games.
-    background = createSprite(this, "cd_bg.png", Vec2(384.f, 512.f), 0, 0);
+    _background = createSprite(this, "cd_bg.png", Vec2(384.f, 512.f), 0, 0);
     const std::vector<CakeSpec>& catalogue = cakeCatalogue();
-    cakes.clear();
-    nameButtons.clear();
     for (const CakeSpec& cake : catalogue)
-        cakes.push_back(createSprite(this, cake.selection.image, cake.selection.at, 0, 0));
-    nextButton = createSprite(this, "btn_next.png", Vec2(700.f, 417.5f + gameState().edgeOffset), 0, 10);
-    backButton = createSprite(this, "btn_back.png", Vec2(68.f, 417.5f + gameState().edgeOffset), 0, 10);
-    if (backButton) backButton->setOpacity(0);
-    for (Node* arrow : {static_cast<Node*>(nextButton), static_cast<Node*>(backButton)})
-        if (arrow) toolbar.addPreviewNode(arrow);
+        _cakes.push_back(createSprite(this, cake.selection.image, cake.selection.at, 0, 0));
+    _nextButton = createSprite(this, "btn_next.png", Vec2(700.f, 417.5f + gameState().edgeOffset), 0, 10);
+    _backButton = createSprite(this, "btn_back.png", Vec2(68.f, 417.5f + gameState().edgeOffset), 0, 10);
+    _backButton->setOpacity(0);
+    _toolbar.addPreviewNode(_nextButton);
+    _toolbar.addPreviewNode(_backButton);
     for (const CakeSpec& cake : catalogue)
-        nameButtons.push_back(createSprite(this, cake.selection.nameButton, cake.selection.nameButtonAt, 0, 0));
+        _nameButtons.push_back(createSprite(this, cake.selection.nameButton, cake.selection.nameButtonAt, 0, 0));
     const float fy = designY(1);
-    moreButton = createSprite(this, "btn_more.png", Vec2(designX(713.5f), designY(969.f + gameState().edgeOffset)), 0, 2);
-    if (moreButton) {
-        moreButton->setScale(fy);
-        moreButton->runAction(moreButtonIdle(fy));
-    }
+    _moreButton = createSprite(this, "btn_more.png", Vec2(designX(713.5f), designY(969.f + gameState().edgeOffset)), 0, 2);
+    _moreButton->setScale(fy);
+    _moreButton->runAction(moreButtonIdle(fy));
 
     // 6. The tall-screen squeeze.
     if (gameState().tallLayout) setScaleY(0.75f);
     return true;
 }
 
-bool CakeSelection::contains(const Node* node) const {
-    return node && node->getBoundingBox().containsPoint(_touchPoint);
-}
+bool CakeSelection::contains(const Node* node) const { return node->getBoundingBox().containsPoint(_touchPoint); }
 
-bool CakeSelection::isIdle(const Node* node) { return node && node->getNumberOfRunningActions() == 0; }
+bool CakeSelection::isIdle(const Node* node) { return node->getNumberOfRunningActions() == 0; }
 
 bool CakeSelection::onTouchBegan(Touch* touch, Event*) {
     _touchPoint = convertTouchToNodeSpace(touch);
@@ -109,65 +103,57 @@ bool CakeSelection::onTouchBegan(Touch* touch, Event*) {
     if (getChildByTag(kCoveringLayerTag)) return true;
 
     // 1. More games, when only its wobble runs.
-    if (contains(moreButton) && moreButton->getNumberOfRunningActions() == 1) {
+    if (contains(_moreButton) && _moreButton->getNumberOfRunningActions() == 1) {
         playClick();
         const float fy = designY(1);
-        moreButton->runAction(Sequence::create(ScaleTo::create(0.3f, 0.9f * fy), ScaleTo::create(0.3f, fy)));
+        _moreButton->runAction(Sequence::create(ScaleTo::create(0.3f, 0.9f * fy), ScaleTo::create(0.3f, fy)));
         const std::string link = moreGamesLink();
         NativeInterface::OpenURL(link.c_str());
         return true;
     }
+    if (_cakes.empty()) return true;
     // 2. and 3. The arrows, when opaque and the strip is at rest (the first cake idle).
-    Sprite* first = cakes.empty() ? nullptr : cakes.front();
-    if (contains(nextButton) && nextButton->getOpacity() == 255 && isIdle(first)) scroll(+1);
-    if (contains(backButton) && backButton->getOpacity() == 255 && isIdle(first)) scroll(-1);
+    if (contains(_nextButton) && _nextButton->getOpacity() == 255 && isIdle(_cakes.front())) scroll(+1);
+    if (contains(_backButton) && _backButton->getOpacity() == 255 && isIdle(_cakes.front())) scroll(-1);
     // 4. The cakes.
-    for (size_t i = 0; i < cakes.size(); ++i)
-        if (contains(cakes[i]) && isIdle(cakes[i])) chooseCake(static_cast<int>(i), cakes[i]);
+    for (size_t i = 0; i < _cakes.size(); ++i)
+        if (contains(_cakes[i]) && isIdle(_cakes[i])) chooseCake(i, _cakes[i]);
     // 5. The name buttons, each as busy as its cake.
-    for (size_t i = 0; i < nameButtons.size(); ++i)
-        if (contains(nameButtons[i]) && cakes[i] && isIdle(cakes[i])) chooseCake(static_cast<int>(i), nameButtons[i]);
+    for (size_t i = 0; i < _nameButtons.size(); ++i)
+        if (contains(_nameButtons[i]) && isIdle(_cakes[i])) chooseCake(i, _nameButtons[i]);
     return true;
 }
 
 void CakeSelection::onTouchEnded(Touch* touch, Event*) {
     _touchPoint = convertTouchToNodeSpace(touch);
-    log("Vec2(%.0f,%.0f)", _touchPoint.x, _touchPoint.y);
+    logDebug("Vec2(%.0f,%.0f)", _touchPoint.x, _touchPoint.y);
 }
 
 void CakeSelection::scroll(int direction) {
     _page += direction;
     const Vec2 step(-kPageWidth * static_cast<float>(direction), 0.f);
-    for (size_t i = 0; i < cakes.size(); ++i) {
-        if (cakes[i]) {
-            cakes[i]->runAction(DelayTime::create(kScrollBusyTime));
-            cakes[i]->runAction(MoveBy::create(kScrollTime, step));
-        }
-        if (nameButtons[i]) nameButtons[i]->runAction(MoveBy::create(kScrollTime, step));
+    for (size_t i = 0; i < _cakes.size(); ++i) {
+        _cakes[i]->runAction(DelayTime::create(kScrollBusyTime));
+        _cakes[i]->runAction(MoveBy::create(kScrollTime, step));
+        _nameButtons[i]->runAction(MoveBy::create(kScrollTime, step));
         if (static_cast<int32_t>(i) + 1 == _page) {
             playClick();
-            if (cakes[i]) cakes[i]->runAction(jellyBounce());
+            _cakes[i]->runAction(jellyBounce());
         }
     }
     if (direction > 0) {
-        if (_page == static_cast<int32_t>(cakes.size())) {
-            if (nextButton) nextButton->setOpacity(0);
-        } else if (backButton) {
-            backButton->setOpacity(255);
-        }
+        if (_page == static_cast<int32_t>(_cakes.size())) _nextButton->setOpacity(0);
+        else _backButton->setOpacity(255);
     } else {
-        if (_page == 1) {
-            if (backButton) backButton->setOpacity(0);
-        } else if (nextButton) {
-            nextButton->setOpacity(255);
-        }
+        if (_page == 1) _backButton->setOpacity(0);
+        else _nextButton->setOpacity(255);
     }
 }
 
-void CakeSelection::chooseCake(int index, Node* pulsed) {
-    const bool byNameButton = pulsed != cakes[index];
+void CakeSelection::chooseCake(size_t index, Node* pulsed) {
+    const bool byNameButton = pulsed != _cakes[index];
     if (byNameButton) playClick();
-    const CakeSpec& cake = cakeCatalogue()[static_cast<size_t>(index)];
+    const CakeSpec& cake = cakeCatalogue()[index];
     gameState().cake = cake.kind;
     pulseOnce(pulsed);
     getEventDispatcher().setEnabled(false);
@@ -187,10 +173,10 @@ void CakeSelection::takePicture(SnapshotKind kind) {
     SnapshotSpec spec;
     spec.kind = SnapshotClass::CakeSelection;
     spec.layer = this;
-    spec.toolbar = &toolbar;
-    spec.controls = toolbarControls(toolbar);
-    spec.controls.push_back(nextButton);
-    spec.controls.push_back(backButton);
+    spec.toolbar = &_toolbar;
+    spec.controls = toolbarControls(_toolbar);
+    spec.controls.push_back(_nextButton);
+    spec.controls.push_back(_backButton);
     takeSnapshot(spec, kind);
 }
 

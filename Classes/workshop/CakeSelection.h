@@ -18,7 +18,7 @@ public:
     // A new scene holding a built cake selection (an empty scene if the build fails).
     static engine::Scene* createScene();
     static CakeSelection* create();
-    bool init() override;
+    [[nodiscard]] bool init() override;
 
     bool onTouchBegan(engine::Touch* touch, engine::Event* event);
     void onTouchEnded(engine::Touch* touch, engine::Event* event);
@@ -32,17 +32,18 @@ public:
 
     static constexpr float kPageWidth = 768.f;
 
-    int32_t pageCount() const { return _page; }
-
-    WorkshopToolbar toolbar;
-    // The nodes (owned by the node tree; null when an image could not be loaded), one page per cake of
-    // the catalogue, in its order.
-    engine::Sprite* background = nullptr;
-    std::vector<engine::Sprite*> cakes;
-    std::vector<engine::Sprite*> nameButtons;
-    engine::Sprite* nextButton = nullptr;
-    engine::Sprite* backButton = nullptr;
-    engine::Sprite* moreButton = nullptr;
+    // ---- what the player sees and the tests and the autoplay watch ----
+    // The page in view, from 1 (one page per cake of the catalogue).
+    int32_t page() const { return _page; }
+    const WorkshopToolbar& toolbar() const { return _toolbar; }
+    // The nodes (owned by the node tree; missing art is an empty sprite). The cakes and their name
+    // buttons are in the catalogue's order.
+    engine::Sprite* background() const { return _background; }
+    const std::vector<engine::Sprite*>& cakes() const { return _cakes; }
+    const std::vector<engine::Sprite*>& nameButtons() const { return _nameButtons; }
+    engine::Sprite* nextButton() const { return _nextButton; }
+    engine::Sprite* backButton() const { return _backButton; }
+    engine::Sprite* moreButton() const { return _moreButton; }
 
 protected:
     CakeSelection() = default;
@@ -52,11 +53,18 @@ private:
     void scroll(int direction);
     // `pulsed` is the node the player tapped (the cake or its name button); `index` is the cake's page
     // less one.
-    void chooseCake(int index, engine::Node* pulsed);
+    void chooseCake(size_t index, engine::Node* pulsed);
     bool contains(const engine::Node* node) const;
     static bool isIdle(const engine::Node* node);
     void takePicture(SnapshotKind kind);
 
     engine::Vec2 _touchPoint;
     int32_t _page = 1;
+    WorkshopToolbar _toolbar;
+    engine::Sprite* _background = nullptr;
+    std::vector<engine::Sprite*> _cakes;
+    std::vector<engine::Sprite*> _nameButtons;
+    engine::Sprite* _nextButton = nullptr;
+    engine::Sprite* _backButton = nullptr;
+    engine::Sprite* _moreButton = nullptr;
 };

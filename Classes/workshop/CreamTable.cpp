@@ -575,6 +575,12 @@ void CreamTable::renderDecorPicture() {
     const int width = static_cast<int>(win.width);
     const int height = static_cast<int>(win.height);
 
+    // An earlier cake's picture goes first: one that cannot be made or written (a full disk) leaves no
+    // decoratives for the sticker table rather than that cake's.
+    FileUtils& files = FileUtils::getInstance();
+    const std::string previous = files.getWritablePath() + kTreeFile;
+    if (files.isFileExist(previous)) files.removeFile(previous);
+
     // 1. Only the placed decoratives, at their places in the layer.
     RenderTexture* decorTarget = RenderTexture::create(width, height);
     if (!decorTarget) return;

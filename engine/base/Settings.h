@@ -1,7 +1,15 @@
 // The persistent settings store: typed values by key in one small JSON file in the writable directory.
 // flush() writes the whole store atomically (temporary file, fsync, rename), so a crash during a flush
-// leaves the old or the new file, never a mix. A missing file gives defaults; an unreadable or corrupt
-// one gives defaults and a log line.
+// leaves the old or the new file, never a mix. A missing file gives defaults.
+//
+// A file that cannot be read whole (truncated, garbage, not an object, a value that is not UTF-8, a
+// number past a double, larger than 1 MB) is kept aside once as "settings.json.unreadable-YYYYMMDD-
+// HHMMSS" (the newest few are kept), with a log line; what can still be read of it, key by key, is kept
+// and written back at once, so the next start reads a whole file again.
+//
+// Values are kept as they were read: a number that does not fit the type asked for reads as absent
+// (the caller's default), and keys the game never sets are written back unchanged, numbers, arrays and
+// objects included.
 #pragma once
 
 #include <map>
@@ -32,12 +40,22 @@ public:
     void setFilePath(const std::string& path);
     const std::string& getFilePath() const;
 
+    // The largest file read; a larger one is unreadable.
+    static constexpr size_t kMaxFileBytes = 1 << 20;
+    // How many unreadable files are kept aside.
+    static constexpr int kKeptAside = 3;
+
 private:
     Settings() = default;
     void loadIfNeeded() const;
     void load() const;
+    bool write() const;
 
-    using Value = std::variant<bool, int, float, std::string>;
+    // A value that is none of the game's own types (null, an array, an object), as its JSON text.
+    struct Other {
+        std::string json;
+    };
+    using Value = std::variant<bool, long long, unsigned long long, double, std::string, Other>;
     mutable std::map<std::string, Value> _values;
     mutable std::string _path;
     mutable bool _loaded = false;

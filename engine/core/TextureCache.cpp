@@ -32,14 +32,14 @@ Texture2D* TextureCache::addImage(const std::string& file) {
     }
     Texture2D* texture = nullptr;
     int width = 0, height = 0;
-    if (readImageSize(data.data(), data.size(), width, height) && width <= kMaxImageSide &&
-        height <= kMaxImageSide) {
+    if (readImageSize(data.data(), data.size(), width, height) && imageSizeAllowed(width, height)) {
         // The size is known now; the pixels come from a decode thread.
         auto decode = decodeImageAsync(std::move(data), path, true, size_t(width) * size_t(height));
         _pending.push_back(decode);
         texture = Texture2D::createWithPendingDecode(width, height, std::move(decode), path);
     } else {
-        // No usable header: decode here, so the outcome (and the log line) is known at once.
+        // No usable header, or a picture past the budget: decode here, so the outcome (and the log
+        // line) is known at once.
         Image image;
         std::string error;
         if (!decodeImage(data.data(), data.size(), image, &error)) {

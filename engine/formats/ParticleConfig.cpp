@@ -54,6 +54,8 @@ private:
 };
 
 bool validBlendFactor(float v) {
+    // In range before the conversion: a float past an int's range (or NaN) has no int value.
+    if (!(v >= 0.f && v <= float(0x0308))) return false;
     const int f = static_cast<int>(v);
     if (static_cast<float>(f) != v) return false;
     return f == 0 || f == 1 || (f >= 0x0300 && f <= 0x0308);

@@ -16,13 +16,18 @@ struct Failure {
 
 [[noreturn]] void fail(const std::string& why) { throw Failure{why}; }
 
+// A JSON number as a float, refused past +-1e9 (a double past a float's range has no float value).
+float finiteNumber(const json& n, const std::string& what) {
+    const double v = n.get<double>();
+    if (!std::isfinite(v) || std::fabs(v) > 1e9) fail(what + " is out of range");
+    return static_cast<float>(v);
+}
+
 float number(const json& obj, const char* key, float fallback) {
     auto it = obj.find(key);
     if (it == obj.end() || it->is_null()) return fallback;
     if (!it->is_number()) fail(std::string("\"") + key + "\" is not a number");
-    const double v = it->get<double>();
-    if (!std::isfinite(v) || std::fabs(v) > 1e9) fail(std::string("\"") + key + "\" is out of range");
-    return static_cast<float>(v);
+    return finiteNumber(*it, std::string("\"") + key + "\"");
 }
 
 std::string text(const json& obj, const char* key, const std::string& fallback) {
@@ -82,10 +87,10 @@ SkeletonCurve readCurve(const json& key) {
         for (size_t i = 0; i < 4; ++i) {
             const json& n = (*it)[i];
             if (!n.is_number()) fail("a bezier curve needs four numbers");
-            v[i] = static_cast<float>(n.get<double>());
+            v[i] = finiteNumber(n, "a bezier handle");
         }
     } else if (it->is_number()) {
-        v[0] = static_cast<float>(it->get<double>());
+        v[0] = finiteNumber(*it, "a bezier handle");
         v[1] = number(key, "c2", 0.f);
         v[2] = number(key, "c3", 1.f);
         v[3] = number(key, "c4", 1.f);

@@ -2,6 +2,7 @@
 
 #include "engine/base/FileUtils.h"
 #include "engine/base/Log.h"
+#include "engine/base/Threads.h"
 #include "engine/core/Director.h"
 #include "engine/render/RenderTarget.h"
 #include "engine/render/Texture2D.h"
@@ -26,6 +27,10 @@ public:
     }
 
     void post(std::function<void()> job) {
+        if constexpr (!kThreadsAvailable) {
+            job(); // no worker to be had: written here (the callback still comes on a later frame)
+            return;
+        }
         std::lock_guard<std::mutex> lock(_mutex);
         if (!_thread.joinable()) _thread = std::thread([this] { run(); });
         _jobs.push_back(std::move(job));

@@ -1,4 +1,4 @@
-// The main loop and screenshots, shared by the desktop and headless platforms.
+// The main loop, shared by the desktop and headless platforms.
 #include "engine/platform/Platform.h"
 
 #include "engine/base/FileUtils.h"
@@ -53,22 +53,6 @@ int runMainLoop(Application& app) {
     AutoreleasePool::instance().drain();
     shutdownDesktopPlatform();
     return code;
-}
-
-bool saveScreenshot(const std::string& pngPath) {
-    Director& director = Director::getInstance();
-    auto* view = dynamic_cast<FrameView*>(director.getOpenGLView());
-    // A run that skips drawing its frames draws the one it takes a picture of.
-    if (view && !director.isFrameDrawing()) director.drawCurrentFrame();
-    Image image;
-    if (!view || !view->readFrame(image)) {
-        log("no picture to save in %s: the view does not draw", pngPath.c_str());
-        return false;
-    }
-    // The frame is opaque: no alpha channel in the file.
-    std::vector<uint8_t> bytes;
-    if (!encodePng(image, false, bytes)) return false;
-    return FileUtils::writeFileAtomically(pngPath, bytes.data(), bytes.size());
 }
 
 } // namespace engine

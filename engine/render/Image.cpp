@@ -1,5 +1,6 @@
 #include "engine/render/Image.h"
 
+#include "engine/base/Threads.h"
 #include "engine/render/PngSegments.h"
 
 #include <csetjmp>
@@ -25,6 +26,14 @@ ImageFormat detectImageFormat(const uint8_t* data, size_t size) {
 
 namespace {
 
+std::string sizeRefusal(uint64_t width, uint64_t height) {
+    char text[128];
+    std::snprintf(text, sizeof text, "image size out of range: %llux%llu, %llu MiB decoded, at most %zu MiB",
+                  (unsigned long long)width, (unsigned long long)height,
+                  (unsigned long long)(width * height * 4 >> 20), kMaxImageBytes >> 20);
+    return text;
+}
+
 bool decodePng(const uint8_t* data, size_t size, Image& out, std::string* error) {
     png_image image;
     std::memset(&image, 0, sizeof image);
@@ -34,8 +43,8 @@ bool decodePng(const uint8_t* data, size_t size, Image& out, std::string* error)
         return false;
     }
     image.format = PNG_FORMAT_RGBA;
-    if (image.width == 0 || image.height == 0 || image.width > 16384 || image.height > 16384) {
-        if (error) *error = "image size out of range";
+    if (!imageSizeAllowed(image.width, image.height)) {
+        if (error) *error = sizeRefusal(image.width, image.height);
         png_image_free(&image);
         return false;
     }
@@ -81,9 +90,8 @@ bool decodeJpeg(const uint8_t* data, size_t size, Image& out, std::string* error
     jpeg_read_header(&info, TRUE);
     info.out_color_space = JCS_EXT_RGBA;
     jpeg_start_decompress(&info);
-    if (info.output_width == 0 || info.output_height == 0 || info.output_width > 16384 ||
-        info.output_height > 16384) {
-        if (error) *error = "image size out of range";
+    if (!imageSizeAllowed(info.output_width, info.output_height)) {
+        if (error) *error = sizeRefusal(info.output_width, info.output_height);
         jpeg_destroy_decompress(&info);
         return false;
     }
@@ -238,7 +246,7 @@ ImageDecodeTask::ImageDecodeTask(std::vector<uint8_t> bytes, std::string name, b
     // The pixels' storage is taken here, on the asking thread, and only filled by the worker: freed
     // later on the main thread, it goes back where it came from instead of piling up in the
     // allocator's per-thread pools.
-    if (cost > 0 && cost <= size_t(kMaxImageSide) * kMaxImageSide) _image.rgba.reserve(cost * 4);
+    if (cost > 0 && cost <= kMaxImageBytes / 4) _image.rgba.reserve(cost * 4);
     auto plan = std::make_unique<PngSegmentPlan>();
     if (planPngSegments(_bytes.data(), _bytes.size(), *plan)) {
         _partCount = plan->segments.size();
@@ -411,6 +419,10 @@ public:
     }
 
     void submit(std::shared_ptr<ImageDecodeTask> task) {
+        if constexpr (!kThreadsAvailable) {
+            task->run(); // no worker to be had: decoded here, finished when this returns
+            return;
+        }
         std::deque<Job> here; // decoded on this thread
         {
             std::lock_guard<std::mutex> lock(_mutex);

@@ -57,6 +57,14 @@ void premultiplyAlpha(Image& image);
 
 // The largest width or height the decoders accept.
 constexpr int kMaxImageSide = 16384;
+// The most memory one decoded picture may take (RGBA, 4 bytes a pixel): several times the largest
+// art the game ships. A tiny file can describe a huge picture; a larger one is refused as undecodable.
+constexpr size_t kMaxImageBytes = size_t(64) << 20;
+// Whether a picture of this size is decoded at all (sides from 1 to kMaxImageSide, within the budget).
+inline bool imageSizeAllowed(uint64_t width, uint64_t height) {
+    return width > 0 && height > 0 && width <= uint64_t(kMaxImageSide) && height <= uint64_t(kMaxImageSide) &&
+           width * height * 4 <= kMaxImageBytes;
+}
 
 // ---- Decoding on worker threads ----
 //

@@ -144,7 +144,7 @@ bool planPngSegments(const uint8_t* data, size_t size, PngSegmentPlan& plan) {
             if (std::memcmp(type, "IHDR", 4) != 0 || length != 13 || !crcMatches(type, length)) return false;
             const uint32_t w = be32(body), h = be32(body + 4);
             const uint8_t depth = body[8], colour = body[9];
-            if (w == 0 || h == 0 || w > uint32_t(kMaxImageSide) || h > uint32_t(kMaxImageSide)) return false;
+            if (!imageSizeAllowed(w, h)) return false;
             if (depth != 8 || (colour != 2 && colour != 6) || body[10] != 0 || body[11] != 0 || body[12] != 0)
                 return false;
             plan.width = int(w);

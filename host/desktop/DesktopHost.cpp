@@ -4,10 +4,12 @@
 
 #include "engine/base/FileUtils.h"
 #include "engine/base/Log.h"
+#include "engine/base/TempFiles.h"
 #include "engine/core/Director.h"
 #include "engine/platform/GLView.h"
 
 #include <chrono>
+#include <cstdio>
 #include <ctime>
 #include <utility>
 
@@ -52,6 +54,7 @@ void DesktopHost::unzipResources(const std::string& password) {
         }
         engine::log("Resources: %s", result.message.c_str());
         const bool ok = result.ok();
+        if (!ok && !_cancel) tellThePlayer(result.message);
         {
             std::lock_guard<std::mutex> lock(_mutex);
             _lastResult = std::move(result);
@@ -63,6 +66,17 @@ void DesktopHost::unzipResources(const std::string& password) {
                 [] { engine::FileUtils::getInstance().purgeCachedEntries(); });
         _unpacking = false;
         HostCallbacks::unzipFinished(ok);
+    });
+}
+
+// Without a complete set the game cannot start: the splash keeps waiting, so the player is told why
+// here, in a message box over it and on standard error.
+void DesktopHost::tellThePlayer(const std::string& why) {
+    const std::string text = "The game's pictures and sounds could not be unpacked, so the game cannot start.\n\n" +
+                             why + "\n\nReinstalling the game may help.";
+    std::fprintf(stderr, "tovanelle: the game cannot start: %s\n", why.c_str());
+    engine::Director::getInstance().getScheduler().performFunctionInMainThread([text] {
+        if (engine::GLView* view = engine::Director::getInstance().getOpenGLView()) view->showMessageBox("Tovanelle", text);
     });
 }
 
@@ -78,6 +92,12 @@ UnpackResult DesktopHost::lastUnpackResult() const {
 std::string DesktopHost::lastSavedPicture() const {
     std::lock_guard<std::mutex> lock(_mutex);
     return _lastPicture;
+}
+
+int DesktopHost::removeLeftOverTemporaries() {
+    const std::string folder = _config.picturesDir.empty() ? userPicturesDir() : _config.picturesDir;
+    if (folder.empty()) return 0;
+    return engine::removeStaleTempFiles(folder, [](const std::string& name) { return engine::isTempName(name, ".Tovanelle-"); });
 }
 
 std::string DesktopHost::writableDir() const {

@@ -19,7 +19,7 @@
 namespace desktop {
 
 struct DesktopHostConfig {
-    std::string cacheDir;    // what getCashPath reports; empty: userCacheDir()
+    std::string cacheDir;    // what cachePath reports; empty: userCacheDir()
     std::string archivePath; // the resource archive unzipResources unpacks; empty: none shipped
     std::string writableDir; // where the game writes "my_image.jpg"; empty: the engine's writable path
     std::string picturesDir; // empty: userPicturesDir() at the time of saving
@@ -50,6 +50,10 @@ public:
     void analyticsSetUserProperty(const std::string& name, const std::string& value) override;
     void analyticsSetScreen(const std::string& name, const std::string& screenClass) override;
 
+    // Removes what copies into the pictures folder killed half-way left there (".Tovanelle-XXXXXX",
+    // older than a minute); the launcher calls it at start-up. Returns how many went.
+    int removeLeftOverTemporaries();
+
     // Waits until a running unpack has reported (tests and the launcher).
     void waitForUnpack();
     // The last unpack's result (after waitForUnpack).
@@ -67,6 +71,7 @@ private:
     // Opens `target` with the desktop opener; when there is none, or it fails, the player is told
     // `otherwise` in a message box.
     void open(const std::string& target, const std::string& otherwise);
+    void tellThePlayer(const std::string& why);
 
     DesktopHostConfig _config;
     std::thread _worker;

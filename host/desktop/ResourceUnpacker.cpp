@@ -252,6 +252,57 @@ UnpackResult failure(std::string message) {
     return result;
 }
 
+std::string errnoText() { return std::strerror(errno); }
+
+// Opens the archive for reading without waiting: a FIFO (or a device) would block a plain open()
+// until someone writes to it. Returns why it cannot be read ("" when it can).
+std::string openArchive(const std::string& path, FdCloser& fd, struct stat& st) {
+    fd.fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    if (fd.fd < 0) return errnoText();
+    if (::fstat(fd.fd, &st) != 0) return errnoText();
+    if (S_ISDIR(st.st_mode)) return "it is a folder";
+    if (S_ISFIFO(st.st_mode)) return "it is a FIFO, not a regular file";
+    if (!S_ISREG(st.st_mode)) return "not a regular file";
+    const int flags = ::fcntl(fd.fd, F_GETFL);
+    if (flags < 0 || ::fcntl(fd.fd, F_SETFL, flags & ~O_NONBLOCK) != 0) return errnoText();
+    return {};
+}
+
+// Takes the cache folder's lock, waiting while another process unpacks (a cancel stops the wait).
+bool lockCache(const std::string& cacheDir, const std::atomic<bool>* cancel, FdCloser& lock, std::string& error) {
+    lock.fd = ::open((cacheDir + kLockName).c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0600);
+    if (lock.fd < 0) {
+        error = "cannot lock the cache folder: " + errnoText();
+        return false;
+    }
+    while (::flock(lock.fd, LOCK_EX | LOCK_NB) != 0) {
+        if (errno != EWOULDBLOCK && errno != EINTR) {
+            error = "cannot lock the cache folder: " + errnoText();
+            return false;
+        }
+        if (cancel && cancel->load()) {
+            error = "unpacking cancelled";
+            return false;
+        }
+        ::usleep(20 * 1000);
+    }
+    return true;
+}
+
+// A complete set: the set's folder and its marker.
+bool hasCompleteSet(const std::string& setDir, const std::string& markerPath) {
+    std::error_code ec;
+    return fs::is_directory(setDir, ec) && !readSmallFile(markerPath).empty();
+}
+
+UnpackResult keptPrevious(const std::string& setDir, const std::string& why) {
+    UnpackResult result;
+    result.status = UnpackResult::Status::KeptPrevious;
+    result.resourcesDir = setDir;
+    result.message = why + "; the previous set in " + setDir + " stays in use";
+    return result;
+}
+
 } // namespace
 
 std::string refusalForEntryName(const std::string& raw) {
@@ -283,20 +334,24 @@ UnpackResult unpackResources(const std::string& archivePath, const std::string& 
     const std::string setDir = cacheDir + kSetName + "/";
     const std::string markerPath = cacheDir + kMarkerName;
 
+    // The archive first: nothing is created or locked for one that cannot be read.
+    FdCloser archiveFd;
+    struct stat archiveStat {};
+    const std::string unreadable = openArchive(archivePath, archiveFd, archiveStat);
+    if (!unreadable.empty()) {
+        // Looked at without the lock (another start may hold it for long): a set is replaced in one
+        // exchange, or loses its marker first.
+        const std::string why = "cannot read the resource archive " + archivePath + ": " + unreadable;
+        return hasCompleteSet(setDir, markerPath) ? keptPrevious(setDir, why) : failure(why);
+    }
+
     std::error_code ec;
     fs::create_directories(cacheDir, ec);
     if (!fs::is_directory(cacheDir, ec)) return failure("cannot create the cache folder " + cacheDir);
 
     FdCloser lock;
-    lock.fd = ::open((cacheDir + kLockName).c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0600);
-    if (lock.fd < 0) return failure("cannot lock the cache folder: " + std::string(std::strerror(errno)));
-    while (::flock(lock.fd, LOCK_EX) != 0 && errno == EINTR) {}
-
-    FdCloser archiveFd;
-    archiveFd.fd = ::open(archivePath.c_str(), O_RDONLY | O_CLOEXEC);
-    struct stat archiveStat {};
-    if (archiveFd.fd < 0 || ::fstat(archiveFd.fd, &archiveStat) != 0 || !S_ISREG(archiveStat.st_mode))
-        return failure("cannot read the resource archive " + archivePath);
+    std::string lockError;
+    if (!lockCache(cacheDir, hooks.cancel, lock, lockError)) return failure(lockError);
 
     const std::string marker = markerFor(archiveStat);
     if (fs::is_directory(setDir, ec)) {
@@ -310,36 +365,43 @@ UnpackResult unpackResources(const std::string& archivePath, const std::string& 
         }
     }
 
-    // From here on the set is not known good until the new marker is written.
-    ::unlink(markerPath.c_str());
+    // A complete set from an earlier archive stays in use, marker and all, until a new complete set
+    // replaces it: whatever goes wrong with this archive falls back on it.
+    const bool previous = hasCompleteSet(setDir, markerPath);
+    auto refuse = [&](const std::string& why) { return previous ? keptPrevious(setDir, why) : failure(why); };
     removeLeftovers(cacheDir);
 
     std::vector<RawEntry> raw;
     std::string scanError;
     if (!readCentralDirectory(archiveFd.fd, uint64_t(archiveStat.st_size), limits.maxEntries, raw, scanError))
-        return failure("refused the archive: " + scanError);
+        return refuse("refused the archive: " + scanError);
     for (size_t i = 0; i < raw.size(); ++i) {
         const std::string why = refusalForEntryName(raw[i].name);
-        if (!why.empty()) return failure("refused entry \"" + printable(raw[i].name) + "\": " + why);
+        if (!why.empty()) return refuse("refused entry \"" + printable(raw[i].name) + "\": " + why);
     }
 
+    // libzip reads the file already opened and checked (a name could since point elsewhere).
     int zipError = 0;
     ArchiveCloser archive;
-    archive.archive = zip_open(archivePath.c_str(), ZIP_RDONLY | ZIP_CHECKCONS, &zipError);
+    const int zipFd = ::fcntl(archiveFd.fd, F_DUPFD_CLOEXEC, 0);
+    if (zipFd < 0) return refuse("cannot read the resource archive " + archivePath + ": " + errnoText());
+    archive.archive = zip_fdopen(zipFd, ZIP_RDONLY | ZIP_CHECKCONS, &zipError);
     if (!archive.archive) {
+        ::close(zipFd);
         zip_error_t error;
         zip_error_init_with_code(&error, zipError);
         std::string text = zip_error_strerror(&error);
         zip_error_fini(&error);
-        return failure("cannot open the archive: " + text);
+        return refuse("cannot open the archive: " + text);
     }
     zip_set_default_password(archive.archive, password.c_str());
     const zip_int64_t count = zip_get_num_entries(archive.archive, 0);
-    if (count < 0 || uint64_t(count) != raw.size()) return failure("refused the archive: inconsistent entry count");
+    if (count < 0 || uint64_t(count) != raw.size()) return refuse("refused the archive: inconsistent entry count");
 
     // First pass: every entry's kind and declared size, before anything is written.
     bool allUnderRoot = count > 0;
     uint64_t declaredTotal = 0;
+    std::vector<std::string> fileNames;
     std::vector<zip_uint64_t> sizes(size_t(count), 0);
     for (zip_int64_t i = 0; i < count; ++i) {
         const std::string& name = raw[size_t(i)].name;
@@ -348,29 +410,60 @@ UnpackResult unpackResources(const std::string& archivePath, const std::string& 
         const char* libName = zip_get_name(archive.archive, zip_uint64_t(i), ZIP_FL_ENC_RAW);
         if (zip_stat_index(archive.archive, zip_uint64_t(i), ZIP_FL_ENC_RAW, &st) != 0 || !libName || name != libName ||
             !(st.valid & ZIP_STAT_SIZE) || st.size != raw[size_t(i)].uncompressedSize)
-            return failure("refused entry \"" + printable(name) + "\": inconsistent with the central directory");
+            return refuse("refused entry \"" + printable(name) + "\": inconsistent with the central directory");
         zip_uint8_t opsys = 0;
         zip_uint32_t attributes = 0;
         if (zip_file_get_external_attributes(archive.archive, zip_uint64_t(i), 0, &opsys, &attributes) == 0 &&
             opsys == ZIP_OPSYS_UNIX) {
             const mode_t type = mode_t(attributes >> 16) & S_IFMT;
-            if (type == S_IFLNK) return failure("refused entry \"" + printable(name) + "\": a symbolic link");
+            if (type == S_IFLNK) return refuse("refused entry \"" + printable(name) + "\": a symbolic link");
             if (type != 0 && type != S_IFREG && type != S_IFDIR)
-                return failure("refused entry \"" + printable(name) + "\": not a regular file");
+                return refuse("refused entry \"" + printable(name) + "\": not a regular file");
         }
         const bool isDir = name.back() == '/';
-        if (isDir && st.size != 0) return failure("refused entry \"" + printable(name) + "\": a folder with data");
+        if (isDir && st.size != 0) return refuse("refused entry \"" + printable(name) + "\": a folder with data");
         sizes[size_t(i)] = st.size;
         if (st.size > limits.maxTotalBytes - std::min(declaredTotal, limits.maxTotalBytes))
-            return failure("refused the archive: it would inflate past " + std::to_string(limits.maxTotalBytes) +
+            return refuse("refused the archive: it would inflate past " + std::to_string(limits.maxTotalBytes) +
                            " bytes");
         declaredTotal += st.size;
         if (name.compare(0, std::strlen(kArchiveRoot), kArchiveRoot) != 0) allUnderRoot = false;
+        if (isDir) continue;
+        // Refused before libzip is asked to open it (libzip 1.7.3 leaks when it refuses one itself).
+        if ((st.valid & ZIP_STAT_ENCRYPTION_METHOD) && st.encryption_method != ZIP_EM_NONE &&
+            !zip_encryption_method_supported(st.encryption_method, 0))
+            return refuse("refused entry \"" + printable(name) + "\": an encryption method that cannot be read");
+        // The game's archive encrypts every file with AES; libzip checks the password on opening.
+        const bool aes = (st.valid & ZIP_STAT_ENCRYPTION_METHOD) &&
+                         (st.encryption_method == ZIP_EM_AES_128 || st.encryption_method == ZIP_EM_AES_192 ||
+                          st.encryption_method == ZIP_EM_AES_256);
+        if (limits.requireEncryption && !aes)
+            return refuse("refused the archive: entry \"" + printable(name) + "\" is " +
+                          (st.encryption_method == ZIP_EM_NONE ? "not encrypted" : "not AES-encrypted") +
+                          " (not the game's archive)");
+        fileNames.push_back(name);
+    }
+    if (fileNames.empty()) return refuse("refused the archive: it holds no files");
+    if (!limits.requiredFiles.empty()) {
+        std::vector<std::string> inSet = fileNames;
+        if (allUnderRoot)
+            for (std::string& name : inSet) name.erase(0, std::strlen(kArchiveRoot));
+        std::sort(inSet.begin(), inSet.end());
+        std::vector<std::string> missing;
+        for (const std::string& name : limits.requiredFiles)
+            if (!std::binary_search(inSet.begin(), inSet.end(), name)) missing.push_back(name);
+        if (!missing.empty()) {
+            std::string shown;
+            for (size_t k = 0; k < missing.size() && k < 3; ++k) shown += (k ? ", \"" : "\"") + printable(missing[k]) + "\"";
+            if (missing.size() > 3) shown += ", ...";
+            return refuse("refused the archive: it lacks " + std::to_string(missing.size()) + " of the game's " +
+                          std::to_string(limits.requiredFiles.size()) + " files (" + shown + ")");
+        }
     }
 
     // Second pass: extract into a fresh work folder.
     std::string workTemplate = cacheDir + kWorkPrefix + "XXXXXX";
-    if (!::mkdtemp(workTemplate.data())) return failure("cannot create a work folder: " + std::string(std::strerror(errno)));
+    if (!::mkdtemp(workTemplate.data())) return refuse("cannot create a work folder: " + errnoText());
     const std::string workDir = workTemplate + "/";
     struct WorkGuard {
         std::string path;
@@ -382,7 +475,7 @@ UnpackResult unpackResources(const std::string& archivePath, const std::string& 
     } guard{workTemplate};
     FdCloser workFd;
     workFd.fd = ::open(workTemplate.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (workFd.fd < 0) return failure("cannot open the work folder");
+    if (workFd.fd < 0) return refuse("cannot open the work folder");
 
     UnpackResult result;
     std::vector<char> buffer(1 << 16);
@@ -392,57 +485,61 @@ UnpackResult unpackResources(const std::string& archivePath, const std::string& 
         if (allUnderRoot) name.erase(0, std::strlen(kArchiveRoot));
         if (name.empty()) continue; // the root folder itself
         const std::string shown = printable(raw[size_t(i)].name);
-        if (!makeParents(workFd.fd, name)) return failure("cannot create the folders of \"" + shown + "\"");
+        if (!makeParents(workFd.fd, name)) return refuse("cannot create the folders of \"" + shown + "\"");
         if (name.back() == '/') {
             if (::mkdirat(workFd.fd, name.substr(0, name.size() - 1).c_str(), 0755) != 0 && errno != EEXIST)
-                return failure("cannot create the folder \"" + shown + "\"");
+                return refuse("cannot create the folder \"" + shown + "\"");
             continue;
         }
         EntryCloser entry;
         entry.file = zip_fopen_index(archive.archive, zip_uint64_t(i), 0);
-        if (!entry.file) return failure("cannot read entry \"" + shown + "\": " + zip_strerror(archive.archive));
+        if (!entry.file) return refuse("cannot read entry \"" + shown + "\": " + zip_strerror(archive.archive));
         FdCloser out;
         out.fd = ::openat(workFd.fd, name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0644);
         if (out.fd < 0)
-            return failure("cannot write \"" + shown + "\": " + std::string(std::strerror(errno)) +
+            return refuse("cannot write \"" + shown + "\": " + errnoText() +
                            (errno == EEXIST ? " (the archive holds it twice)" : ""));
         uint64_t written = 0;
         while (true) {
             if (hooks.cancel && hooks.cancel->load()) return failure("unpacking cancelled");
             const zip_int64_t n = zip_fread(entry.file, buffer.data(), buffer.size());
-            if (n < 0) return failure("entry \"" + shown + "\" is damaged: " + zip_file_strerror(entry.file));
+            if (n < 0) return refuse("entry \"" + shown + "\" is damaged: " + zip_file_strerror(entry.file));
             if (n == 0) break;
             written += uint64_t(n);
             inflatedTotal += uint64_t(n);
             if (written > sizes[size_t(i)])
-                return failure("entry \"" + shown + "\" inflates past its declared size");
-            if (inflatedTotal > limits.maxTotalBytes) return failure("refused the archive: too many bytes inflated");
+                return refuse("entry \"" + shown + "\" inflates past its declared size");
+            if (inflatedTotal > limits.maxTotalBytes) return refuse("refused the archive: too many bytes inflated");
             if (!writeAll(out.fd, buffer.data(), size_t(n)))
-                return failure("cannot write \"" + shown + "\": " + std::string(std::strerror(errno)));
+                return refuse("cannot write \"" + shown + "\": " + errnoText());
         }
-        if (written != sizes[size_t(i)]) return failure("entry \"" + shown + "\" is shorter than its declared size");
+        if (written != sizes[size_t(i)]) return refuse("entry \"" + shown + "\" is shorter than its declared size");
         const int closed = zip_fclose(entry.file);
         entry.file = nullptr;
-        if (closed != 0) return failure("entry \"" + shown + "\" is damaged");
+        if (closed != 0) return refuse("entry \"" + shown + "\" is damaged");
         if (::close(out.fd) != 0) {
             out.fd = -1;
-            return failure("cannot write \"" + shown + "\": " + std::string(std::strerror(errno)));
+            return refuse("cannot write \"" + shown + "\": " + errnoText());
         }
         out.fd = -1;
         ++result.files;
         result.bytes += written;
         if (hooks.afterFile) hooks.afterFile(result.files);
     }
-    if (result.bytes != declaredTotal) return failure("the unpacked set is incomplete");
+    if (result.bytes != declaredTotal) return refuse("the unpacked set is incomplete");
 
     // The set is complete: make it durable, then swap it in with one rename.
-    if (::syncfs(workFd.fd) != 0) return failure("cannot flush the unpacked set: " + std::string(std::strerror(errno)));
+    if (::syncfs(workFd.fd) != 0) return refuse("cannot flush the unpacked set: " + errnoText());
     const std::string setPath = cacheDir + kSetName;
     if (::renameat2(AT_FDCWD, workTemplate.c_str(), AT_FDCWD, setPath.c_str(), RENAME_EXCHANGE) != 0) {
-        // No old set to exchange with (or a file system without exchange): move it into place.
-        if (fs::exists(fs::symlink_status(setPath, ec))) fs::remove_all(setPath, ec);
+        // No old set to exchange with (or a file system without exchange): move it into place. The
+        // old set is not complete while it goes, so its marker goes first.
+        if (fs::exists(fs::symlink_status(setPath, ec))) {
+            ::unlink(markerPath.c_str());
+            fs::remove_all(setPath, ec);
+        }
         if (::rename(workTemplate.c_str(), setPath.c_str()) != 0)
-            return failure("cannot move the unpacked set into place: " + std::string(std::strerror(errno)));
+            return failure("cannot move the unpacked set into place: " + errnoText());
     }
     // The work path now holds the old set (after an exchange) or nothing: the guard removes it.
     {
@@ -451,14 +548,24 @@ UnpackResult unpackResources(const std::string& archivePath, const std::string& 
         if (cacheFd.fd >= 0) ::fsync(cacheFd.fd);
     }
     const std::string stamp = marker + "files=" + std::to_string(result.files) + "\nbytes=" + std::to_string(result.bytes) + "\n";
-    if (!engine::FileUtils::writeFileAtomically(markerPath, stamp.data(), stamp.size()))
-        return failure("cannot write the unpack marker " + markerPath);
-
     result.status = UnpackResult::Status::Unpacked;
     result.resourcesDir = setDir;
     result.message = "unpacked " + std::to_string(result.files) + " files (" + std::to_string(result.bytes) +
                      " bytes) into " + setDir;
+    // The new set is in place and complete; without its marker the next start unpacks it again.
+    if (!engine::FileUtils::writeFileAtomically(markerPath, stamp.data(), stamp.size()))
+        result.message += " (the marker " + markerPath + " could not be written: it is unpacked again next time)";
     return result;
+}
+
+const std::vector<std::string>& shippedResourceFiles() {
+    // The build writes the list (assets/CMakeLists.txt) as one quoted name a line.
+    static const std::vector<std::string> files = {
+#if __has_include("ShippedResources.inc")
+#include "ShippedResources.inc"
+#endif
+    };
+    return files;
 }
 
 } // namespace desktop

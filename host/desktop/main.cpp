@@ -6,6 +6,7 @@
 #include "DesktopSystem.h"
 
 #include "engine/base/FileUtils.h"
+#include "engine/base/Random.h"
 #include "engine/base/Settings.h"
 
 #if __has_include("shell/GameApp.h")
@@ -49,6 +50,8 @@ struct Options {
     bool headless = false;
     std::string storyboardDir;
     double stageLimit = 120.0;
+    bool seeded = false;     // --seed: the shared random generator starts from `seed`
+    unsigned seed = 0;
     bool autoplay() const { return autoplayCake > 0 || soakCakes > 0 || monkey; }
 };
 
@@ -68,6 +71,8 @@ void printUsage(FILE* out) {
                  "  --headless      no window and no sound; fixed 1/60 s frames as fast as possible\n"
                  "  --storyboard DIR    a picture of every stage of the (first) cake, in order\n"
                  "  --stage-limit S game seconds one stage may take before autoplay gives up (default 120)\n"
+                 "  --seed N        seed the game's random numbers (the same seed places the same decoratives,\n"
+                 "                  here and in the browser build)\n"
                  "The archive password is the setting \"ArchivePassword\" (or the environment variable\n"
                  "TOVANELLE_ARCHIVE_PASSWORD); its default matches the shipped archive.\n");
 }
@@ -91,7 +96,7 @@ int parse(int argc, char** argv, Options& options) {
         } else if (arg == "--writable") {
             if (!value(options.writableDir)) return 2;
         } else if (arg == "--autoplay" || arg == "--autoplay-soak" || arg == "--monkey" ||
-                   arg == "--monkey-events" || arg == "--stage-limit") {
+                   arg == "--monkey-events" || arg == "--stage-limit" || arg == "--seed") {
             std::string text;
             if (!value(text)) return 2;
             char* end = nullptr;
@@ -112,6 +117,13 @@ int parse(int argc, char** argv, Options& options) {
                     return 2;
                 }
                 options.stageLimit = number;
+            } else if (arg == "--seed") {
+                if (!whole || number < 0 || number > 4294967295.0) {
+                    std::fprintf(stderr, "tovanelle: --seed takes a whole number from 0 to 4294967295\n");
+                    return 2;
+                }
+                options.seeded = true;
+                options.seed = static_cast<unsigned>(number);
             } else if (!whole || number < (arg == "--monkey" ? 0 : 1) || number > 1e9) {
                 std::fprintf(stderr, "tovanelle: %s takes a whole number\n", arg.c_str());
                 return 2;
@@ -188,7 +200,9 @@ int runAutoplay(const Options& options, desktop::DesktopHostConfig config) {
         storyboard = absolute(storyboard) + "/";
     }
 
-    NativeInterface::setHostPort(std::make_unique<desktop::DesktopHost>(config));
+    auto host = std::make_unique<desktop::DesktopHost>(config);
+    host->removeLeftOverTemporaries();
+    NativeInterface::setHostPort(std::move(host));
     engine::PlatformOptions platform;
     platform.audio = !options.headless;
     const bool installed = options.headless ? engine::installHeadlessPlatform(platform)
@@ -329,6 +343,7 @@ int runAutoplay(const Options& options, desktop::DesktopHostConfig config) {
 int main(int argc, char** argv) {
     Options options;
     if (const int rc = parse(argc, argv, options); rc != 0) return rc < 0 ? 0 : rc;
+    if (options.seeded) engine::seedRandom(options.seed);
 
     const std::string packageDir = findPackageDir();
     desktop::DesktopHostConfig config;
@@ -344,6 +359,8 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "tovanelle: no cache folder (set HOME or use --cache DIR)\n");
         return 1;
     }
+    // Only the game's own archive replaces an unpacked set.
+    config.limits.requiredFiles = desktop::shippedResourceFiles();
     if (options.unpackOnly) {
         if (config.archivePath.empty()) {
             std::fprintf(stderr, "tovanelle: the resource archive was not found next to the executable "
@@ -352,9 +369,10 @@ int main(int argc, char** argv) {
         }
         const desktop::UnpackResult result =
             desktop::unpackResources(config.archivePath, config.cacheDir, archivePassword(), config.limits);
-        std::fprintf(result.ok() ? stdout : stderr, "%s%s\n", result.ok() ? "" : "tovanelle: unpacking failed: ",
+        // A refused archive fails here even when the previous set stays in use (the message says so).
+        std::fprintf(result.refused() ? stderr : stdout, "%s%s\n", result.refused() ? "tovanelle: unpacking failed: " : "",
                      result.message.c_str());
-        return result.ok() ? 0 : 1;
+        return result.refused() ? 1 : 0;
     }
 
 #ifdef TOVANELLE_HAS_GAME
@@ -368,7 +386,9 @@ int main(int argc, char** argv) {
     if (config.archivePath.empty())
         std::fprintf(stderr, "tovanelle: no resource archive next to the executable; the packaged resources "
                              "are used as they are\n");
-    NativeInterface::setHostPort(std::make_unique<desktop::DesktopHost>(config));
+    auto host = std::make_unique<desktop::DesktopHost>(config);
+    host->removeLeftOverTemporaries();
+    NativeInterface::setHostPort(std::move(host));
     engine::PlatformOptions platform;
     if (!engine::installDesktopPlatform(platform)) {
         std::fprintf(stderr, "tovanelle: could not open the game window\n");

@@ -40,7 +40,8 @@ struct Written {
 
 } // namespace
 
-bool writeAesArchive(const std::string& path, const Files& files, const std::string& password) {
+bool writeAesArchive(const std::string& path, const Files& files, const std::string& password,
+                     const std::map<std::string, uint16_t>& otherMethods) {
     int error = 0;
     zip_t* za = zip_open(path.c_str(), ZIP_CREATE | ZIP_TRUNCATE, &error);
     if (!za) return false;
@@ -57,8 +58,10 @@ bool writeAesArchive(const std::string& path, const Files& files, const std::str
             ok = false;
             continue;
         }
-        if (!password.empty())
-            ok = ok && zip_file_set_encryption(za, zip_uint64_t(index), ZIP_EM_AES_256, password.c_str()) == 0;
+        const auto other = otherMethods.find(name);
+        const uint16_t method = other != otherMethods.end() ? other->second : ZIP_EM_AES_256;
+        if (!password.empty() && method != ZIP_EM_NONE)
+            ok = ok && zip_file_set_encryption(za, zip_uint64_t(index), method, password.c_str()) == 0;
     }
     if (zip_close(za) != 0) {
         zip_discard(za);
@@ -85,7 +88,7 @@ std::string buildRawZip(const std::vector<RawEntry>& entries) {
         w.offset = uint32_t(out.size());
         put32(out, 0x04034b50);
         put16(out, 20);
-        put16(out, 0);
+        put16(out, e.flags);
         put16(out, w.method);
         put16(out, 0);
         put16(out, 0);
@@ -105,7 +108,7 @@ std::string buildRawZip(const std::vector<RawEntry>& entries) {
         put32(out, 0x02014b50);
         put16(out, (3u << 8) | 20); // made by Unix
         put16(out, 20);
-        put16(out, 0);
+        put16(out, e.flags);
         put16(out, w.method);
         put16(out, 0);
         put16(out, 0);

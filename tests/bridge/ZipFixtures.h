@@ -13,8 +13,10 @@ namespace zipfix {
 using Files = std::map<std::string, std::string>;
 
 // Writes an archive of `files`, each entry deflated and AES-256 encrypted under `password` (no
-// encryption when the password is empty). False on failure.
-bool writeAesArchive(const std::string& path, const Files& files, const std::string& password);
+// encryption when the password is empty). The entries named in `otherMethods` get that encryption
+// method instead (ZIP_EM_NONE, ZIP_EM_TRAD_PKWARE, ...). False on failure.
+bool writeAesArchive(const std::string& path, const Files& files, const std::string& password,
+                     const std::map<std::string, uint16_t>& otherMethods = {});
 
 struct RawEntry {
     std::string name;          // raw bytes, NULs allowed
@@ -24,6 +26,7 @@ struct RawEntry {
     uint32_t crcXor = 0;       // flips bits of the stored CRC
     uint32_t unixMode = 0100644;
     int shareDataOf = -1;      // >= 0: point at that earlier entry's local header (overlap)
+    uint16_t flags = 0;        // general purpose bits (0x41: strong encryption, which libzip cannot read)
 };
 
 // A plain (unencrypted) zip with these entries, central directory included.

@@ -12,6 +12,7 @@
 #include "Harness.h"
 
 #include <gtest/gtest.h>
+#include <zip.h>
 
 #include <chrono>
 #include <cstdlib>
@@ -19,6 +20,7 @@
 #include <mutex>
 #include <thread>
 
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 
@@ -190,6 +192,34 @@ TEST_F(DesktopHostTest, SavedPicturesGetNewDatedNamesAndNeverOverwrite) {
     EXPECT_TRUE(logged(": There is some problem in downloading the Image. Please try after some time."));
 }
 
+// A copy into the pictures folder killed half-way leaves ".Tovanelle-XXXXXX": the launcher's start
+// removes those older than a minute, and nothing else of the folder.
+TEST_F(DesktopHostTest, StartRemovesLeftOverCopiesFromThePicturesFolder) {
+    const std::string pictures = root + "Pictures/";
+    fs::create_directories(pictures);
+    struct Row {
+        std::string name;
+        bool old;
+        bool removed;
+    };
+    const Row rows[] = {
+        {".Tovanelle-a1B2c3", true, true},   {".Tovanelle-ZZZZZZ", true, true},
+        {".Tovanelle-a1B2c", true, false},   {".Tovanelle-a1B2c3d", true, false},
+        {".Tovanelle-fresh1", false, false}, {"Tovanelle-20250101-120000.jpg", true, false},
+        {".Other-a1B2c3", true, false},      {"holiday.jpg", true, false},
+    };
+    for (const Row& r : rows) {
+        zipfix::writeFile(pictures + r.name, "jpeg");
+        if (r.old) {
+            struct timespec t[2] = {{time(nullptr) - 120, 0}, {time(nullptr) - 120, 0}};
+            ASSERT_EQ(::utimensat(AT_FDCWD, (pictures + r.name).c_str(), t, 0), 0);
+        }
+    }
+    DesktopHost host(config());
+    EXPECT_EQ(host.removeLeftOverTemporaries(), 2);
+    for (const Row& r : rows) EXPECT_EQ(fs::exists(pictures + r.name), !r.removed) << r.name;
+}
+
 TEST_F(DesktopHostTest, PicturesFolderComesFromXdgUserDir) {
     ScopedEnv home("HOME", root + "home");
     ScopedEnv path("PATH", root + "bin");
@@ -328,17 +358,15 @@ int runLauncher(const std::string& args, const std::string& output, std::string&
 }
 
 TEST_F(DesktopHostTest, LauncherUnpackOnly) {
-    fs::create_directories(root + "res/sub");
-    zipfix::writeFile(root + "res/btn.png", std::string(5000, 'b'));
-    zipfix::writeFile(root + "res/sub/x.plist", "<plist/>");
-    const std::string pack = std::string("'") + TOVANELLE_PACK_TOOL + "' '" + root + "res' '" + root + "resources.zip' " + kPassword + " > /dev/null";
-    ASSERT_EQ(std::system(pack.c_str()), 0);
-    ScopedEnv password("TOVANELLE_ARCHIVE_PASSWORD", kPassword);
-    const std::string args = "--unpack-only --cache '" + root + "cache' --archive '" + root + "resources.zip' --writable '" + root + "writable'";
+    const std::string shipped = TOVANELLE_SHIPPED_ARCHIVE;
+    const std::string args = "--unpack-only --cache '" + root + "cache' --archive '" + shipped + "' --writable '" + root + "writable'";
     std::string out;
     EXPECT_EQ(runLauncher(args, root + "out.txt", out), 0) << out;
-    EXPECT_EQ(out, "unpacked 2 files (5008 bytes) into " + root + "cache/Resources/\n");
-    EXPECT_EQ(zipfix::readFile(root + "cache/Resources/sub/x.plist"), "<plist/>");
+    const size_t files = desktop::shippedResourceFiles().size();
+    ASSERT_GT(files, 100u);
+    EXPECT_EQ(out.rfind("unpacked " + std::to_string(files) + " files (", 0), 0u) << out;
+    for (const std::string& name : desktop::shippedResourceFiles())
+        EXPECT_TRUE(fs::is_regular_file(root + "cache/Resources/" + name)) << name;
     EXPECT_EQ(runLauncher(args, root + "out.txt", out), 0) << out;
     EXPECT_EQ(out, "already unpacked into " + root + "cache/Resources/\n");
 
@@ -348,15 +376,75 @@ TEST_F(DesktopHostTest, LauncherUnpackOnly) {
     EXPECT_EQ(out, "tovanelle: unpacking failed: refused entry \"../escape\": a \"..\" part in its path\n");
     EXPECT_FALSE(fs::exists(root + "escape"));
     // The wrong password.
-    ScopedEnv wrong("TOVANELLE_ARCHIVE_PASSWORD", "not-it");
-    EXPECT_EQ(runLauncher("--unpack-only --cache '" + root + "cache3' --archive '" + root + "resources.zip'", root + "out.txt", out), 1);
-    EXPECT_NE(out.find("Wrong password"), std::string::npos) << out;
-    EXPECT_EQ(out.find("not-it"), std::string::npos);
+    {
+        ScopedEnv wrong("TOVANELLE_ARCHIVE_PASSWORD", "not-it");
+        EXPECT_EQ(runLauncher("--unpack-only --cache '" + root + "cache3' --archive '" + shipped + "'", root + "out.txt", out), 1);
+        EXPECT_NE(out.find("Wrong password"), std::string::npos) << out;
+        EXPECT_EQ(out.find("not-it"), std::string::npos);
+    }
+    // A missing archive: the system's reason, and no cache folder made for it.
+    EXPECT_EQ(runLauncher("--unpack-only --cache '" + root + "cache4' --archive '" + root + "none.zip'", root + "out.txt", out), 1);
+    EXPECT_EQ(out, "tovanelle: unpacking failed: cannot read the resource archive " + root +
+                       "none.zip: No such file or directory\n");
+    EXPECT_FALSE(fs::exists(root + "cache4"));
 
     EXPECT_EQ(runLauncher("--bogus", root + "out.txt", out), 2);
     EXPECT_NE(out.find("Usage: tovanelle"), std::string::npos);
     EXPECT_EQ(runLauncher("--cache", root + "out.txt", out), 2);
     EXPECT_EQ(runLauncher("--help", root + "out.txt", out), 0);
+}
+
+// Archives that are not the game's own: refused with the reason, on a first start and over
+// the shipped set, which then stays in use with its marker.
+TEST_F(DesktopHostTest, LauncherRefusesArchivesThatAreNotTheGames) {
+    // A small folder packed under the game's password: a real AES archive, but not the game's files.
+    fs::create_directories(root + "res/sub");
+    zipfix::writeFile(root + "res/btn.png", std::string(5000, 'b'));
+    zipfix::writeFile(root + "res/sub/x.plist", "<plist/>");
+    const std::string pack = std::string("'") + TOVANELLE_PACK_TOOL + "' '" + root + "res' '" + root + "small.zip' " + TOVANELLE_ARCHIVE_PASSWORD + " > /dev/null";
+    ASSERT_EQ(std::system(pack.c_str()), 0);
+    ASSERT_EQ(::mkfifo((root + "fifo.zip").c_str(), 0600), 0);
+    zipfix::writeFile(root + "empty.zip", zipfix::buildRawZip({}));
+    ASSERT_TRUE(zipfix::writeAesArchive(root + "plain.zip", {{"btn.png", "b"}}, ""));
+    ASSERT_TRUE(zipfix::writeAesArchive(root + "mixed.zip", {{"btn.png", "b"}, {"bg.png", "g"}, {"c.png", "c"}},
+                                        TOVANELLE_ARCHIVE_PASSWORD,
+                                        {{"bg.png", ZIP_EM_NONE}, {"c.png", ZIP_EM_TRAD_PKWARE}}));
+    struct Case {
+        const char* archive;
+        std::string why;
+    };
+    const std::vector<std::string>& shipped = desktop::shippedResourceFiles();
+    const Case cases[] = {
+        {"fifo.zip", "cannot read the resource archive " + root + "fifo.zip: it is a FIFO, not a regular file"},
+        {"empty.zip", "refused the archive: it holds no files"},
+        {"plain.zip", "refused the archive: entry \"btn.png\" is not encrypted (not the game's archive)"},
+        {"mixed.zip", "refused the archive: entry \"bg.png\" is not encrypted (not the game's archive)"},
+        {"small.zip", "refused the archive: it lacks " + std::to_string(shipped.size() - std::count(shipped.begin(), shipped.end(), "btn.png")) +
+                          " of the game's " + std::to_string(shipped.size()) + " files"},
+    };
+    std::string out;
+    const std::string set = root + "cache/Resources/";
+    ASSERT_EQ(runLauncher("--unpack-only --cache '" + root + "cache' --archive '" + TOVANELLE_SHIPPED_ARCHIVE + "'",
+                          root + "out.txt", out), 0) << out;
+    const std::string marker = zipfix::readFile(root + "cache/.unpacked");
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.archive);
+        for (const bool overTheShippedSet : {false, true}) {
+            const std::string cache = overTheShippedSet ? root + "cache" : root + "fresh";
+            EXPECT_EQ(runLauncher("--unpack-only --cache '" + cache + "' --archive '" + root + c.archive + "'",
+                                  root + "out.txt", out), 1);
+            EXPECT_EQ(out.rfind("tovanelle: unpacking failed: " + c.why, 0), 0u) << out;
+            if (overTheShippedSet) {
+                EXPECT_NE(out.find("; the previous set in " + set + " stays in use\n"), std::string::npos) << out;
+                EXPECT_EQ(zipfix::readFile(root + "cache/.unpacked"), marker);
+                EXPECT_TRUE(fs::is_regular_file(set + "btn_play.png"));
+            }
+        }
+        fs::remove_all(root + "fresh");
+    }
+    size_t files = 0;
+    for (const auto& [name, data] : zipfix::listTree(set)) files += name.back() != '/';
+    EXPECT_EQ(files, desktop::shippedResourceFiles().size()) << "the set is whole";
 }
 
 } // namespace

@@ -5,13 +5,17 @@
 #include "ZipFixtures.h"
 
 #include <gtest/gtest.h>
+#include <zip.h>
 
+#include <chrono>
 #include <csignal>
 #include <cstdlib>
 #include <filesystem>
 #include <functional>
+#include <thread>
 
 #include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -24,6 +28,7 @@ using zipfix::Files;
 using zipfix::RawEntry;
 
 const std::string kPassword = "0123456789abcdefghijklmnopqrstuvwxyz01";
+const uint64_t kNoCap = desktop::UnpackLimits().maxTotalBytes;
 
 // Gives the archive a modification time of its own (an update is a different file from the last one).
 void touchLater(const std::string& path, long seconds) {
@@ -147,6 +152,8 @@ TEST(Unpacker, HostileArchivesAreRefused) {
         std::string why;                                  // part of the failure message
         std::string password = kPassword;
         uint64_t maxTotal = desktop::UnpackLimits().maxTotalBytes;
+        bool plainAllowed = false; // the rows for the checks behind the encryption check
+        std::vector<std::string> required = {};
     };
     auto raw = [](std::vector<RawEntry> entries) { return [entries](const Sandbox&) { return zipfix::buildRawZip(entries); }; };
     auto entry = [](std::string name, std::string data = "x") {
@@ -155,10 +162,10 @@ TEST(Unpacker, HostileArchivesAreRefused) {
         e.data = std::move(data);
         return e;
     };
-    auto aes = [](Files files, std::string password) {
-        return [files, password](const Sandbox& box) {
+    auto aes = [](Files files, std::string password, std::map<std::string, uint16_t> otherMethods = {}) {
+        return [files, password, otherMethods](const Sandbox& box) {
             const std::string path = box.root + "/in/made.zip";
-            zipfix::writeAesArchive(path, files, password);
+            zipfix::writeAesArchive(path, files, password, otherMethods);
             return zipfix::readFile(path);
         };
     };
@@ -171,6 +178,8 @@ TEST(Unpacker, HostileArchivesAreRefused) {
     badCrc.crcXor = 0x1;
     RawEntry device = entry("dev", "");
     device.unixMode = 0020644;
+    RawEntry strong = entry("strong.png", "encrypted the strong way");
+    strong.flags = 0x41;
 
     const std::vector<Case> cases = {
         {"parent part", raw({entry("ok.png"), entry("../x")}), "\"..\" part"},
@@ -188,8 +197,13 @@ TEST(Unpacker, HostileArchivesAreRefused) {
         {"symbolic link", raw({link, entry("link/escape.png")}), "a symbolic link"},
         {"device node", raw({device}), "not a regular file"},
         {"overlapping-entry bomb", [](const Sandbox&) { return zipfix::buildOverlapBomb(200, 1 << 20); }, "overlap"},
-        {"inflates past its declared size", raw({liar}), "inflates past its declared size"},
-        {"bad CRC", raw({entry("first.png"), badCrc}), "CRC error"},
+        {"inflates past its declared size", raw({liar}), "inflates past its declared size", kPassword, kNoCap, true},
+        {"bad CRC", raw({entry("first.png"), badCrc}), "CRC error", kPassword, kNoCap, true},
+        // libzip 1.7.3 leaks when it is asked to open such an entry (see tests/lsan.supp): it is refused
+        // before that, whether plain entries are allowed or not.
+        {"unsupported encryption method", raw({strong}), "entry \"strong.png\": an encryption method that cannot be read"},
+        {"unsupported encryption method, plain allowed", raw({strong}),
+         "entry \"strong.png\": an encryption method that cannot be read", kPassword, kNoCap, true},
         {"same name twice", raw({entry("twice.png", "1"), entry("twice.png", "2")}), "cannot open the archive"},
         {"wrong password", aes(sampleFiles(), "not-the-password"), "Wrong password"},
         {"tampered encrypted data", [&](const Sandbox& box) {
@@ -213,6 +227,17 @@ TEST(Unpacker, HostileArchivesAreRefused) {
         {"empty file", [](const Sandbox&) { return std::string(); }, "not a complete zip archive"},
         {"more than the total cap", aes({{"a.bin", std::string(40000, 'a')}, {"b.bin", std::string(40000, 'b')}}, kPassword),
          "inflate past 50000 bytes", kPassword, 50000},
+        // Valid zips that are not the game's archive.
+        {"empty zip", raw({}), "it holds no files"},
+        {"only folders", aes({{"sub/", ""}, {"sub/deeper/", ""}}, kPassword), "it holds no files"},
+        {"unencrypted zip", aes(sampleFiles(), ""), "entry \"Music_HBD.mp3\" is not encrypted"},
+        {"AES and a plain entry", aes(sampleFiles(), kPassword, {{"sub/cream.plist", ZIP_EM_NONE}}),
+         "entry \"sub/cream.plist\" is not encrypted"},
+        {"AES and an old-style encrypted entry", aes(sampleFiles(), kPassword, {{"btn.png", ZIP_EM_TRAD_PKWARE}}),
+         "entry \"btn.png\" is not AES-encrypted"},
+        {"a file the game needs is missing", aes(sampleFiles(), kPassword),
+         "it lacks 2 of the game's 4 files (\"a.png\", \"sub/b.png\")", kPassword, kNoCap, false,
+         {"btn.png", "a.png", "sub/cream.plist", "sub/b.png"}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -220,6 +245,8 @@ TEST(Unpacker, HostileArchivesAreRefused) {
         ASSERT_TRUE(zipfix::writeFile(box.archive, c.build(box)));
         desktop::UnpackLimits limits;
         limits.maxTotalBytes = c.maxTotal;
+        limits.requireEncryption = !c.plainAllowed;
+        limits.requiredFiles = c.required;
         const UnpackResult result = desktop::unpackResources(box.archive, box.cache, c.password, limits);
         EXPECT_EQ(result.status, UnpackResult::Status::Failed) << result.message;
         EXPECT_FALSE(result.message.empty());
@@ -231,18 +258,161 @@ TEST(Unpacker, HostileArchivesAreRefused) {
     }
 }
 
-TEST(Unpacker, FailedUpdateKeepsTheOldSetButNotItsMarker) {
+// Runs `unpack` in a child process and hands back its message, or "(still running)" when it has not
+// returned after `seconds` (it is then killed): an open() that waits for a FIFO's writer never returns.
+std::string messageOfAChild(const std::function<UnpackResult()>& unpack, int seconds = 30) {
+    int fds[2];
+    if (::pipe(fds) != 0) return "(no pipe)";
+    const pid_t pid = ::fork();
+    if (pid == 0) {
+        ::close(fds[0]);
+        const UnpackResult result = unpack();
+        const std::string text = std::to_string(int(result.status)) + " " + result.message;
+        (void)!::write(fds[1], text.data(), text.size());
+        ::_exit(0);
+    }
+    ::close(fds[1]);
+    std::string text = "(still running)";
+    for (int waited = 0; waited < seconds * 100; ++waited) {
+        int status = 0;
+        if (::waitpid(pid, &status, WNOHANG) == pid) {
+            char buf[4096];
+            const ssize_t n = ::read(fds[0], buf, sizeof buf);
+            text = n > 0 ? std::string(buf, size_t(n)) : "(no answer)";
+            ::close(fds[0]);
+            return text;
+        }
+        ::usleep(10 * 1000);
+    }
+    ::kill(pid, SIGKILL);
+    ::waitpid(pid, nullptr, 0);
+    ::close(fds[0]);
+    return text;
+}
+
+// An archive that cannot be read is refused at once, with the system's reason, before anything is
+// created or locked: a FIFO would block a plain open() for ever.
+TEST(Unpacker, UnreadableArchivesFailAtOnceAndCreateNothing) {
+    struct Case {
+        const char* what;
+        std::function<std::string(const Sandbox&)> make; // the archive's path
+        std::string why;
+    };
+    const Case cases[] = {
+        {"FIFO", [](const Sandbox& box) {
+             const std::string path = box.root + "/in/fifo.zip";
+             EXPECT_EQ(::mkfifo(path.c_str(), 0600), 0);
+             return path;
+         }, "it is a FIFO, not a regular file"},
+        {"missing file", [](const Sandbox& box) { return box.root + "/in/none.zip"; }, "No such file or directory"},
+        {"folder", [](const Sandbox& box) { return box.root + "/in"; }, "it is a folder"},
+        {"device", [](const Sandbox&) { return std::string("/dev/null"); }, "not a regular file"},
+        {"below a file", [](const Sandbox& box) {
+             zipfix::writeFile(box.root + "/in/file", "x");
+             return box.root + "/in/file/resources.zip";
+         }, "Not a directory"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Sandbox box;
+        const std::string path = c.make(box);
+        const std::string failed = std::to_string(int(UnpackResult::Status::Failed));
+        EXPECT_EQ(messageOfAChild([&] { return desktop::unpackResources(path, box.cache, kPassword); }),
+                  failed + " cannot read the resource archive " + path + ": " + c.why);
+        EXPECT_FALSE(fs::exists(box.cache)) << "nothing is created for an archive that cannot be read";
+    }
+}
+
+// Another start holding the lock does not hold up a refusal of an unreadable archive; a readable one
+// waits for it, and a cancel ends that wait.
+TEST(Unpacker, TheLockIsTakenOnlyForAReadableArchive) {
     Sandbox box;
     ASSERT_TRUE(zipfix::writeAesArchive(box.archive, sampleFiles(), kPassword));
-    ASSERT_TRUE(desktop::unpackResources(box.archive, box.cache, kPassword).ok());
-    // A damaged new archive: the complete old set stays, and the next start tries again.
-    ASSERT_TRUE(zipfix::writeFile(box.archive, zipfix::buildRawZip({RawEntry{"../x", "x"}})));
-    EXPECT_FALSE(desktop::unpackResources(box.archive, box.cache, kPassword).ok());
-    EXPECT_EQ(setFiles(box), regularFiles(sampleFiles()));
-    EXPECT_FALSE(fs::exists(box.cache + "/.unpacked"));
-    ASSERT_TRUE(zipfix::writeAesArchive(box.archive, {{"fixed.png", "f"}}, kPassword));
-    EXPECT_EQ(desktop::unpackResources(box.archive, box.cache, kPassword).status, UnpackResult::Status::Unpacked);
-    EXPECT_EQ(setFiles(box), (Files{{"fixed.png", "f"}}));
+    fs::create_directories(box.cache);
+    const int held = ::open((box.cache + "/.unpack.lock").c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
+    ASSERT_GE(held, 0);
+    ASSERT_EQ(::flock(held, LOCK_EX), 0);
+
+    const std::string fifo = box.root + "/in/fifo.zip";
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+    EXPECT_NE(messageOfAChild([&] { return desktop::unpackResources(fifo, box.cache, kPassword); }).find("it is a FIFO"),
+              std::string::npos);
+
+    std::atomic<bool> cancel{false};
+    desktop::UnpackHooks hooks;
+    hooks.cancel = &cancel;
+    std::thread canceller([&] {
+        std::this_thread::sleep_for(std::chrono::milliseconds(300));
+        cancel = true;
+    });
+    const auto start = std::chrono::steady_clock::now();
+    const UnpackResult waited = desktop::unpackResources(box.archive, box.cache, kPassword, desktop::UnpackLimits(), hooks);
+    const auto waitedFor = std::chrono::steady_clock::now() - start;
+    canceller.join();
+    EXPECT_EQ(waited.message, "unpacking cancelled");
+    EXPECT_GE(waitedFor, std::chrono::milliseconds(250));
+    ::close(held);
+    EXPECT_TRUE(desktop::unpackResources(box.archive, box.cache, kPassword).ok());
+}
+
+// An update that is refused, or cannot be read, leaves the previous complete set in use, marker and
+// all, and says so; a later good archive replaces it.
+TEST(Unpacker, RefusedUpdateKeepsThePreviousSetInUse) {
+    struct Case {
+        const char* what;
+        std::function<void(const Sandbox&)> replace; // puts the new archive at box.archive
+        std::string why;
+    };
+    auto bytes = [](std::string data) {
+        return [data](const Sandbox& box) { ASSERT_TRUE(zipfix::writeFile(box.archive, data)); };
+    };
+    auto aes = [](Files files, std::string password, std::map<std::string, uint16_t> otherMethods = {}) {
+        return [=](const Sandbox& box) { ASSERT_TRUE(zipfix::writeAesArchive(box.archive, files, password, otherMethods)); };
+    };
+    const Case cases[] = {
+        {"damaged name", bytes(zipfix::buildRawZip({RawEntry{"../x", "x"}})), "a \"..\" part"},
+        {"empty zip", bytes(zipfix::buildRawZip({})), "it holds no files"},
+        {"unencrypted zip", aes(sampleFiles(), ""), "is not encrypted"},
+        {"mixed zip", aes(sampleFiles(), kPassword, {{"btn.png", ZIP_EM_TRAD_PKWARE}}), "is not AES-encrypted"},
+        {"wrong password", aes(sampleFiles(), "not-the-password"), "Wrong password"},
+        {"lacks a file", aes({{"btn.png", "b"}}, kPassword), "it lacks 1 of the game's 2 files (\"Music_HBD.mp3\")"},
+        {"FIFO", [](const Sandbox& box) {
+             fs::remove(box.archive);
+             ASSERT_EQ(::mkfifo(box.archive.c_str(), 0600), 0);
+         }, "it is a FIFO"},
+        {"removed", [](const Sandbox& box) { fs::remove(box.archive); }, "No such file or directory"},
+    };
+    desktop::UnpackLimits limits;
+    limits.requiredFiles = {"btn.png", "Music_HBD.mp3"};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Sandbox box;
+        ASSERT_TRUE(zipfix::writeAesArchive(box.archive, sampleFiles(), kPassword));
+        ASSERT_TRUE(desktop::unpackResources(box.archive, box.cache, kPassword, limits).ok());
+        const std::string marker = zipfix::readFile(box.cache + "/.unpacked");
+        ASSERT_FALSE(marker.empty());
+
+        c.replace(box);
+        touchLater(box.archive, 100);
+        // Twice: the next start finds the same archive and the same set.
+        for (int start = 0; start < 2; ++start) {
+            const UnpackResult result = desktop::unpackResources(box.archive, box.cache, kPassword, limits);
+            EXPECT_EQ(result.status, UnpackResult::Status::KeptPrevious) << result.message;
+            EXPECT_TRUE(result.ok());
+            EXPECT_TRUE(result.refused());
+            EXPECT_EQ(result.resourcesDir, box.cache + "/Resources/");
+            EXPECT_NE(result.message.find(c.why), std::string::npos) << result.message;
+            EXPECT_NE(result.message.find("the previous set in " + box.cache + "/Resources/ stays in use"),
+                      std::string::npos) << result.message;
+            EXPECT_EQ(setFiles(box), regularFiles(sampleFiles()));
+            EXPECT_EQ(zipfix::readFile(box.cache + "/.unpacked"), marker);
+        }
+        fs::remove(box.archive);
+        ASSERT_TRUE(zipfix::writeAesArchive(box.archive, {{"btn.png", "new"}, {"Music_HBD.mp3", "new"}}, kPassword));
+        touchLater(box.archive, 200);
+        EXPECT_EQ(desktop::unpackResources(box.archive, box.cache, kPassword, limits).status, UnpackResult::Status::Unpacked);
+        EXPECT_EQ(setFiles(box), (Files{{"btn.png", "new"}, {"Music_HBD.mp3", "new"}}));
+    }
 }
 
 // Runs an unpack in a child process that is killed after `filesBeforeKill` files.
@@ -282,9 +452,10 @@ TEST(Unpacker, KilledWhileUpdatingKeepsTheOldCompleteSet) {
     ASSERT_TRUE(desktop::unpackResources(box.archive, box.cache, kPassword).ok());
     ASSERT_TRUE(zipfix::writeAesArchive(box.archive, {{"a.png", "new"}, {"b.png", "new"}, {"c.png", "new"}}, kPassword));
     touchLater(box.archive, 100);
+    const std::string marker = zipfix::readFile(box.cache + "/.unpacked");
     unpackAndGetKilled(box, 2);
     EXPECT_EQ(setFiles(box), (Files{{"a.png", "old"}, {"b.png", "old"}}));
-    EXPECT_FALSE(fs::exists(box.cache + "/.unpacked"));
+    EXPECT_EQ(zipfix::readFile(box.cache + "/.unpacked"), marker); // still the complete set in use
     ASSERT_EQ(desktop::unpackResources(box.archive, box.cache, kPassword).status, UnpackResult::Status::Unpacked);
     EXPECT_EQ(setFiles(box), (Files{{"a.png", "new"}, {"b.png", "new"}, {"c.png", "new"}}));
 }
@@ -297,13 +468,6 @@ TEST(Unpacker, CancelLeavesNothing) {
     hooks.cancel = &cancel;
     EXPECT_FALSE(desktop::unpackResources(box.archive, box.cache, kPassword, desktop::UnpackLimits(), hooks).ok());
     expectNothingUnpacked(box);
-}
-
-TEST(Unpacker, MissingArchiveFails) {
-    Sandbox box;
-    const UnpackResult result = desktop::unpackResources(box.root + "/in/none.zip", box.cache, kPassword);
-    EXPECT_FALSE(result.ok());
-    EXPECT_NE(result.message.find("cannot read the resource archive"), std::string::npos);
 }
 
 } // namespace

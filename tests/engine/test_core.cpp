@@ -280,7 +280,7 @@ TEST(Settings, MissingOrCorruptFileGivesDefaultsAndALogLine) {
     EXPECT_TRUE(s.getBoolForKey("IasAppLoadeFirstTime"));
     EXPECT_EQ(s.getIntegerForKey("TotaleCoins"), 7);
     EXPECT_FLOAT_EQ(s.getFloatForKey("ScaleRatio"), 0.5f);
-    std::ofstream(dir.path() + "settings.json", std::ios::trunc) << "{\"TotaleCoins\": 3,";
+    std::ofstream(dir.path() + "settings.json", std::ios::trunc) << "TotaleCoins: 3";
     h.clearLog();
     s.setFilePath(dir.path() + "settings.json");
     EXPECT_EQ(s.getIntegerForKey("TotaleCoins", 42), 42);

@@ -55,6 +55,9 @@ TEST(ParticlesMalformed, EveryBrokenFileGivesAnEmptyEmitterAndALogLine) {
         {"huge_real.plist", plistWith(kBasics + "<key>speed</key><real>1e400</real>")},
         {"bad_mode.plist", plistWith(kBasics + "<key>emitterType</key><integer>7</integer>")},
         {"bad_blend.plist", plistWith(kBasics + "<key>blendFuncSource</key><integer>12345</integer>")},
+        // Past an int's range: refused before any conversion (the reader once converted first).
+        {"blend_past_int.plist", plistWith(kBasics + "<key>blendFuncSource</key><real>1e15</real>")},
+        {"blend_far_below.plist", plistWith(kBasics + "<key>blendFuncDestination</key><real>-3e12</real>")},
         {"key_without_value.plist", plistWith(kBasics + "<key>angle</key>")},
         {"unknown_element.plist", plistWith(kBasics + "<key>angle</key><complex>1</complex>")},
         {"texture_not_base64.plist",

@@ -65,6 +65,13 @@ TEST(SkeletonMalformed, BrokenSkeletonsLogAndGiveEmptyNodes) {
         {"short_bezier",
          skeletonWith(kBones, ",\"animations\":{\"bum\":{\"bones\":{\"arm\":{\"rotate\":"
                               "[{\"time\":0,\"curve\":[0.5,0]},{\"time\":1}]}}}}")},
+        // A handle past a float's range has no float value: refused before the conversion.
+        {"bezier_past_a_float",
+         skeletonWith(kBones, ",\"animations\":{\"bum\":{\"bones\":{\"arm\":{\"rotate\":"
+                              "[{\"time\":0,\"curve\":[0.5,1e300,0.5,1]},{\"time\":1}]}}}}")},
+        {"bezier_number_past_a_float",
+         skeletonWith(kBones, ",\"animations\":{\"bum\":{\"bones\":{\"arm\":{\"rotate\":"
+                              "[{\"time\":0,\"curve\":-1e300},{\"time\":1}]}}}}")},
         {"huge_number", skeletonWith("[{\"name\":\"root\",\"x\":1e400}]")},
         {"deep_nesting", std::string(100000, '[') + std::string(100000, ']')},
     };

@@ -48,7 +48,7 @@ struct MainMenu : ::testing::Test {
     void unfold() {
         press(menu->settingsButton());
         h().advance(1.0);
-        ASSERT_EQ(menu->settingsButton()->getTag(), MainScreen::kUnfolded);
+        ASSERT_TRUE(menu->isUnfolded());
     }
 };
 
@@ -74,9 +74,10 @@ TEST_F(MainMenu, BuildsItsNodes) {
         {menu->moreButton(), "btn_more.png", {713.5f, 1137}, 0, 2, true},
         {menu->musicButton(), "btn_music_on.png", {713.5f, -118.5f}, 0, 2, false},
         {menu->soundButton(), "btn_sound_on.png", {713.5f, -118.5f}, 0, 2, false},
-        {menu->settingsButton(), "btn_settings.png", {713.5f, -118.5f}, 100, 3, true},
+        {menu->settingsButton(), "btn_settings.png", {713.5f, -118.5f}, 0, 3, true},
         {menu->rateButton(), "btn_rate.png", {713.5f, -118.5f}, 0, 2, false},
     };
+    EXPECT_FALSE(menu->isUnfolded());
     for (const Row& r : rows) {
         SCOPED_TRACE(r.file);
         ASSERT_NE(r.node, nullptr);
@@ -196,7 +197,7 @@ TEST_F(MainMenu, MoreGamesOpensTheStoreLink) {
 
 TEST_F(MainMenu, SettingsUnfoldsAndFolds) {
     press(menu->settingsButton());
-    EXPECT_EQ(menu->settingsButton()->getTag(), MainScreen::kUnfolded);
+    EXPECT_TRUE(menu->isUnfolded());
     for (Sprite* b : {menu->rateButton(), menu->musicButton(), menu->soundButton()}) EXPECT_TRUE(b->isVisible());
     h().advance(1.0);
     EXPECT_NEAR(menu->rateButton()->getPositionX(), menu->ratePosition().x, 1e-3);
@@ -205,7 +206,7 @@ TEST_F(MainMenu, SettingsUnfoldsAndFolds) {
     EXPECT_EQ(menu->soundButton()->getOpacity(), 255);
 
     press(menu->settingsButton());
-    EXPECT_EQ(menu->settingsButton()->getTag(), MainScreen::kFolded);
+    EXPECT_FALSE(menu->isUnfolded());
     h().advance(1.0);
     for (Sprite* b : {menu->rateButton(), menu->musicButton(), menu->soundButton()}) {
         EXPECT_EQ(b->getPosition(), menu->foldedPosition());
@@ -224,7 +225,7 @@ TEST_F(MainMenu, SettingsPressedTwiceQuicklyTogglesOnce) {
     press(menu->settingsButton());
     h().advance(0.2);
     press(menu->settingsButton());
-    EXPECT_EQ(menu->settingsButton()->getTag(), MainScreen::kUnfolded);
+    EXPECT_TRUE(menu->isUnfolded());
     EXPECT_EQ(clicks(), 1u);
     h().advance(1.0);
     EXPECT_NEAR(menu->musicButton()->getPositionY(), menu->musicPosition().y, 1e-3);
@@ -239,7 +240,7 @@ TEST_F(MainMenu, FoldedMenuButtonsIgnorePresses) {
     EXPECT_TRUE(gameState().musicOn);
     EXPECT_TRUE(gameState().effectsOn);
     EXPECT_EQ(game->host().count("reviewShow"), 0u);
-    EXPECT_EQ(menu->settingsButton()->getTag(), MainScreen::kFolded);
+    EXPECT_FALSE(menu->isUnfolded());
 }
 
 // A busy button lets the touch fall through to the next button in the order that is under it.
@@ -249,13 +250,13 @@ TEST_F(MainMenu, BusyButtonLetsTheTouchFallThrough) {
     music->setPosition(menu->settingsButton()->getPosition());
     menu->settingsButton()->runAction(DelayTime::create(2.f));
     press(menu->settingsButton());
-    EXPECT_EQ(menu->settingsButton()->getTag(), MainScreen::kUnfolded);
+    EXPECT_TRUE(menu->isUnfolded());
     EXPECT_FALSE(gameState().musicOn);
     EXPECT_EQ(clicks(), 2u);
     h().advance(2.0);
     // Idle again, the settings button comes first.
     press(menu->settingsButton());
-    EXPECT_EQ(menu->settingsButton()->getTag(), MainScreen::kFolded);
+    EXPECT_FALSE(menu->isUnfolded());
     EXPECT_FALSE(gameState().musicOn);
 }
 
@@ -358,12 +359,12 @@ TEST_F(MainMenu, PlayFadesToTheCakeSelection) {
     EXPECT_NE(game->layer<CakeSelection>(), nullptr);
 }
 
-TEST_F(MainMenu, TouchMoveLogsThePoint) {
+TEST_F(MainMenu, TouchMoveTakesThePoint) {
     h().touchDown(menu, Vec2(300, 600));
     h().step();
     h().touchMove(menu, Vec2(310, 650));
     h().step();
-    EXPECT_TRUE(h().logged("Vec2(310,650)"));
+    EXPECT_EQ(menu->touchPoint(), Vec2(310, 650));
     h().touchUp(menu, Vec2(310, 650));
     h().step();
     EXPECT_EQ(clicks(), 0u);

@@ -128,16 +128,19 @@ TEST_F(Splash, ReportFromAnotherThread) {
     EXPECT_NE(game->layer<MainScreen>(), nullptr);
 }
 
-// Touches only log where they landed, in layer units (the 0.75 undone), and speed nothing up.
-TEST_F(Splash, TouchesLogTheirPointAndChangeNothing) {
+// Touches only take the point where they landed, in layer units (the 0.75 undone), and speed nothing up.
+TEST_F(Splash, TouchesTakeTheirPointAndChangeNothing) {
     ::Splash* splash = game->layer<::Splash>();
-    h().clearLog();
+    auto expectAt = [splash](const Vec2& want) {
+        EXPECT_NEAR(splash->touchPoint().x, want.x, 0.5f);
+        EXPECT_NEAR(splash->touchPoint().y, want.y, 0.5f);
+    };
     h().tap(nullptr, Vec2(384, 512)); // the screen centre, in GL units
-    EXPECT_TRUE(h().logged("Vec2(384,512)"));
+    expectAt(Vec2(384, 512));
     h().tap(nullptr, Vec2(100, 2));
-    EXPECT_TRUE(h().logged("Vec2(100,-168)"));
+    expectAt(Vec2(100, -168));
     h().tap(splash, Vec2(700, 1100));
-    EXPECT_TRUE(h().logged("Vec2(700,1100)"));
+    expectAt(Vec2(700, 1100));
     for (int i = 0; i < 20; ++i) h().tap(splash, Vec2(384, 512));
     EXPECT_EQ(host().count("unzipResources"), 0u);
     EXPECT_NEAR(stepToRequest(), 1.5, 1e-4);

@@ -7,6 +7,13 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <fstream>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 using namespace engine;
 using game_test::GameHarness;
 using game_test::GameOptions;
@@ -117,6 +124,53 @@ TEST(Startup, FirstLaunchSettingsAreWrittenOnce) {
     EXPECT_EQ(settings.getIntegerForKey("TotaleCoins", -1), 42);
     EXPECT_FLOAT_EQ(settings.getFloatForKey("ScaleRatio", -1.f), 1.f);
     EXPECT_TRUE(settings.getBoolForKey("IasAppLoadeFirstTime", false));
+}
+
+// Saves killed half-way leave temporaries in the writable folder: start-up removes the game's own
+// ones that are older than a minute, and nothing else.
+TEST(Startup, RemovesLeftOverTemporariesOfTheGamesOwnFiles) {
+    GameOptions o;
+    o.launch = false;
+    GameHarness g(o);
+    const std::string dir = g.h().writableDir();
+    struct Row {
+        std::string name;
+        bool old;     // last changed ten minutes ago (else now)
+        bool removed; // by the start
+    };
+    const Row rows[] = {
+        {"my_image.jpg.tmp-Ab3dE9", true, true},
+        {"my_cake.png.tmp-000000", true, true},
+        {"my_cakemacker.png.tmp-zZ9aQ1", true, true},
+        {"settings.json.tmp-k2LmN8", true, true},
+        {"settings.json.unreadable-20250101-120000.tmp-Q1w2E3", true, true},
+        {"my_image.jpg.tmp-Ab3dE9x", true, false},    // not mkstemp's six
+        {"my_image.jpg.tmp-Ab3d", true, false},
+        {"my_image.jpg.tmp-Ab3d.9", true, false},
+        {"notes.txt.tmp-Ab3dE9", true, false},        // not the game's file
+        {"my_image.jpg", true, false},                // the file itself
+        {"my_cake.png.tmp-Fresh1", false, false},     // a save that may still run
+        {"settings.json.unreadable-20250101-120000", true, false},
+    };
+    for (const Row& r : rows) {
+        std::ofstream(dir + r.name) << "bytes";
+        if (r.old) {
+            struct timespec t[2] = {{time(nullptr) - 600, 0}, {time(nullptr) - 600, 0}};
+            ASSERT_EQ(::utimensat(AT_FDCWD, (dir + r.name).c_str(), t, AT_SYMLINK_NOFOLLOW), 0);
+        }
+    }
+    // A folder and a link by a game temporary's name are not files of the game's.
+    std::filesystem::create_directories(dir + "my_cake.png.tmp-Folder/inside");
+    ASSERT_EQ(::symlink((dir + "notes.txt.tmp-Ab3dE9").c_str(), (dir + "my_image.jpg.tmp-Link01").c_str()), 0);
+    struct timespec t[2] = {{time(nullptr) - 600, 0}, {time(nullptr) - 600, 0}};
+    ::utimensat(AT_FDCWD, (dir + "my_image.jpg.tmp-Link01").c_str(), t, AT_SYMLINK_NOFOLLOW);
+    ::utimensat(AT_FDCWD, (dir + "my_cake.png.tmp-Folder").c_str(), t, 0);
+
+    ASSERT_TRUE(g.launch());
+    for (const Row& r : rows) EXPECT_EQ(std::filesystem::exists(dir + r.name), !r.removed) << r.name;
+    EXPECT_TRUE(std::filesystem::exists(dir + "my_cake.png.tmp-Folder/inside"));
+    EXPECT_TRUE(std::filesystem::is_symlink(dir + "my_image.jpg.tmp-Link01"));
+    EXPECT_TRUE(g.h().logged("removed the left-over temporary file " + dir.substr(0, dir.size() - 1) + "/my_image.jpg.tmp-Ab3dE9"));
 }
 
 // The host's cache first (as given, then its Resources/ folder), then the writable Resources/, then

@@ -821,7 +821,7 @@ TEST_F(Kitchen, TheSavedNoticeFromTheSaveButtonHoldsTheKitchen) {
     EXPECT_EQ(k->butterDish()->getFileName(), "cm_butter_dish.png") << "the butter was not picked up";
     expectNear(k->butterPiece()->getPosition(), BatterKitchen::kParkingPoint, "the butter stays put");
 
-    tap(popup->closeMenu, popup->closeButton->getPosition());
+    tap(popup->closeMenu(), popup->closeButton()->getPosition());
     wait(1.0);
     ASSERT_EQ(k->getChildByTag(kCoveringLayerTag), nullptr) << "the notice closed";
     addButter();

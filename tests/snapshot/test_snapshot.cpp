@@ -383,14 +383,14 @@ TEST_F(SnapshotTest, SavedNoticeBlocksUntilClosed) {
     auto* popup = dynamic_cast<SavePopup*>(layer->getChildByTag(kCoveringLayerTag));
     ASSERT_NE(popup, nullptr);
     EXPECT_EQ(popup->getLocalZOrder(), 1111);
-    ASSERT_NE(popup->overlaySprite, nullptr);
-    ASSERT_NE(popup->board, nullptr);
-    ASSERT_NE(popup->closeButton, nullptr);
-    EXPECT_EQ(popup->overlaySprite->getPosition(), Vec2(384, 512));
-    EXPECT_EQ(popup->board->getPosition(), Vec2(384.5f, 523));
-    EXPECT_EQ(popup->closeButton->getPosition(), Vec2(379.5f, 431.5f));
-    EXPECT_EQ(popup->closeButton->getTag(), SavePopup::kCloseButtonTag);
-    EXPECT_EQ(popup->closeMenu->getLocalZOrder(), 3);
+    ASSERT_NE(popup->overlaySprite(), nullptr);
+    ASSERT_NE(popup->board(), nullptr);
+    ASSERT_NE(popup->closeButton(), nullptr);
+    EXPECT_EQ(popup->overlaySprite()->getPosition(), Vec2(384, 512));
+    EXPECT_EQ(popup->board()->getPosition(), Vec2(384.5f, 523));
+    EXPECT_EQ(popup->closeButton()->getPosition(), Vec2(379.5f, 431.5f));
+    EXPECT_EQ(popup->closeButton()->getTag(), SavePopup::kCloseButtonTag);
+    EXPECT_EQ(popup->closeMenu()->getLocalZOrder(), 3);
     ASSERT_TRUE(waitForHost());
     h->audio().clear();
 
@@ -405,7 +405,7 @@ TEST_F(SnapshotTest, SavedNoticeBlocksUntilClosed) {
     EXPECT_TRUE(layer->toolbar.isSettingsOpen());
 
     // Close: a click, then 0.1 s of fading, then it is gone and the toolbar answers again.
-    h->tap(popup, popup->closeButton->getPosition());
+    h->tap(popup, popup->closeButton()->getPosition());
     EXPECT_EQ(clicks(), 1u);
     EXPECT_TRUE(popupOpen());
     h->advance(0.1);

@@ -117,14 +117,14 @@ TEST_F(StickerTable, OnTheCakeReadyBoardEachCakeStandsOnAPlateClearOfTheButtons)
         close();
         CakeReady* ready = finish();
         ASSERT_NE(ready, nullptr);
-        ASSERT_NE(ready->cakeImage, nullptr);
+        ASSERT_NE(ready->cakeImage(), nullptr);
         h().advance(3.2); // the confetti has fallen and faded
 
         // The cake's rectangle on the screen (the opaque part of its picture) against the buttons'.
         const Image picture = sticker_test::loadImage(h().writableDir() + "my_cake.png");
-        const Rect cakeBox = onScreen(ready->cakeImage, opaqueBox(picture));
+        const Rect cakeBox = onScreen(ready->cakeImage(), opaqueBox(picture));
         ASSERT_GT(cakeBox.size.width, 50.f);
-        for (MenuItem* button : {ready->homeButton, ready->shareButton, ready->saveButton}) {
+        for (MenuItem* button : {ready->homeButton(), ready->shareButton(), ready->saveButton()}) {
             const Rect b = onScreen(button);
             EXPECT_FALSE(cakeBox.intersectsRect(b))
                 << "the cake (" << cakeBox.getMinX() << ".." << cakeBox.getMaxX() << " x " << cakeBox.getMinY() << ".."
@@ -135,10 +135,10 @@ TEST_F(StickerTable, OnTheCakeReadyBoardEachCakeStandsOnAPlateClearOfTheButtons)
         // What the board shows of the cake: it stands on something wider than itself (its plate),
         // not on the bare board.
         Image with, without;
-        ASSERT_TRUE(harness::frameWithAndWithout(h(), ready->cakeImage, with, without));
+        ASSERT_TRUE(harness::frameWithAndWithout(h(), ready->cakeImage(), with, without));
         harness::Shown shown = harness::shownPixels(with, without);
         // Only the board counts (the veiled table underneath keeps its next button pulsing).
-        const Rect board = onScreen(ready->boardSprite);
+        const Rect board = onScreen(ready->boardSprite());
         shown.maxRow = -1;
         shown.count = 0;
         for (int row = 0; row < shown.height; ++row)

@@ -14,6 +14,17 @@
 #include <SDL.h>
 #include <dlfcn.h>
 
+#if defined(__SANITIZE_ADDRESS__)
+#define TOVANELLE_LSAN 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define TOVANELLE_LSAN 1
+#endif
+#endif
+#if TOVANELLE_LSAN
+#include <sanitizer/lsan_interface.h>
+#endif
+
 #include <algorithm>
 #include <cmath>
 #include <memory>
@@ -282,6 +293,19 @@ private:
 
 } // namespace
 
+// Runs `f` with the leak checker off for what it allocates (under AddressSanitizer; as it is else).
+template <typename F>
+auto withoutLeakChecks(F f) {
+#if TOVANELLE_LSAN
+    __lsan_disable();
+    auto result = f();
+    __lsan_enable();
+    return result;
+#else
+    return f();
+#endif
+}
+
 // SDL loads the X11 and D-Bus client libraries itself and unloads them again at exit, although both
 // keep process-wide state (connections, caches) that is never freed. Loading them once more, never to
 // be unloaded, keeps that state alive and reachable to the end instead of stranding it in an
@@ -301,8 +325,12 @@ bool installDesktopPlatform(const PlatformOptions& options) {
             return false;
         }
         g_sdlVideo = true;
-        // Loaded once for the process: windows come and go without unloading the GL driver.
-        if (SDL_GL_LoadLibrary(nullptr) != 0) log("desktop: no GL library: %s", SDL_GetError());
+        // Loaded once for the process: windows come and go without unloading the GL driver. What SDL
+        // keeps for it (its EGL state) is freed only with the library, which Mesa's driver must outlive
+        // (unloading the driver strands what it keeps for the process), so it is never freed: the leak
+        // checker is told to ignore what this one call allocates, and nothing else.
+        const bool loaded = withoutLeakChecks([] { return SDL_GL_LoadLibrary(nullptr) == 0; });
+        if (!loaded) log("desktop: no GL library: %s", SDL_GetError());
     }
     const int w = options.windowWidth, h = options.windowHeight;
     GLView::setFactory([w, h](const std::string& title) -> GLView* { return DesktopView::create(title, w, h); });

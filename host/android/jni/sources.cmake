@@ -1,13 +1,14 @@
 # The sources of the game's Android library (libtovanelle.so), in one list for both of its builds:
 # the device build (the NDK, host/android/jni/CMakeLists.txt as the top level) and the build for this
 # machine's architecture that the embedded-JVM suite loads (tests/android). The engine goes in
-# without its desktop pieces (SDL window and sound, fontconfig, the headless EGL platform); libzip is
-# the desktop launcher's only, so it is not needed either.
+# without its desktop pieces (SDL window and sound, fontconfig, the headless EGL platform, screenshots)
+# or the browser's (engine/platform/web); libzip is the desktop launcher's only, so it is not needed
+# either.
 get_filename_component(TOVANELLE_ROOT ${CMAKE_CURRENT_LIST_DIR}/../../.. ABSOLUTE)
 file(GLOB_RECURSE TOVANELLE_ANDROID_SOURCES CONFIGURE_DEPENDS
   ${TOVANELLE_ROOT}/engine/*.cpp ${TOVANELLE_ROOT}/Classes/*.cpp)
 list(FILTER TOVANELLE_ANDROID_SOURCES EXCLUDE REGEX
-  "/engine/platform/(desktop|headless)/|/engine/platform/Platform\\.cpp$|/engine/audio/SdlMixerAudioBackend\\.cpp$|/engine/nodes/FontconfigFontSource\\.cpp$")
+  "/engine/platform/(desktop|headless|web)/|/engine/platform/Screenshot\\.cpp$|/engine/platform/Platform\\.cpp$|/engine/audio/SdlMixerAudioBackend\\.cpp$|/engine/nodes/FontconfigFontSource\\.cpp$")
 list(APPEND TOVANELLE_ANDROID_SOURCES ${TOVANELLE_ROOT}/host/android/jni/main.cpp)
 set(TOVANELLE_ANDROID_INCLUDES ${TOVANELLE_ROOT} ${TOVANELLE_ROOT}/Classes)
 

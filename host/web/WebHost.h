@@ -1,0 +1,46 @@
+// The browser host: does in a web page the jobs the phone's host activity does. Its cache folder is a
+// folder of the game's in-memory file system; the splash's unpack request has the page download the
+// resource bundle (with a progress bar) and unpack it there; saving offers the picture as a download;
+// sharing uses the browser's share sheet where there is one and a download where there is none; links
+// open in a new tab. The archive password the game passes is never handed to the page: the bundle has
+// none. The page's side of each job is Module.tovanelleHost (host.js).
+#pragma once
+
+#include "bridge/NativeInterface.h"
+
+#include <string>
+
+namespace web {
+
+struct WebHostConfig {
+    std::string cacheDir = "/cache";        // where the bundle is unpacked
+    std::string writableDir = "/writable/"; // where the game writes "my_image.jpg"
+    std::string bundleUrl = "resources.tar";
+    bool openLinks = true;                  // false during autoplay: links are logged, not opened
+};
+
+class WebHost : public HostPort {
+public:
+    explicit WebHost(WebHostConfig config);
+
+    std::string cachePath() override;
+    void unzipResources(const std::string& password) override;
+    void saveImageToLibrary() override;
+    void openShareActivityWithScore(long long score) override;
+    void openURL(const std::string& url) override;
+    void hideMoreButton() override;
+
+    void reviewShow(bool immediately) override;
+    void analyticsSetScreen(const std::string& name, const std::string& screenClass) override;
+
+    const WebHostConfig& config() const { return _config; }
+
+private:
+    WebHostConfig _config;
+};
+
+// The page calls these (exported) when the bundle's download ends.
+extern "C" void tovanelleBundleArrived(const uint8_t* data, size_t size);
+extern "C" void tovanelleBundleFailed(const char* why);
+
+} // namespace web

@@ -1,0 +1,44 @@
+#!/bin/sh
+# The launcher as a player starts it, in a window on a virtual X display: it unpacks into a fresh
+# cache folder, shows the main menu, and ends cleanly (exit status 0, so no leak report in a sanitizer
+# build) when its window is closed the way a window manager closes it.
+#   run_launcher_window.sh LAUNCHER CLOSE_WINDOW OUTDIR
+set -u
+launcher=$1
+closer=$2
+out=$3
+rm -rf "$out"
+mkdir -p "$out"
+
+# The first free display from XVFB_FIRST_DISPLAY (default 99).
+n=${XVFB_FIRST_DISPLAY:-99}
+while [ -e "/tmp/.X11-unix/X$n" ] || [ -e "/tmp/.X$n-lock" ]; do n=$((n + 1)); done
+Xvfb ":$n" -screen 0 1024x1024x24 -nolisten tcp >"$out/xvfb.log" 2>&1 &
+xpid=$!
+trap 'kill $xpid 2>/dev/null' EXIT
+i=0
+while [ ! -e "/tmp/.X11-unix/X$n" ] && [ $i -lt 100 ]; do sleep 0.1; i=$((i + 1)); done
+export DISPLAY=":$n"
+
+"$launcher" --cache "$out/cache" --writable "$out/writable" >"$out/launcher.log" 2>&1 &
+lpid=$!
+i=0
+until grep -q "Screen: Tovanelle : MainScreen" "$out/launcher.log" 2>/dev/null; do
+    if ! kill -0 $lpid 2>/dev/null || [ $i -ge 1200 ]; then
+        echo "the main menu did not show:"; cat "$out/launcher.log"; kill $lpid 2>/dev/null; exit 1
+    fi
+    sleep 0.1; i=$((i + 1))
+done
+sleep 1
+"$closer" Tovanelle || { echo "no window to close"; cat "$out/launcher.log"; kill $lpid; exit 1; }
+i=0
+while kill -0 $lpid 2>/dev/null && [ $i -lt 600 ]; do sleep 0.1; i=$((i + 1)); done
+if kill -0 $lpid 2>/dev/null; then
+    echo "still running a minute after its window was closed"; kill $lpid; exit 1
+fi
+wait $lpid
+code=$?
+if [ $code -ne 0 ] || grep -q "LeakSanitizer" "$out/launcher.log"; then
+    echo "the launcher ended with status $code:"; grep -vE "^(Screen|Vec2|ALSA)" "$out/launcher.log"; exit 1
+fi
+echo "the launcher showed the main menu and ended cleanly"
