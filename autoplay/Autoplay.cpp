@@ -471,11 +471,10 @@ struct Stages {
 
     // ---- the two decorating tables: a category, then a thumbnail in its strip ----
     // The thumbnails of `thumbs` shown in the strip's window; the `pick`-th of them (wrapping).
-    static ui::Button* visibleThumb(ui::ScrollView* strip, ui::Button* const* thumbs, int count, int pick) {
+    static ui::Button* visibleThumb(ui::ScrollView* strip, const std::vector<ui::Button*>& thumbs, int pick) {
         std::vector<ui::Button*> shown;
-        for (int i = 0; i < count; ++i) {
-            ui::Button* t = thumbs[i];
-            if (!t || t->getScale() <= 0.f || !t->isVisible()) continue;
+        for (ui::Button* t : thumbs) {
+            if (t->getScale() <= 0.f || !t->isVisible()) continue;
             const Rect box = t->getBoundingBox();
             const Vec2 world = t->getParent()->convertToWorldSpace(Vec2(box.getMidX(), box.getMidY()));
             if (strip->isInVisibleArea(world) && inWindow(world, 40.f)) shown.push_back(t);
@@ -491,53 +490,50 @@ struct Stages {
     bool decorating() {
         auto* d = layerAs<CreamTable>();
         if (!d) return false;
-        if (tidy(d, d->toolbar, [d] { return d->isTouchAllowed; })) return true;
+        if (tidy(d, d->toolbar(), [d] { return d->isTouchAllowed(); })) return true;
         wanting("the table to take taps again (the cream, the panel or the strip still moving)");
-        if (!d->isTouchAllowed || d->isApplying || !stripAtRest(d->itemScroll)) return false;
-        for (Node* b : {static_cast<Node*>(d->creamButton), static_cast<Node*>(d->patternButton),
-                        static_cast<Node*>(d->decorButton), static_cast<Node*>(d->closeButton)})
+        if (!d->isTouchAllowed() || d->isApplying() || !stripAtRest(d->itemScroll())) return false;
+        for (Node* b : {static_cast<Node*>(d->creamButton()), static_cast<Node*>(d->patternButton()),
+                        static_cast<Node*>(d->decorButton()), static_cast<Node*>(d->closeButton())})
             if (!idle(b)) return false;
         settledShot("decorating");
-        const bool panelOpen = d->closeButton->getPositionY() > 0.f;
-        const int placed = d->lastDecorTag - CreamTable::kFirstDecorTag + 1;
+        const bool panelOpen = d->closeButton()->getPositionY() > 0.f;
+        const int placed = d->lastDecorTag() - CreamTable::kFirstDecorTag + 1;
         int want = 0;
-        if (!d->isCreamCounted) want = CreamTable::kCreamTag;
-        else if (!d->isPatternCounted) want = CreamTable::kPatternTag;
-        else if (!d->isDecorCounted || placed < 3) want = CreamTable::kDecorTag;
+        if (!d->isCreamCounted()) want = CreamTable::kCreamTag;
+        else if (!d->isPatternCounted()) want = CreamTable::kPatternTag;
+        else if (!d->isDecorCounted() || placed < 3) want = CreamTable::kDecorTag;
 
         if (want == 0) {
             if (panelOpen) {
-                p.tapNode(d->closeButton);
+                p.tapNode(d->closeButton());
                 return true;
             }
             wanting("the next button");
-            if (!d->nextButton->isVisible() || d->nextButton->getOpacity() != 255) return false;
+            if (!d->nextButton()->isVisible() || d->isNextPressed()) return false;
             p.moment("decorating-done");
-            p.tapNode(d->nextButton);
+            p.tapNode(d->nextButton());
             return true;
         }
-        if (panelOpen && d->currentCategory == want) {
+        if (panelOpen && d->currentCategory() == want) {
             wanting("the strip to come to rest on its first thumbnails");
             if (p.now() - p._lastCategoryPress < 1.7) return false;
             ui::Button* thumb = nullptr;
-            if (want == CreamTable::kCreamTag)
-                thumb = visibleThumb(d->itemScroll, d->creamThumbs, CreamTable::kCreamCount, cake);
-            else if (want == CreamTable::kPatternTag)
-                thumb = visibleThumb(d->itemScroll, d->patternThumbs, d->patternCount(), cake);
-            else
-                thumb = visibleThumb(d->itemScroll, d->decorThumbs, CreamTable::kDecorCount, cake + 2 * placed);
+            if (want == CreamTable::kCreamTag) thumb = visibleThumb(d->itemScroll(), d->creamThumbs(), cake);
+            else if (want == CreamTable::kPatternTag) thumb = visibleThumb(d->itemScroll(), d->patternThumbs(), cake);
+            else thumb = visibleThumb(d->itemScroll(), d->decorThumbs(), cake + 2 * placed);
             if (!thumb) return false;
             p.tapNode(thumb);
             p.wait(0.1);
             return true;
         }
         if (panelOpen) {
-            p.tapNode(d->closeButton);
+            p.tapNode(d->closeButton());
             return true;
         }
-        MenuItem* category = want == CreamTable::kCreamTag     ? d->creamButton
-                             : want == CreamTable::kPatternTag ? d->patternButton
-                                                               : d->decorButton;
+        MenuItem* category = want == CreamTable::kCreamTag     ? d->creamButton()
+                             : want == CreamTable::kPatternTag ? d->patternButton()
+                                                               : d->decorButton();
         p.tapNode(category);
         p._lastCategoryPress = p.now();
         return true;
@@ -556,14 +552,14 @@ constexpr unsigned kDollChosen = 1, kPhotoChosen = 2, kTagDragged = 4;
 bool Stages::stickerTable() {
     auto* t = layerAs<StickerTable>();
     if (!t) return false;
-    if (tidy(t, t->toolbar, [t] { return t->isTouchAllowed; })) return true;
+    if (tidy(t, t->toolbar(), [t] { return t->isTouchAllowed(); })) return true;
     wanting("the table to take taps again (the panel or the strip still moving)");
-    if (!t->isTouchAllowed || t->isApplying || !stripAtRest(t->itemScroll)) return false;
-    for (Node* b : {static_cast<Node*>(t->photoButton), static_cast<Node*>(t->dollButton),
-                    static_cast<Node*>(t->tagButton), static_cast<Node*>(t->closeButton)})
-        if (b && !idle(b)) return false;
+    if (!t->isTouchAllowed() || t->isApplying() || !stripAtRest(t->itemScroll())) return false;
+    for (Node* b : {static_cast<Node*>(t->photoButton()), static_cast<Node*>(t->dollButton()),
+                    static_cast<Node*>(t->tagButton()), static_cast<Node*>(t->closeButton())})
+        if (!idle(b)) return false;
     settledShot("sticker-table");
-    const bool panelOpen = t->closeButton && onScreen(t->closeButton);
+    const bool panelOpen = onScreen(t->closeButton());
     using T = StickerTable;
     int want = 0;
     // The doll or photo is chosen once at each visit of the table (an earlier cake's choice still shows),
@@ -572,34 +568,35 @@ bool Stages::stickerTable() {
     const CakeSpec::StickerTableSpec& offers = chosenCake().stickerTable;
     if (offers.dolls.offered() && !(p._applied & kDollChosen)) want = T::kDollTag;
     else if (offers.photos.offered() && !(p._applied & kPhotoChosen)) want = T::kPhotoTag;
-    else if (!t->nextButton || !t->nextButton->isVisible()) want = T::kStickerTag;
+    else if (!t->nextButton()->isVisible()) want = T::kStickerTag;
 
     if (want == 0) {
         if (panelOpen) {
-            p.tapNode(t->closeButton);
+            p.tapNode(t->closeButton());
             return true;
         }
         if (p.tagDragTo && !(p._applied & kTagDragged)) {
             wanting("the birthday tag to rest on the cake");
-            if (!t->tagSprite || !t->tagSprite->isVisible() || !idle(t->tagSprite)) return false;
-            p.drag(t, t->tagSprite->getPosition(), *p.tagDragTo, 12);
+            if (!t->tagSprite()->isVisible() || !idle(t->tagSprite())) return false;
+            p.drag(t, t->tagSprite()->getPosition(), *p.tagDragTo, 12);
             p._applied |= kTagDragged;
             return true;
         }
         wanting("the next button");
-        if (!t->nextButton || !onScreen(t->nextButton) || t->nextButton->getOpacity() != 255) return false;
+        if (!onScreen(t->nextButton()) || t->isNextPressed()) return false;
         p.moment("sticker-table-dressed");
-        p.tapNode(t->nextButton);
+        p.tapNode(t->nextButton());
         // The dressed cake is written, then the presentation comes over the table.
         p.waitFor([t] { return t->getChildByTag(kCoveringLayerTag) != nullptr || currentStage() != Stage::StickerTable; },
                   "the cake-ready layer after next");
         return true;
     }
-    if (panelOpen && t->currentCategory == want) {
+    if (panelOpen && t->currentCategory() == want) {
         wanting("the strip to come to rest on its first thumbnails");
         if (p.now() - p._lastCategoryPress < 1.7) return false;
-        ui::Button* const* thumbs = want == T::kDollTag ? t->dollThumbs : want == T::kPhotoTag ? t->photoThumbs : t->tagThumbs;
-        ui::Button* thumb = visibleThumb(t->itemScroll, thumbs, T::kThumbCount, cake + 1);
+        const std::vector<ui::Button*>& thumbs =
+            want == T::kDollTag ? t->dollThumbs() : want == T::kPhotoTag ? t->photoThumbs() : t->tagThumbs();
+        ui::Button* thumb = visibleThumb(t->itemScroll(), thumbs, cake + 1);
         if (!thumb) return false;
         p.tapNode(thumb);
         if (want == T::kDollTag) p._applied |= kDollChosen;
@@ -608,17 +605,16 @@ bool Stages::stickerTable() {
         return true;
     }
     if (panelOpen) {
-        p.tapNode(t->closeButton);
+        p.tapNode(t->closeButton());
         return true;
     }
-    MenuItem* category = want == T::kDollTag ? t->dollButton : want == T::kPhotoTag ? t->photoButton : t->tagButton;
-    if (!category || !onScreen(category)) {
-        const Vec2 at = category && category->getParent() ? category->getParent()->convertToWorldSpace(category->getPosition())
-                                                          : Vec2(-1, -1);
+    MenuItem* category = want == T::kDollTag ? t->dollButton() : want == T::kPhotoTag ? t->photoButton() : t->tagButton();
+    if (!onScreen(category)) {
+        const Vec2 at = category->getParent()->convertToWorldSpace(category->getPosition());
         char text[160];
         std::snprintf(text, sizeof text, "the %s button to show (now at %.0f,%.0f; close button at %.0f)",
                       want == T::kDollTag ? "doll" : want == T::kPhotoTag ? "photo" : "birthday tag", at.x, at.y,
-                      t->closeButton ? t->closeButton->getParent()->convertToWorldSpace(t->closeButton->getPosition()).y : -1.f);
+                      t->closeButton()->getParent()->convertToWorldSpace(t->closeButton()->getPosition()).y);
         wanting(text);
         return false;
     }

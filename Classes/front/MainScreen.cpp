@@ -36,11 +36,7 @@ bool MainScreen::init() {
     AudioEngine::stopBackgroundMusic();
     AudioEngine::playBackgroundMusic("Music_HBD.mp3", true);
 
-    auto* listener = EventListenerTouchOneByOne::create();
-    listener->onTouchBegan = [this](Touch* t, Event* e) { return onTouchBegan(t, e); };
-    listener->onTouchMoved = [this](Touch* t, Event* e) { onTouchMoved(t, e); };
-    listener->onTouchEnded = [this](Touch* t, Event* e) { onTouchEnded(t, e); };
-    getEventDispatcher().addEventListenerWithSceneGraphPriority(listener, this);
+    listenToTouches(this);
     // The play button switched input off on the way out of the last scene; each build switches it on.
     getEventDispatcher().setEnabled(true);
 

@@ -52,39 +52,3 @@ void pulseOnce(Node* node) {
     if (!node) return;
     node->runAction(Sequence::create(ScaleTo::create(0.2f, 1.1f), ScaleTo::create(0.2f, 1.0f), nullptr));
 }
-
-Sprite* maskedSprite(Sprite* image, Sprite* mask, float offsetX, float offsetY) {
-    if (!image || !mask) return nullptr;
-    // The mask's place falls on the centre of the target.
-    const Vec2 imageAt = image->getPosition();
-    const Vec2 maskAt = mask->getPosition();
-    const Size is = image->getContentSize();
-    const Size ms = mask->getContentSize();
-    image->setPosition(Vec2(is.width / 2.f - maskAt.x + ms.width / 2.f - offsetX,
-                            is.height / 2.f - maskAt.y + ms.height / 2.f + offsetY));
-    mask->setPosition(Vec2(ms.width / 2.f, ms.height / 2.f));
-
-    RenderTexture* target = RenderTexture::create(static_cast<int>(ms.width), static_cast<int>(ms.height));
-    Sprite* result = nullptr;
-    if (target) {
-        mask->setBlendFunc(BlendFunc{blend::ONE, blend::ZERO});
-        if (Texture2D* texture = mask->getTexture()) texture->setAliasTexParameters();
-        image->setBlendFunc(BlendFunc{blend::DST_ALPHA, blend::ZERO});
-        target->begin();
-        target->drawNode(mask);
-        target->drawNode(image);
-        target->end();
-        RenderTexture::renderer().flush();
-        // The masked picture, upright.
-        result = Sprite::createWithTexture(target->getTexture());
-        result->setFlippedY(true);
-    } else {
-        log("%s", "maskedSprite: the mask has no size");
-    }
-
-    // Everything back in place.
-    image->setPosition(imageAt);
-    mask->setPosition(maskAt);
-    if (result) result->setPosition(maskAt);
-    return result;
-}

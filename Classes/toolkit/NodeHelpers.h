@@ -3,9 +3,11 @@
 // units with designX / designY).
 #pragma once
 
+#include "engine/core/EventDispatcher.h"
 #include "engine/base/Types.h"
 
 #include <string>
+#include <type_traits>
 
 namespace engine {
 class Node;
@@ -28,9 +30,25 @@ engine::ParticleSystemQuad* addParticle(engine::Node* parent, const char* file, 
 // Scale to 1.1 over 0.2 s, then back to 1.0 over 0.2 s.
 void pulseOnce(engine::Node* node);
 
-// `image` drawn through the alpha of `mask`: a new sprite the size of the mask, standing where the mask
-// stands (the image moved by `offsetX` to the left and `offsetY` up first). The mask writes colour and
-// alpha, sampled without blurring its edge; the image is weighted by the alpha it left. Both inputs go
-// back to their places, keeping the blend settings the masking needs. Null (logged) when the mask has no
-// size; null without a line when an input is missing.
-engine::Sprite* maskedSprite(engine::Sprite* image, engine::Sprite* mask, float offsetX, float offsetY);
+namespace touch_detail {
+template <typename L, typename = void> struct HasMoved : std::false_type {};
+template <typename L>
+struct HasMoved<L, std::void_t<decltype(std::declval<L&>().onTouchMoved(nullptr, nullptr))>> : std::true_type {};
+template <typename L, typename = void> struct HasEnded : std::false_type {};
+template <typename L>
+struct HasEnded<L, std::void_t<decltype(std::declval<L&>().onTouchEnded(nullptr, nullptr))>> : std::true_type {};
+} // namespace touch_detail
+
+// One touch at a time for `layer` at its scene-graph priority: touch down goes to its onTouchBegan,
+// and moves and ends to its onTouchMoved and onTouchEnded when it has them. Touches are not
+// swallowed.
+template <typename L> engine::EventListenerTouchOneByOne* listenToTouches(L* layer) {
+    auto* listener = engine::EventListenerTouchOneByOne::create();
+    listener->onTouchBegan = [layer](engine::Touch* t, engine::Event* e) { return layer->onTouchBegan(t, e); };
+    if constexpr (touch_detail::HasMoved<L>::value)
+        listener->onTouchMoved = [layer](engine::Touch* t, engine::Event* e) { layer->onTouchMoved(t, e); };
+    if constexpr (touch_detail::HasEnded<L>::value)
+        listener->onTouchEnded = [layer](engine::Touch* t, engine::Event* e) { layer->onTouchEnded(t, e); };
+    layer->getEventDispatcher().addEventListenerWithSceneGraphPriority(listener, layer);
+    return listener;
+}

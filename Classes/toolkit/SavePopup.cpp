@@ -35,9 +35,7 @@ bool SavePopup::init() {
     _closeMenu->setCascadeOpacityEnabled(true);
     addChild(_closeMenu, 3);
 
-    auto* listener = EventListenerTouchOneByOne::create();
-    listener->onTouchBegan = [this](Touch* t, Event* e) { return onTouchBegan(t, e); };
-    getEventDispatcher().addEventListenerWithSceneGraphPriority(listener, this);
+    listenToTouches(this);
     getEventDispatcher().setEnabled(true);
     return true;
 }

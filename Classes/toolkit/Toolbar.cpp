@@ -3,6 +3,7 @@
 #include "toolkit/Toolbar.h"
 
 #include "shell/GameState.h"
+#include "toolkit/SceneRoutes.h"
 
 using namespace engine;
 
@@ -159,7 +160,7 @@ void WorkshopToolbar::onSettingsPressed(Ref* /*sender*/) {
     if (!_settingsButton) return;
     const ToolbarStyle& s = style();
     if (isCovered() || isBusy(s.settingsButtonBusy ? _settingsButton : _mapButton) || !isTouchAllowed()) return;
-    if (s.logsSettingsPress) log("%s", "menuSettingsCallback");
+    if (s.logsSettingsPress) logDebug("%s", "menuSettingsCallback");
     playClick();
 
     const std::vector<MenuItem*> buttons = fanned();
@@ -197,7 +198,7 @@ void WorkshopToolbar::onMapPressed(Ref* /*sender*/) {
     cache.removeAllTextures();
     cache.removeUnusedTextures();
 
-    Scene* next = _config.mapTarget ? _config.mapTarget() : nullptr;
+    Scene* next = _config.mapTarget ? _config.mapTarget() : createCakeSelectionScene();
     if (!next) {
         // Stay in this scene and let the player go on rather than leave the game without input.
         log("%s", "WorkshopToolbar: the map button's scene could not be built");

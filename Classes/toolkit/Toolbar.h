@@ -5,13 +5,13 @@
 // (plain for the cake choice, kitchen and oven; animated for the two decorating tables, see
 // `ToolbarStyle`), the map or home picture, the scene's touch gate, the nodes its preview hides and
 // where the map button leads. A scene layer owns a `WorkshopToolbar` and calls `build` in its build
-// step with a config that sets only what differs from the defaults, typically:
+// step with a config that sets only what differs from the defaults (the plain variant, the map button
+// leading to the cake selection, no touch gate), typically:
 //
-//     ToolbarConfig config;                         // plain, the map button, no touch gate
-//     config.mapTarget = [] { return CakeSelection::createScene(); };
-//     config.onShare = [this](engine::Ref* sender) { onSharePressed(sender); };
-//     config.onSave = [this](engine::Ref* sender) { onSavePressed(sender); };
-//     if (!toolbar.build(this, config)) return false;
+//     ToolbarConfig config = toolbarFor(this); // share and save: the scene's onSharePressed/onSavePressed
+//     config.variant = ToolbarVariant::Animated;
+//     config.isTouchAllowed = [this] { return _touchAllowed; };
+//     if (!_toolbar.build(this, config)) return false;
 //
 // The settings, map, preview, music and sound buttons are the toolbar's own.
 //
@@ -39,7 +39,7 @@ struct ToolbarStyle {
     bool honoursTouchGate;     // settings, map and preview also wait for the scene's isTouchAllowed
     bool settingsButtonBusy;   // a settings press waits for the settings button, else the map button
     bool spins;                // the settings button turns twice (0.5 s a turn) on each press
-    bool logsSettingsPress;    // "menuSettingsCallback" in the log on each accepted settings press
+    bool logsSettingsPress;    // "menuSettingsCallback" in the debug log on each accepted settings press
     float saveSlotX;           // the save slot's x (the rest of the slots are shared)
     // Delay before each fanned button starts, in the order of `WorkshopToolbar::fanned()`:
     // map, music, sound, preview, share, save.
@@ -59,13 +59,22 @@ struct ToolbarConfig {
     std::vector<engine::Node*> previewNodes;
     // Scene nodes the preview hides but does not show again (the sticker table's rotate buttons).
     std::vector<engine::Node*> previewHiddenNodes;
-    // Builds the scene the map (or home) button leads to; null means it could not be built.
+    // Builds the scene the map (or home) button leads to; null means it could not be built. Empty:
+    // the cake selection (toolkit/SceneRoutes.h).
     std::function<engine::Scene*()> mapTarget;
     // The share and save buttons' presses, handled by the scene (they take a picture of it); empty:
     // the press does nothing.
     std::function<void(engine::Ref*)> onShare;
     std::function<void(engine::Ref*)> onSave;
 };
+
+// A config whose share and save buttons call `scene`'s onSharePressed and onSavePressed.
+template <typename Scene> ToolbarConfig toolbarFor(Scene* scene) {
+    ToolbarConfig config;
+    config.onShare = [scene](engine::Ref* sender) { scene->onSharePressed(sender); };
+    config.onSave = [scene](engine::Ref* sender) { scene->onSavePressed(sender); };
+    return config;
+}
 
 class WorkshopToolbar {
 public:

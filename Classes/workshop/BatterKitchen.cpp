@@ -13,7 +13,6 @@
 #include "toolkit/NodeHelpers.h"
 #include "toolkit/SceneRoutes.h"
 #include "toolkit/Snapshot.h"
-#include "workshop/CakeSelection.h"
 #include "workshop/Oven.h"
 
 #include <initializer_list>
@@ -105,11 +104,7 @@ bool BatterKitchen::init() {
     if (!Layer::init()) return false;
 
     // One touch at a time; input stays off for the first second.
-    auto* listener = EventListenerTouchOneByOne::create();
-    listener->onTouchBegan = [this](Touch* t, Event* e) { return onTouchBegan(t, e); };
-    listener->onTouchMoved = [this](Touch* t, Event* e) { onTouchMoved(t, e); };
-    listener->onTouchEnded = [this](Touch* t, Event* e) { onTouchEnded(t, e); };
-    getEventDispatcher().addEventListenerWithSceneGraphPriority(listener, this);
+    listenToTouches(this);
     getEventDispatcher().setEnabled(false);
 
     NativeInterface::GASetScreen("Tovanelle : CakeMaking");
@@ -134,11 +129,7 @@ bool BatterKitchen::init() {
 }
 
 bool BatterKitchen::buildToolbar() {
-    ToolbarConfig config;
-    config.mapTarget = [] { return CakeSelection::createScene(); };
-    config.onShare = [this](Ref* sender) { onSharePressed(sender); };
-    config.onSave = [this](Ref* sender) { onSavePressed(sender); };
-    return _toolbar.build(this, config);
+    return _toolbar.build(this, toolbarFor(this));
 }
 
 void BatterKitchen::buildItems() {

@@ -83,9 +83,7 @@ bool CakeReady::init() {
 
     // 6. Touches (not swallowed: the sticker table underneath sees this layer and ignores them). The
     // next press at the sticker table switched input off; it comes back here.
-    auto* listener = EventListenerTouchOneByOne::create();
-    listener->onTouchBegan = [this](Touch* t, Event* e) { return onTouchBegan(t, e); };
-    getEventDispatcher().addEventListenerWithSceneGraphPriority(listener, this);
+    listenToTouches(this);
     getEventDispatcher().setEnabled(true);
 
     // 7. The clean composition the saved and shared pictures are drawn from.

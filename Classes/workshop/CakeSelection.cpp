@@ -57,18 +57,13 @@ bool CakeSelection::init() {
     AudioEngine::playBackgroundMusic("Level Screen.mp3", true);
 
     // 3. Touches; the way in switched input off, this build switches it on.
-    auto* listener = EventListenerTouchOneByOne::create();
-    listener->onTouchBegan = [this](Touch* t, Event* e) { return onTouchBegan(t, e); };
-    listener->onTouchEnded = [this](Touch* t, Event* e) { onTouchEnded(t, e); };
-    getEventDispatcher().addEventListenerWithSceneGraphPriority(listener, this);
+    listenToTouches(this);
     getEventDispatcher().setEnabled(true);
 
     // 4. The toolbar (plain variant; home leads to the main menu).
-    ToolbarConfig config;
+    ToolbarConfig config = toolbarFor(this);
     config.homeButton = true;
     config.mapTarget = [] { return MainScreen::createScene(); };
-    config.onShare = [this](Ref* sender) { onSharePressed(sender); };
-    config.onSave = [this](Ref* sender) { onSavePressed(sender); };
     if (!_toolbar.build(this, config)) return false;
 
     // 5. Background, cakes, arrows, name buttons, more games.

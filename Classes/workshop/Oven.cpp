@@ -11,7 +11,6 @@
 #include "toolkit/SceneRoutes.h"
 #include "toolkit/Snapshot.h"
 #include "workshop/CreamTable.h"
-#include "workshop/CakeSelection.h"
 
 #include <cstdio>
 #include <new>
@@ -46,22 +45,14 @@ bool Oven::init() {
     _cake = &chosenCake();
 
     // 2. Touch, and input back on: the batter kitchen's next button switched it off.
-    auto* listener = EventListenerTouchOneByOne::create();
-    listener->onTouchBegan = [this](Touch* t, Event* e) { return onTouchBegan(t, e); };
-    listener->onTouchMoved = [this](Touch* t, Event* e) { onTouchMoved(t, e); };
-    listener->onTouchEnded = [this](Touch* t, Event* e) { onTouchEnded(t, e); };
-    getEventDispatcher().addEventListenerWithSceneGraphPriority(listener, this);
+    listenToTouches(this);
     getEventDispatcher().setEnabled(true);
 
     // 3. The spoken prompt, played out in full.
     playEffect("Allow it to bake in the oven.mp3");
 
     // 4. The toolbar, as in the batter kitchen.
-    ToolbarConfig config;
-    config.mapTarget = [] { return CakeSelection::createScene(); };
-    config.onShare = [this](Ref* sender) { onSharePressed(sender); };
-    config.onSave = [this](Ref* sender) { onSavePressed(sender); };
-    if (!_toolbar.build(this, config)) return false;
+    if (!_toolbar.build(this, toolbarFor(this))) return false;
 
     // 5. The oven, the tray and the chosen cake's mould.
     buildItems();

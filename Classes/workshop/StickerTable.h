@@ -1,24 +1,24 @@
 // The sticker table: the cake decorated at the cream table stands here again, rebuilt from the chosen
 // cream and pattern and from the decoratives picture that table saved ("my_cakemacker.png"). A bottom
-// panel offers photos (photo cake), dolls (princess cake) and birthday tags (every cake), each a strip of
-// ten thumbnails. A chosen item appears on the cake at a fixed place; the birthday tag can then be
-// dragged with the finger and turned with two rotate buttons. Once a tag is on the cake the next button
-// shows: it renders the dressed cake, clipped by the cake's outline, into "my_cake.png" and, 1.5 s later,
-// lays the cake-ready presentation over this scene.
+// panel offers what the cake's catalogue entry says (photos on the photo cake, dolls on the princess
+// cake) and birthday tags on every cake, each a strip of ten thumbnails. A chosen item appears on the
+// cake at a fixed place; the birthday tag can then be dragged with the finger and turned with two
+// rotate buttons. Once a tag is on the cake the next button shows: it renders the dressed cake, clipped
+// by the cake's outline, into "my_cake.png" and, 1.5 s later, lays the cake-ready presentation over
+// this scene.
 //
 // Depends on the engine (sprites, menus, UI strip and buttons, render targets, actions, audio), the
-// toolkit (toolbar, node helpers, picture shot) and the shared game state.
+// toolkit (toolbar, node helpers, item panel, masked picture, picture shot), the cake catalogue and the
+// shared game state.
 #pragma once
 
 #include "engine/Engine.h"
+#include "toolkit/ItemPanel.h"
 #include "toolkit/Toolbar.h"
 
-#include <cstdint>
-#include <functional>
 #include <vector>
 
 enum class SnapshotKind;
-
 struct CakeSpec;
 
 class StickerTable : public engine::Layer {
@@ -26,44 +26,9 @@ public:
     // A new scene holding a built sticker table (an empty scene if the build fails).
     static engine::Scene* createScene();
     static StickerTable* create();
-    bool init() override;
+    [[nodiscard]] bool init() override;
 
-    // The sticker menu's seven buttons (rotate left 1, rotate right 2, photos 5, close 6, dolls 7,
-    // birthday tags 13, next 14), told apart by the sender's tag.
-    void onPanelButton(engine::Ref* sender);
-    // Every thumbnail's click.
-    void onThumbPressed(engine::Ref* sender);
-    // Scrolls the strip to its left end in 1 s, slowing down.
-    void scrollToFirstThumbs(float dt);
-    // Ends every thumbnail's bobbing (y back to the strip's middle).
-    void stopThumbBobbing();
-    // Hides every thumbnail (scale 0).
-    void hideThumbs();
-    // Opens the panel: category buttons down off the screen, strip and close button up into view.
-    void openPanel();
-
-    // Shows the chosen item on the cake: type 5 photo, 7 doll, 13 birthday tag.
-    void applyItem(int type, int item);
-    // A thumbnail tap may apply again.
-    void unlockApply(float dt = 0.f);
-
-    bool onTouchBegan(engine::Touch* touch, engine::Event* event);
-    void onTouchMoved(engine::Touch* touch, engine::Event* event);
-    void onTouchEnded(engine::Touch* touch, engine::Event* event);
-
-    // Renders the dressed cake, clipped by the cake's outline, into "my_cake.png".
-    void renderCakePicture();
-    // `image` drawn through the alpha of `mask`: a new sprite the mask's size, at the mask's place.
-    engine::Sprite* maskedSpriteWithSprite1(engine::Sprite* image, engine::Sprite* mask, float offsetX,
-                                            float offsetY);
-    // Lays the cake-ready presentation over this scene (tag 5000).
-    void showCakeReady(float dt);
-
-    // The toolbar's share and save buttons: a picture of the scene, shared or saved.
-    void onSharePressed(engine::Ref* sender);
-    void onSavePressed(engine::Ref* sender);
-
-    // Button tags (also the categories passed to applyItem).
+    // The sticker menu's buttons, told apart by their tags (also the categories passed to applyItem).
     enum : int {
         kRotateLeftTag = 1,
         kRotateRightTag = 2,
@@ -73,65 +38,108 @@ public:
         kStickerTag = 13,
         kNextTag = 14,
     };
-    // The birthday tag's node tag; the touch handlers look at tags from kFirstDraggableTag up to it.
-    static constexpr int kFirstDraggableTag = 9999;
+    void onPanelButton(engine::Ref* sender);
+    // Every thumbnail's click.
+    void onThumbPressed(engine::Ref* sender);
+
+    // Shows the chosen item on the cake: kPhotoTag, kDollTag or kStickerTag (the birthday tag).
+    void applyItem(int type, int item);
+
+    bool onTouchBegan(engine::Touch* touch, engine::Event* event);
+    void onTouchMoved(engine::Touch* touch, engine::Event* event);
+    void onTouchEnded(engine::Touch* touch, engine::Event* event);
+
+    // Renders the dressed cake, clipped by the cake's outline, into "my_cake.png".
+    void renderCakePicture();
+    // Lays the cake-ready presentation over this scene (tag 5000).
+    void showCakeReady(float dt);
+
+    // The toolbar's share and save buttons: a picture of the scene, shared or saved.
+    void onSharePressed(engine::Ref* sender);
+    void onSavePressed(engine::Ref* sender);
+
+    // The birthday tag's node tag (its name in the tree).
+    static constexpr int kTagSpriteTag = 10001;
     static constexpr int kThumbCount = 10;
-    // Where items that the cake does not offer are parked (layer points).
+    // Where buttons the cake does not offer wait (layer points).
     static constexpr float kParkedButton = 500000.f;
 
+    // ---- what the player sees and the tests and the autoplay watch ----
+    bool isTouchAllowed() const { return _touchAllowed; }
+    bool isApplying() const { return _panel.isApplying(); }
+    bool isPanelOpen() const { return _panel.isOpen(); }
+    // The last category button pressed (the rotate buttons leave it; 1 at the start), and the last
+    // item taken.
+    int currentCategory() const { return _panel.currentCategory(); }
+    int currentItem() const { return _panel.currentItem(); }
+    // The finger holds the birthday tag (it follows the finger's moves).
+    bool isTagHeld() const { return _tagHeld; }
+    bool isNextPressed() const { return _nextPressed; }
+    // The last touch the table took, in its coordinates (none while something covers it).
+    engine::Vec2 touchPoint() const { return _touchPoint; }
 
-    WorkshopToolbar toolbar;
-
-    bool isTouchAllowed = false;
-    int32_t currentCategory = 0;
-    int32_t currentItem = 0;
-    bool isApplying = false;
-    // The panel is open (between openPanel and close). The close button rests below the screen while the
-    // panel is closed, but shows for a moment while the menu slides in with its overshoot: a press then
-    // would move the category buttons up and out of reach, so close answers only an open panel.
-    bool isPanelOpen = false;
-    engine::Ref* selectedThumb = nullptr;
-    int32_t lastStickerTag = 0;
-    engine::Vec2 touchPos;
-    engine::Size scrollSize;
-
-    // The nodes (owned by the node tree; an image that cannot be loaded gives an empty sprite).
-    engine::Sprite* bgSprite = nullptr;
-    engine::Sprite* tableSprite = nullptr;
-    engine::Sprite* creamSprite = nullptr;
-    engine::Sprite* photoSprite = nullptr;
-    engine::Sprite* patternSprite = nullptr;
-    engine::Sprite* decorSnapshot = nullptr; // null without "my_cakemacker.png"
-    engine::Sprite* tagSprite = nullptr;
-    engine::Sprite* dollSprite = nullptr;
-    engine::MenuItemImage* photoButton = nullptr;
-    engine::MenuItemImage* dollButton = nullptr;
-    engine::MenuItemImage* tagButton = nullptr;
-    engine::MenuItemImage* nextButton = nullptr;
-    engine::MenuItemImage* closeButton = nullptr;
-    engine::MenuItemImage* rotateLeftButton = nullptr;
-    engine::MenuItemImage* rotateRightButton = nullptr;
-    engine::Menu* stickerMenu = nullptr;
-    engine::Sprite* bottomPanel = nullptr;
-    engine::ui::ScrollView* itemScroll = nullptr;
-    engine::ui::Button* photoThumbs[kThumbCount] = {};
-    engine::ui::Button* dollThumbs[kThumbCount] = {};
-    engine::ui::Button* tagThumbs[kThumbCount] = {};
+    const WorkshopToolbar& toolbar() const { return _toolbar; }
+    // The nodes (owned by the node tree; missing art, or an item the cake does not offer, is an empty
+    // sprite; so is the decoratives picture when the cream table wrote none).
+    engine::Sprite* bgSprite() const { return _bgSprite; }
+    engine::Sprite* tableSprite() const { return _tableSprite; }
+    engine::Sprite* creamSprite() const { return _creamSprite; }
+    engine::Sprite* photoSprite() const { return _photoSprite; }
+    engine::Sprite* patternSprite() const { return _patternSprite; }
+    engine::Sprite* decorSnapshot() const { return _decorSnapshot; }
+    engine::Sprite* tagSprite() const { return _tagSprite; }
+    engine::Sprite* dollSprite() const { return _dollSprite; }
+    engine::MenuItemImage* photoButton() const { return _photoButton; }
+    engine::MenuItemImage* dollButton() const { return _dollButton; }
+    engine::MenuItemImage* tagButton() const { return _tagButton; }
+    engine::MenuItemImage* nextButton() const { return _nextButton; }
+    engine::MenuItemImage* closeButton() const { return _closeButton; }
+    engine::MenuItemImage* rotateLeftButton() const { return _rotateLeftButton; }
+    engine::MenuItemImage* rotateRightButton() const { return _rotateRightButton; }
+    engine::Menu* stickerMenu() const { return _stickerMenu; }
+    engine::Sprite* bottomPanel() const { return _bottomPanel; }
+    engine::ui::ScrollView* itemScroll() const { return _panel.strip(); }
+    const std::vector<engine::ui::Button*>& photoThumbs() const { return _panel.thumbs(kPhotoTag); }
+    const std::vector<engine::ui::Button*>& dollThumbs() const { return _panel.thumbs(kDollTag); }
+    const std::vector<engine::ui::Button*>& tagThumbs() const { return _panel.thumbs(kStickerTag); }
 
 protected:
     StickerTable() = default;
 
 private:
+    void buildCake();
+    void buildMenu();
+    [[nodiscard]] bool buildPanel();
     bool isCovered() const;
-    // The strip back at its right end, sliding to its first items 0.6 s later.
-    void resetStrip();
-    // The ten thumbnails of a category shown, the one of `chosen` (if not 0) bobbing.
-    void showThumbs(engine::ui::Button* const (&thumbs)[kThumbCount], int chosen);
-    // The first child tagged kFirstDraggableTag..lastStickerTag whose box holds touchPos (null: none).
-    engine::Node* draggableAt(const engine::Vec2& point) const;
-    void forEachHeld(const std::function<void(engine::Node*)>& work);
-    float panelHeight() const;
+    // Opens the panel on the thumbnails of `category` (none when the cake does not offer it), thumbnail
+    // `chosen` bobbing, the strip back at its right end and sliding to its first items 0.6 s later.
+    void openCategory(int category, bool offered, int chosen);
+    void pressNext(engine::Node* button);
+    void takePicture(SnapshotKind kind);
 
     const CakeSpec* _cake = nullptr; // the chosen cake, asked once at the build
-    void takePicture(SnapshotKind kind);
+    bool _touchAllowed = false;
+    bool _tagHeld = false;
+    bool _nextPressed = false;
+    engine::Vec2 _touchPoint;
+
+    WorkshopToolbar _toolbar;
+    ItemPanel _panel;
+    engine::Sprite* _bgSprite = nullptr;
+    engine::Sprite* _tableSprite = nullptr;
+    engine::Sprite* _creamSprite = nullptr;
+    engine::Sprite* _photoSprite = nullptr;
+    engine::Sprite* _patternSprite = nullptr;
+    engine::Sprite* _decorSnapshot = nullptr;
+    engine::Sprite* _tagSprite = nullptr;
+    engine::Sprite* _dollSprite = nullptr;
+    engine::MenuItemImage* _photoButton = nullptr;
+    engine::MenuItemImage* _dollButton = nullptr;
+    engine::MenuItemImage* _tagButton = nullptr;
+    engine::MenuItemImage* _nextButton = nullptr;
+    engine::MenuItemImage* _closeButton = nullptr;
+    engine::MenuItemImage* _rotateLeftButton = nullptr;
+    engine::MenuItemImage* _rotateRightButton = nullptr;
+    engine::Menu* _stickerMenu = nullptr;
+    engine::Sprite* _bottomPanel = nullptr;
 };

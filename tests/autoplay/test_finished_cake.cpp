@@ -102,7 +102,7 @@ TEST_P(FinishedCake, TheWholeDressedCakeIsInItsPictureWhereverTheTagIsLeft) {
         player.tagDragTo = corner;
         ASSERT_NO_THROW(player.playStage(cake));
         ASSERT_EQ(autoplay::currentStage(), autoplay::Stage::CakeReady);
-        ASSERT_LT(table->tagSprite->getPosition().distance(corner), 1.f) << "the tag did not follow the finger";
+        ASSERT_LT(table->tagSprite()->getPosition().distance(corner), 1.f) << "the tag did not follow the finger";
 
         const Image picture = sticker_test::loadImage(file);
         ASSERT_EQ(picture.width, 768);
@@ -113,9 +113,9 @@ TEST_P(FinishedCake, TheWholeDressedCakeIsInItsPictureWhereverTheTagIsLeft) {
             const char* name;
             const Sprite* sprite;
         };
-        std::vector<Part> parts = {{"birthday tag", table->tagSprite}, {"cream and plate", table->creamSprite}};
-        if (cake == 1) parts.push_back({"doll", table->dollSprite});
-        if (cake == 3) parts.push_back({"photo", table->photoSprite});
+        std::vector<Part> parts = {{"birthday tag", table->tagSprite()}, {"cream and plate", table->creamSprite()}};
+        if (cake == 1) parts.push_back({"doll", table->dollSprite()});
+        if (cake == 3) parts.push_back({"photo", table->photoSprite()});
         for (const Part& part : parts) {
             ASSERT_TRUE(part.sprite->isVisible()) << part.name;
             const Whole w = wholeIn(picture, part.sprite);

@@ -43,7 +43,7 @@ struct DecorTable : ::testing::Test {
     }
 
     // A press on a category-menu button where it stands now.
-    void press(MenuItem* button) { h().tap(deco->categoryMenu, button->getPosition()); }
+    void press(MenuItem* button) { h().tap(deco->categoryMenu(), button->getPosition()); }
     // Opens a category and waits until the panel is up and the strip has slid back to its first items.
     void openCategory(MenuItem* button) {
         press(button);
@@ -57,13 +57,13 @@ struct DecorTable : ::testing::Test {
     }
     // Cream `n` through the strip, then the 5 s reveal.
     void applyCream(int n) {
-        openCategory(deco->creamButton);
-        tapThumb(deco->creamThumbs[n - 1]);
+        openCategory(deco->creamButton());
+        tapThumb(deco->creamThumbs()[n - 1]);
         h().advance(0.2 + CreamTable::kRevealSeconds + 0.1);
     }
     // Slides the strip by `dx` with a finger that stops before it lifts (no flick).
     void slideStrip(float dx) {
-        ui::ScrollView* strip = deco->itemScroll;
+        ui::ScrollView* strip = deco->itemScroll();
         const Vec2 from(strip->getContentSize().width / 2, strip->getContentSize().height / 2);
         h().touchDown(strip, from);
         h().step();
@@ -77,7 +77,7 @@ struct DecorTable : ::testing::Test {
     }
     // Slides the strip until `thumb` stands in the middle of it.
     void bringIntoView(ui::Button* thumb) {
-        ui::ScrollView* strip = deco->itemScroll;
+        ui::ScrollView* strip = deco->itemScroll();
         for (int i = 0; i < 10; ++i) {
             const Vec2 at = strip->convertToNodeSpace(thumb->convertToWorldSpace(Vec2(
                 thumb->getContentSize().width / 2, thumb->getContentSize().height / 2)));

@@ -48,7 +48,7 @@ void StickerTable::open(MenuItem* category) {
 void StickerTable::tapThumb(Node* thumb) {
     ASSERT_NE(thumb, nullptr);
     // A thumbnail beyond the strip's right edge is first brought into view by sliding the strip.
-    ui::ScrollView* strip = table->itemScroll;
+    ui::ScrollView* strip = table->itemScroll();
     auto onTable = [&] { return table->convertToNodeSpace(thumb->getParent()->convertToWorldSpace(thumb->getPosition())); };
     const float right = strip->getPositionX() + strip->getContentSize().width / 2.f - 80.f;
     if (onTable().x > right) {
@@ -69,18 +69,18 @@ void StickerTable::tapThumb(Node* thumb) {
     h().tap(thumb->getParent(), thumb->getPosition());
 }
 
-void StickerTable::choose(ui::Button* const (&thumbs)[::StickerTable::kThumbCount], int n) {
-    tapThumb(thumbs[n - 1]);
+void StickerTable::choose(const std::vector<ui::Button*>& thumbs, int n) {
+    tapThumb(thumbs[static_cast<size_t>(n - 1)]);
     h().advance(0.6);
 }
 
 void StickerTable::close() {
-    press(table->closeButton);
+    press(table->closeButton());
     h().advance(1.1);
 }
 
 CakeReady* StickerTable::finish() {
-    press(table->nextButton);
+    press(table->nextButton());
     // The picture is written on a worker; the game's 1.5 s are plenty, a test's frames are not.
     const std::string written = "filepath : " + h().writableDir() + "my_cake.png";
     EXPECT_TRUE(h().stepUntil([&] { return h().logged(written); }, 80));

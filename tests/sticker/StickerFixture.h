@@ -13,6 +13,7 @@
 
 #include <functional>
 #include <memory>
+#include <vector>
 #include <string>
 
 namespace sticker_test {
@@ -37,7 +38,7 @@ struct StickerTable : ::testing::Test {
     // Taps a thumbnail where it stands now in the strip.
     void tapThumb(engine::Node* thumb);
     // Chooses item `n` of the open category and waits until it is applied and taps apply again.
-    void choose(engine::ui::Button* const (&thumbs)[::StickerTable::kThumbCount], int n);
+    void choose(const std::vector<engine::ui::Button*>& thumbs, int n);
     // Closes the panel and waits until it has moved.
     void close();
     size_t effects(const std::string& file) { return game->audio().effectsPlayed(file).size(); }

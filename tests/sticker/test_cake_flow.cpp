@@ -37,15 +37,15 @@ TEST_F(StickerTable, EachCakeFromTheTableToTheMainMenu) {
         HARNESS_REQUIRE_GL(h());
         // Dressed by touch.
         if (cake != 2) {
-            open(cake == 1 ? table->dollButton : table->photoButton);
-            choose(cake == 1 ? table->dollThumbs : table->photoThumbs, 3);
+            open(cake == 1 ? table->dollButton() : table->photoButton());
+            choose(cake == 1 ? table->dollThumbs() : table->photoThumbs(), 3);
             close();
         }
-        open(table->tagButton);
-        choose(table->tagThumbs, 5);
+        open(table->tagButton());
+        choose(table->tagThumbs(), 5);
         close();
-        h().drag(table, table->tagSprite->getPosition(), table->tagSprite->getPosition() + Vec2(15, -25), 6);
-        press(table->rotateLeftButton);
+        h().drag(table, table->tagSprite()->getPosition(), table->tagSprite()->getPosition() + Vec2(15, -25), 6);
+        press(table->rotateLeftButton());
         h().advance(0.25);
         CakeReady* ready = finish();
         ASSERT_NE(ready, nullptr);

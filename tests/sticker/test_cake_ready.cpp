@@ -27,8 +27,8 @@ struct CakeReadyTest : StickerTable {
     CakeReady* dressAndFinish(int cake) {
         start(cake);
         if (HasFatalFailure()) return nullptr;
-        open(table->tagButton);
-        choose(table->tagThumbs, 1);
+        open(table->tagButton());
+        choose(table->tagThumbs(), 1);
         close();
         game->audio().clear();
         game->host();
@@ -99,7 +99,7 @@ TEST_F(CakeReadyTest, TouchesAreTakenAndDoNotReachTheTableUnderneath) {
     h().tap(table, Vec2(100, 700));
     EXPECT_NEAR(ready->touchPoint().x, 100.f, 1e-3f);
     EXPECT_NEAR(ready->touchPoint().y, 700.f, 1e-3f);
-    EXPECT_NE(table->touchPos, Vec2(100, 700)) << "the table under the layer handled the touch";
+    EXPECT_NE(table->touchPoint(), Vec2(100, 700)) << "the table under the layer handled the touch";
 }
 
 TEST_F(CakeReadyTest, HomeWaitsForTheSavePopupThenLeavesForTheMainMenu) {
@@ -171,8 +171,8 @@ TEST_F(CakeReadyTest, ASecondCakeUsesTheCachedConfetti) {
     table = game->layer<::StickerTable>();
     ASSERT_NE(table, nullptr);
     h().advance(0.6);
-    open(table->tagButton);
-    choose(table->tagThumbs, 2);
+    open(table->tagButton());
+    choose(table->tagThumbs(), 2);
     close();
     CakeReady* second = finish();
     ASSERT_NE(second, nullptr);
@@ -225,15 +225,15 @@ TEST_F(CakeReadyTest, DamagedPicturesGiveEmptyNodesAndTheGameGoesOn) {
     h().runScene(::StickerTable::createScene());
     table = game->layer<::StickerTable>();
     ASSERT_NE(table, nullptr);
-    ASSERT_NE(table->decorSnapshot, nullptr);
-    EXPECT_FALSE(table->decorSnapshot->hasTexture());
+    ASSERT_NE(table->decorSnapshot(), nullptr);
+    EXPECT_FALSE(table->decorSnapshot()->hasTexture());
     h().advance(0.6);
-    open(table->tagButton);
-    choose(table->tagThumbs, 1);
+    open(table->tagButton());
+    choose(table->tagThumbs(), 1);
     close();
 
     // The dressed-cake picture is damaged after it was written: the presentation shows no cake.
-    press(table->nextButton);
+    press(table->nextButton());
     const std::string cake = h().writableDir() + "my_cake.png";
     ASSERT_TRUE(h().stepUntil([&] { return h().logged("filepath : " + cake); }));
     ASSERT_TRUE(FileUtils::writeFileAtomically(cake, junk, sizeof junk));

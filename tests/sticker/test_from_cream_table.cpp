@@ -29,18 +29,18 @@ TEST(StickerFromCreamTable, TheDecoratedCakeArrivesAtTheStickerTable) {
     deco->applyItem(7, 4); // pattern 4
     deco->applyItem(13, 2); // a decorative
     h.advance(1.2);
-    ASSERT_TRUE(deco->nextButton->isVisible());
-    h.tap(deco->categoryMenu, deco->nextButton->getPosition());
+    ASSERT_TRUE(deco->nextButton()->isVisible());
+    h.tap(deco->categoryMenu(), deco->nextButton()->getPosition());
     const std::string decor = h.writableDir() + CreamTable::kTreeFile;
     ASSERT_TRUE(h.stepUntil([&] { return h.logged("filepath : " + decor); }, 60));
     h.advance(1.6);
 
     auto* table = game.layer<::StickerTable>();
     ASSERT_NE(table, nullptr);
-    EXPECT_EQ(table->creamSprite->getFileName(), "s_3_c_6.png");
-    EXPECT_EQ(table->patternSprite->getFileName(), "s_3_p_4.png");
-    ASSERT_NE(table->decorSnapshot, nullptr);
-    EXPECT_EQ(table->decorSnapshot->getFileName(), decor);
+    EXPECT_EQ(table->creamSprite()->getFileName(), "s_3_c_6.png");
+    EXPECT_EQ(table->patternSprite()->getFileName(), "s_3_p_4.png");
+    ASSERT_NE(table->decorSnapshot(), nullptr);
+    EXPECT_EQ(table->decorSnapshot()->getFileName(), decor);
     EXPECT_TRUE(Director::getInstance().getEventDispatcher().isEnabled()) << "the table takes touches";
 }
 
@@ -83,8 +83,8 @@ TEST(StickerFromCreamTable, ADecoratedCakeWhosePictureCannotBeWrittenShowsNoEarl
         deco->applyItem(7, 1); // pattern 1
         deco->applyItem(13, decorative);
         h.advance(1.2);
-        EXPECT_TRUE(deco->nextButton->isVisible());
-        h.tap(deco->categoryMenu, deco->nextButton->getPosition());
+        EXPECT_TRUE(deco->nextButton()->isVisible());
+        h.tap(deco->categoryMenu(), deco->nextButton()->getPosition());
         const bool written = h.stepUntil([&] { return h.logged("filepath : " + decor) || h.logged("CreamTable: could not write " + decor); }, 60);
         EXPECT_TRUE(written);
         return h.logged("filepath : " + decor);
@@ -95,8 +95,8 @@ TEST(StickerFromCreamTable, ADecoratedCakeWhosePictureCannotBeWrittenShowsNoEarl
     h.advance(1.6);
     auto* first = game.layer<StickerTable>();
     ASSERT_NE(first, nullptr);
-    ASSERT_NE(first->decorSnapshot, nullptr);
-    EXPECT_EQ(first->decorSnapshot->getFileName(), decor);
+    ASSERT_NE(first->decorSnapshot(), nullptr);
+    EXPECT_EQ(first->decorSnapshot()->getFileName(), decor);
 
     // The next cake on a full disk: its picture fails, and its table shows no decoratives at all.
     h.clearLog();
@@ -113,5 +113,5 @@ TEST(StickerFromCreamTable, ADecoratedCakeWhosePictureCannotBeWrittenShowsNoEarl
     for (const auto& call : game.host().callsTo("analyticsSetScreen"))
         tables += call.arg.rfind("Tovanelle : CakeDecoreWithSicker", 0) == 0 ? 1 : 0;
     EXPECT_EQ(tables, 2u);
-    EXPECT_EQ(second->decorSnapshot, nullptr);
+    EXPECT_FALSE(second->decorSnapshot()->hasTexture()); // no decoratives picture: an empty sprite
 }

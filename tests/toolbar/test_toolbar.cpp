@@ -272,8 +272,7 @@ TEST_F(ToolbarTest, SettingsPressIgnoredWhileThePanelMoves) {
     struct Case {
         ToolbarVariant v;
         double ignoredAt, acceptedAt;
-        size_t logLines;
-    } cases[] = {{ToolbarVariant::Plain, 0.3, 0.65, 0}, {ToolbarVariant::Animated, 0.6, 1.02, 2}};
+    } cases[] = {{ToolbarVariant::Plain, 0.3, 0.65}, {ToolbarVariant::Animated, 0.6, 1.02}};
     for (const Case& c : cases) {
         SCOPED_TRACE(name(c.v));
         WorkshopToolbar& t = start(c.v);
@@ -290,7 +289,6 @@ TEST_F(ToolbarTest, SettingsPressIgnoredWhileThePanelMoves) {
         tapAt(t.settingsSlot());
         EXPECT_FALSE(t.isSettingsOpen());
         EXPECT_EQ(clicks(), 2u);
-        EXPECT_EQ(h->countLogged("menuSettingsCallback"), c.logLines);
 
         // Closed again: all six back under the settings button, invisible and off.
         h->advance(1.2);
@@ -448,7 +446,6 @@ TEST_F(ToolbarTest, AnimatedTouchGateStopsAllButMusicAndSound) {
     tapAt(t.settingsSlot());
     EXPECT_FALSE(t.isSettingsOpen());
     EXPECT_EQ(clicks(), 0u);
-    EXPECT_FALSE(h->logged("menuSettingsCallback"));
     touchAllowed = true;
     openPanel();
     touchAllowed = false;
