@@ -24,7 +24,7 @@ Texture2D* TextureCache::addImage(const std::string& file) {
         return nullptr;
     }
     auto it = _textures.find(path);
-    if (it != _textures.end()) return it->second;
+    if (it != _textures.end()) return it->second.get();
     std::vector<uint8_t> data;
     if (!files.getDataFromFile(path, data)) {
         log("image unreadable: %s", path.c_str());
@@ -49,40 +49,27 @@ Texture2D* TextureCache::addImage(const std::string& file) {
         texture = Texture2D::createWithImage(std::move(image), path);
     }
     if (!texture) return nullptr;
-    texture->retain();
     _textures.emplace(path, texture);
     return texture;
 }
 
 Texture2D* TextureCache::getTextureForKey(const std::string& file) const {
     auto it = _textures.find(file);
-    if (it != _textures.end()) return it->second;
+    if (it != _textures.end()) return it->second.get();
     const std::string path = FileUtils::getInstance().fullPathForFilename(file);
     it = _textures.find(path);
-    return it == _textures.end() ? nullptr : it->second;
+    return it == _textures.end() ? nullptr : it->second.get();
 }
 
 void TextureCache::addTexture(const std::string& key, Texture2D* texture) {
-    if (!texture) return;
-    texture->retain();
-    auto it = _textures.find(key);
-    if (it != _textures.end()) {
-        it->second->release();
-        it->second = texture;
-    } else {
-        _textures.emplace(key, texture);
-    }
+    if (texture) _textures[key] = texture;
 }
 
-void TextureCache::removeAllTextures() {
-    for (auto& entry : _textures) entry.second->release();
-    _textures.clear();
-}
+void TextureCache::removeAllTextures() { _textures.clear(); }
 
 void TextureCache::removeUnusedTextures() {
     for (auto it = _textures.begin(); it != _textures.end();) {
-        if (it->second->getReferenceCount() == 1) {
-            it->second->release();
+        if (it->second->getReferenceCount() == 1) { // the cache's own reference only
             it = _textures.erase(it);
         } else {
             ++it;
@@ -94,7 +81,6 @@ void TextureCache::removeTextureForKey(const std::string& file) {
     auto it = _textures.find(file);
     if (it == _textures.end()) it = _textures.find(FileUtils::getInstance().fullPathForFilename(file));
     if (it == _textures.end()) return;
-    it->second->release();
     _textures.erase(it);
 }
 

@@ -45,7 +45,7 @@ public:
 private:
     TextureCache() = default;
     ~TextureCache();
-    std::unordered_map<std::string, Texture2D*> _textures; // by full path, retained
+    std::unordered_map<std::string, RefPtr<Texture2D>> _textures; // by full path
     // Decodes started and not yet waited for (a texture may have been dropped since).
     std::vector<std::shared_ptr<ImageDecodeTask>> _pending;
 };

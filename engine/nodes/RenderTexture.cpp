@@ -83,15 +83,10 @@ private:
 // Callbacks of saves requested before the last finishPendingSaves() are not delivered.
 std::atomic<unsigned> g_saveGeneration{0};
 
-// Keeps a node alive while its save is under way. Created and destroyed on the main thread only: the
-// worker hands it on without ever dropping the last reference.
-struct Keep {
-    explicit Keep(Ref* ref) : ref(ref) { ref->retain(); }
-    ~Keep() { ref->release(); }
-    Keep(const Keep&) = delete;
-    Keep& operator=(const Keep&) = delete;
-    Ref* ref;
-};
+// Keeps a target alive while its save is under way: one RefPtr, made and dropped on the main thread
+// only. The worker passes the shared handle on without copying the RefPtr, so the reference count is
+// never touched off the main thread.
+using Keep = std::shared_ptr<RefPtr<RenderTexture>>;
 
 bool isSafeRelativeName(const std::string& name) {
     if (name.empty() || name[0] == '/') return false;
@@ -138,7 +133,6 @@ bool RenderTexture::initWithSize(int width, int height) {
     // No GL (or no framebuffer): a texture of the right size with nothing in it.
     if (!texture) texture = Texture2D::createWithDeviceName(0, width, height);
     _sprite = Sprite::createWithTexture(texture);
-    _sprite->retain();
     _sprite->setFlippedY(true);
     return _framebuffer != 0;
 }
@@ -147,7 +141,6 @@ RenderTexture::~RenderTexture() {
     if (_drawing) end();
     if (_framebuffer)
         if (RenderTargetDevice* device = getRenderTargetDevice()) device->destroyRenderTarget(_framebuffer);
-    releaseAndClear(_sprite);
 }
 
 Texture2D* RenderTexture::getTexture() const { return _sprite ? _sprite->getTexture() : nullptr; }
@@ -225,7 +218,7 @@ bool RenderTexture::saveToFile(const std::string& fileName, Format format, bool 
         return false;
     }
     const std::string fullPath = FileUtils::getInstance().getWritablePath() + fileName;
-    auto keep = std::make_shared<Keep>(this);
+    Keep keep = std::make_shared<RefPtr<RenderTexture>>(this);
     const unsigned generation = g_saveGeneration.load();
     Director::getInstance().runAfterDraw([this, keep, fullPath, format, withAlpha, callback, generation]() mutable {
         Image image;
@@ -245,7 +238,7 @@ bool RenderTexture::saveToFile(const std::string& fileName, Format format, bool 
             Director::getInstance().getScheduler().performFunctionInMainThread(
                 [keep = std::move(keep), fullPath, ok, callback = std::move(callback), generation]() {
                     if (callback && generation == g_saveGeneration.load())
-                        callback(static_cast<RenderTexture*>(keep->ref), fullPath, ok);
+                        callback(keep->get(), fullPath, ok);
                 });
         });
     });

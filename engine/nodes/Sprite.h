@@ -28,7 +28,7 @@ public:
     // Shows another image (whole image), resizing the sprite to it.
     void setTexture(const std::string& file);
     void setTexture(Texture2D* texture);
-    Texture2D* getTexture() const { return _texture; }
+    Texture2D* getTexture() const { return _texture.get(); }
     void setTextureRect(const Rect& rect);
     const Rect& getTextureRect() const { return _rect; }
     void setSpriteFrame(SpriteFrame* frame);
@@ -51,7 +51,7 @@ public:
 
 protected:
     Sprite();
-    Texture2D* _texture = nullptr; // retained
+    RefPtr<Texture2D> _texture;
     Rect _rect;
     BlendFunc _blendFunc = BlendFunc::ALPHA_PREMULTIPLIED;
     bool _flippedX = false;
