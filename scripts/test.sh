@@ -16,7 +16,11 @@ ctest --test-dir build -j"$jobs" --output-on-failure --timeout 900
 echo "== sanitizer build (tests only)"
 cmake -S . -B build-asan -G Ninja -DCMAKE_BUILD_TYPE=Debug -DTOVANELLE_ASAN=ON -DTOVANELLE_BENCH=OFF -DTOVANELLE_WEB=OFF
 cmake --build build-asan -j"$jobs"
-export ASAN_OPTIONS="detect_leaks=1:abort_on_error=0:strict_string_checks=1"
+# intercept_tls_get_addr=0: GCC 12's runtime takes a dynamic TLS block that happens to start 16 bytes
+# past a page boundary for an old glibc's block with a header, reads two words before it as a range,
+# and its leak checker's tracer then dies on exit ("Tracer caught signal 11") after a passing test.
+# The game's threads keep nothing they own only in dynamic TLS, so the leak check loses nothing.
+export ASAN_OPTIONS="detect_leaks=1:abort_on_error=0:strict_string_checks=1:intercept_tls_get_addr=0"
 export LSAN_OPTIONS="suppressions=$root/tests/lsan.supp:print_suppressions=0"
 export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1"
 ctest --test-dir build-asan -j"$jobs" --output-on-failure --timeout 1800 -LE "no-sanitizer|slow"
