@@ -58,7 +58,7 @@ public:
 protected:
     ImageChange() = default;
     std::string _fileName;
-    PendingImageSwap* _pending = nullptr; // the swap it left on its target (retained)
+    engine::RefPtr<PendingImageSwap> _pending; // the swap it left on its target
     bool _timed = false;
 };
 

@@ -51,13 +51,6 @@ void scaleBanner(Sprite* banner, PartScale scale) {
     }
 }
 
-// Keeps the layer alive until the save's completion arrives (released on the main thread, where the
-// completion and every copy of it end).
-std::shared_ptr<Ref> holdRef(Ref* ref) {
-    ref->retain();
-    return std::shared_ptr<Ref>(ref, [](Ref* r) { r->release(); });
-}
-
 } // namespace
 
 const SnapshotStyle& snapshotStyle(SnapshotClass kind) {
@@ -163,10 +156,11 @@ bool takeSnapshot(const SnapshotSpec& spec, SnapshotKind kind) {
         flash->runAction(Sequence::create(DelayTime::create(kFlashTime), FadeOut::create(0.f), RemoveSelf::create()));
 
     // 10. The file, then the host. A picture that could not be written is not handed to the host.
-    std::shared_ptr<Ref> keepLayer = holdRef(layer);
+    // The layer stays alive until the save's completion arrives.
+    SharedRef<Node> keepLayer = shareRef<Node>(layer);
     const bool logsPath = style.logsPath;
     auto done = [keepLayer, unsqueeze, logsPath, kind](RenderTexture*, const std::string& fullPath, bool ok) {
-        if (unsqueeze) static_cast<Node*>(keepLayer.get())->setScaleY(kSqueezedScaleY);
+        if (unsqueeze) (*keepLayer)->setScaleY(kSqueezedScaleY);
         if (!ok) {
             log("snapshot: %s could not be written; the picture is not saved or shared", fullPath.c_str());
             return;

@@ -1,11 +1,13 @@
 // Intrusive reference counting and the per-frame autorelease pool.
 // Every engine object derives from Ref. create() functions return an object whose one reference is
-// owned by the autorelease pool; whoever keeps it (a parent node, an action manager, a layer field that
-// means to own it) retains it. The director drains the pool at the end of each frame.
+// owned by the autorelease pool; whoever keeps it holds it in a RefPtr<T> (a field, a cache, a
+// callback's capture), and a parent node keeps its children. The director drains the pool at the end of
+// each frame.
 #pragma once
 
 #include <atomic>
 #include <cstddef>
+#include <memory>
 #include <utility>
 #include <vector>
 
@@ -21,6 +23,12 @@ public:
     void release();
     // Hands one reference to the current autorelease pool; returns this for chaining.
     Ref* autorelease();
+    // Keeps this object alive until the end of the frame, whoever lets go of it meanwhile (a node that
+    // removes itself from its parent inside its own update or callback).
+    void keepUntilEndOfFrame() {
+        retain();
+        autorelease();
+    }
     unsigned getReferenceCount() const { return _referenceCount; }
 
     // Objects alive right now, over the whole process: the soak and leak tests read it.
@@ -101,16 +109,10 @@ private:
     T* _object = nullptr;
 };
 
-// Retains the new value before releasing the old one, so assigning an object to itself is safe.
-template <typename T> void assignRetained(T*& slot, T* value) {
-    if (value) value->retain();
-    if (slot) slot->release();
-    slot = value;
-}
-
-template <typename T> void releaseAndClear(T*& slot) {
-    if (slot) slot->release();
-    slot = nullptr;
-}
+// A RefPtr that travels through other threads (a picture save's completion): copies share the one
+// RefPtr, so the reference count is touched only where the handle is made and where its last copy goes,
+// both on the main thread.
+template <typename T> using SharedRef = std::shared_ptr<RefPtr<T>>;
+template <typename T> SharedRef<T> shareRef(T* object) { return std::make_shared<RefPtr<T>>(object); }
 
 } // namespace engine

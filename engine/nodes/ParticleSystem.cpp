@@ -314,8 +314,7 @@ void ParticleSystem::update(float dt) {
     if (_autoRemoveOnFinish && isFinished() && _parent && (_durationRanOut || _emittedSinceReset > 0)) {
         // Removing ourselves would drop the parent's reference while this update still runs: keep one
         // until the end of the frame.
-        retain();
-        autorelease();
+        keepUntilEndOfFrame();
         unscheduleUpdate();
         removeFromParentAndCleanup(true);
     }

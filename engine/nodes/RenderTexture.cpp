@@ -83,11 +83,6 @@ private:
 // Callbacks of saves requested before the last finishPendingSaves() are not delivered.
 std::atomic<unsigned> g_saveGeneration{0};
 
-// Keeps a target alive while its save is under way: one RefPtr, made and dropped on the main thread
-// only. The worker passes the shared handle on without copying the RefPtr, so the reference count is
-// never touched off the main thread.
-using Keep = std::shared_ptr<RefPtr<RenderTexture>>;
-
 bool isSafeRelativeName(const std::string& name) {
     if (name.empty() || name[0] == '/') return false;
     size_t start = 0;
@@ -218,7 +213,8 @@ bool RenderTexture::saveToFile(const std::string& fileName, Format format, bool 
         return false;
     }
     const std::string fullPath = FileUtils::getInstance().getWritablePath() + fileName;
-    Keep keep = std::make_shared<RefPtr<RenderTexture>>(this);
+    // The target stays alive while its save is under way.
+    SharedRef<RenderTexture> keep = shareRef(this);
     const unsigned generation = g_saveGeneration.load();
     Director::getInstance().runAfterDraw([this, keep, fullPath, format, withAlpha, callback, generation]() mutable {
         Image image;

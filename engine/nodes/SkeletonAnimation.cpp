@@ -444,8 +444,7 @@ void SkeletonAnimation::update(float dt) {
     applyTracks();
     if (!completed.empty() && _onComplete) {
         // The listener may remove this node: keep it alive until the end of the frame.
-        retain();
-        autorelease();
+        keepUntilEndOfFrame();
         const CompleteListener listener = _onComplete;
         for (const auto& c : completed) listener(c.first, c.second);
     }

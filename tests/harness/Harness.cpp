@@ -46,10 +46,9 @@ Harness::Harness(const Options& options) : _options(options) {
         view->autorelease();
     }
     _view = view;
-    _view->retain();
     if (options.designWidth > 0.f && options.designHeight > 0.f)
         _view->setDesignResolutionSize(options.designWidth, options.designHeight, ResolutionPolicy::EXACT_FIT);
-    director.setOpenGLView(_view);
+    director.setOpenGLView(_view.get());
 
     auto audio = std::make_unique<RecordingAudioBackend>();
     _audio = audio.get();
@@ -73,7 +72,7 @@ Harness::~Harness() {
     TextureCache::getInstance().removeAllTextures();
     AudioEngine::setBackend(nullptr);
     director.setOpenGLView(nullptr);
-    releaseAndClear(_view);
+    _view.reset();
     AutoreleasePool::instance().drain();
     setLogSink(nullptr);
     setLogEcho(false);
@@ -187,7 +186,7 @@ Sprite* Harness::findBySpriteFile(Node* root, const std::string& file) {
 }
 
 bool Harness::readPixels(Image& out) const {
-    auto* frameView = dynamic_cast<FrameView*>(_view);
+    auto* frameView = dynamic_cast<FrameView*>(_view.get());
     return frameView && frameView->readFrame(out);
 }
 
