@@ -1,11 +1,7 @@
 #include "toolkit/NodeHelpers.h"
 
 #include "engine/Engine.h"
-
-#if __has_include("engine/nodes/ParticleSystem.h")
 #include "engine/nodes/ParticleSystem.h"
-#define TOVANELLE_HAVE_PARTICLES 1
-#endif
 
 using namespace engine;
 
@@ -26,7 +22,6 @@ Sprite* createSprite(Node* parent, const std::string& file, const Vec2& position
 ParticleSystemQuad* addParticle(Node* parent, const char* file, const Vec2& position, bool stopped,
                                 bool autoRemove, int zOrder) {
     if (!parent || !file || !*file) return nullptr;
-#ifdef TOVANELLE_HAVE_PARTICLES
     if (FileUtils::getInstance().fullPathForFilename(file).empty()) {
         log("addParticle: cannot find %s", file);
         return nullptr;
@@ -38,14 +33,6 @@ ParticleSystemQuad* addParticle(Node* parent, const char* file, const Vec2& posi
     particle->setAutoRemoveOnFinish(autoRemove);
     if (stopped) particle->stopSystem();
     return particle;
-#else
-    (void)position;
-    (void)stopped;
-    (void)autoRemove;
-    (void)zOrder;
-    log("addParticle: no particle support for %s", file);
-    return nullptr;
-#endif
 }
 
 void pulseOnce(Node* node) {

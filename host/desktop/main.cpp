@@ -9,15 +9,12 @@
 #include "engine/base/Random.h"
 #include "engine/base/Settings.h"
 
-#if __has_include("shell/GameApp.h")
 #include "Autoplay.h"
 #include "engine/platform/Platform.h"
 #include "engine/platform/desktop/DesktopPlatform.h"
 #include "shell/GameApp.h"
 #include "shell/GameState.h"
 #include "workshop/Cakes.h"
-#define TOVANELLE_HAS_GAME 1
-#endif
 
 #include <cstdio>
 #include <cstdlib>
@@ -175,7 +172,6 @@ std::string archivePassword() {
     return engine::Settings::getInstance().getStringForKey("ArchivePassword", TOVANELLE_ARCHIVE_PASSWORD);
 }
 
-#ifdef TOVANELLE_HAS_GAME
 double megabytes(uint64_t bytes) { return static_cast<double>(bytes) / (1024.0 * 1024.0); }
 
 // The game playing itself: see --autoplay in the usage. Returns the exit code.
@@ -336,7 +332,6 @@ int runAutoplay(const Options& options, desktop::DesktopHostConfig config) {
     GameAppOwner::destroy();
     return rc;
 }
-#endif
 
 } // namespace
 
@@ -375,7 +370,6 @@ int main(int argc, char** argv) {
         return result.refused() ? 1 : 0;
     }
 
-#ifdef TOVANELLE_HAS_GAME
     if (options.autoplay()) {
         if (!packageDir.empty()) engine::FileUtils::getInstance().setDefaultResourceRootPath(packageDir);
         return runAutoplay(options, config);
@@ -400,8 +394,4 @@ int main(int argc, char** argv) {
     NativeInterface::setHostPort(nullptr); // cancels and waits for a running unpack
     GameAppOwner::destroy();
     return rc;
-#else
-    std::fprintf(stderr, "tovanelle: this build has no game yet; only --unpack-only works\n");
-    return 1;
-#endif
 }

@@ -401,7 +401,9 @@ TEST_F(DesktopHostTest, LauncherRefusesArchivesThatAreNotTheGames) {
     fs::create_directories(root + "res/sub");
     zipfix::writeFile(root + "res/btn.png", std::string(5000, 'b'));
     zipfix::writeFile(root + "res/sub/x.plist", "<plist/>");
-    const std::string pack = std::string("'") + TOVANELLE_PACK_TOOL + "' '" + root + "res' '" + root + "small.zip' " + TOVANELLE_ARCHIVE_PASSWORD + " > /dev/null";
+    zipfix::writeFile(root + "password.txt", TOVANELLE_ARCHIVE_PASSWORD);
+    const std::string pack = std::string("'") + TOVANELLE_PACK_TOOL + "' --password-file '" + root + "password.txt' --dir '" +
+                             root + "res' --out '" + root + "small.zip' > /dev/null";
     ASSERT_EQ(std::system(pack.c_str()), 0);
     ASSERT_EQ(::mkfifo((root + "fifo.zip").c_str(), 0600), 0);
     zipfix::writeFile(root + "empty.zip", zipfix::buildRawZip({}));

@@ -14,10 +14,7 @@
 #include <algorithm>
 #include <set>
 
-#if __has_include("engine/nodes/ParticleSystem.h")
 #include "engine/nodes/ParticleSystem.h"
-#define HAVE_PARTICLES 1
-#endif
 
 using namespace engine;
 using game_test::GameHarness;
@@ -100,7 +97,6 @@ TEST_F(MainMenu, BuildsItsNodes) {
     EXPECT_NEAR(menu->convertToWorldSpace(menu->moreButton()->getPosition()).y, 980.75f, 0.1f);
 }
 
-#ifdef HAVE_PARTICLES
 TEST_F(MainMenu, SparklesBehindTheTitle) {
     ParticleSystemQuad* sparkles = menu->sparkles();
     ASSERT_NE(sparkles, nullptr);
@@ -118,7 +114,6 @@ TEST_F(MainMenu, SparklesBehindTheTitle) {
     EXPECT_LT(at(menu->background()), at(sparkles));
     EXPECT_LT(at(sparkles), at(menu->title()));
 }
-#endif
 
 TEST_F(MainMenu, LandscapeLayout) {
     boot(1024, 768);

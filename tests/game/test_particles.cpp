@@ -6,7 +6,6 @@
 
 #include <gtest/gtest.h>
 
-#if __has_include("engine/nodes/ParticleSystem.h")
 #include "engine/nodes/ParticleSystem.h"
 
 using namespace engine;
@@ -72,5 +71,3 @@ TEST_F(Particles, BadFilesAddNothing) {
 }
 
 } // namespace
-
-#endif
