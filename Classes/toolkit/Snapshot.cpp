@@ -70,6 +70,15 @@ std::vector<Node*> toolbarControls(const WorkshopToolbar& toolbar) {
             toolbar.soundToggle(),   toolbar.mapButton(),   toolbar.saveButton()};
 }
 
+SnapshotSpec workshopShot(SnapshotClass kind, Layer* layer, const WorkshopToolbar& toolbar) {
+    SnapshotSpec spec;
+    spec.kind = kind;
+    spec.layer = layer;
+    spec.toolbar = &toolbar;
+    spec.controls = toolbarControls(toolbar);
+    return spec;
+}
+
 bool isSnapshotBlocked(const SnapshotSpec& spec, SnapshotKind kind) {
     if (!spec.layer) return true;
     if (spec.layer->getChildByTag(kCoveringLayerTag)) return true;

@@ -101,6 +101,10 @@ struct SnapshotSpec {
 // The seven toolbar buttons every workshop shot hides: preview, music, settings, share, sound, map, save.
 std::vector<engine::Node*> toolbarControls(const WorkshopToolbar& toolbar);
 
+// A workshop scene's shot: its class, its layer, its toolbar, and the toolbar's buttons hidden; the scene
+// adds what else it hides.
+SnapshotSpec workshopShot(SnapshotClass kind, engine::Layer* layer, const WorkshopToolbar& toolbar);
+
 // Whether a press would be ignored now (an open popup or the class's busy test).
 bool isSnapshotBlocked(const SnapshotSpec& spec, SnapshotKind kind);
 

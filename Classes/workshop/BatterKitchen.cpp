@@ -262,11 +262,7 @@ void BatterKitchen::onSavePressed(Ref*) { takePicture(SnapshotKind::Save); }
 
 void BatterKitchen::takePicture(SnapshotKind kind) {
     // The picture shows the kitchen without its controls and without the pointing hand.
-    SnapshotSpec spec;
-    spec.kind = SnapshotClass::BatterKitchen;
-    spec.layer = this;
-    spec.toolbar = &_toolbar;
-    spec.controls = toolbarControls(_toolbar);
+    SnapshotSpec spec = workshopShot(SnapshotClass::BatterKitchen, this, _toolbar);
     spec.controls.push_back(_hintHand);
     takeSnapshot(spec, kind);
 }

@@ -165,11 +165,7 @@ void CakeSelection::goToKitchen() {
 }
 
 void CakeSelection::takePicture(SnapshotKind kind) {
-    SnapshotSpec spec;
-    spec.kind = SnapshotClass::CakeSelection;
-    spec.layer = this;
-    spec.toolbar = &_toolbar;
-    spec.controls = toolbarControls(_toolbar);
+    SnapshotSpec spec = workshopShot(SnapshotClass::CakeSelection, this, _toolbar);
     spec.controls.push_back(_nextButton);
     spec.controls.push_back(_backButton);
     takeSnapshot(spec, kind);

@@ -138,12 +138,8 @@ bool CreamTable::buildToolbar() {
 
 // The picture shows the running scene without the toolbar, the strip and the category menu.
 void CreamTable::takePicture(SnapshotKind kind) {
-    SnapshotSpec spec;
-    spec.kind = SnapshotClass::CreamTable;
-    spec.layer = this;
-    spec.toolbar = &_toolbar;
+    SnapshotSpec spec = workshopShot(SnapshotClass::CreamTable, this, _toolbar);
     spec.isTouchAllowed = [this] { return _touchAllowed; };
-    spec.controls = toolbarControls(_toolbar);
     spec.controls.push_back(_panel.strip());
     spec.controls.push_back(_categoryMenu);
     takeSnapshot(spec, kind);

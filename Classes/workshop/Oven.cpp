@@ -227,12 +227,7 @@ void Oven::goToDecorating() {
 
 void Oven::takePicture(SnapshotKind kind) {
     // The picture shows the oven without the toolbar; the next button and the hand stay in it.
-    SnapshotSpec shot;
-    shot.kind = SnapshotClass::Oven;
-    shot.layer = this;
-    shot.toolbar = &_toolbar;
-    shot.controls = toolbarControls(_toolbar);
-    takeSnapshot(shot, kind);
+    takeSnapshot(workshopShot(SnapshotClass::Oven, this, _toolbar), kind);
 }
 
 void Oven::onSharePressed(Ref*) { takePicture(SnapshotKind::Share); }
