@@ -24,7 +24,7 @@ public:
     virtual uint32_t soundId() const { return _soundId; }
     // The loop flag (non-zero: the effect loops until the action stops it).
     virtual bool isLooping() const { return _loop != 0; }
-    virtual bool init(const std::string& file, float duration, int loop);
+    [[nodiscard]] virtual bool init(const std::string& file, float duration, int loop);
     SoundAction* clone() const override;
     virtual SoundAction* reverse() const;
 
@@ -51,8 +51,8 @@ public:
     void update(float time) override;
 
     virtual const std::string& getFileName() const { return _fileName; }
-    virtual bool init(const std::string& file, float duration);
-    virtual bool init(const std::string& file);
+    [[nodiscard]] virtual bool init(const std::string& file, float duration);
+    [[nodiscard]] virtual bool init(const std::string& file);
     ImageChange* clone() const override;
 
 protected:
@@ -71,7 +71,7 @@ public:
     void update(float) override {}
 
     unsigned value() const { return _value; }
-    virtual bool init(unsigned z);
+    [[nodiscard]] virtual bool init(unsigned z);
     ZorderLocal* clone() const override { return create(_value); }
 
 protected:
@@ -88,7 +88,7 @@ public:
     void update(float) override {}
 
     unsigned value() const { return _value; }
-    virtual bool init(unsigned tag);
+    [[nodiscard]] virtual bool init(unsigned tag);
     TagChange* clone() const override { return create(_value); }
 
 protected:
