@@ -205,7 +205,7 @@ bool isKnownCake(CakeKind kind) {
 const CakeSpec& cakeSpec(CakeKind kind) {
     for (const CakeSpec& spec : catalogue())
         if (spec.kind == kind) return spec;
-    engine::log("Cakes: there is no cake %d; it is made without its art", cakeNumber(kind));
+    engine::logError("Cakes: there is no cake %d; it is made without its art", cakeNumber(kind));
     return noCake();
 }
 

@@ -20,14 +20,14 @@ Texture2D* TextureCache::addImage(const std::string& file) {
     FileUtils& files = FileUtils::getInstance();
     const std::string path = files.fullPathForFilename(file);
     if (path.empty()) {
-        log("image not found: %s", file.c_str());
+        logError("image not found: %s", file.c_str());
         return nullptr;
     }
     auto it = _textures.find(path);
     if (it != _textures.end()) return it->second.get();
     std::vector<uint8_t> data;
     if (!files.getDataFromFile(path, data)) {
-        log("image unreadable: %s", path.c_str());
+        logError("image unreadable: %s", path.c_str());
         return nullptr;
     }
     Texture2D* texture = nullptr;
@@ -43,7 +43,7 @@ Texture2D* TextureCache::addImage(const std::string& file) {
         Image image;
         std::string error;
         if (!decodeImage(data.data(), data.size(), image, &error)) {
-            log("image undecodable: %s (%s)", path.c_str(), error.c_str());
+            logError("image undecodable: %s (%s)", path.c_str(), error.c_str());
             return nullptr;
         }
         texture = Texture2D::createWithImage(std::move(image), path);
@@ -112,7 +112,7 @@ void TextureCache::waitForPendingDecodes(bool upload) {
         decode->wait();
         if (!decode->succeeded()) {
             if (decode->claimReport())
-                log("image undecodable: %s (%s)", decode->name().c_str(), decode->error().c_str());
+                logError("image undecodable: %s (%s)", decode->name().c_str(), decode->error().c_str());
             continue;
         }
         if (!upload) continue;
