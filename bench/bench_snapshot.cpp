@@ -78,7 +78,7 @@ int main(int argc, char** argv) {
     // Read-back of a render target holding the scene.
     const Size win = Director::getInstance().getWinSize();
     RenderTexture* target = RenderTexture::create(int(win.width), int(win.height));
-    target->retain();
+    RefPtr keptTarget(target);
     target->beginWithClear(0, 0, 0, 0);
     target->drawNode(Director::getInstance().getRunningScene());
     target->end();
@@ -99,7 +99,7 @@ int main(int argc, char** argv) {
         readMs.push_back(msBetween(a, b));
         rawMs.push_back(msBetween(c, d));
     }
-    target->release();
+    keptTarget.reset();
 
     // renderDecorPicture and renderCakePicture: the decorated cake's picture at the next button of each decorating table. Main thread
     // in the call (the offscreen renders, the mask, the save handed to the save thread), the next frame,

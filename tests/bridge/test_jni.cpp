@@ -221,6 +221,8 @@ TEST_F(JniBridge, UnzipCallbackSetsTheFlagOnlyOnSuccess) {
 
 TEST_F(JniBridge, FailedDownloadShowsTheMessageBoxOnTheMainThread) {
     auto* view = new RecordingView();
+    view->autorelease();
+    const RefPtr<RecordingView> keptView(view); // for the whole test, whatever the director holds
     Director::getInstance().setOpenGLView(view);
     callNative(kActivity, "nativeImageDownloaded", "(Z)V", boolean(true));
     callNative(kActivity, "imageDownloadedOnHostThread", "(Z)V", boolean(true));
@@ -232,7 +234,6 @@ TEST_F(JniBridge, FailedDownloadShowsTheMessageBoxOnTheMainThread) {
     ASSERT_EQ(view->boxes.size(), 1u);
     EXPECT_EQ(view->boxes[0], "|There is some problem in downloading the Image. Please try after some time.");
     Director::getInstance().setOpenGLView(&h.view());
-    view->release();
 }
 
 TEST_F(JniBridge, ScaleRatioFromAHostThreadScalesTheSceneOnTheMainThread) {

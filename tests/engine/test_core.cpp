@@ -194,7 +194,7 @@ struct Member : Node {
 TEST(Timers, MemberFunctionKeysAreDistinctAndTimersWaitForTheSceneToRun) {
     Harness h;
     Scene* scene = Scene::create();
-    scene->retain(); // kept across frames before it runs
+    RefPtr keptScene(scene); // kept across frames before it runs
     Member* m = Member::create();
     scene->addChild(m);
     m->scheduleOnce(&Member::tick, 0.5f);  // scheduled during the build, before the scene runs
@@ -202,7 +202,7 @@ TEST(Timers, MemberFunctionKeysAreDistinctAndTimersWaitForTheSceneToRun) {
     m->scheduleOnce(&Member::tick, 0.1f);  // same key: keeps 0.5
     h.step(5);                              // not running yet: nothing counts
     h.runScene(scene);
-    scene->release();
+    keptScene.reset();
     h.step(28);
     EXPECT_EQ(m->calls, 0);
     h.step(2);
@@ -218,7 +218,7 @@ TEST(Textures, RemoveUnusedFreesWhatNoNodeHolds) {
     writePng(dir.path(), "dropped.png", 16, 16);
     const long before = Texture2D::liveTextureCount();
     Node* root = Node::create();
-    root->retain();
+    RefPtr keptRoot(root);
     root->addChild(Sprite::create("kept.png"));
     {
         Sprite* s = Sprite::create("dropped.png");
@@ -235,7 +235,7 @@ TEST(Textures, RemoveUnusedFreesWhatNoNodeHolds) {
     cache.removeAllTextures();
     cache.removeUnusedTextures();
     EXPECT_EQ(Texture2D::liveTextureCount(), before + 1); // the sprite still holds it
-    root->release();
+    keptRoot.reset();
     EXPECT_EQ(Texture2D::liveTextureCount(), before);
 }
 
