@@ -1,6 +1,7 @@
-// Peak resident memory of a play-through's scenes, headless with GL: the splash, the main menu, the
-// cake selection and every workshop scene of the game's table, each reached the way a button leaves a
-// scene (texture cache emptied), each run for one second.
+// Peak resident memory of a play-through's scenes, headless with GL: one cake's switches in the
+// player's order, each made as the game makes it (bench::gameSwitches: a button that leaves a scene
+// empties the texture cache, the cake-ready layer comes over the live sticker table), each scene then
+// playing for one second at the game's pace (while the next scene's pictures are prepared).
 //
 //   bench_memory [runs=5]
 //
@@ -51,9 +52,10 @@ int child(int out) {
         boot.frames(5);
         report << statusKb("VmHWM");
         std::vector<long> rss;
-        for (const bench::SceneEntry& entry : bench::gameScenes()) {
-            boot.switchTo(entry);
-            boot.frames(60);
+        for (const bench::GameSwitch& step : bench::gameSwitches(boot)) {
+            if (step.setUp) step.setUp();
+            step.request();
+            boot.play(60);
             rss.push_back(statusKb("VmRSS"));
         }
         report << ' ' << maxRssKb() << ' ' << statusKb("VmHWM");
@@ -67,7 +69,8 @@ int child(int out) {
 
 int main(int argc, char** argv) {
     const int runs = argc > 1 ? std::max(1, std::atoi(argv[1])) : 5;
-    const std::vector<bench::SceneEntry> scenes = bench::gameScenes();
+    bench::GameBoot names; // not started: only the switches' names are read
+    const std::vector<bench::GameSwitch> scenes = bench::gameSwitches(names);
     std::vector<double> baseline, maxrss, hwm;
     std::vector<std::vector<double>> rss(scenes.size());
     for (int r = 0; r < runs; ++r) {
@@ -113,5 +116,7 @@ int main(int argc, char** argv) {
                 median(hwm) / median(baseline));
     std::printf("  resident after each scene's first second (VmRSS):\n");
     for (size_t i = 0; i < scenes.size(); ++i) std::printf("    %-24s %8.1f MB\n", scenes[i].name, median(rss[i]));
-    return 0;
+    const double ratio = std::max(median(maxrss), median(hwm)) / median(baseline);
+    std::printf("goal: peak 1.6 times the baseline or less (%.2f)\n", ratio);
+    return ratio > 1.6 ? 3 : 0;
 }

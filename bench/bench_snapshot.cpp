@@ -13,6 +13,9 @@
 //
 // Read-back: RenderTexture::readPixels of a 768 x 1024 target holding the scene, against a bare
 // glReadPixels of the same framebuffer.
+//
+// Goal: every picture ("my_image.jpg", "my_cakemacker.png", "my_cake.png") written at most 25 ms after
+// the call (status 3 otherwise).
 #include "common/GameBoot.h"
 #include "common/Stats.h"
 
@@ -58,11 +61,9 @@ int main(int argc, char** argv) {
         const Clock::time_point t1 = Clock::now();
         boot.frame();
         const Clock::time_point t2 = Clock::now();
-        int frames = 1;
-        while (boot.host().shares.load() == sharesBefore && frames < 600) {
-            boot.frame();
-            ++frames;
-        }
+        // Frames back to back until the host is asked, for 5 s at most (a frame that repeats the one
+        // before costs next to nothing: a count of frames is no time limit).
+        while (boot.host().shares.load() == sharesBefore && msBetween(t0, Clock::now()) < 5000.0) boot.frame();
         const Clock::time_point t3 = Clock::now();
         struct stat st{};
         const bool written = ::stat(picture.c_str(), &st) == 0 && st.st_size > 0;
@@ -146,11 +147,7 @@ int main(int argc, char** argv) {
             boot.frame();
             const Clock::time_point t2 = Clock::now();
             struct stat st{};
-            int frames = 1;
-            while (::stat(file.c_str(), &st) != 0 && frames < 600) {
-                boot.frame();
-                ++frames;
-            }
+            while (::stat(file.c_str(), &st) != 0 && msBetween(t0, Clock::now()) < 5000.0) boot.frame();
             const Clock::time_point t3 = Clock::now();
             if (::stat(file.c_str(), &st) != 0 || st.st_size == 0) ++result.missed;
             if (r == 0) continue; // warm-up
@@ -166,11 +163,14 @@ int main(int argc, char** argv) {
     std::printf("share shot on the cake selection (%d runs, headless %s)\n", runs,
                 reinterpret_cast<const char*>(glGetString(GL_RENDERER)));
     std::printf("  steady frame (baseline):          %8.3f ms\n", steady);
-    std::printf("  main thread in the call:          %8.3f ms  (%.2f frames)\n", median(callMs), median(callMs) / steady);
-    std::printf("  main thread, the next frame:      %8.3f ms  (%.2f frames)\n", median(nextFrameMs),
-                median(nextFrameMs) / steady);
-    std::printf("  call until my_image.jpg written:  %8.3f ms  (%.2f frames of work; runs %.2f .. %.2f)\n",
-                median(writtenMs), median(writtenMs) / steady, bench::minOf(writtenMs), bench::maxOf(writtenMs));
+    // Frames at 60 Hz: a steady frame now often draws nothing (the same as the one before).
+    constexpr double kFrameMs = 1000.0 / 60.0;
+    std::printf("  main thread in the call:          %8.3f ms  (%.2f of a 60 Hz frame)\n", median(callMs),
+                median(callMs) / kFrameMs);
+    std::printf("  main thread, the next frame:      %8.3f ms  (%.2f of a 60 Hz frame)\n", median(nextFrameMs),
+                median(nextFrameMs) / kFrameMs);
+    std::printf("  call until my_image.jpg written:  %8.3f ms  (runs %.2f .. %.2f)\n", median(writtenMs),
+                bench::minOf(writtenMs), bench::maxOf(writtenMs));
     if (missed) std::printf("  (%d shots did not reach the host)\n", missed);
     std::printf("render-target read-back, %.0fx%.0f (%d runs)\n", win.width, win.height, runs * 3);
     std::printf("  RenderTexture::readPixels:        %8.3f ms\n", median(readMs));
@@ -181,13 +181,19 @@ int main(int argc, char** argv) {
         const double frame = median(t.steadyMs);
         std::printf("the table picture (renderDecorPicture, renderCakePicture) on the %s (%d runs)\n", t.scene, runs);
         std::printf("  steady frame (baseline):          %8.3f ms\n", frame);
-        std::printf("  main thread in the call:          %8.3f ms  (%.2f frames)\n", median(t.callMs), median(t.callMs) / frame);
-        std::printf("  main thread, the next frame:      %8.3f ms  (%.2f frames)\n", median(t.nextFrameMs),
-                    median(t.nextFrameMs) / frame);
+        std::printf("  main thread in the call:          %8.3f ms  (%.2f of a 60 Hz frame)\n", median(t.callMs),
+                    median(t.callMs) / kFrameMs);
+        std::printf("  main thread, the next frame:      %8.3f ms  (%.2f of a 60 Hz frame)\n", median(t.nextFrameMs),
+                    median(t.nextFrameMs) / kFrameMs);
         std::printf("  call until the picture is written:%8.3f ms  (runs %.2f .. %.2f)\n", median(t.writtenMs),
                     bench::minOf(t.writtenMs), bench::maxOf(t.writtenMs));
         if (t.missed) std::printf("  (%d pictures were not written)\n", t.missed);
         treeMissed += t.missed;
     }
-    return missed || treeMissed ? 2 : 0;
+    // Goal: every picture written 25 ms after the call at most.
+    bool late = median(writtenMs) > 25.0;
+    for (const TreeResult& t : trees) late = late || median(t.writtenMs) > 25.0;
+    std::printf("goal: each picture written at most 25 ms after the call: %s\n", late ? "missed" : "met");
+    if (missed || treeMissed) return 2;
+    return late ? 3 : 0;
 }

@@ -30,7 +30,7 @@ cmake -S . -B build-tsan -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DTOVANELLE_
 cmake --build build-tsan -j"$jobs" --target bridge_jni_tests bridge_host_tests game_tests engine_tests snapshot_tests
 TSAN_OPTIONS="suppressions=$root/tests/tsan.supp:halt_on_error=1" \
   ctest --test-dir build-tsan -j"$jobs" --output-on-failure --timeout 1800 \
-  -R "JniBridge|Unpacker|DesktopHost|GameStart|Splash|Director|RenderTarget|Snapshot|TextureDecode|PngSegments"
+  -R "JniBridge|Unpacker|DesktopHost|GameStart|Splash|Director|RenderTarget|Snapshot|TextureDecode|PngSegments|AudioOpening|RenderWork"
 
 if [ -x fuzz/run.sh ]; then
   echo "== fuzzing (short)"

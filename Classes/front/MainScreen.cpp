@@ -6,6 +6,7 @@
 #include "toolkit/LayerFactory.h"
 #include "toolkit/NodeHelpers.h"
 #include "toolkit/SceneRoutes.h"
+#include "toolkit/ScenePictures.h"
 
 #include <new>
 
@@ -78,6 +79,7 @@ bool MainScreen::init() {
     for (Sprite* hidden : {_musicButton, _soundButton, _rateButton}) hidden->setVisible(false);
 
     startIdleAnimations();
+    prepareScene(ScenePictures::CakeSelection); // where play leads
 
     if (gameState().tallLayout) setScaleY(0.75f);
     return true;

@@ -7,6 +7,7 @@
 #include "shell/GameState.h"
 #include "toolkit/LayerFactory.h"
 #include "toolkit/NodeHelpers.h"
+#include "toolkit/ScenePictures.h"
 
 #include <new>
 
@@ -65,7 +66,10 @@ void Splash::askToUnpack(float) {
 void Splash::update(float) {
     // The host's thread only ever stores 1; clear it in one step so a report is never lost or doubled.
     int reported = 1;
-    if (gameState().resourcesUnpacked.compare_exchange_strong(reported, 0)) scheduleOnce(&Splash::goToMainMenu, 0.2f);
+    if (gameState().resourcesUnpacked.compare_exchange_strong(reported, 0)) {
+        prepareScene(ScenePictures::MainMenu); // what it shows is read and decoded meanwhile
+        scheduleOnce(&Splash::goToMainMenu, 0.2f);
+    }
 }
 
 void Splash::goToMainMenu(float) { Director::getInstance().replaceScene(MainScreen::createScene()); }

@@ -12,6 +12,7 @@
 #include "toolkit/LayerFactory.h"
 #include "toolkit/NodeHelpers.h"
 #include "toolkit/SceneRoutes.h"
+#include "toolkit/ScenePictures.h"
 #include "toolkit/Snapshot.h"
 #include "workshop/Oven.h"
 
@@ -124,6 +125,7 @@ bool BatterKitchen::init() {
                                                                FadeOut::create(0.1f), Place::create(knob),
                                                                DelayTime::create(1.0f))));
 
+    prepareScene(ScenePictures::Oven); // where next leads
     if (gameState().tallLayout) setScaleY(0.75f);
     return true;
 }

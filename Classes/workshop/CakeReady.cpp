@@ -8,6 +8,7 @@
 #include "toolkit/NodeHelpers.h"
 #include "toolkit/Snapshot.h"
 #include "toolkit/Toolbar.h"
+#include "toolkit/ScenePictures.h"
 
 #include <new>
 
@@ -94,6 +95,7 @@ bool CakeReady::init() {
 
     // 9. The victory sound.
     AudioEngine::playEffect("word complite win sound.mp3", false, 1.0f, 0.0f, 1.0f);
+    prepareScene(ScenePictures::MainMenu); // where home leads
     return true;
 }
 

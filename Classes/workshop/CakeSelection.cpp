@@ -9,6 +9,7 @@
 #include "toolkit/NodeHelpers.h"
 #include "toolkit/SceneRoutes.h"
 #include "toolkit/Snapshot.h"
+#include "toolkit/ScenePictures.h"
 #include "workshop/BatterKitchen.h"
 
 #include <new>
@@ -150,6 +151,7 @@ void CakeSelection::chooseCake(size_t index, Node* pulsed) {
     if (byNameButton) playClick();
     const CakeSpec& cake = cakeCatalogue()[index];
     gameState().cake = cake.kind;
+    prepareScene(ScenePictures::Kitchen); // this cake's, while its name is spoken
     pulseOnce(pulsed);
     getEventDispatcher().setEnabled(false);
     if (!byNameButton) playClick();

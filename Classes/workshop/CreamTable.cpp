@@ -11,6 +11,7 @@
 #include "toolkit/LayerFactory.h"
 #include "toolkit/MaskedPicture.h"
 #include "toolkit/NodeHelpers.h"
+#include "toolkit/ScenePictures.h"
 #include "toolkit/Snapshot.h"
 #include "workshop/Cakes.h"
 #include "workshop/StickerTable.h"
@@ -124,6 +125,7 @@ bool CreamTable::init() {
     _toolbar.addPreviewNode(_categoryMenu);
 
     scheduleUpdate();
+    prepareScene(ScenePictures::StickerTable); // where next leads (again at next, with the choices made)
 
     if (gameState().tallLayout) setScaleY(0.75f);
     return true;
@@ -416,6 +418,7 @@ void CreamTable::pressNext(Node* button) {
     getEventDispatcher().setEnabled(false); // the sticker table switches it on again
     AudioEngine::stopAllEffects();
     playEffect(kClick);
+    prepareScene(ScenePictures::StickerTable);
     renderDecorPicture();
     _nextPressed = true; // a second press is ignored
     _nextButton->setOpacity(kNextPressedOpacity);

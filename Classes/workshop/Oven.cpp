@@ -9,6 +9,7 @@
 #include "toolkit/LayerFactory.h"
 #include "toolkit/NodeHelpers.h"
 #include "toolkit/SceneRoutes.h"
+#include "toolkit/ScenePictures.h"
 #include "toolkit/Snapshot.h"
 #include "workshop/CreamTable.h"
 
@@ -59,6 +60,8 @@ bool Oven::init() {
 
     // 6. The first hint: the hand blinks on the closed door.
     scheduleHint(kHintClosedDoor, 0.2f);
+
+    prepareScene(ScenePictures::Decorating); // where next leads
 
     // 7. The tall-screen squeeze.
     if (gameState().tallLayout) setScaleY(0.75f);

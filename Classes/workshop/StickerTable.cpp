@@ -10,6 +10,7 @@
 #include "toolkit/LayerFactory.h"
 #include "toolkit/MaskedPicture.h"
 #include "toolkit/NodeHelpers.h"
+#include "toolkit/ScenePictures.h"
 #include "toolkit/Snapshot.h"
 #include "workshop/CakeReady.h"
 #include "workshop/Cakes.h"
@@ -126,6 +127,8 @@ bool StickerTable::init() {
     _toolbar.addPreviewNode(_stickerMenu);
     _toolbar.addPreviewHiddenNode(_rotateLeftButton);
     _toolbar.addPreviewHiddenNode(_rotateRightButton);
+
+    prepareScene(ScenePictures::CakeReady); // what next brings over the table (again at next)
 
     // 16. The tall-screen squeeze.
     if (gameState().tallLayout) setScaleY(0.75f);
@@ -354,6 +357,7 @@ void StickerTable::pressNext(Node* button) {
     getEventDispatcher().setEnabled(false);
     AudioEngine::stopAllEffects();
     playClick();
+    prepareScene(ScenePictures::CakeReady);
     renderCakePicture();
     scheduleOnce(&StickerTable::showCakeReady, kRedirectDelay);
 }

@@ -15,6 +15,7 @@
 #include "front/Splash.h"
 #include "shell/GameApp.h"
 #include "shell/GameState.h"
+#include "toolkit/ScenePictures.h"
 #include "toolkit/SceneRoutes.h"
 #include "workshop/CreamTable.h"
 #include "workshop/StickerTable.h"
@@ -26,12 +27,14 @@
 #include <GLES2/gl2.h>
 
 #include <atomic>
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <functional>
 #include <memory>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace bench {
@@ -73,6 +76,22 @@ inline std::vector<SceneEntry> gameScenes() {
          }},
     };
 }
+
+class GameBoot;
+
+// One of the game's switches between scenes, the way the game makes it.
+struct GameSwitch {
+    const char* name;
+    std::function<void()> request; // what the game does to switch (the new scene comes the next frame)
+    bool emptiesCache;             // the switch empties the texture cache first
+    std::function<void()> setUp;   // what happens before it (the splash's report, a cake's tap), untimed
+};
+
+// The switches of one cake in the player's order, from the first scene to home: the splash (its
+// picture prepared as the launcher does while its window opens), the splash's move to the main menu
+// 0.2 s after the host's report, each button that leaves a scene, the cake-ready layer added over the
+// live sticker table as its next button does, and home to the main menu.
+inline std::vector<GameSwitch> gameSwitches(GameBoot& boot);
 
 class GameBoot {
 public:
@@ -128,6 +147,14 @@ public:
     void frames(int n) {
         for (int i = 0; i < n; ++i) frame();
     }
+    // `n` frames at the game's pace (60 a second): time for what runs beside the frames.
+    void play(int n) {
+        for (int i = 0; i < n; ++i) {
+            const auto start = std::chrono::steady_clock::now();
+            frame();
+            std::this_thread::sleep_until(start + std::chrono::microseconds(16667));
+        }
+    }
 
     // What a button that leaves its scene does, then the new scene in place of the old, without a
     // transition. The new scene is drawn in the next frame.
@@ -150,5 +177,41 @@ private:
     CountingHost* _host = nullptr;
     std::string _writable;
 };
+
+inline std::vector<GameSwitch> gameSwitches(GameBoot& boot) {
+    auto replaceWith = [](std::function<engine::Scene*()> make) {
+        return [make] { engine::Director::getInstance().replaceScene(make()); };
+    };
+    auto byButton = [](std::function<engine::Scene*()> make) {
+        return [make] {
+            leaveSceneByButton();
+            engine::Director::getInstance().replaceScene(make());
+        };
+    };
+    return {
+        {"splash", replaceWith([] { return Splash::createScene(); }), false, [] {
+             engine::TextureCache& cache = engine::TextureCache::getInstance();
+             cache.prepareImages(picturesOfScene(ScenePictures::Splash), true);
+             while (cache.getPreparedImagesPending() > 0) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+         }},
+        {"main menu", replaceWith([] { return MainScreen::createScene(); }), false, [&boot] {
+             gameState().resourcesUnpacked = 1; // the host's report: the splash sees it in its next frame
+             boot.play(12);
+         }},
+        {"cake selection", byButton([] { return CakeSelection::createScene(); }), true, nullptr},
+        {"batter kitchen", byButton([] { return BatterKitchen::createScene(); }), true, [&boot] {
+             // A tap on a cake: its name is spoken (about a second) while its kitchen is prepared.
+             prepareScene(ScenePictures::Kitchen);
+             boot.play(60);
+         }},
+        {"oven", byButton([] { return Oven::createScene(); }), true, nullptr},
+        {"cream and decoratives", byButton([] { return CreamTable::createScene(); }), true, nullptr},
+        {"sticker table", byButton([] { return StickerTable::createScene(); }), true, nullptr},
+        {"cake ready (layer)", [] {
+             if (auto* table = dynamic_cast<StickerTable*>(GameBoot::runningLayer())) table->showCakeReady(0.f);
+         }, true, nullptr},
+        {"home to main menu", replaceWith([] { return MainScreen::createScene(); }), false, nullptr},
+    };
+}
 
 } // namespace bench

@@ -100,7 +100,8 @@ public:
         glVertexAttribPointer(0, 2, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(offsetof(V2F_C4B_T2F, position)));
         glVertexAttribPointer(1, 4, GL_UNSIGNED_BYTE, GL_TRUE, stride, reinterpret_cast<void*>(offsetof(V2F_C4B_T2F, color)));
         glVertexAttribPointer(2, 2, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(offsetof(V2F_C4B_T2F, texCoords)));
-        glEnable(GL_BLEND);
+        if (_blending) glEnable(GL_BLEND);
+        else glDisable(GL_BLEND);
         glActiveTexture(GL_TEXTURE0);
         engine::BlendFunc bound{0xffffffffu, 0xffffffffu};
         for (const Run& r : _runs) {
@@ -117,6 +118,8 @@ public:
     }
 
     size_t quadCount() const { return _quads.size(); }
+    // Off: every run drawn without blending (the one-opaque-picture baseline).
+    void setBlending(bool on) { _blending = on; }
 
     ~MinimalLoop() {
         if (_program) glDeleteProgram(_program);
@@ -133,6 +136,7 @@ private:
     float _designWidth = 1.f, _designHeight = 1.f;
     GLuint _program = 0, _vbo = 0, _ibo = 0, _white = 0;
     GLint _proj = -1;
+    bool _blending = true;
 };
 
 } // namespace bench

@@ -126,6 +126,7 @@ void Settings::loadIfNeeded() const {
 void Settings::load() const {
     _loaded = true;
     _values.clear();
+    _onDisk.clear();
     const std::string& path = getFilePath();
     const size_t slash = path.rfind('/');
     const std::string dir = slash == std::string::npos ? "." : path.substr(0, slash);
@@ -179,7 +180,10 @@ void Settings::load() const {
         else if (v.is_string()) _values[key] = v.get<std::string>();
         else _values[key] = Other{v.dump()};
     }
-    if (whole) return;
+    if (whole) {
+        _onDisk = text;
+        return;
+    }
 
     // Kept aside once: the salvaged values are written back at once, so the next start reads them.
     const std::string aside = asideName(dir, prefix);
@@ -268,7 +272,12 @@ bool Settings::write() const {
     }
     // A string the game set that is not UTF-8 is written with replacement characters, not refused.
     const std::string text = doc.dump(2, ' ', false, Json::error_handler_t::replace) + "\n";
-    return FileUtils::writeFileAtomically(getFilePath(), text.data(), text.size());
+    const std::string& path = getFilePath();
+    // What the file holds already is not written again (a start sets what it found, and flushes).
+    if (!_onDisk.empty() && text == _onDisk && FileUtils::getInstance().isFileExist(path)) return true;
+    if (!FileUtils::writeFileAtomically(path, text.data(), text.size())) return false;
+    _onDisk = text;
+    return true;
 }
 
 } // namespace engine

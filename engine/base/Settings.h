@@ -32,7 +32,9 @@ public:
     void setFloatForKey(const std::string& key, float value);
     void setStringForKey(const std::string& key, const std::string& value);
 
-    // Writes the store to its file; false if it could not be written (the old file stays).
+    // Writes the store to its file; false if it could not be written (the old file stays). A store
+    // that would write what its file already holds (read or written by this process) leaves the file
+    // alone: a start that sets what it found costs no write and no sync.
     bool flush();
 
     // Where the store lives; setting it re-reads that file. Defaults to "settings.json" in the
@@ -58,6 +60,7 @@ private:
     using Value = std::variant<bool, long long, unsigned long long, double, std::string, Other>;
     mutable std::map<std::string, Value> _values;
     mutable std::string _path;
+    mutable std::string _onDisk; // the file's text as last read or written; empty when unknown
     mutable bool _loaded = false;
 };
 

@@ -115,7 +115,15 @@ void Director::mainLoop(float dt) {
     _scheduler.update(dt);
     // Images the scene asked for while it was built (or since) have their pixels before it is drawn.
     TextureCache::getInstance().waitForPendingDecodes(_view && _view->isOpenGLReady() && getRenderer());
+    std::vector<std::function<void()>> before;
+    before.swap(_beforeDraw);
+    for (auto& work : before) work();
     if (_frameDrawing) drawScene();
+    // Pictures prepared for a scene still to come: decoded once this scene has been drawn, and handed
+    // to the GL a few at a time, after the frames.
+    TextureCache& cache = TextureCache::getInstance();
+    if (!_nextScene) cache.startPreparedDecodes();
+    if (_frameDrawing && _view && _view->isOpenGLReady()) cache.uploadPreparedImages(2.0);
 
     std::vector<std::function<void()>> after;
     after.swap(_afterDraw);
@@ -138,6 +146,7 @@ void Director::drawCurrentFrame() {
     drawScene();
 }
 
+void Director::runBeforeDraw(std::function<void()> work) { _beforeDraw.push_back(std::move(work)); }
 void Director::runAfterDraw(std::function<void()> work) { _afterDraw.push_back(std::move(work)); }
 
 void Director::reset() {
@@ -151,8 +160,10 @@ void Director::reset() {
     _nextScene.reset();
     _eventDispatcher.setSceneRoot(nullptr);
     _touches.clear();
+    _beforeDraw.clear();
     _afterDraw.clear();
     // No decode thread outlives the scene that asked for it.
+    TextureCache::getInstance().dropPreparedImages();
     TextureCache::getInstance().waitForPendingDecodes();
     stopImageDecodeThreads();
     _actionManager.removeAllActions();

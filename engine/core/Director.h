@@ -2,8 +2,9 @@
 //
 // One frame (mainLoop): a pending scene replacement takes effect; the view's queued touches are
 // dispatched; the scheduler runs (actions, per-frame updates, timers, posted functions); the images
-// still being decoded are waited for; the running scene is visited and drawn; after-draw work runs
-// (render-target read-backs); the autorelease pool drains. While the animation is stopped (app in the
+// still being decoded are waited for; before-draw work runs (render-target read-backs: the pictures
+// asked for are complete, and need not wait for the frame); the running scene is visited and drawn;
+// after-draw work runs; the autorelease pool drains. While the animation is stopped (app in the
 // background) a frame does nothing.
 #pragma once
 
@@ -73,7 +74,10 @@ public:
     double getTotalTime() const { return _totalTime; }
     float getDeltaTime() const { return _deltaTime; }
 
-    // Runs once after the next frame has been drawn (render targets read back here).
+    // Runs once in the next frame, just before the scene is drawn (render targets are read back here;
+    // work asked for while that list runs waits for the frame after).
+    void runBeforeDraw(std::function<void()> work);
+    // Runs once after the next frame has been drawn.
     void runAfterDraw(std::function<void()> work);
 
     Scheduler& getScheduler() { return _scheduler; }
@@ -101,6 +105,7 @@ private:
     ActionManager _actionManager;
     EventDispatcher _eventDispatcher;
     std::unordered_map<int, RefPtr<Touch>> _touches; // active touches by id
+    std::vector<std::function<void()>> _beforeDraw;
     std::vector<std::function<void()>> _afterDraw;
     float _animationInterval = 1.f / 60.f;
     float _fixedStep = 0.f;

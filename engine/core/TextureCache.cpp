@@ -4,6 +4,7 @@
 #include "engine/base/Log.h"
 
 #include <algorithm>
+#include <chrono>
 #include <vector>
 
 namespace engine {
@@ -13,7 +14,10 @@ TextureCache& TextureCache::getInstance() {
     return *cache;
 }
 
-TextureCache::~TextureCache() { removeAllTextures(); }
+TextureCache::~TextureCache() {
+    dropPreparedImages();
+    removeAllTextures();
+}
 
 Texture2D* TextureCache::addImage(const std::string& file) {
     if (file.empty()) return nullptr;
@@ -25,6 +29,10 @@ Texture2D* TextureCache::addImage(const std::string& file) {
     }
     auto it = _textures.find(path);
     if (it != _textures.end()) return it->second.get();
+    if (RefPtr<Texture2D> prepared = takePrepared(path)) {
+        _textures.emplace(path, prepared);
+        return prepared.get();
+    }
     std::vector<uint8_t> data;
     if (!files.getDataFromFile(path, data)) {
         logError("image unreadable: %s", path.c_str());
@@ -119,6 +127,108 @@ void TextureCache::waitForPendingDecodes(bool upload) {
         auto it = _textures.find(decode->name());
         if (it != _textures.end() && it->second->getPendingDecode() == decode.get()) it->second->getDeviceName();
     }
+}
+
+void TextureCache::release(Prepared& p) {
+    if (p.decode) p.decode->cancel(); // a decode not begun yet is not worth doing
+    p.decode.reset();
+    p.texture = nullptr;
+}
+
+void TextureCache::prepareImages(const std::vector<std::string>& files, bool beforeDevice) {
+    if (!getTextureDevice() && !beforeDevice) return;
+    FileUtils& fileUtils = FileUtils::getInstance();
+    const std::string writable = fileUtils.getWritablePath();
+    std::unordered_map<std::string, Prepared> next;
+    std::vector<std::string> order;
+    for (const std::string& file : files) {
+        const std::string path = file.empty() ? std::string() : fileUtils.fullPathForFilename(file);
+        if (path.empty() || next.count(path)) continue;
+        // The game's own pictures change under the same name: they are read when asked for.
+        if (!writable.empty() && path.compare(0, writable.size(), writable) == 0) continue;
+        Prepared entry;
+        if (auto old = _prepared.find(path); old != _prepared.end()) {
+            entry = old->second;
+            old->second = Prepared();
+        } else if (auto cached = _textures.find(path); cached != _textures.end()) {
+            entry.texture = cached->second;
+        } else if (!stampOfFile(path).valid()) {
+            continue; // not a file on disk (a packaged file read through the platform): asked for, it is read
+        } else {
+            entry.decode = ImageDecodeTask::readingFile(path, true);
+            if (beforeDevice) decodeImageInBackground(entry.decode);
+            else _toStart.push_back(entry.decode);
+        }
+        next.emplace(path, std::move(entry));
+        order.push_back(path);
+    }
+    for (auto& old : _prepared) release(old.second);
+    _prepared.swap(next);
+    _preparedOrder.swap(order);
+}
+
+void TextureCache::dropPreparedImages() {
+    for (auto& entry : _prepared) release(entry.second);
+    _prepared.clear();
+    _preparedOrder.clear();
+    _toStart.clear();
+}
+
+void TextureCache::startPreparedDecodes() {
+    for (auto& decode : _toStart)
+        if (!decode->isFinished()) decodeImageInBackground(std::move(decode)); // a cancelled one is finished
+    _toStart.clear();
+}
+
+RefPtr<Texture2D> TextureCache::takePrepared(const std::string& path) {
+    auto it = _prepared.find(path);
+    if (it == _prepared.end()) return nullptr;
+    Prepared entry = it->second;
+    _prepared.erase(it);
+    if (entry.texture && !entry.decode) {
+        // Made ahead from this file, or kept from the cache: good while the file is the same one.
+        if (!entry.stamp.valid() || entry.stamp == stampOfFile(path)) return entry.texture;
+        return nullptr;
+    }
+    std::shared_ptr<ImageDecodeTask> decode = std::move(entry.decode);
+    if (!decode) return nullptr;
+    if (!decode->isFinished()) {
+        // Not ready: read the ordinary way now, on the pool, rather than wait for the background.
+        decode->cancel();
+        return nullptr;
+    }
+    if (!decode->succeeded() || decode->fileStamp() != stampOfFile(path)) return nullptr;
+    Image image = decode->takeImage();
+    if (image.empty()) return nullptr;
+    return RefPtr<Texture2D>(Texture2D::createWithPremultipliedImage(std::move(image), path));
+}
+
+void TextureCache::uploadPreparedImages(double budgetMs) {
+    if (_prepared.empty() || !getTextureDevice()) return;
+    using Clock = std::chrono::steady_clock;
+    const Clock::time_point start = Clock::now();
+    for (const std::string& path : _preparedOrder) {
+        auto it = _prepared.find(path);
+        if (it == _prepared.end() || !it->second.decode || !it->second.decode->isFinished()) continue;
+        Prepared& entry = it->second;
+        std::shared_ptr<ImageDecodeTask> decode = std::move(entry.decode);
+        if (!decode->succeeded()) continue; // asked for later, it is read again (and its failure logged)
+        Image image = decode->takeImage();
+        RefPtr<Texture2D> texture(image.empty() ? nullptr
+                                                : Texture2D::createWithPremultipliedImage(std::move(image), path));
+        if (!texture) continue;
+        texture->getDeviceName(); // uploaded now, not in the frame that first shows it
+        entry.texture = texture;
+        entry.stamp = decode->fileStamp();
+        if (std::chrono::duration<double, std::milli>(Clock::now() - start).count() >= budgetMs) break;
+    }
+}
+
+size_t TextureCache::getPreparedImagesPending() const {
+    size_t pending = 0;
+    for (const auto& entry : _prepared)
+        if (entry.second.decode && !entry.second.decode->isFinished()) ++pending;
+    return pending;
 }
 
 std::vector<std::string> TextureCache::getTextureKeys() const {

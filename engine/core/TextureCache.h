@@ -5,6 +5,12 @@
 // addImage reads the file and its header on the calling (main) thread, so the texture has its real
 // size at once, and hands the pixel decode to the decode threads; the pixels are awaited when they are
 // first needed, or by waitForPendingDecodes(), which the director calls before it draws each frame.
+//
+// Pictures of a scene still to come can be prepared while the current one plays (prepareImages): read
+// and decoded on the decode threads behind every other decode, uploaded a few at a time after the
+// frames, and kept apart from the cache, so the scenes' emptying of the cache leaves them. A texture of
+// the cache that is on the list stays alive for it (a picture two scenes share is not made again).
+// addImage then takes the prepared picture, as long as its file is still the one that was read.
 #pragma once
 
 #include "engine/render/Texture2D.h"
@@ -42,12 +48,40 @@ public:
     void waitForPendingDecodes(bool upload = false);
     size_t getPendingDecodeCount() const { return _pending.size(); }
 
+    // ---- Pictures of a scene still to come ----
+    // Starts preparing `files` (names looked up through the search paths, as addImage does). A new list
+    // replaces the last: what is not on it any more is let go. Does nothing without a texture device
+    // (logic tests), unless `beforeDevice` (a launcher that prepares the first scene's picture while
+    // its window opens). Files of the writable folder (the game's own pictures) are never prepared.
+    // The decodes start after the next frame without a scene change pending (the director calls
+    // startPreparedDecodes then), so a new scene's first frame never shares the cores with them.
+    void prepareImages(const std::vector<std::string>& files, bool beforeDevice = false);
+    void dropPreparedImages();
+    void startPreparedDecodes();
+    // Uploads prepared pictures whose decode has ended, for about `budgetMs` of this thread (the
+    // director calls it after each frame it draws).
+    void uploadPreparedImages(double budgetMs);
+    size_t getPreparedImageCount() const { return _prepared.size(); }
+    // Prepared pictures still being read and decoded.
+    size_t getPreparedImagesPending() const;
+
 private:
     TextureCache() = default;
     ~TextureCache();
+    struct Prepared {
+        std::shared_ptr<ImageDecodeTask> decode; // until it has become `texture`
+        RefPtr<Texture2D> texture;               // uploaded ahead, or kept from the cache
+        FileStamp stamp;                         // the file the texture was made from (if made here)
+    };
+    // The prepared picture of `path` as a texture, or null (then the file is read the ordinary way).
+    RefPtr<Texture2D> takePrepared(const std::string& path);
+    static void release(Prepared& p);
     std::unordered_map<std::string, RefPtr<Texture2D>> _textures; // by full path
     // Decodes started and not yet waited for (a texture may have been dropped since).
     std::vector<std::shared_ptr<ImageDecodeTask>> _pending;
+    std::unordered_map<std::string, Prepared> _prepared; // by full path
+    std::vector<std::shared_ptr<ImageDecodeTask>> _toStart; // prepared decodes not handed to the pool yet
+    std::vector<std::string> _preparedOrder;              // the list's order, for the uploads
 };
 
 } // namespace engine

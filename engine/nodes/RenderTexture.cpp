@@ -15,6 +15,20 @@
 #include <thread>
 
 namespace engine {
+
+// A save asked for and not yet read back.
+struct RenderTexture::PendingSave {
+    RenderTexture* target = nullptr; // kept alive by `keep`
+    // The target stays alive while its save is under way; the last copy goes on the main thread, the
+    // save thread only hands it on.
+    SharedRef<RenderTexture> keep;
+    std::string fullPath;
+    Format format = Format::PNG;
+    bool withAlpha = true;
+    SaveCallback callback;
+    unsigned generation = 0;
+};
+
 namespace {
 
 // Encodes and writes pictures one after the other, off the main thread. Joined at exit after the
@@ -212,33 +226,52 @@ bool RenderTexture::saveToFile(const std::string& fileName, Format format, bool 
         log("refusing to save a picture as \"%s\": not a plain name in the writable directory", fileName.c_str());
         return false;
     }
-    const std::string fullPath = FileUtils::getInstance().getWritablePath() + fileName;
-    // The target stays alive while its save is under way.
-    SharedRef<RenderTexture> keep = shareRef(this);
-    const unsigned generation = g_saveGeneration.load();
-    Director::getInstance().runAfterDraw([this, keep, fullPath, format, withAlpha, callback, generation]() mutable {
-        Image image;
-        const bool read = readPixels(image);
-        if (!read) log("cannot read back the picture for %s", fullPath.c_str());
-        SaveWorker::instance().post([keep = std::move(keep), image = std::move(image), read, fullPath, format,
-                                     withAlpha, callback, generation]() mutable {
-            bool ok = false;
-            if (read) {
-                std::vector<uint8_t> bytes;
-                const bool encoded = format == Format::JPEG ? encodeJpeg(image, kJpegQuality, bytes)
-                                                            : encodePng(image, withAlpha, bytes);
-                if (!encoded) log("cannot encode the picture for %s", fullPath.c_str());
-                else ok = FileUtils::writeFileAtomically(fullPath, bytes.data(), bytes.size());
-            }
-            // Back on the main thread: the callback, then the node's last reference if it was ours.
-            Director::getInstance().getScheduler().performFunctionInMainThread(
-                [keep = std::move(keep), fullPath, ok, callback = std::move(callback), generation]() {
-                    if (callback && generation == g_saveGeneration.load())
-                        callback(keep->get(), fullPath, ok);
-                });
-        });
+    auto save = std::make_shared<PendingSave>();
+    save->target = this;
+    save->keep = shareRef(this);
+    save->fullPath = FileUtils::getInstance().getWritablePath() + fileName;
+    save->format = format;
+    save->withAlpha = withAlpha;
+    save->callback = callback;
+    save->generation = g_saveGeneration.load();
+    // Read back in the next frame before its drawing: the picture is complete once end() has run, so the
+    // file need not wait for the frame. Only a target still being drawn into is read after the frame.
+    Director::getInstance().runBeforeDraw([save] {
+        if (save->target->isDrawing()) Director::getInstance().runAfterDraw([save] { readBackAndSave(*save); });
+        else readBackAndSave(*save);
     });
     return true;
+}
+
+void RenderTexture::readBackAndSave(PendingSave& save) {
+    RenderTexture* target = save.target;
+    // The read is the main thread's part; turning the rows into a picture is the save thread's.
+    Image image;
+    bool rows = false;
+    RenderTargetDevice* device = target->_framebuffer ? getRenderTargetDevice() : nullptr;
+    const bool read = device ? (rows = device->readRenderTargetRows(target->_framebuffer, target->_width,
+                                                                    target->_height, image))
+                             : target->readPixels(image);
+    if (!read) log("cannot read back the picture for %s", save.fullPath.c_str());
+    SaveWorker::instance().post([keep = std::move(save.keep), image = std::move(image), read, rows,
+                                 fullPath = save.fullPath, format = save.format, withAlpha = save.withAlpha,
+                                 callback = std::move(save.callback), generation = save.generation]() mutable {
+        bool ok = false;
+        if (read) {
+            if (rows) finishReadBack(image);
+            std::vector<uint8_t> bytes;
+            const bool encoded = format == Format::JPEG ? encodeJpeg(image, kJpegQuality, bytes)
+                                                        : encodePng(image, withAlpha, bytes);
+            if (!encoded) log("cannot encode the picture for %s", fullPath.c_str());
+            else ok = FileUtils::writeFileAtomically(fullPath, bytes.data(), bytes.size());
+        }
+        // Back on the main thread: the callback, then the node's last reference if it was ours.
+        Director::getInstance().getScheduler().performFunctionInMainThread(
+            [keep = std::move(keep), fullPath, ok, callback = std::move(callback), generation]() {
+                if (callback && generation == g_saveGeneration.load())
+                    callback(keep->get(), fullPath, ok);
+            });
+    });
 }
 
 void RenderTexture::waitForPendingSaves() { SaveWorker::instance().waitIdle(); }

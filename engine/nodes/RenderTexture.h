@@ -1,6 +1,7 @@
 // Render-to-texture: begin, visit nodes, end into an offscreen texture; a sprite shows the result
 // (flipped vertically, since GL rows run bottom up). Saving reads the pixels back on the main thread
-// after the frame's drawing, encodes PNG or JPEG on a worker thread, writes the file under a temporary
+// in the next frame, before its drawing (after it, for a target still being drawn into), turns them
+// into a picture and encodes PNG or JPEG on a worker thread, writes the file under a temporary
 // name and renames it into the writable directory; the callback then runs on the main thread with
 // whether the file is complete. A failed write is reported as failed and leaves no file behind.
 //
@@ -69,6 +70,8 @@ public:
 protected:
     RenderTexture() = default;
     bool initWithSize(int width, int height);
+    struct PendingSave;
+    static void readBackAndSave(PendingSave& save);
 
     int _width = 0;
     int _height = 0;

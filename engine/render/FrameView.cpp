@@ -20,7 +20,8 @@ void FrameView::releaseFrame() {
 }
 
 void FrameView::swapBuffers() {
-    if (_renderer) glFlush();
+    // A frame left undrawn (the same as the one before) gave the driver nothing to do.
+    if (_renderer && !_renderer->lastFrameSkipped()) glFlush();
 }
 
 void FrameView::bindDefaultFramebuffer() {
@@ -36,8 +37,17 @@ void FrameView::bindDefaultFramebuffer() {
         }
         _fbWidth = w;
         _fbHeight = h;
+        // Shown pixel for pixel (the window's drawable is the frame's size): nearest sampling gives the
+        // same pixels as linear, for less work.
+        _frameNearest = _renderer->leavesOutWork();
+        if (_frameNearest) _renderer->setTextureAliased(_frameTexture, true);
+        _renderer->invalidateFrame(); // a new framebuffer holds no frame yet
     }
-    _renderer->setFrameTarget(_frameBuffer, w, h);
+    bindFrameTarget(_frameBuffer, w, h, true);
+}
+
+void FrameView::bindFrameTarget(uint32_t framebuffer, int w, int h, bool keepsPixels) {
+    _renderer->setFrameTarget(framebuffer, w, h, keepsPixels);
     // The design rectangle on the frame: exact fit covers it, the other policies centre it.
     const Size design = Director::getInstance().getWinSize();
     const float vw = design.width * _scaleX, vh = design.height * _scaleY;

@@ -22,7 +22,7 @@ public:
     void swapBuffers() override;
 
     // The last frame drawn, straight-alpha RGBA rows from the top, frame-sized.
-    bool readFrame(Image& out);
+    virtual bool readFrame(Image& out);
     GLRenderer* getGLRenderer() const { return _renderer; }
     uint32_t getFrameTexture() const { return _frameTexture; }
 
@@ -30,11 +30,15 @@ protected:
     // `renderer` must outlive the view; its context must be current whenever the view draws.
     explicit FrameView(GLRenderer* renderer) : _renderer(renderer) {}
     void releaseFrame();
+    // Makes `framebuffer` (`width` x `height` pixels) the frame's target, with the viewport that shows
+    // the design rectangle; `keepsPixels` as GLRenderer::setFrameTarget.
+    void bindFrameTarget(uint32_t framebuffer, int width, int height, bool keepsPixels);
 
     GLRenderer* _renderer = nullptr;
     uint32_t _frameBuffer = 0;
     uint32_t _frameTexture = 0;
     int _fbWidth = 0, _fbHeight = 0;
+    bool _frameNearest = false; // the frame texture is sampled nearest (it is, once made)
 };
 
 } // namespace engine

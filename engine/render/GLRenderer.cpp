@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstddef>
+#include <cstdlib>
 #include <cstring>
 
 namespace engine {
@@ -111,6 +112,91 @@ void setVertexLayout() {
                           reinterpret_cast<const void*>(offsetof(V2F_C4B_T2F, texCoords)));
 }
 
+bool sameRect(const Rect& a, const Rect& b) {
+    return a.origin.x == b.origin.x && a.origin.y == b.origin.y && a.size.width == b.size.width &&
+           a.size.height == b.size.height;
+}
+
+// Blend functions under which a source of full alpha replaces what is under it.
+bool keepsOnlyOpaqueSource(const BlendFunc& f) {
+    return f.dst == blend::ONE_MINUS_SRC_ALPHA && (f.src == blend::ONE || f.src == blend::SRC_ALPHA);
+}
+
+bool everyVertexOpaque(const QuadVertices* quads, size_t count) {
+    for (size_t i = 0; i < count; ++i) {
+        const QuadVertices& q = quads[i];
+        if ((q.bl.color.a & q.br.color.a & q.tl.color.a & q.tr.color.a) != 255) return false;
+    }
+    return true;
+}
+
+Rect intersect(const Rect& a, const Rect& b);
+
+// The part of a frame that changed, as a few rectangles of pixels. Rectangles that touch or nearly touch
+// are joined; past kMaxRects the two whose union adds the least are joined.
+class ChangedArea {
+public:
+    static constexpr size_t kMaxRects = 4;
+    explicit ChangedArea(const Rect& viewport) : _viewport(viewport) {}
+
+    void add(Rect r) {
+        if (_whole) return;
+        if (!std::isfinite(r.origin.x) || !std::isfinite(r.origin.y) || !std::isfinite(r.size.width) ||
+            !std::isfinite(r.size.height)) {
+            _whole = true;
+            return;
+        }
+        r = intersect(r, _viewport);
+        if (r.size.width <= 0.f || r.size.height <= 0.f) return;
+        for (bool joined = true; joined;) {
+            joined = false;
+            for (size_t i = 0; i < _rects.size(); ++i)
+                if (near(_rects[i], r)) {
+                    r = unite(_rects[i], r);
+                    _rects.erase(_rects.begin() + static_cast<long>(i));
+                    joined = true;
+                    break;
+                }
+        }
+        _rects.push_back(r);
+        if (_rects.size() > kMaxRects) joinCheapestPair();
+        float total = 0.f;
+        for (const Rect& e : _rects) total += e.size.width * e.size.height;
+        // Most of the frame: drawing it whole costs no more.
+        if (total > 0.6f * _viewport.size.width * _viewport.size.height) _whole = true;
+    }
+    bool whole() const { return _whole; }
+    const std::vector<Rect>& rects() const { return _rects; }
+
+private:
+    static Rect unite(const Rect& a, const Rect& b) {
+        const float x0 = std::min(a.getMinX(), b.getMinX()), y0 = std::min(a.getMinY(), b.getMinY());
+        const float x1 = std::max(a.getMaxX(), b.getMaxX()), y1 = std::max(a.getMaxY(), b.getMaxY());
+        return Rect(x0, y0, x1 - x0, y1 - y0);
+    }
+    static bool near(const Rect& a, const Rect& b) {
+        constexpr float kGap = 16.f; // pixels; a thin strip between two rectangles is not worth a pass
+        return a.getMinX() <= b.getMaxX() + kGap && b.getMinX() <= a.getMaxX() + kGap &&
+               a.getMinY() <= b.getMaxY() + kGap && b.getMinY() <= a.getMaxY() + kGap;
+    }
+    static float area(const Rect& r) { return r.size.width * r.size.height; }
+    void joinCheapestPair() {
+        size_t bi = 0, bj = 1;
+        float best = -1.f;
+        for (size_t i = 0; i < _rects.size(); ++i)
+            for (size_t j = i + 1; j < _rects.size(); ++j) {
+                const float added = area(unite(_rects[i], _rects[j])) - area(_rects[i]) - area(_rects[j]);
+                if (best < 0.f || added < best) best = added, bi = i, bj = j;
+            }
+        _rects[bi] = unite(_rects[bi], _rects[bj]);
+        _rects.erase(_rects.begin() + static_cast<long>(bj));
+    }
+
+    Rect _viewport;
+    std::vector<Rect> _rects;
+    bool _whole = false;
+};
+
 Rect intersect(const Rect& a, const Rect& b) {
     const float x0 = std::max(a.getMinX(), b.getMinX());
     const float y0 = std::max(a.getMinY(), b.getMinY());
@@ -146,6 +232,17 @@ void flipRows(Image& image) {
     }
 }
 
+void finishReadBack(Image& image) {
+    flipRows(image);
+    unpremultiplyAlpha(image);
+}
+
+bool RenderTargetDevice::readRenderTargetPixels(uint32_t framebuffer, int width, int height, Image& out) {
+    if (!readRenderTargetRows(framebuffer, width, height, out)) return false;
+    finishReadBack(out);
+    return true;
+}
+
 GLRenderer::GLRenderer() = default;
 
 GLRenderer::~GLRenderer() {
@@ -158,6 +255,8 @@ GLRenderer::~GLRenderer() {
 }
 
 bool GLRenderer::init() {
+    if (const char* all = std::getenv("TOVANELLE_DRAW_EVERYTHING"); all && std::strcmp(all, "1") == 0)
+        _leaveOutWork = false;
     _programs[0] = linkProgram(kVertexShader, kTextureFragmentShader);
     _programs[1] = linkProgram(kVertexShader, kColorFragmentShader);
     if (!_programs[0] || !_programs[1]) return false;
@@ -173,6 +272,7 @@ bool GLRenderer::init() {
     glDisable(GL_DEPTH_TEST);
     glDisable(GL_CULL_FACE);
     glEnable(GL_BLEND);
+    _blending = true;
     glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
     glPixelStorei(GL_PACK_ALIGNMENT, 1);
     _quads.reserve(1024);
@@ -216,8 +316,9 @@ void GLRenderer::growIndexBuffer(size_t quads) {
 
 // ---- targets ----
 
-void GLRenderer::setFrameTarget(uint32_t framebuffer, int width, int height) {
+void GLRenderer::setFrameTarget(uint32_t framebuffer, int width, int height, bool keepsPixels) {
     _frame.framebuffer = framebuffer;
+    _frame.keepsPixels = keepsPixels;
     _frame.vpX = 0;
     _frame.vpY = 0;
     _frame.vpW = std::max(1, width);
@@ -241,11 +342,15 @@ void GLRenderer::applyTarget(const Target& target) {
 
 void GLRenderer::applyScissor() {
     const Target& t = current();
-    if (t.scissors.empty()) {
+    applyScissorRect(t.scissors.empty() ? nullptr : &t.scissors.back());
+}
+
+void GLRenderer::applyScissorRect(const Rect* pixels) {
+    if (!pixels) {
         glDisable(GL_SCISSOR_TEST);
         return;
     }
-    const Rect& r = t.scissors.back();
+    const Rect& r = *pixels;
     const int x0 = static_cast<int>(std::lround(r.getMinX()));
     const int y0 = static_cast<int>(std::lround(r.getMinY()));
     const int x1 = static_cast<int>(std::lround(r.getMaxX()));
@@ -270,18 +375,28 @@ Rect GLRenderer::worldToPixels(const Rect& world) const {
 }
 
 void GLRenderer::pushScissor(const Rect& worldRect) {
-    flush();
+    if (!_holding) flush();
     Target& t = current();
     Rect px = worldToPixels(worldRect);
     if (!t.scissors.empty()) px = intersect(px, t.scissors.back());
     t.scissors.push_back(px);
+    if (_holding) {
+        // The quads queued from here on carry the rectangle; nothing is drawn yet.
+        _heldScissors.push_back(px);
+        _heldScissorStack.push_back(static_cast<int>(_heldScissors.size()) - 1);
+        return;
+    }
     applyScissor();
 }
 
 void GLRenderer::popScissor() {
-    flush();
+    if (!_holding) flush();
     Target& t = current();
     if (!t.scissors.empty()) t.scissors.pop_back();
+    if (_holding) {
+        if (!_heldScissorStack.empty()) _heldScissorStack.pop_back();
+        return;
+    }
     applyScissor();
 }
 
@@ -290,14 +405,235 @@ void GLRenderer::popScissor() {
 void GLRenderer::beginFrame() {
     _drawCalls = 0;
     _quadCount = 0;
+    _lastFrameSkipped = false;
+    // A framebuffer of our own keeps its pixels from one frame to the next (a window's buffers do not).
+    if (_leaveOutWork && _targets.empty() && _frame.keepsPixels && _frame.scissors.empty() &&
+        _batches.empty()) {
+        _holding = true;
+        _heldScissors.clear();
+        _heldScissorStack.clear();
+        return;
+    }
     glDisable(GL_SCISSOR_TEST);
     glClearColor(_clearColor.r, _clearColor.g, _clearColor.b, _clearColor.a);
     glClear(GL_COLOR_BUFFER_BIT);
     applyScissor();
 }
 
+bool GLRenderer::sameSetupAsLastFrame() const { return sameTargetAsLastFrame() && _last.contentVersion == _contentVersion; }
+
+bool GLRenderer::sameTargetAsLastFrame() const {
+    const FrameRecord& l = _last;
+    return l.valid && l.framebuffer == _frame.framebuffer &&
+           l.vpX == _frame.vpX && l.vpY == _frame.vpY && l.vpW == _frame.vpW && l.vpH == _frame.vpH &&
+           l.worldW == _frame.worldW && l.worldH == _frame.worldH && l.clearColor.r == _clearColor.r &&
+           l.clearColor.g == _clearColor.g && l.clearColor.b == _clearColor.b && l.clearColor.a == _clearColor.a;
+}
+
+bool GLRenderer::sameAsLastFrame() const {
+    const FrameRecord& l = _last;
+    if (!sameSetupAsLastFrame()) return false;
+    if (l.batches != _batches || l.quads.size() != _quads.size() || l.scissors.size() != _heldScissors.size())
+        return false;
+    for (size_t i = 0; i < l.scissors.size(); ++i)
+        if (!sameRect(l.scissors[i], _heldScissors[i])) return false;
+    // Bit for bit: a vertex that moved by any amount is a change.
+    return _quads.empty() || std::memcmp(l.quads.data(), _quads.data(), _quads.size() * sizeof(QuadVertices)) == 0;
+}
+
+Rect GLRenderer::quadPixels(const QuadVertices& q) const {
+    const float sx = float(_frame.vpW) / _frame.worldW, sy = float(_frame.vpH) / _frame.worldH;
+    const float x0 = std::min(std::min(q.bl.position.x, q.br.position.x), std::min(q.tl.position.x, q.tr.position.x));
+    const float x1 = std::max(std::max(q.bl.position.x, q.br.position.x), std::max(q.tl.position.x, q.tr.position.x));
+    const float y0 = std::min(std::min(q.bl.position.y, q.br.position.y), std::min(q.tl.position.y, q.tr.position.y));
+    const float y1 = std::max(std::max(q.bl.position.y, q.br.position.y), std::max(q.tl.position.y, q.tr.position.y));
+    // Whole pixels, a pixel wider on every side than the quad's edges reach.
+    const float px0 = std::floor(float(_frame.vpX) + x0 * sx) - 1.f, px1 = std::ceil(float(_frame.vpX) + x1 * sx) + 1.f;
+    const float py0 = std::floor(float(_frame.vpY) + y0 * sy) - 1.f, py1 = std::ceil(float(_frame.vpY) + y1 * sy) + 1.f;
+    return Rect(px0, py0, px1 - px0, py1 - py0);
+}
+
+bool GLRenderer::extendsLastFrame(std::vector<Rect>& areas) const {
+    // The frame before's runs, then more quads: the framebuffer holds the frame before, so drawing it
+    // again only where its quads changed (then and now), then what comes after it over the whole frame,
+    // gives the whole frame's pixels.
+    areas.clear();
+    const FrameRecord& l = _last;
+    if (!sameTargetAsLastFrame() || _lastFrameTextureChanged || l.batches.empty() || _quads.size() <= l.quads.size() ||
+        _batches.size() < l.batches.size() || l.scissors.size() > _heldScissors.size())
+        return false;
+    const size_t n = l.batches.size();
+    for (size_t i = 0; i < n; ++i) {
+        const Batch& was = l.batches[i];
+        const Batch& now = _batches[i];
+        if (!was.sameState(now) || was.firstQuad != now.firstQuad) return false;
+        if (i + 1 < n ? now.quadCount != was.quadCount : now.quadCount < was.quadCount) return false;
+    }
+    for (size_t i = 0; i < l.scissors.size(); ++i)
+        if (!sameRect(l.scissors[i], _heldScissors[i])) return false;
+    ChangedArea changed(Rect(float(_frame.vpX), float(_frame.vpY), float(_frame.vpW), float(_frame.vpH)));
+    for (size_t q = 0; q < l.quads.size() && !changed.whole(); ++q)
+        if (std::memcmp(&l.quads[q], &_quads[q], sizeof(QuadVertices)) != 0) {
+            changed.add(quadPixels(l.quads[q]));
+            changed.add(quadPixels(_quads[q]));
+        }
+    if (changed.whole()) return false;
+    areas = changed.rects();
+    return true;
+}
+
+void GLRenderer::splitBatchesAt(uint32_t firstQuad, std::vector<Batch>& before, std::vector<Batch>& after) const {
+    before.clear();
+    after.clear();
+    for (const Batch& b : _batches) {
+        const uint32_t end = b.firstQuad + b.quadCount;
+        if (end <= firstQuad) {
+            before.push_back(b);
+        } else if (b.firstQuad >= firstQuad) {
+            after.push_back(b);
+        } else {
+            Batch head = b, tail = b;
+            head.quadCount = firstQuad - b.firstQuad;
+            tail.firstQuad = firstQuad;
+            tail.quadCount = end - firstQuad;
+            before.push_back(head);
+            after.push_back(tail);
+        }
+    }
+}
+
+void GLRenderer::textureChanged(uint32_t name) {
+    contentChanged();
+    if (std::find(_texturesMade.begin(), _texturesMade.end(), name) == _texturesMade.end())
+        _lastFrameTextureChanged = true;
+}
+
+bool GLRenderer::findChangedArea(std::vector<Rect>& areas) const {
+    // Batch by batch and quad by quad against the frame before: a pixel no changed quad covered, then
+    // or now, is covered by the same quads in the same order, so it comes out the same.
+    areas.clear();
+    const FrameRecord& l = _last;
+    if (!sameSetupAsLastFrame() || l.batches.size() != _batches.size()) return false;
+    ChangedArea changed(Rect(float(_frame.vpX), float(_frame.vpY), float(_frame.vpW), float(_frame.vpH)));
+    auto scissorOf = [](const Batch& b, const std::vector<Rect>& scissors) {
+        return b.scissor >= 0 ? &scissors[static_cast<size_t>(b.scissor)] : nullptr;
+    };
+    for (size_t i = 0; i < _batches.size() && !changed.whole(); ++i) {
+        const Batch& was = l.batches[i];
+        const Batch& now = _batches[i];
+        const Rect* wasClip = scissorOf(was, l.scissors);
+        const Rect* nowClip = scissorOf(now, _heldScissors);
+        const bool sameState = was.texture == now.texture && was.blend == now.blend && was.shader == now.shader &&
+                               was.opaque == now.opaque && (wasClip == nullptr) == (nowClip == nullptr) &&
+                               (!wasClip || sameRect(*wasClip, *nowClip));
+        const QuadVertices* oldQuads = l.quads.data() + was.firstQuad;
+        const QuadVertices* newQuads = _quads.data() + now.firstQuad;
+        const uint32_t common = sameState ? std::min(was.quadCount, now.quadCount) : 0;
+        for (uint32_t q = 0; q < common && !changed.whole(); ++q)
+            if (std::memcmp(&oldQuads[q], &newQuads[q], sizeof(QuadVertices)) != 0) {
+                changed.add(quadPixels(oldQuads[q]));
+                changed.add(quadPixels(newQuads[q]));
+            }
+        for (uint32_t q = common; q < was.quadCount && !changed.whole(); ++q) changed.add(quadPixels(oldQuads[q]));
+        for (uint32_t q = common; q < now.quadCount && !changed.whole(); ++q) changed.add(quadPixels(newQuads[q]));
+    }
+    if (changed.whole()) return false;
+    areas = changed.rects();
+    return true;
+}
+
+void GLRenderer::releaseHeldFrame() {
+    if (!_holding) return;
+    _holding = false;
+    _last.valid = false; // drawn in parts: the next frame is compared with nothing
+    glDisable(GL_SCISSOR_TEST);
+    glClearColor(_clearColor.r, _clearColor.g, _clearColor.b, _clearColor.a);
+    glClear(GL_COLOR_BUFFER_BIT);
+    drawBatches(true);
+    _heldScissorStack.clear();
+    applyScissor(); // the clipping in force for the rest of the frame
+}
+
 void GLRenderer::endFrame() {
-    flush();
+    if (_holding) {
+        _holding = false;
+        if (sameAsLastFrame()) {
+            _lastFrameSkipped = true;
+            ++_framesSkipped;
+            _lastDrawCalls = static_cast<unsigned>(_batches.size());
+            unsigned quads = 0;
+            for (const Batch& b : _batches) quads += b.quadCount;
+            _lastQuads = quads;
+            _batches.clear();
+            _quads.clear();
+            return;
+        }
+        std::vector<Rect> areas;
+        const bool inParts = findChangedArea(areas);
+        std::vector<Rect> changedUnder;
+        const bool onTop = !inParts && extendsLastFrame(changedUnder);
+        const uint32_t drawnBefore = static_cast<uint32_t>(_last.quads.size());
+        _last.framebuffer = _frame.framebuffer;
+        _last.vpX = _frame.vpX, _last.vpY = _frame.vpY, _last.vpW = _frame.vpW, _last.vpH = _frame.vpH;
+        _last.worldW = _frame.worldW, _last.worldH = _frame.worldH;
+        _last.clearColor = _clearColor;
+        _last.contentVersion = _contentVersion;
+        _last.quads = _quads;
+        _last.batches = _batches;
+        _last.scissors = _heldScissors;
+        _last.valid = true;
+        _texturesMade.clear();
+        _lastFrameTextureChanged = false;
+        if (onTop) {
+            // Only the quads that come after the frame before, over it.
+            const unsigned calls = static_cast<unsigned>(_batches.size());
+            unsigned quads = 0;
+            for (const Batch& b : _batches) quads += b.quadCount;
+            std::vector<Batch> under, over;
+            splitBatchesAt(drawnBefore, under, over);
+            uploadQuads();
+            drawRunsWithin(under, changedUnder);
+            drawRuns(over, true);
+            _batches.clear();
+            _quads.clear();
+            _heldScissorStack.clear();
+            applyScissor();
+            ++_framesDrawn;
+            ++_framesDrawnInParts;
+            _lastDrawCalls = calls;
+            _lastQuads = quads;
+            return;
+        }
+        if (inParts) {
+            // Only where something changed; the framebuffer keeps the rest of the frame before.
+            const unsigned calls = static_cast<unsigned>(_batches.size());
+            unsigned quads = 0;
+            for (const Batch& b : _batches) quads += b.quadCount;
+            drawHeldFrameWithin(areas);
+            if (areas.empty()) {
+                _lastFrameSkipped = true;
+                ++_framesSkipped;
+            } else {
+                ++_framesDrawn;
+                ++_framesDrawnInParts;
+            }
+            _heldScissorStack.clear();
+            applyScissor();
+            _lastDrawCalls = calls;
+            _lastQuads = quads;
+            return;
+        }
+        glDisable(GL_SCISSOR_TEST);
+        glClearColor(_clearColor.r, _clearColor.g, _clearColor.b, _clearColor.a);
+        glClear(GL_COLOR_BUFFER_BIT);
+        drawBatches(true);
+        _heldScissorStack.clear();
+        applyScissor();
+    } else {
+        flush();
+        _texturesMade.clear(); // no frame is kept to compare with: the list need not grow
+    }
+    ++_framesDrawn;
     _lastDrawCalls = _drawCalls;
     _lastQuads = _quadCount;
 }
@@ -310,60 +646,144 @@ void GLRenderer::drawQuads(Texture2D* texture, const BlendFunc& blendFunc, const
         if (!texture) shader = ShaderKind::Color;
         else if (!(name = texture->getDeviceName())) return; // nothing to sample
     }
+    // Drawn without blending when blending could not change a pixel.
+    bool opaque = _leaveOutWork && blendFunc == BlendFunc::DISABLE;
+    if (_leaveOutWork && !opaque && keepsOnlyOpaqueSource(blendFunc) && (shader == ShaderKind::Color || texture->isOpaque()))
+        opaque = everyVertexOpaque(quads, count);
     while (count > 0) {
         if (_quads.size() >= kMaxQuadsPerFlush) flush();
         const size_t n = std::min(count, kMaxQuadsPerFlush - _quads.size());
         const uint32_t first = static_cast<uint32_t>(_quads.size());
         _quads.insert(_quads.end(), quads, quads + n);
+        const int scissor = _holding && !_heldScissorStack.empty() ? _heldScissorStack.back() : -1;
+        const Batch batch{name, blendFunc, shader, opaque, scissor, first, static_cast<uint32_t>(n)};
         Batch* last = _batches.empty() ? nullptr : &_batches.back();
-        if (last && last->texture == name && last->blend == blendFunc && last->shader == shader &&
-            last->firstQuad + last->quadCount == first)
+        if (last && last->sameState(batch) && last->firstQuad + last->quadCount == first) {
             last->quadCount += static_cast<uint32_t>(n);
-        else
-            _batches.push_back(Batch{name, blendFunc, shader, first, static_cast<uint32_t>(n)});
+            last->opaque = last->opaque && opaque; // one quad that lets the background through blends all
+        } else {
+            _batches.push_back(batch);
+        }
         quads += n;
         count -= n;
     }
 }
 
+void GLRenderer::setBlending(bool on) {
+    if (on == _blending) return;
+    if (on) glEnable(GL_BLEND);
+    else glDisable(GL_BLEND);
+    _blending = on;
+}
+
 void GLRenderer::flush() {
-    if (_batches.empty()) {
-        _quads.clear();
-        return;
-    }
+    releaseHeldFrame(); // whatever asks for a flush needs the frame's drawing issued now
+    drawBatches(false);
+}
+
+void GLRenderer::uploadQuads() {
     growIndexBuffer(_quads.size());
     glBindBuffer(GL_ARRAY_BUFFER, _vertexBuffer);
     glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(_quads.size() * sizeof(QuadVertices)), _quads.data(),
                  GL_STREAM_DRAW);
     glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, _indexBuffer);
     setVertexLayout();
+}
+
+void GLRenderer::drawBatch(const Batch& b) {
     const Target& t = current();
     const float proj[4] = {2.f / t.worldW, 2.f / t.worldH, -1.f, -1.f};
-    glEnable(GL_BLEND);
-    for (const Batch& b : _batches) {
-        const int program = b.shader == ShaderKind::TextureColor ? 0 : 1;
-        if (program != _boundProgram) {
-            glUseProgram(_programs[program]);
-            _boundProgram = program;
-        }
-        glUniform4fv(_projLocation[program], 1, proj);
-        if (program == 0 && b.texture != _boundTexture) {
-            glActiveTexture(GL_TEXTURE0);
-            glBindTexture(GL_TEXTURE_2D, b.texture);
-            _boundTexture = b.texture;
-        }
-        if (b.blend != _boundBlend) {
-            glBlendFunc(b.blend.src, b.blend.dst);
-            _boundBlend = b.blend;
-        }
-        glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(b.quadCount * 6), GL_UNSIGNED_SHORT,
-                       reinterpret_cast<const void*>(static_cast<uintptr_t>(b.firstQuad) * 6 * sizeof(GLushort)));
-        ++_drawCalls;
-        ++_totalDrawCalls;
-        _quadCount += b.quadCount;
+    setBlending(!b.opaque);
+    const int program = b.shader == ShaderKind::TextureColor ? 0 : 1;
+    if (program != _boundProgram) {
+        glUseProgram(_programs[program]);
+        _boundProgram = program;
     }
+    glUniform4fv(_projLocation[program], 1, proj);
+    if (program == 0 && b.texture != _boundTexture) {
+        glActiveTexture(GL_TEXTURE0);
+        glBindTexture(GL_TEXTURE_2D, b.texture);
+        _boundTexture = b.texture;
+    }
+    if (b.blend != _boundBlend) {
+        glBlendFunc(b.blend.src, b.blend.dst);
+        _boundBlend = b.blend;
+    }
+    glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(b.quadCount * 6), GL_UNSIGNED_SHORT,
+                   reinterpret_cast<const void*>(static_cast<uintptr_t>(b.firstQuad) * 6 * sizeof(GLushort)));
+    ++_drawCalls;
+    ++_totalDrawCalls;
+    _quadCount += b.quadCount;
+}
+
+void GLRenderer::drawBatches(bool held) {
+    if (_batches.empty()) {
+        _quads.clear();
+        return;
+    }
+    uploadQuads();
+    drawRuns(_batches, held);
     _batches.clear();
     _quads.clear();
+}
+
+void GLRenderer::drawRuns(const std::vector<Batch>& runs, bool held) {
+    int scissor = -2; // none applied yet
+    for (const Batch& b : runs) {
+        if (held && b.scissor != scissor) {
+            applyScissorRect(b.scissor >= 0 ? &_heldScissors[static_cast<size_t>(b.scissor)] : nullptr);
+            scissor = b.scissor;
+        }
+        drawBatch(b);
+    }
+}
+
+void GLRenderer::drawHeldFrameWithin(const std::vector<Rect>& areas) {
+    if (!areas.empty() && !_batches.empty()) uploadQuads();
+    drawRunsWithin(_batches, areas);
+    _batches.clear();
+    _quads.clear();
+}
+
+void GLRenderer::drawRunsWithin(const std::vector<Batch>& runs, const std::vector<Rect>& areas) {
+    if (areas.empty()) return;
+    // Each run's reach, so a run that lies outside an area is not sent for it at all.
+    std::vector<Rect> reach(runs.size());
+    for (size_t i = 0; i < runs.size(); ++i) {
+        const Batch& b = runs[i];
+        float x0 = 0.f, y0 = 0.f, x1 = 0.f, y1 = 0.f;
+        for (uint32_t q = 0; q < b.quadCount; ++q) {
+            const Rect r = quadPixels(_quads[b.firstQuad + q]);
+            if (q == 0) x0 = r.getMinX(), y0 = r.getMinY(), x1 = r.getMaxX(), y1 = r.getMaxY();
+            x0 = std::min(x0, r.getMinX()), y0 = std::min(y0, r.getMinY());
+            x1 = std::max(x1, r.getMaxX()), y1 = std::max(y1, r.getMaxY());
+        }
+        // NaN corners give a reach no comparison excludes: such a run is always sent.
+        reach[i] = Rect(x0, y0, x1 - x0, y1 - y0);
+    }
+    auto outside = [](const Rect& r, const Rect& area) {
+        return r.getMaxX() <= area.getMinX() || r.getMinX() >= area.getMaxX() || r.getMaxY() <= area.getMinY() ||
+               r.getMinY() >= area.getMaxY();
+    };
+    for (const Rect& area : areas) {
+        // Within the area, the frame from its clear on: the same fragments in the same order as the
+        // whole frame would give there.
+        applyScissorRect(&area);
+        glClearColor(_clearColor.r, _clearColor.g, _clearColor.b, _clearColor.a);
+        glClear(GL_COLOR_BUFFER_BIT);
+        for (size_t i = 0; i < runs.size(); ++i) {
+            const Batch& b = runs[i];
+            if (outside(reach[i], area)) continue;
+            Rect clip = area;
+            if (b.scissor >= 0) {
+                clip = intersect(area, _heldScissors[static_cast<size_t>(b.scissor)]);
+                if (clip.size.width <= 0.f || clip.size.height <= 0.f) continue;
+                applyScissorRect(&clip);
+            }
+            drawBatch(b);
+            if (b.scissor >= 0) applyScissorRect(&area);
+        }
+    }
 }
 
 // ---- textures ----
@@ -383,17 +803,20 @@ uint32_t GLRenderer::createTexture(int width, int height, const uint8_t* premult
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
     glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
     glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, width, height, 0, GL_RGBA, GL_UNSIGNED_BYTE, premultipliedRgba);
+    contentChanged();
     if (glGetError() != GL_NO_ERROR) {
         log("cannot upload a texture of %dx%d", width, height);
         glDeleteTextures(1, &name);
         _boundTexture = 0xffffffffu;
         return 0;
     }
+    _texturesMade.push_back(name); // no frame drawn so far sampled it
     return name;
 }
 
 bool GLRenderer::updateTextureRows(uint32_t name, int firstRow, int width, int rows, const uint8_t* premultipliedRgba) {
     if (!name || !premultipliedRgba || rows <= 0 || width <= 0) return false;
+    textureChanged(name);
     glActiveTexture(GL_TEXTURE0);
     glBindTexture(GL_TEXTURE_2D, name);
     _boundTexture = name;
@@ -405,6 +828,7 @@ bool GLRenderer::updateTextureRows(uint32_t name, int firstRow, int width, int r
 void GLRenderer::setTextureAliased(uint32_t name, bool aliased) {
     if (!name) return;
     flush(); // quads already queued sample with the filter they were queued with
+    textureChanged(name);
     glActiveTexture(GL_TEXTURE0);
     glBindTexture(GL_TEXTURE_2D, name);
     _boundTexture = name;
@@ -422,6 +846,10 @@ void GLRenderer::destroyTexture(uint32_t name) {
         }
     GLuint n = name;
     glDeleteTextures(1, &n);
+    contentChanged(); // its name may come back with other pixels
+    for (const Batch& b : _last.batches)
+        if (b.texture == name) _lastFrameTextureChanged = true;
+    _texturesMade.erase(std::remove(_texturesMade.begin(), _texturesMade.end(), name), _texturesMade.end());
     if (_boundTexture == name) _boundTexture = 0xffffffffu;
 }
 
@@ -466,11 +894,15 @@ void GLRenderer::destroyRenderTarget(uint32_t framebuffer) {
         if (t.framebuffer == framebuffer) log("a render target is destroyed while drawing into it");
     GLuint fbo = framebuffer;
     glDeleteFramebuffers(1, &fbo);
+    contentChanged();
+    _lastFrameTextureChanged = true;
     applyTarget(current());
 }
 
 void GLRenderer::beginRenderTarget(uint32_t framebuffer, int width, int height) {
     flush();
+    contentChanged(); // its texture is drawn into
+    _lastFrameTextureChanged = true;
     Target t;
     t.framebuffer = framebuffer;
     t.vpW = std::max(1, width);
@@ -489,13 +921,15 @@ void GLRenderer::endRenderTarget() {
 
 void GLRenderer::clearRenderTarget(const Color4F& color) {
     flush();
+    contentChanged();
+    _lastFrameTextureChanged = true;
     glDisable(GL_SCISSOR_TEST);
     glClearColor(color.r, color.g, color.b, color.a);
     glClear(GL_COLOR_BUFFER_BIT);
     applyScissor();
 }
 
-bool GLRenderer::readRenderTargetPixels(uint32_t framebuffer, int width, int height, Image& out) {
+bool GLRenderer::readRenderTargetRows(uint32_t framebuffer, int width, int height, Image& out) {
     out = Image();
     if (width <= 0 || height <= 0) return false;
     flush();
@@ -503,7 +937,7 @@ bool GLRenderer::readRenderTargetPixels(uint32_t framebuffer, int width, int hei
     Image image;
     image.width = width;
     image.height = height;
-    image.rgba.resize(static_cast<size_t>(width) * height * 4, 0);
+    image.rgba.resize(static_cast<size_t>(width) * height * 4); // glReadPixels writes every byte
     glPixelStorei(GL_PACK_ALIGNMENT, 1);
     glReadPixels(0, 0, width, height, GL_RGBA, GL_UNSIGNED_BYTE, image.rgba.data());
     const bool ok = glGetError() == GL_NO_ERROR;
@@ -512,8 +946,6 @@ bool GLRenderer::readRenderTargetPixels(uint32_t framebuffer, int width, int hei
         log("cannot read back the pixels of a %dx%d target", width, height);
         return false;
     }
-    flipRows(image);
-    unpremultiplyAlpha(image);
     out = std::move(image);
     return true;
 }
@@ -536,10 +968,9 @@ void GLRenderer::drawFullscreenTexture(uint32_t textureName) {
     glActiveTexture(GL_TEXTURE0);
     glBindTexture(GL_TEXTURE_2D, textureName);
     _boundTexture = textureName;
-    glDisable(GL_BLEND);
+    setBlending(false);
     glDisable(GL_SCISSOR_TEST);
     glDrawArrays(GL_TRIANGLE_STRIP, 0, 4);
-    glEnable(GL_BLEND);
 }
 
 } // namespace engine

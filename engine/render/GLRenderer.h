@@ -2,6 +2,18 @@
 // time, consecutive quads with the same texture, shader and blend function in one draw call. It also
 // uploads textures (TextureDevice) and owns the render-target framebuffers (RenderTargetDevice).
 //
+// Work it leaves out, where the pixels would come out the same:
+// - a run of quads that covers what is under it (an opaque picture, every vertex at full alpha, a blend
+//   function that then keeps only the source) is drawn without blending;
+// - a frame drawn into a framebuffer that keeps its pixels (an offscreen frame, or a window whose
+//   buffer swaps preserve it) is held back until its end; when its commands (quads, textures, blend functions, clipping, clear
+//   colour, viewport) are those of the frame before and no texture or render target was made, changed
+//   or dropped in between, nothing is drawn: the framebuffer holds those pixels already; when only some
+//   quads moved or changed, the frame is drawn again only within the rectangles they cover (then and
+//   now), which gives those pixels exactly as drawing the whole frame would; when it is the frame before
+//   with more quads after it (a layer put over the scene), the frame before is drawn again only where
+//   its quads changed, and the new quads over the whole frame.
+//
 // Coordinates: the frame maps the design rectangle (the director's window size) onto its viewport;
 // a render target maps one world unit to one texel. Scissor rectangles are given in those world units.
 // Every call needs the renderer's GL context current on the calling (main) thread.
@@ -31,8 +43,10 @@ public:
     void uninstall();
 
     // The frame's framebuffer, its size in pixels and the viewport inside it that shows the design
-    // rectangle `designSize` (exact fit: the whole framebuffer).
-    void setFrameTarget(uint32_t framebuffer, int width, int height);
+    // rectangle `designSize` (exact fit: the whole framebuffer). `keepsPixels`: what is drawn there stays
+    // until drawn over (a framebuffer of our own, a window whose swaps preserve the buffer), so a frame
+    // like the one before need not be drawn again.
+    void setFrameTarget(uint32_t framebuffer, int width, int height, bool keepsPixels = false);
     void setFrameViewport(int x, int y, int width, int height, const Size& designSize);
     // Binds the frame's framebuffer with its viewport and projection (the start of a frame).
     void bindFrameTarget();
@@ -48,8 +62,19 @@ public:
     void endFrame() override;
     unsigned drawCallsLastFrame() const override { return _lastDrawCalls; }
     unsigned quadsLastFrame() const override { return _lastQuads; }
+    bool lastFrameSkipped() const override { return _lastFrameSkipped; }
     // Since the renderer was made (benchmarks).
     unsigned long long totalDrawCalls() const { return _totalDrawCalls; }
+    unsigned long long framesDrawn() const { return _framesDrawn; }
+    unsigned long long framesSkipped() const { return _framesSkipped; }
+    // Frames drawn only where they differed from the one before (counted in framesDrawn too).
+    unsigned long long framesDrawnInParts() const { return _framesDrawnInParts; }
+    // The next frame is drawn whatever it holds (the frame's framebuffer was made anew or lost).
+    void invalidateFrame() { _last.valid = false; }
+    // Whether the work above is left out (on by default; the environment variable
+    // TOVANELLE_DRAW_EVERYTHING=1 turns it off, for benchmarks to compare with every frame drawn in full).
+    void setLeaveOutWork(bool on) { _leaveOutWork = on; }
+    bool leavesOutWork() const { return _leaveOutWork; }
 
     // ---- TextureDevice ----
     uint32_t createTexture(int width, int height, const uint8_t* premultipliedRgba, bool aliased) override;
@@ -63,7 +88,7 @@ public:
     void beginRenderTarget(uint32_t framebuffer, int width, int height) override;
     void endRenderTarget() override;
     void clearRenderTarget(const Color4F& color) override;
-    bool readRenderTargetPixels(uint32_t framebuffer, int width, int height, Image& out) override;
+    bool readRenderTargetRows(uint32_t framebuffer, int width, int height, Image& out) override;
 
     // Draws a texture over the whole of the currently bound framebuffer, rows from the bottom (what a
     // render target holds), without blending: presenting an offscreen frame in a window.
@@ -74,12 +99,33 @@ private:
         uint32_t texture;
         BlendFunc blend;
         ShaderKind shader;
+        bool opaque;     // every quad covers what is under it: drawn without blending
+        int scissor;     // a held-back frame's clipping: index into _heldScissors, -1 for none
         uint32_t firstQuad;
         uint32_t quadCount;
+        bool sameState(const Batch& o) const {
+            return texture == o.texture && blend == o.blend && shader == o.shader && scissor == o.scissor;
+        }
+        bool operator==(const Batch& o) const {
+            return sameState(o) && opaque == o.opaque && firstQuad == o.firstQuad && quadCount == o.quadCount;
+        }
+    };
+    // A frame's commands, kept to tell whether the next frame is the same.
+    struct FrameRecord {
+        bool valid = false;
+        uint32_t framebuffer = 0;
+        int vpX = 0, vpY = 0, vpW = 0, vpH = 0;
+        float worldW = 0.f, worldH = 0.f;
+        Color4F clearColor;
+        unsigned long long contentVersion = 0;
+        std::vector<QuadVertices> quads;
+        std::vector<Batch> batches;
+        std::vector<Rect> scissors;
     };
     // Where drawing goes: a framebuffer, its viewport and the world-to-clip mapping.
     struct Target {
         uint32_t framebuffer = 0;
+        bool keepsPixels = false;
         int vpX = 0, vpY = 0, vpW = 1, vpH = 1;
         float worldW = 1.f, worldH = 1.f; // world units across the viewport
         std::vector<Rect> scissors;        // in pixels of the framebuffer, already intersected
@@ -87,6 +133,36 @@ private:
 
     void applyTarget(const Target& target);
     void applyScissor();
+    void applyScissorRect(const Rect* pixels);
+    void setBlending(bool on);
+    // Draws the queued batches (the held-back frame's with their own clipping).
+    void drawBatches(bool held);
+    // Runs of the uploaded quads, everywhere (`held`: each with its own clipping) or only within `areas`
+    // (each area cleared first).
+    void drawRuns(const std::vector<Batch>& runs, bool held);
+    void drawRunsWithin(const std::vector<Batch>& runs, const std::vector<Rect>& areas);
+    // Issues a held-back frame (its clear and everything queued so far); the rest of it is drawn as it
+    // comes.
+    void releaseHeldFrame();
+    bool sameSetupAsLastFrame() const;
+    // The same framebuffer, viewport, mapping and clear colour as the frame before.
+    bool sameTargetAsLastFrame() const;
+    // The held-back frame is the frame before's runs with quads after them, and no texture that frame
+    // drew has changed since; `areas`: where the frame before's quads changed (pixels of the frame).
+    bool extendsLastFrame(std::vector<Rect>& areas) const;
+    // The held-back frame's runs split at a quad: those before it, those from it on.
+    void splitBatchesAt(uint32_t firstQuad, std::vector<Batch>& before, std::vector<Batch>& after) const;
+    // A texture's pixels or sampling changed (one made since the frame before is not in it).
+    void textureChanged(uint32_t name);
+    bool sameAsLastFrame() const;
+    // Where the held-back frame differs from the frame before (false: everywhere, or it cannot tell).
+    bool findChangedArea(std::vector<Rect>& areas) const;
+    Rect quadPixels(const QuadVertices& quad) const;
+    void uploadQuads();
+    void drawBatch(const Batch& batch);
+    // The held-back frame, only within `areas` (pixels of the frame).
+    void drawHeldFrameWithin(const std::vector<Rect>& areas);
+    void contentChanged() { ++_contentVersion; }
     void growIndexBuffer(size_t quads);
     Rect worldToPixels(const Rect& world) const;
 
@@ -111,6 +187,20 @@ private:
     int _boundProgram = -1;
     uint32_t _boundTexture = 0xffffffffu;
     BlendFunc _boundBlend{0xffffffffu, 0xffffffffu};
+
+    bool _blending = true;
+
+    // The frame held back (see the header comment) and the last one drawn.
+    bool _leaveOutWork = true;
+    bool _holding = false;
+    std::vector<Rect> _heldScissors;   // in pixels of the frame
+    std::vector<int> _heldScissorStack; // indices into _heldScissors of the pushed rectangles
+    FrameRecord _last;
+    unsigned long long _contentVersion = 0; // textures and render targets made, changed or dropped
+    std::vector<uint32_t> _texturesMade;     // since the frame before
+    bool _lastFrameTextureChanged = false;   // a texture the frame before may have drawn, since it
+    bool _lastFrameSkipped = false;
+    unsigned long long _framesDrawn = 0, _framesSkipped = 0, _framesDrawnInParts = 0;
 
     unsigned _drawCalls = 0, _quadCount = 0;
     unsigned _lastDrawCalls = 0, _lastQuads = 0;

@@ -36,6 +36,9 @@ struct Image {
     int width = 0;
     int height = 0;
     PixelBuffer rgba; // resize(n) does not clear: use resize(n, 0) or assign where zeros are wanted
+    // Every alpha is 255: set by the decoders (a file without an alpha channel, or one whose alpha is
+    // full everywhere); false when unknown. Such a picture is drawn without blending.
+    bool opaque = false;
 
     bool empty() const { return width <= 0 || height <= 0; }
 };
@@ -54,6 +57,8 @@ bool encodeJpeg(const Image& image, int quality, std::vector<uint8_t>& out);
 
 // Multiplies colour by alpha in place (what the textures hold).
 void premultiplyAlpha(Image& image);
+// Whether every alpha byte of `count` RGBA pixels is 255.
+bool allOpaque(const uint8_t* rgba, size_t count);
 
 // The largest width or height the decoders accept.
 constexpr int kMaxImageSide = 16384;
@@ -65,6 +70,19 @@ inline bool imageSizeAllowed(uint64_t width, uint64_t height) {
     return width > 0 && height > 0 && width <= uint64_t(kMaxImageSide) && height <= uint64_t(kMaxImageSide) &&
            width * height * 4 <= kMaxImageBytes;
 }
+
+// Which file a path named when it was read: device, inode, size and modification time.
+struct FileStamp {
+    unsigned long long device = 0, inode = 0, size = 0;
+    long long modifiedNs = 0;
+    bool valid() const { return inode != 0 || size != 0 || modifiedNs != 0; }
+    bool operator==(const FileStamp& o) const {
+        return device == o.device && inode == o.inode && size == o.size && modifiedNs == o.modifiedNs;
+    }
+    bool operator!=(const FileStamp& o) const { return !(*this == o); }
+};
+// The file at `path` now (an invalid stamp when there is none).
+FileStamp stampOfFile(const std::string& path);
 
 // ---- Decoding on worker threads ----
 //
@@ -83,6 +101,13 @@ class ImageDecodeTask {
 public:
     ImageDecodeTask(std::vector<uint8_t> bytes, std::string name, bool premultiply, size_t cost = 0);
     ~ImageDecodeTask();
+    // A decode that reads the file at `path` (a file on disk) itself, on the thread that runs it, in
+    // one part.
+    static std::shared_ptr<ImageDecodeTask> readingFile(std::string path, bool premultiply);
+    // For a task that reads its file: that file as it was read (after wait()).
+    FileStamp fileStamp() const;
+    // Not needed any more: a decode not begun yet ends at once, in failure.
+    void cancel();
 
     const std::string& name() const { return _name; }
     size_t cost() const { return _cost; }
@@ -112,6 +137,8 @@ public:
     void waitForPartsDone(size_t count) const;
     // After wait(): whether the pixels are the parts' own (the segments checked out).
     bool decodedInParts() const;
+    // After wait(): every alpha of the picture is 255.
+    bool isOpaque() const;
     // Runs part `part` on the calling thread (what a worker does); the task finishes with its last part.
     void runPart(size_t part);
     // Runs every part on the calling thread.
@@ -123,12 +150,17 @@ private:
     mutable std::mutex _mutex;
     mutable std::condition_variable _done;
     bool _finished = false;
+    bool _started = false; // one part, begun (under _mutex)
+    bool _cancelled = false;
     bool _ok = false;
+    bool _opaque = false;
     bool _reported = false;
     bool _premultiply;
     size_t _cost;
     std::vector<uint8_t> _bytes;
     std::string _name;
+    std::string _readPath; // the file it reads itself ("" when it was given the bytes)
+    FileStamp _stamp;
     Image _image;
     std::string _error;
     // Restart segments: the plan (points into _bytes, which stays until the last part), each part's
@@ -145,12 +177,16 @@ private:
     bool _inParts = false;                              // under _mutex
     std::atomic<size_t> _partsLeft{0};
     std::atomic<bool> _partFailed{false};
+    std::atomic<bool> _partTranslucent{false};          // some part has an alpha below 255
 };
 
 // Queues `bytes` for decoding (premultiplied when asked); `name` is for log lines. Queued decodes
 // start largest `cost` first (the pixel count), so the longest decode of a scene is not left for last.
 std::shared_ptr<ImageDecodeTask> decodeImageAsync(std::vector<uint8_t> bytes, std::string name,
                                                   bool premultiply, size_t cost = 0);
+// Queues a task for the pool's background thread, which runs below the other threads' priority; a
+// thread waiting for decodes never lends it a hand.
+void decodeImageInBackground(std::shared_ptr<ImageDecodeTask> task);
 // Blocks until every decode queued so far has ended.
 void waitForImageDecodes();
 // Runs one queued decode (or one part of a picture in segments) on the calling thread, so a thread that

@@ -23,8 +23,11 @@ public:
     virtual void endRenderTarget() = 0;
     // Clears the current target (the whole of it, whatever clipping is active).
     virtual void clearRenderTarget(const Color4F& color) = 0;
-    // The target's pixels as straight-alpha RGBA rows from the top.
-    virtual bool readRenderTargetPixels(uint32_t framebuffer, int width, int height, Image& out) = 0;
+    // The target's pixels as the framebuffer holds them: premultiplied RGBA rows from the bottom. Only
+    // the read itself needs the device's thread; finishReadBack makes them a picture on any thread.
+    virtual bool readRenderTargetRows(uint32_t framebuffer, int width, int height, Image& out) = 0;
+    // The target's pixels as straight-alpha RGBA rows from the top (the two steps above at once).
+    bool readRenderTargetPixels(uint32_t framebuffer, int width, int height, Image& out);
 };
 
 void setRenderTargetDevice(RenderTargetDevice* device);
@@ -34,5 +37,7 @@ RenderTargetDevice* getRenderTargetDevice();
 void unpremultiplyAlpha(Image& image);
 // Reverses the row order in place (GL reads rows bottom up).
 void flipRows(Image& image);
+// What readRenderTargetRows gave, as straight-alpha rows from the top: flipRows, then unpremultiplyAlpha.
+void finishReadBack(Image& image);
 
 } // namespace engine

@@ -77,9 +77,12 @@ public:
     virtual void beginFrame() {}
     virtual void endFrame() { flush(); }
 
-    // Draw calls and quads of the last finished frame.
+    // Draw calls and quads of the last finished frame (as drawn, or as they would have been drawn).
     virtual unsigned drawCallsLastFrame() const { return 0; }
     virtual unsigned quadsLastFrame() const { return 0; }
+    // The last frame was the same as the one before and was not drawn again: the frame's framebuffer
+    // holds its pixels already, and there is nothing new to show.
+    virtual bool lastFrameSkipped() const { return false; }
 };
 
 // Accepts everything and draws nothing: logic tests and the headless director without a GL context.

@@ -17,9 +17,15 @@ TextureDevice* getTextureDevice() { return g_device; }
 Texture2D* Texture2D::createWithImage(Image image, const std::string& path) {
     if (image.empty()) return nullptr;
     premultiplyAlpha(image);
+    return createWithPremultipliedImage(std::move(image), path);
+}
+
+Texture2D* Texture2D::createWithPremultipliedImage(Image image, const std::string& path) {
+    if (image.empty()) return nullptr;
     auto* texture = new Texture2D();
     texture->_width = image.width;
     texture->_height = image.height;
+    texture->_opaque = image.opaque;
     texture->_pixels = std::move(image.rgba);
     texture->_path = path;
     ++g_liveTextures;
@@ -60,6 +66,7 @@ void Texture2D::waitForPixels() const {
     if (!decode->succeeded()) why = decode->error();
     else if (image.width != _width || image.height != _height) why = "pixel size differs from the header";
     if (why.empty()) {
+        _opaque = image.opaque;
         _pixels = std::move(image.rgba);
         return;
     }
@@ -127,6 +134,7 @@ uint32_t Texture2D::uploadAsPartsArrive() {
     decode->wait();
     if (ok && left == 0 && decode->succeeded() && decode->decodedInParts()) {
         _deviceName = name;
+        _opaque = decode->isOpaque();
         _pending = nullptr;
         decode->takeImage(); // on the device now
         return _deviceName;

@@ -42,6 +42,8 @@ class Texture2D : public Ref {
 public:
     // Takes the image's pixels (premultiplying them); null for an empty image. Autoreleased.
     static Texture2D* createWithImage(Image image, const std::string& path = {});
+    // The same for pixels premultiplied already.
+    static Texture2D* createWithPremultipliedImage(Image image, const std::string& path = {});
     // Wraps a texture the device made itself (render targets). Owns the name from now on.
     static Texture2D* createWithDeviceName(uint32_t name, int width, int height);
     // A texture of `width` x `height` (the file's header) whose premultiplied pixels `decode` is
@@ -78,6 +80,12 @@ public:
     void waitForPixels() const;
     // The decode ended in failure: the texture draws nothing.
     bool isBroken() const { return _broken; }
+    // Every texel is fully opaque (the decoder said so; waits for a pending decode). Render targets
+    // and pictures made in code are taken as translucent.
+    bool isOpaque() const {
+        waitForPixels();
+        return _opaque;
+    }
     // Bytes held on the CPU and (approximately) on the GPU.
     size_t getMemoryBytes() const;
     static long liveTextureCount();
@@ -88,6 +96,7 @@ private:
     int _height = 0;
     bool _aliased = false;
     mutable bool _broken = false;
+    mutable bool _opaque = false;
     uint32_t _deviceName = 0;
     mutable PixelBuffer _pixels;
     mutable std::shared_ptr<ImageDecodeTask> _pending; // until its pixels are taken

@@ -11,6 +11,9 @@
 #include <chrono>
 #include <cstdio>
 #include <ctime>
+#include <sys/resource.h>
+#include <sys/syscall.h>
+#include <unistd.h>
 #include <utility>
 
 namespace desktop {
@@ -27,7 +30,93 @@ DesktopHost::~DesktopHost() {
 
 std::string DesktopHost::cachePath() { return _config.cacheDir; }
 
+UnpackResult DesktopHost::unpack(const std::string& password) {
+    UnpackHooks hooks;
+    hooks.cancel = &_cancel;
+    hooks.afterFile = _config.afterUnpackedFile;
+    if (_config.archivePath.empty()) {
+        // A build without an archive (played from a source tree): every file is already in the
+        // packaged resources, so there is nothing to unpack.
+        UnpackResult result;
+        result.status = UnpackResult::Status::AlreadyUnpacked;
+        result.message = "no resource archive; the packaged resources are used as they are";
+        return result;
+    }
+    return unpackResources(_config.archivePath, _config.cacheDir, password, _config.limits, hooks);
+}
+
+void DesktopHost::report(const UnpackResult& result) {
+    engine::log("Resources: %s", result.message.c_str());
+    const bool ok = result.ok();
+    if (!ok && !_cancel) tellThePlayer(result.message);
+    // Lookups made before the files existed are forgotten on the main thread, before the splash
+    // acts on the report (it moves on a few frames later).
+    if (ok)
+        engine::Director::getInstance().getScheduler().performFunctionInMainThread(
+            [] { engine::FileUtils::getInstance().purgeCachedEntries(); });
+    HostCallbacks::unzipFinished(ok);
+}
+
+void DesktopHost::beginUnpacking(const std::string& password) {
+    if (_unpacking || _worker.joinable()) return;
+    {
+        std::lock_guard<std::mutex> lock(_mutex);
+        _early = true;
+        _earlyDone = false;
+        _earlyAsked = false;
+        _earlyPassword = password;
+        _lastResult = UnpackResult();
+    }
+    _unpacking = true;
+    _cancel = false;
+    _worker = std::thread([this, password] {
+#if defined(__linux__)
+        // Below the game's threads (the threads it starts inherit this): the splash's frames come
+        // first; the unpack has its second and a half.
+        setpriority(PRIO_PROCESS, static_cast<id_t>(syscall(SYS_gettid)), 10);
+#endif
+        UnpackResult result = unpack(password);
+        std::string again;
+        bool answer = false;
+        {
+            std::lock_guard<std::mutex> lock(_mutex);
+            _lastResult = result;
+            _earlyDone = true;
+            if (_earlyAsked) {
+                answer = true;
+                if (_askedPassword != password) again = _askedPassword;
+            }
+        }
+        if (answer && !again.empty() && !_cancel) {
+            result = unpack(again);
+            std::lock_guard<std::mutex> lock(_mutex);
+            _lastResult = result;
+        }
+        _unpacking = false;
+        if (answer) report(result);
+    });
+}
+
 void DesktopHost::unzipResources(const std::string& password) {
+    {
+        std::unique_lock<std::mutex> lock(_mutex);
+        if (_early) {
+            // The unpack begun at the start answers this request.
+            _early = false;
+            if (!_earlyDone) {
+                _earlyAsked = true;
+                _askedPassword = password;
+                return;
+            }
+            if (password == _earlyPassword) {
+                const UnpackResult result = _lastResult;
+                lock.unlock();
+                report(result);
+                return;
+            }
+            // Another password: unpacked again with it, the ordinary way.
+        }
+    }
     // One unpack at a time: a second request while one runs is answered by the first one's report.
     if (_unpacking) {
         engine::log("Unpacking is already running");
@@ -41,31 +130,13 @@ void DesktopHost::unzipResources(const std::string& password) {
     }
     _cancel = false;
     _worker = std::thread([this, password] {
-        UnpackHooks hooks;
-        hooks.cancel = &_cancel;
-        UnpackResult result;
-        if (_config.archivePath.empty()) {
-            // A build without an archive (played from a source tree): every file is already in the
-            // packaged resources, so there is nothing to unpack.
-            result.status = UnpackResult::Status::AlreadyUnpacked;
-            result.message = "no resource archive; the packaged resources are used as they are";
-        } else {
-            result = unpackResources(_config.archivePath, _config.cacheDir, password, _config.limits, hooks);
-        }
-        engine::log("Resources: %s", result.message.c_str());
-        const bool ok = result.ok();
-        if (!ok && !_cancel) tellThePlayer(result.message);
+        UnpackResult result = unpack(password);
         {
             std::lock_guard<std::mutex> lock(_mutex);
-            _lastResult = std::move(result);
+            _lastResult = result;
         }
-        // Lookups made before the files existed are forgotten on the main thread, before the splash
-        // acts on the report (it moves on a few frames later).
-        if (ok)
-            engine::Director::getInstance().getScheduler().performFunctionInMainThread(
-                [] { engine::FileUtils::getInstance().purgeCachedEntries(); });
         _unpacking = false;
-        HostCallbacks::unzipFinished(ok);
+        report(result);
     });
 }
 

@@ -24,6 +24,8 @@ struct DesktopHostConfig {
     std::string writableDir; // where the game writes "my_image.jpg"; empty: the engine's writable path
     std::string picturesDir; // empty: userPicturesDir() at the time of saving
     UnpackLimits limits;
+    // Called in the unpack after each file written (tests hold an unpack there).
+    std::function<void(size_t filesWritten)> afterUnpackedFile;
     // Starts the desktop opener; empty: spawnDetached, and an opener that fails within seconds counts
     // as none. Tests record the argument vector here.
     std::function<bool(const std::vector<std::string>& argv)> spawn;
@@ -39,6 +41,11 @@ public:
     std::string cachePath() override;
     // Unpacks on a worker thread, then reports through HostCallbacks::unzipFinished.
     void unzipResources(const std::string& password) override;
+    // Starts unpacking at once (the launcher, once the splash is on the screen), at a priority below
+    // the game's, and reports nothing: the game's request (the splash's, a second and a half later) is
+    // answered by this unpack's outcome, at once when it has ended. A request with another password
+    // unpacks again with that one once this unpack has ended.
+    void beginUnpacking(const std::string& password);
     void saveImageToLibrary() override;
     void openShareActivityWithScore(long long score) override;
     void openURL(const std::string& url) override;
@@ -72,11 +79,18 @@ private:
     // `otherwise` in a message box.
     void open(const std::string& target, const std::string& otherwise);
     void tellThePlayer(const std::string& why);
+    UnpackResult unpack(const std::string& password);
+    void report(const UnpackResult& result);
 
     DesktopHostConfig _config;
     std::thread _worker;
     std::atomic<bool> _cancel{false};
     std::atomic<bool> _unpacking{false};
+    // The unpack begun before the game asked (under _mutex).
+    bool _early = false;          // begun, and no request has claimed it yet
+    bool _earlyDone = false;      // it has ended (its outcome is _lastResult)
+    bool _earlyAsked = false;     // a request came while it ran: report (or unpack again) at its end
+    std::string _earlyPassword, _askedPassword;
     mutable std::mutex _mutex;
     UnpackResult _lastResult;
     std::string _lastPicture;

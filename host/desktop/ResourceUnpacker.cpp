@@ -5,14 +5,19 @@
 #include <zip.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
 #include <memory>
+#include <mutex>
+#include <system_error>
+#include <thread>
 #include <vector>
 
 #include <dirent.h>
+#include <sched.h>
 #include <fcntl.h>
 #include <sys/file.h>
 #include <sys/stat.h>
@@ -295,6 +300,41 @@ bool hasCompleteSet(const std::string& setDir, const std::string& markerPath) {
     return fs::is_directory(setDir, ec) && !readSmallFile(markerPath).empty();
 }
 
+// Threads for the files: one a core the process may use.
+size_t extractionThreads() {
+    cpu_set_t allowed;
+    CPU_ZERO(&allowed);
+    size_t cores = std::thread::hardware_concurrency();
+    if (sched_getaffinity(0, sizeof allowed, &allowed) == 0 && CPU_COUNT(&allowed) > 0) cores = size_t(CPU_COUNT(&allowed));
+    return std::clamp<size_t>(cores, 1, 16);
+}
+
+// Another handle on the archive already opened and checked: the same file (not whatever its name
+// points to now), with a file position of its own. Null when there is none to be had.
+zip_t* reopenArchive(int checkedFd, const std::string& archivePath, const struct stat& checked,
+                     const std::string& password) {
+    const std::string viaProc = "/proc/self/fd/" + std::to_string(checkedFd);
+    int fd = ::open(viaProc.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0) fd = ::open(archivePath.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0) return nullptr;
+    struct stat st {};
+    const int flags = ::fcntl(fd, F_GETFL);
+    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) || st.st_dev != checked.st_dev || st.st_ino != checked.st_ino ||
+        st.st_size != checked.st_size || st.st_mtim.tv_sec != checked.st_mtim.tv_sec ||
+        st.st_mtim.tv_nsec != checked.st_mtim.tv_nsec || flags < 0 || ::fcntl(fd, F_SETFL, flags & ~O_NONBLOCK) != 0) {
+        ::close(fd);
+        return nullptr;
+    }
+    int error = 0;
+    zip_t* archive = zip_fdopen(fd, ZIP_RDONLY, &error);
+    if (!archive) {
+        ::close(fd);
+        return nullptr;
+    }
+    zip_set_default_password(archive, password.c_str());
+    return archive;
+}
+
 UnpackResult keptPrevious(const std::string& setDir, const std::string& why) {
     UnpackResult result;
     result.status = UnpackResult::Status::KeptPrevious;
@@ -477,9 +517,10 @@ UnpackResult unpackResources(const std::string& archivePath, const std::string& 
     workFd.fd = ::open(workTemplate.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (workFd.fd < 0) return refuse("cannot open the work folder");
 
-    UnpackResult result;
-    std::vector<char> buffer(1 << 16);
-    uint64_t inflatedTotal = 0;
+    // The folders first, in the archive's order; then the files, on as many threads as the process has
+    // cores, each with a handle on the archive of its own: most of the time goes to each entry's AES
+    // key derivation, which entries do not share.
+    std::vector<size_t> files;
     for (zip_int64_t i = 0; i < count; ++i) {
         std::string name = raw[size_t(i)].name;
         if (allUnderRoot) name.erase(0, std::strlen(kArchiveRoot));
@@ -491,41 +532,93 @@ UnpackResult unpackResources(const std::string& archivePath, const std::string& 
                 return refuse("cannot create the folder \"" + shown + "\"");
             continue;
         }
-        EntryCloser entry;
-        entry.file = zip_fopen_index(archive.archive, zip_uint64_t(i), 0);
-        if (!entry.file) return refuse("cannot read entry \"" + shown + "\": " + zip_strerror(archive.archive));
-        FdCloser out;
-        out.fd = ::openat(workFd.fd, name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0644);
-        if (out.fd < 0)
-            return refuse("cannot write \"" + shown + "\": " + errnoText() +
-                           (errno == EEXIST ? " (the archive holds it twice)" : ""));
-        uint64_t written = 0;
-        while (true) {
-            if (hooks.cancel && hooks.cancel->load()) return failure("unpacking cancelled");
-            const zip_int64_t n = zip_fread(entry.file, buffer.data(), buffer.size());
-            if (n < 0) return refuse("entry \"" + shown + "\" is damaged: " + zip_file_strerror(entry.file));
-            if (n == 0) break;
-            written += uint64_t(n);
-            inflatedTotal += uint64_t(n);
-            if (written > sizes[size_t(i)])
-                return refuse("entry \"" + shown + "\" inflates past its declared size");
-            if (inflatedTotal > limits.maxTotalBytes) return refuse("refused the archive: too many bytes inflated");
-            if (!writeAll(out.fd, buffer.data(), size_t(n)))
-                return refuse("cannot write \"" + shown + "\": " + errnoText());
-        }
-        if (written != sizes[size_t(i)]) return refuse("entry \"" + shown + "\" is shorter than its declared size");
-        const int closed = zip_fclose(entry.file);
-        entry.file = nullptr;
-        if (closed != 0) return refuse("entry \"" + shown + "\" is damaged");
-        if (::close(out.fd) != 0) {
-            out.fd = -1;
-            return refuse("cannot write \"" + shown + "\": " + errnoText());
-        }
-        out.fd = -1;
-        ++result.files;
-        result.bytes += written;
-        if (hooks.afterFile) hooks.afterFile(result.files);
+        files.push_back(size_t(i));
     }
+    // The largest first, so that the last entry to end is a small one.
+    std::stable_sort(files.begin(), files.end(), [&](size_t a, size_t b) { return sizes[a] > sizes[b]; });
+
+    struct Extraction {
+        std::atomic<size_t> next{0};
+        std::atomic<bool> stop{false};
+        std::atomic<uint64_t> inflated{0};
+        std::mutex mutex; // the rest
+        size_t failedEntry = SIZE_MAX;
+        UnpackResult failed;
+        size_t files = 0;
+        uint64_t bytes = 0;
+    } run;
+    // The first entry (in the archive's order) that went wrong is the one reported.
+    auto fail = [&](size_t entry, UnpackResult why) {
+        std::lock_guard<std::mutex> lock(run.mutex);
+        if (entry < run.failedEntry) {
+            run.failedEntry = entry;
+            run.failed = std::move(why);
+        }
+        run.stop = true;
+    };
+    auto extract = [&](zip_t* handle) {
+        std::vector<char> buffer(1 << 16);
+        for (size_t k; !run.stop && (k = run.next.fetch_add(1)) < files.size();) {
+            const size_t i = files[k];
+            std::string name = raw[i].name;
+            if (allUnderRoot) name.erase(0, std::strlen(kArchiveRoot));
+            const std::string shown = printable(raw[i].name);
+            EntryCloser entry;
+            entry.file = zip_fopen_index(handle, zip_uint64_t(i), 0);
+            if (!entry.file) return fail(i, refuse("cannot read entry \"" + shown + "\": " + zip_strerror(handle)));
+            FdCloser out;
+            out.fd = ::openat(workFd.fd, name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0644);
+            if (out.fd < 0)
+                return fail(i, refuse("cannot write \"" + shown + "\": " + errnoText() +
+                                      (errno == EEXIST ? " (the archive holds it twice)" : "")));
+            uint64_t written = 0;
+            while (true) {
+                if (hooks.cancel && hooks.cancel->load()) return fail(0, failure("unpacking cancelled"));
+                if (run.stop) return;
+                const zip_int64_t n = zip_fread(entry.file, buffer.data(), buffer.size());
+                if (n < 0) return fail(i, refuse("entry \"" + shown + "\" is damaged: " + zip_file_strerror(entry.file)));
+                if (n == 0) break;
+                written += uint64_t(n);
+                if (written > sizes[i]) return fail(i, refuse("entry \"" + shown + "\" inflates past its declared size"));
+                if (run.inflated.fetch_add(uint64_t(n)) + uint64_t(n) > limits.maxTotalBytes)
+                    return fail(i, refuse("refused the archive: too many bytes inflated"));
+                if (!writeAll(out.fd, buffer.data(), size_t(n)))
+                    return fail(i, refuse("cannot write \"" + shown + "\": " + errnoText()));
+            }
+            if (written != sizes[i]) return fail(i, refuse("entry \"" + shown + "\" is shorter than its declared size"));
+            const int closed = zip_fclose(entry.file);
+            entry.file = nullptr;
+            if (closed != 0) return fail(i, refuse("entry \"" + shown + "\" is damaged"));
+            const int closedOut = ::close(out.fd);
+            out.fd = -1;
+            if (closedOut != 0) return fail(i, refuse("cannot write \"" + shown + "\": " + errnoText()));
+            std::lock_guard<std::mutex> lock(run.mutex);
+            ++run.files;
+            run.bytes += written;
+            if (hooks.afterFile) hooks.afterFile(run.files);
+        }
+    };
+    std::vector<std::unique_ptr<ArchiveCloser>> handles;
+    std::vector<std::thread> workers;
+    const size_t threads = std::min(files.size(), extractionThreads());
+    for (size_t t = 1; t < threads; ++t) {
+        auto handle = std::make_unique<ArchiveCloser>();
+        handle->archive = reopenArchive(archiveFd.fd, archivePath, archiveStat, password);
+        if (!handle->archive) break; // fewer threads, then
+        zip_t* za = handle->archive;
+        handles.push_back(std::move(handle));
+        try {
+            workers.emplace_back([&extract, za] { extract(za); });
+        } catch (const std::system_error&) {
+            break;
+        }
+    }
+    extract(archive.archive);
+    for (std::thread& worker : workers) worker.join();
+    if (run.stop) return std::move(run.failed);
+    UnpackResult result;
+    result.files = run.files;
+    result.bytes = run.bytes;
     if (result.bytes != declaredTotal) return refuse("the unpacked set is incomplete");
 
     // The set is complete: make it durable, then swap it in with one rename.

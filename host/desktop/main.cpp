@@ -12,14 +12,18 @@
 #include "Autoplay.h"
 #include "engine/platform/Platform.h"
 #include "engine/platform/desktop/DesktopPlatform.h"
+#include "engine/render/GLRenderer.h"
+#include "front/MainScreen.h"
 #include "shell/GameApp.h"
 #include "shell/GameState.h"
+#include "toolkit/ScenePictures.h"
 #include "workshop/Cakes.h"
 
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
+#include <functional>
 #include <map>
 #include <memory>
 #include <string>
@@ -38,6 +42,8 @@ struct Options {
     std::string archive;
     std::string writableDir;
     bool unpackOnly = false;
+    bool exitAfterFirstFrame = false; // benchmarks: the time to the first frame
+    bool exitAtMainMenu = false;      // benchmarks: the time to the main menu
     // Autoplay.
     int autoplayCake = 0;    // a cake of the catalogue (1 to 3); 0: no autoplay
     int soakCakes = 0;       // cakes in a row, cycling through the catalogue
@@ -70,6 +76,10 @@ void printUsage(FILE* out) {
                  "  --stage-limit S game seconds one stage may take before autoplay gives up (default 120)\n"
                  "  --seed N        seed the game's random numbers (the same seed places the same decoratives,\n"
                  "                  here and in the browser build)\n"
+                 "  --exit-after-first-frame  say \"tovanelle: first frame shown\" once the splash is on the\n"
+                 "                  screen and quit (the start-up benchmark)\n"
+                 "  --exit-at-main-menu  say \"tovanelle: main menu shown\" once the main menu is on the\n"
+                 "                  screen and quit (the first-start benchmark)\n"
                  "The archive password is the setting \"ArchivePassword\" (or the environment variable\n"
                  "TOVANELLE_ARCHIVE_PASSWORD); its default matches the shipped archive.\n");
 }
@@ -138,6 +148,10 @@ int parse(int argc, char** argv, Options& options) {
             if (!value(options.storyboardDir)) return 2;
         } else if (arg == "--unpack-only") {
             options.unpackOnly = true;
+        } else if (arg == "--exit-after-first-frame") {
+            options.exitAfterFirstFrame = true;
+        } else if (arg == "--exit-at-main-menu") {
+            options.exitAtMainMenu = true;
         } else if (arg == "--help" || arg == "-h") {
             printUsage(stdout);
             return -1;
@@ -312,6 +326,12 @@ int runAutoplay(const Options& options, desktop::DesktopHostConfig config) {
             if (rc == 0 && !options.soakCakes)
                 std::printf("autoplay: cake finished, saved and home at %.1f s game time; %s\n",
                             engine::Director::getInstance().getTotalTime(), cakeFile.c_str());
+            // What the frames cost the machine (the window benchmark reads it).
+            if (auto* gl = dynamic_cast<engine::GLRenderer*>(engine::Director::getInstance().getRenderer()))
+                std::printf("autoplay: %llu frames: %llu drawn (%llu of them only where they changed), %llu the "
+                            "same as the one before and not drawn\n",
+                            static_cast<unsigned long long>(engine::Director::getInstance().getTotalFrames()),
+                            gl->framesDrawn(), gl->framesDrawnInParts(), gl->framesSkipped());
         } catch (const autoplay::Stuck& stuck) {
             std::fprintf(stderr, "tovanelle: autoplay %s\n", stuck.what());
             rc = 1;
@@ -377,11 +397,14 @@ int main(int argc, char** argv) {
     // The packaged root: the build's package folder when there is one, else the default (the
     // Resources folder of the working directory, as when playing from a source tree).
     if (!packageDir.empty()) engine::FileUtils::getInstance().setDefaultResourceRootPath(packageDir);
+    // The splash's picture is read and decoded while the window opens.
+    engine::TextureCache::getInstance().prepareImages(picturesOfScene(ScenePictures::Splash), true);
     if (config.archivePath.empty())
         std::fprintf(stderr, "tovanelle: no resource archive next to the executable; the packaged resources "
                              "are used as they are\n");
     auto host = std::make_unique<desktop::DesktopHost>(config);
     host->removeLeftOverTemporaries();
+    desktop::DesktopHost* desktopHost = host.get();
     NativeInterface::setHostPort(std::move(host));
     engine::PlatformOptions platform;
     if (!engine::installDesktopPlatform(platform)) {
@@ -390,6 +413,29 @@ int main(int argc, char** argv) {
         return 1;
     }
     GameApp* app = gameAppMain();
+    // The unpack begins as soon as the splash is on the screen (the window and the first frame need
+    // the cores more), and the splash's request, a second and a half later, gets its outcome.
+    engine::Director::getInstance().runAfterDraw(
+        [desktopHost, password = archivePassword()] { desktopHost->beginUnpacking(password); });
+    if (options.exitAfterFirstFrame)
+        engine::Director::getInstance().runAfterDraw([] {
+            std::printf("tovanelle: first frame shown\n");
+            std::fflush(stdout);
+            engine::Director::getInstance().end();
+        });
+    if (options.exitAtMainMenu) {
+        // After every frame until one has shown the main menu.
+        static std::function<void()> check = [] {
+            engine::Scene* scene = engine::Director::getInstance().getRunningScene();
+            const bool menu = scene && !scene->getChildren().empty() &&
+                              dynamic_cast<MainScreen*>(scene->getChildren().front()) != nullptr;
+            if (!menu) return engine::Director::getInstance().runAfterDraw(check);
+            std::printf("tovanelle: main menu shown\n");
+            std::fflush(stdout);
+            engine::Director::getInstance().end();
+        };
+        engine::Director::getInstance().runAfterDraw(check);
+    }
     const int rc = engine::runMainLoop(*app);
     NativeInterface::setHostPort(nullptr); // cancels and waits for a running unpack
     GameAppOwner::destroy();

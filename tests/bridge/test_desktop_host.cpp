@@ -17,6 +17,7 @@
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
+#include <future>
 #include <mutex>
 #include <thread>
 
@@ -144,6 +145,44 @@ TEST_F(DesktopHostTest, UnpacksOnAWorkerThreadAndReportsThroughTheCallback) {
     EXPECT_EQ(gameState().resourcesUnpacked.load(), 1);
     EXPECT_EQ(host->lastUnpackResult().status, desktop::UnpackResult::Status::AlreadyUnpacked);
     for (const std::string& line : logLines()) EXPECT_EQ(line.find(kPassword), std::string::npos) << line;
+}
+
+// The launcher begins the unpack as the process starts; the splash's request (a second and a half
+// later) gets its outcome: at once when it has ended, at its end when it still runs, and a request
+// with another password is unpacked again with that one.
+TEST_F(DesktopHostTest, AnUnpackBegunAtTheStartAnswersTheSplashsRequest) {
+    ASSERT_TRUE(zipfix::writeAesArchive(root + "resources.zip", {{"btn.png", "png"}, {"a.mp3", "mp3"}}, kPassword));
+    for (const char* when : {"after it ended", "while it runs", "with another password"}) {
+        SCOPED_TRACE(when);
+        fs::remove_all(root + "cache");
+        gameState().resourcesUnpacked = 0;
+        const std::string early = std::string(when) == "with another password" ? "not the password" : kPassword;
+        DesktopHostConfig c = config();
+        std::promise<void> letGo;
+        std::shared_future<void> gate = letGo.get_future().share();
+        const bool held = std::string(when) == "while it runs";
+        if (held) c.afterUnpackedFile = [gate](size_t) { gate.wait(); }; // until the request is made
+        else letGo.set_value();
+        auto owned = std::make_unique<DesktopHost>(c);
+        DesktopHost* host = owned.get();
+        NativeInterface::setHostPort(std::move(owned));
+        host->beginUnpacking(early);
+        if (std::string(when) == "after it ended") {
+            while (!host->lastUnpackResult().ok() && host->lastUnpackResult().message.empty())
+                std::this_thread::sleep_for(std::chrono::milliseconds(1));
+            EXPECT_EQ(gameState().resourcesUnpacked.load(), 0); // nothing reported before the game asks
+        }
+        NativeInterface::unzipResources(kPassword.c_str());
+        if (held) {
+            EXPECT_EQ(gameState().resourcesUnpacked.load(), 0);
+            letGo.set_value();
+        }
+        host->waitForUnpack();
+        EXPECT_EQ(gameState().resourcesUnpacked.load(), 1);
+        EXPECT_TRUE(host->lastUnpackResult().ok()) << host->lastUnpackResult().message;
+        EXPECT_EQ(zipfix::readFile(root + "cache/Resources/btn.png"), "png");
+        NativeInterface::setHostPort(nullptr);
+    }
 }
 
 TEST_F(DesktopHostTest, FailedUnpackLeavesTheFlagAlone) {

@@ -5,6 +5,7 @@
 
 #include <csignal>
 #include <fstream>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -285,6 +286,39 @@ TEST(Settings, MissingOrCorruptFileGivesDefaultsAndALogLine) {
     s.setFilePath(dir.path() + "settings.json");
     EXPECT_EQ(s.getIntegerForKey("TotaleCoins", 42), 42);
     EXPECT_FALSE(h.logLines().empty());
+}
+
+// A start sets "ScaleRatio" to 1 and flushes every time: when the file holds that already, nothing is
+// written (no new file renamed over it); a changed value, or a file gone since, is written.
+TEST(Settings, AFlushOfWhatTheFileHoldsLeavesItAlone) {
+    TempDir dir;
+    Harness h;
+    const std::string path = dir.path() + "settings.json";
+    auto inode = [&] {
+        struct stat st{};
+        return ::stat(path.c_str(), &st) == 0 ? st.st_ino : ino_t(0);
+    };
+    Settings& s = Settings::getInstance();
+    s.setFilePath(path);
+    s.setFloatForKey("ScaleRatio", 1.0f);
+    ASSERT_TRUE(s.flush());
+    const ino_t first = inode();
+    ASSERT_NE(first, ino_t(0));
+    s.setFilePath(path); // a second start reads it
+    s.setFloatForKey("ScaleRatio", 1.0f);
+    ASSERT_TRUE(s.flush());
+    EXPECT_EQ(inode(), first);
+
+    s.setIntegerForKey("TotaleCoins", 5);
+    ASSERT_TRUE(s.flush());
+    EXPECT_NE(inode(), first);
+    s.setFilePath(path);
+    EXPECT_EQ(s.getIntegerForKey("TotaleCoins"), 5);
+
+    ::unlink(path.c_str());
+    ASSERT_TRUE(s.flush());
+    s.setFilePath(path);
+    EXPECT_EQ(s.getIntegerForKey("TotaleCoins"), 5);
 }
 
 // A process killed while it flushes leaves the old file or the new one, never a mix.

@@ -4,12 +4,14 @@
 #include "engine/platform/desktop/DesktopPlatform.h"
 
 #include "engine/audio/AudioEngine.h"
+#include "engine/audio/OpeningAudioBackend.h"
 #include "engine/base/Log.h"
 #include "engine/core/Application.h"
 #include "engine/core/Director.h"
 #include "engine/platform/Platform.h"
 #include "engine/render/FrameView.h"
 
+#include <EGL/egl.h>
 #include <GLES2/gl2.h>
 #include <SDL.h>
 #include <dlfcn.h>
@@ -64,10 +66,67 @@ public:
         return !_closeRequested;
     }
 
+    void bindDefaultFramebuffer() override {
+        if (!_window || !_renderer) return;
+        if (_windowKeepsFrame) {
+            // Frames are drawn straight into the window, whose buffer keeps them from swap to swap.
+            const int w = std::max(1, static_cast<int>(std::lround(_frameSize.width)));
+            const int h = std::max(1, static_cast<int>(std::lround(_frameSize.height)));
+            bindFrameTarget(0, w, h, true);
+            return;
+        }
+        if (!_firstFrameShown) {
+            // The first frame goes straight to the window: there is nothing to keep yet, and the
+            // start need not wait for a frame drawn twice (into the frame buffer, then over the window).
+            int w = 0, h = 0;
+            SDL_GL_GetDrawableSize(_window, &w, &h);
+            bindFrameTarget(0, std::max(1, w), std::max(1, h), false);
+            _drawingIntoWindow = true;
+            return;
+        }
+        FrameView::bindDefaultFramebuffer();
+    }
+
+    bool readFrame(Image& out) override {
+        if (!_windowKeepsFrame) return FrameView::readFrame(out);
+        // The window's buffer holds the last frame (its swaps preserve it).
+        if (!_renderer || !_framesShown) return false;
+        const int w = std::max(1, static_cast<int>(std::lround(_frameSize.width)));
+        const int h = std::max(1, static_cast<int>(std::lround(_frameSize.height)));
+        return _renderer->readRenderTargetPixels(0, w, h, out);
+    }
+
     void swapBuffers() override {
+        if (_windowKeepsFrame) {
+            if (!_window || !_renderer) return;
+            // A frame the same as the one before was not drawn: the window shows it already, unless
+            // it was uncovered or restored since.
+            if (_renderer->lastFrameSkipped() && !_presentAgain) return;
+            _presentAgain = false;
+            _framesShown = true;
+            SDL_GL_SwapWindow(_window);
+            return;
+        }
+        if (_drawingIntoWindow) {
+            _drawingIntoWindow = false;
+            _firstFrameShown = true;
+            SDL_GL_SwapWindow(_window);
+            return; // the next frame is drawn whole, into a new frame buffer
+        }
         if (!_window || !_renderer || !getFrameTexture()) return;
+        // A frame the same as the one before was not drawn: the window shows it already, unless the
+        // window was uncovered, resized or restored since.
+        if (_renderer->lastFrameSkipped() && !_presentAgain) return;
+        _presentAgain = false;
         int w = 0, h = 0;
         SDL_GL_GetDrawableSize(_window, &w, &h);
+        // Pixel for pixel, nearest sampling; while the window has not caught up with a new frame size
+        // yet, the frame is stretched over it smoothly.
+        const bool oneToOne = w == _fbWidth && h == _fbHeight && _renderer->leavesOutWork();
+        if (oneToOne != _frameNearest) {
+            _renderer->setTextureAliased(getFrameTexture(), oneToOne);
+            _frameNearest = oneToOne;
+        }
         glBindFramebuffer(GL_FRAMEBUFFER, 0);
         glViewport(0, 0, w, h);
         _renderer->drawFullscreenTexture(getFrameTexture());
@@ -151,6 +210,16 @@ private:
         }
         SDL_GL_MakeCurrent(_window, _context);
         SDL_GL_SetSwapInterval(0); // the main loop paces the frames
+        // A window whose buffer survives its swaps is drawn into directly: then only what changed
+        // is drawn again, and no frame is copied over the window.
+        if (EGLDisplay display = eglGetCurrentDisplay(); display != EGL_NO_DISPLAY) {
+            EGLSurface surface = eglGetCurrentSurface(EGL_DRAW);
+            EGLint behaviour = 0;
+            _windowKeepsFrame = surface != EGL_NO_SURFACE &&
+                                eglSurfaceAttrib(display, surface, EGL_SWAP_BEHAVIOR, EGL_BUFFER_PRESERVED) &&
+                                eglQuerySurface(display, surface, EGL_SWAP_BEHAVIOR, &behaviour) &&
+                                behaviour == EGL_BUFFER_PRESERVED;
+        }
         _ownRenderer = std::make_unique<GLRenderer>();
         if (!_ownRenderer->init()) {
             log("desktop: the renderer does not start");
@@ -159,6 +228,9 @@ private:
         }
         _ownRenderer->install();
         _renderer = _ownRenderer.get();
+        // Drawing every frame in full (the benchmarks' reference) is drawing the way it was: into a
+        // frame buffer, copied over the window.
+        if (!_renderer->leavesOutWork()) _windowKeepsFrame = false;
         log("desktop: %s, %s", reinterpret_cast<const char*>(glGetString(GL_VERSION)),
             reinterpret_cast<const char*>(glGetString(GL_RENDERER)));
         int w = width, h = height;
@@ -175,7 +247,10 @@ private:
         case SDL_WINDOWEVENT:
             switch (e.window.event) {
             case SDL_WINDOWEVENT_CLOSE: _closeRequested = true; break;
+            case SDL_WINDOWEVENT_EXPOSED: _presentAgain = true; break;
             case SDL_WINDOWEVENT_SIZE_CHANGED: {
+                _presentAgain = true;
+                if (_renderer) _renderer->invalidateFrame(); // the window's buffer is new
                 if (keepShape(e.window.data1, e.window.data2)) break; // the right shape comes next
                 int w = e.window.data1, h = e.window.data2;
                 SDL_GL_GetDrawableSize(_window, &w, &h);
@@ -197,6 +272,7 @@ private:
             case SDL_WINDOWEVENT_RESTORED:
             case SDL_WINDOWEVENT_MAXIMIZED:
             case SDL_WINDOWEVENT_SHOWN:
+                _presentAgain = true;
                 if (_minimised) {
                     _minimised = false;
                     if (Application* app = Application::getInstance()) app->applicationWillEnterForeground();
@@ -283,6 +359,11 @@ private:
     std::unique_ptr<GLRenderer> _ownRenderer;
     std::thread::id _mainThread;
     bool _minimised = false;
+    bool _presentAgain = true; // the window's buffers hold no frame of ours yet
+    bool _firstFrameShown = false;
+    bool _drawingIntoWindow = false;
+    bool _windowKeepsFrame = false; // its swaps preserve the buffer: frames are drawn straight into it
+    bool _framesShown = false;
     bool _mouseDown = false;
     bool _handlingResize = false;
     int _windowSize[2] = {0, 0}; // the window's size (points) the last time it had the right shape
@@ -335,7 +416,10 @@ bool installDesktopPlatform(const PlatformOptions& options) {
     const int w = options.windowWidth, h = options.windowHeight;
     GLView::setFactory([w, h](const std::string& title) -> GLView* { return DesktopView::create(title, w, h); });
     if (options.audio) {
-        AudioEngine::setBackend(createSdlMixerAudioBackend());
+        // The sound device opens beside the window and the first frame, not before them.
+        // SDL keeps an error text per thread: the opening thread's goes with it.
+        AudioEngine::setBackend(
+            createOpeningAudioBackend([] { return createSdlMixerAudioBackend(); }, [] { SDL_TLSCleanup(); }));
         g_installedAudio = true;
     }
     return true;

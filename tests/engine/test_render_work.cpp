@@ -1,0 +1,333 @@
+// The work the renderer leaves out must never show: runs of quads that cover what is under them are
+// drawn without blending, and a frame the same as the one before is not drawn again. Each case here
+// is one where leaving work out wrongly would put other pixels on the screen.
+#include "Harness.h"
+#include "Pictures.h"
+
+#include "engine/nodes/RenderTexture.h"
+#include "engine/render/GLRenderer.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+
+using namespace engine;
+using harness::Harness;
+
+namespace {
+
+using harness::glOptions;
+using harness::solidImage;
+using harness::writePng;
+
+constexpr Color4B kRed{255, 0, 0, 255};
+constexpr Color4B kGreen{0, 255, 0, 255};
+constexpr Color4B kBlue{0, 0, 255, 255};
+
+::testing::AssertionResult near(Color4B got, Color4B want, int tolerance = 2) {
+    return harness::colourNear(got, want, tolerance);
+}
+
+// Frame pixel at a world point (the view is the design size).
+Color4B at(const Image& frame, float x, float y) { return Harness::pixelAt(frame, int(x), frame.height - 1 - int(y)); }
+
+Color4B frameAt(const Harness& h, float x, float y) {
+    Image frame;
+    EXPECT_TRUE(h.readPixels(frame));
+    return at(frame, x, y);
+}
+
+bool lastFrameSkipped() { return Director::getInstance().getRenderer()->lastFrameSkipped(); }
+
+// A red background over the whole 200 x 200 view, for what is drawn over it to blend with.
+Sprite* redBackground(const harness::TempDir& dir, Scene* scene) {
+    Sprite* back = Sprite::create(writePng(dir, "red.png", solidImage(200, 200, kRed)));
+    back->setAnchorPoint(Vec2(0, 0));
+    scene->addChild(back);
+    return back;
+}
+
+} // namespace
+
+TEST(RenderWork, WhatLetsTheBackgroundThroughIsStillBlended) {
+    Harness h(glOptions());
+    HARNESS_REQUIRE_GL(h);
+    harness::TempDir dir;
+    // Green and opaque but for one texel of alpha 100 in the middle of a 20 x 20 picture.
+    Image nearlyOpaque = solidImage(20, 20, kGreen);
+    harness::setPixel(nearlyOpaque, 10, 10, Color4B(0, 255, 0, 100));
+    const std::string nearly = writePng(dir, "nearly.png", nearlyOpaque);
+    const std::string green = writePng(dir, "green.png", solidImage(20, 20, kGreen));
+    const std::string blue = writePng(dir, "blue.png", solidImage(20, 20, kBlue));
+
+    Scene* scene = Scene::create();
+    redBackground(dir, scene);
+    auto place = [&](const std::string& file, float x, float y) {
+        Sprite* s = Sprite::create(file);
+        s->setPosition(x, y);
+        scene->addChild(s);
+        return s;
+    };
+    // Row 1: the one translucent texel shows the red under it.
+    place(nearly, 30, 170);
+    // Row 2: the same opaque picture twice in one run, the second at half opacity: the run blends.
+    place(green, 30, 120);
+    place(green, 70, 120)->setOpacity(128);
+    // Row 3: an opaque picture added onto the red, and one under a blend that keeps the source only.
+    place(blue, 30, 70)->setBlendFunc(BlendFunc::ADDITIVE);
+    Sprite* kept = place(nearly, 70, 70);
+    kept->setBlendFunc(BlendFunc::DISABLE);
+    // Row 4: a plain colour, full and half.
+    LayerColor* fullColour = LayerColor::create(Color4B(0, 0, 255, 255), 20, 20);
+    fullColour->setPosition(20, 10);
+    scene->addChild(fullColour);
+    LayerColor* halfColour = LayerColor::create(Color4B(0, 0, 255, 128), 20, 20);
+    halfColour->setPosition(60, 10);
+    scene->addChild(halfColour);
+    h.runScene(scene);
+
+    Image frame;
+    ASSERT_TRUE(h.readPixels(frame));
+    // Alpha 100 of green over red: green 100, red 155.
+    EXPECT_TRUE(near(at(frame, 30, 169), Color4B(155, 100, 0, 255)));
+    EXPECT_TRUE(near(at(frame, 24, 176), kGreen));
+    EXPECT_TRUE(near(at(frame, 30, 120), kGreen));
+    EXPECT_TRUE(near(at(frame, 70, 120), Color4B(127, 128, 0, 255)));
+    EXPECT_TRUE(near(at(frame, 30, 70), Color4B(255, 0, 255, 255)));
+    // DISABLE writes the source as it is: the translucent texel with its own alpha, no red (the frame is
+    // read back with straight alpha).
+    EXPECT_TRUE(near(at(frame, 70, 69), Color4B(0, 255, 0, 100)));
+    EXPECT_TRUE(near(at(frame, 64, 76), kGreen));
+    EXPECT_TRUE(near(at(frame, 30, 20), kBlue));
+    // Half blue over red with straight-alpha blending, alpha included: (127, 0, 128) at alpha 191.
+    EXPECT_TRUE(near(at(frame, 70, 20), Color4B(170, 0, 171, 191)));
+}
+
+TEST(RenderWork, AFrameLikeTheOneBeforeIsNotDrawnAgainButStillShows) {
+    Harness h(glOptions());
+    HARNESS_REQUIRE_GL(h);
+    harness::TempDir dir;
+    Scene* scene = Scene::create();
+    redBackground(dir, scene);
+    Sprite* mover = Sprite::create(writePng(dir, "blue.png", solidImage(20, 20, kBlue)));
+    mover->setPosition(50, 50);
+    scene->addChild(mover);
+    h.runScene(scene);
+    h.step();
+    EXPECT_TRUE(lastFrameSkipped());
+    EXPECT_TRUE(near(frameAt(h, 50, 50), kBlue));
+    EXPECT_TRUE(near(frameAt(h, 150, 150), kRed));
+
+    // A quarter of a unit is a change.
+    mover->setPosition(50.25f, 50);
+    h.step();
+    EXPECT_FALSE(lastFrameSkipped());
+    // Moved by an action: every frame of it is drawn, and the last one shows where it ended.
+    mover->runAction(MoveTo::create(0.5f, Vec2(150, 150)));
+    for (int i = 0; i < 30; ++i) {
+        h.step();
+        EXPECT_FALSE(lastFrameSkipped()) << "frame " << i;
+    }
+    h.step(2);
+    EXPECT_TRUE(lastFrameSkipped());
+    EXPECT_TRUE(near(frameAt(h, 150, 150), kBlue));
+    EXPECT_TRUE(near(frameAt(h, 50, 50), kRed));
+}
+
+TEST(RenderWork, NewPixelsUnderTheSameQuadsAreDrawn) {
+    Harness h(glOptions());
+    HARNESS_REQUIRE_GL(h);
+    harness::TempDir dir;
+    Scene* scene = Scene::create();
+    redBackground(dir, scene);
+    // A render target's picture, shown by its sprite: redrawing the target changes no quad of the frame.
+    RenderTexture* target = RenderTexture::create(40, 40);
+    target->setPosition(50, 50);
+    scene->addChild(target);
+    target->beginWithClear(0, 1, 0, 1);
+    target->end();
+    // A picture whose texture goes and whose GL name the next picture (same size, same place) may get.
+    const std::string greenFile = writePng(dir, "green.png", solidImage(20, 20, kGreen));
+    const std::string blueFile = writePng(dir, "blue.png", solidImage(20, 20, kBlue));
+    Sprite* swapped = Sprite::create(greenFile);
+    swapped->setPosition(150, 150);
+    scene->addChild(swapped);
+    h.runScene(scene);
+    h.step();
+    ASSERT_TRUE(lastFrameSkipped());
+    EXPECT_TRUE(near(frameAt(h, 50, 50), kGreen));
+    EXPECT_TRUE(near(frameAt(h, 150, 150), kGreen));
+
+    target->beginWithClear(0, 0, 1, 1);
+    target->end();
+    h.step();
+    EXPECT_FALSE(lastFrameSkipped());
+    EXPECT_TRUE(near(frameAt(h, 50, 50), kBlue));
+
+    swapped->removeFromParent();
+    TextureCache::getInstance().removeUnusedTextures();
+    Sprite* replacement = Sprite::create(blueFile);
+    replacement->setPosition(150, 150);
+    scene->addChild(replacement);
+    h.step();
+    h.step();
+    EXPECT_TRUE(near(frameAt(h, 150, 150), kBlue));
+    EXPECT_TRUE(near(frameAt(h, 50, 50), kBlue));
+}
+
+TEST(RenderWork, ClippingThatMovesAloneIsDrawn) {
+    Harness h(glOptions());
+    HARNESS_REQUIRE_GL(h);
+    harness::TempDir dir;
+    struct Clipper : Node {
+        Rect clip{0, 0, 100, 200};
+        void visit(Renderer& r, const AffineTransform& t) override {
+            r.pushScissor(clip);
+            Node::visit(r, t);
+            r.popScissor();
+        }
+    };
+    Scene* scene = Scene::create();
+    auto* clipper = new Clipper();
+    clipper->autorelease();
+    Sprite* green = Sprite::create(writePng(dir, "green.png", solidImage(200, 200, kGreen)));
+    green->setAnchorPoint(Vec2(0, 0));
+    clipper->addChild(green);
+    scene->addChild(clipper);
+    h.runScene(scene);
+    h.step();
+    ASSERT_TRUE(lastFrameSkipped());
+    EXPECT_TRUE(near(frameAt(h, 50, 100), kGreen));
+    EXPECT_TRUE(near(frameAt(h, 150, 100), Color4B(0, 0, 0, 255)));
+
+    clipper->clip = Rect(100, 0, 100, 200);
+    h.step();
+    EXPECT_TRUE(near(frameAt(h, 150, 100), kGreen));
+    EXPECT_TRUE(near(frameAt(h, 50, 100), Color4B(0, 0, 0, 255)));
+}
+
+TEST(RenderWork, ANewFrameSizeIsDrawnAtOnce) {
+    Harness h(glOptions());
+    HARNESS_REQUIRE_GL(h);
+    harness::TempDir dir;
+    Scene* scene = Scene::create();
+    redBackground(dir, scene);
+    h.runScene(scene);
+    h.step();
+    ASSERT_TRUE(lastFrameSkipped());
+    // The view grows; the design is stretched over the new frame, whose buffer is new.
+    h.view().setFrameSize(300, 300);
+    h.view().setDesignResolutionSize(200, 200, ResolutionPolicy::EXACT_FIT);
+    h.step();
+    EXPECT_FALSE(lastFrameSkipped());
+    Image frame;
+    ASSERT_TRUE(h.readPixels(frame));
+    ASSERT_EQ(frame.width, 300);
+    EXPECT_TRUE(near(Harness::pixelAt(frame, 290, 290), kRed));
+    EXPECT_TRUE(near(Harness::pixelAt(frame, 5, 5), kRed));
+}
+
+namespace {
+
+// The frame as the renderer left it, and the same frame drawn whole: they must agree to the bit.
+void expectSameAsWholeFrame(const Harness& h) {
+    Image asLeft, whole;
+    ASSERT_TRUE(h.readPixels(asLeft));
+    auto* renderer = dynamic_cast<GLRenderer*>(Director::getInstance().getRenderer());
+    ASSERT_NE(renderer, nullptr);
+    renderer->invalidateFrame();
+    Director::getInstance().drawCurrentFrame();
+    ASSERT_TRUE(h.readPixels(whole));
+    ASSERT_EQ(asLeft.rgba.size(), whole.rgba.size());
+    EXPECT_EQ(std::memcmp(asLeft.rgba.data(), whole.rgba.data(), whole.rgba.size()), 0);
+}
+
+unsigned long long totalDrawCalls() {
+    return dynamic_cast<GLRenderer*>(Director::getInstance().getRenderer())->totalDrawCalls();
+}
+
+// A veil over the whole view (half black) with a picture on it, as a layer put over a scene.
+Layer* veilWithPicture(const std::string& picture, float x, float y) {
+    Layer* layer = Layer::create();
+    layer->addChild(LayerColor::create(Color4B(0, 0, 0, 128), 200, 200));
+    Sprite* s = Sprite::create(picture);
+    s->setPosition(x, y);
+    layer->addChild(s);
+    return layer;
+}
+
+} // namespace
+
+TEST(RenderWork, ALayerPutOverTheFrameIsDrawnOverItAlone) {
+    Harness h(glOptions());
+    HARNESS_REQUIRE_GL(h);
+    harness::TempDir dir;
+    const std::string blue = writePng(dir, "blue.png", solidImage(20, 20, kBlue));
+    const std::string green = writePng(dir, "green.png", solidImage(20, 20, kGreen));
+    Scene* scene = Scene::create();
+    redBackground(dir, scene);
+    Sprite* under = Sprite::create(blue);
+    under->setPosition(50, 50);
+    scene->addChild(under);
+    RenderTexture* target = RenderTexture::create(40, 40);
+    target->setPosition(150, 50);
+    scene->addChild(target);
+    target->beginWithClear(0, 1, 0, 1);
+    target->end();
+    h.runScene(scene);
+    h.step();
+    ASSERT_TRUE(lastFrameSkipped());
+
+    // The veil and its picture (a texture made since the frame before): their two runs are all that is
+    // drawn, and the frame is the whole frame.
+    unsigned long long calls = totalDrawCalls();
+    scene->addChild(veilWithPicture(green, 150, 150));
+    h.step();
+    EXPECT_EQ(totalDrawCalls() - calls, 2u);
+    // Half black over blue, alpha blended too (read back with straight alpha).
+    EXPECT_TRUE(near(frameAt(h, 50, 50), Color4B(0, 0, 170, 191)));
+    EXPECT_TRUE(near(frameAt(h, 150, 150), kGreen));
+    expectSameAsWholeFrame(h);
+    h.step();
+    ASSERT_TRUE(lastFrameSkipped());
+
+    // The picture under the veil moves as another veil comes: the frame before is drawn again where it
+    // moved (then and now), the new veil over everything.
+    auto* renderer = dynamic_cast<GLRenderer*>(Director::getInstance().getRenderer());
+    const unsigned long long inParts = renderer->framesDrawnInParts();
+    under->setPosition(60, 40);
+    Layer* moved = veilWithPicture(green, 100, 20);
+    scene->addChild(moved);
+    h.step();
+    EXPECT_EQ(renderer->framesDrawnInParts(), inParts + 1);
+    EXPECT_TRUE(near(frameAt(h, 60, 40), Color4B(0, 0, 101, 159)));
+    EXPECT_TRUE(near(frameAt(h, 45, 55), Color4B(101, 0, 0, 159)));
+    expectSameAsWholeFrame(h);
+    moved->removeFromParent();
+    h.step(2);
+    ASSERT_TRUE(lastFrameSkipped());
+
+    // A second veil while a picture the frame before drew changes (the render target redrawn blue): the
+    // pixels under the veils are new, so the whole frame is drawn.
+    target->beginWithClear(0, 0, 1, 1);
+    target->end();
+    calls = totalDrawCalls();
+    scene->addChild(veilWithPicture(blue, 100, 100));
+    h.step();
+    EXPECT_GT(totalDrawCalls() - calls, 2u);
+    EXPECT_TRUE(near(frameAt(h, 150, 50), Color4B(0, 0, 101, 159)));
+    expectSameAsWholeFrame(h);
+
+    // A picture under the veils goes and another takes its place (its GL name may be the old one's)
+    // while a third layer comes: drawn whole again.
+    h.step();
+    const std::string red = writePng(dir, "small-red.png", solidImage(20, 20, kRed));
+    under->removeFromParent();
+    TextureCache::getInstance().removeUnusedTextures();
+    Sprite* again = Sprite::create(red);
+    again->setPosition(50, 50);
+    scene->addChild(again, -1);
+    scene->addChild(veilWithPicture(green, 20, 180));
+    h.step();
+    expectSameAsWholeFrame(h);
+}
