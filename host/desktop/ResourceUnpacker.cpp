@@ -654,9 +654,7 @@ UnpackResult unpackResources(const std::string& archivePath, const std::string& 
 const std::vector<std::string>& shippedResourceFiles() {
     // The build writes the list (assets/CMakeLists.txt) as one quoted name a line.
     static const std::vector<std::string> files = {
-#if __has_include("ShippedResources.inc")
 #include "ShippedResources.inc"
-#endif
     };
     return files;
 }
