@@ -1,16 +1,17 @@
 #include "Autoplay.h"
 
 #include "front/MainScreen.h"
-#include "front/testSplash.h"
+#include "front/Splash.h"
 #include "shell/GameState.h"
+#include "workshop/Cakes.h"
 #include "toolkit/SavePopup.h"
 #include "toolkit/Toolbar.h"
-#include "workshop/CakeDecore.h"
-#include "workshop/CakeDecoreWithSicker.h"
-#include "workshop/CakeMaking.h"
+#include "workshop/CreamTable.h"
+#include "workshop/StickerTable.h"
+#include "workshop/BatterKitchen.h"
 #include "workshop/CakeReady.h"
 #include "workshop/CakeSelection.h"
-#include "workshop/OwenView.h"
+#include "workshop/Oven.h"
 
 #include <chrono>
 #include <cmath>
@@ -122,13 +123,13 @@ const char* stageName(Stage stage) {
 Stage currentStage() {
     Layer* layer = runningLayer();
     if (!layer) return Stage::None;
-    if (dynamic_cast<testSplash*>(layer)) return Stage::Splash;
+    if (dynamic_cast<Splash*>(layer)) return Stage::Splash;
     if (dynamic_cast<MainScreen*>(layer)) return Stage::MainMenu;
     if (dynamic_cast<CakeSelection*>(layer)) return Stage::Selection;
-    if (dynamic_cast<CakeMaking*>(layer)) return Stage::Kitchen;
-    if (dynamic_cast<OwenView*>(layer)) return Stage::Oven;
-    if (dynamic_cast<CakeDecore*>(layer)) return Stage::Decorating;
-    if (dynamic_cast<CakeDecoreWithSicker*>(layer))
+    if (dynamic_cast<BatterKitchen*>(layer)) return Stage::Kitchen;
+    if (dynamic_cast<Oven*>(layer)) return Stage::Oven;
+    if (dynamic_cast<CreamTable*>(layer)) return Stage::Decorating;
+    if (dynamic_cast<StickerTable*>(layer))
         return dynamic_cast<CakeReady*>(layer->getChildByTag(kCoveringLayerTag)) ? Stage::CakeReady
                                                                                  : Stage::StickerTable;
     return Stage::None;
@@ -252,12 +253,12 @@ void Player::moment(const std::string& name) {
 
 namespace kitchen {
 Vec2 stirPoint(int i) {
-    const Rect& r = CakeMaking::kStirArea;
+    const Rect& r = BatterKitchen::kStirArea;
     const float t = 0.5f + 0.4f * std::sin(float(i) * 0.7f);
     return Vec2(r.getMinX() + r.size.width * t, r.getMidY() + 10.f * std::cos(float(i) * 0.7f));
 }
 Vec2 mixPoint(int i) {
-    const Rect& r = CakeMaking::kMixArea;
+    const Rect& r = BatterKitchen::kMixArea;
     const float t = 0.5f + 0.4f * std::sin(float(i) * 0.9f);
     return Vec2(r.getMinX() + r.size.width * t, r.getMidY() + 20.f * std::cos(float(i) * 0.9f));
 }
@@ -273,6 +274,13 @@ struct Stages {
     int cake; // the cake to choose; from the kitchen on, the players make whichever cake was chosen
 
     void wanting(const std::string& what) { p._waitingFor = what; }
+    // The selection's page (from 1) that shows cake number `number`; 0 when the catalogue lacks it.
+    static int pageOf(int number) {
+        const std::vector<CakeSpec>& cakes = cakeCatalogue();
+        for (size_t i = 0; i < cakes.size(); ++i)
+            if (cakes[i].kind == cakeKind(number)) return static_cast<int>(i) + 1;
+        return 0;
+    }
     void settledShot(const std::string& name) {
         if (p._settledShot) return;
         p._settledShot = true;
@@ -281,7 +289,7 @@ struct Stages {
 
     // What every workshop scene may need first: input on, no saved notice over it, the preview off
     // and the settings panel folded. True when it did something (or must wait).
-    bool tidy(Layer* layer, WorkshopToolbar& toolbar, const std::function<bool()>& touchAllowed = {}) {
+    bool tidy(Layer* layer, const WorkshopToolbar& toolbar, const std::function<bool()>& touchAllowed = {}) {
         if (!inputOn()) {
             wanting("input to be switched on");
             p.frame();
@@ -289,8 +297,8 @@ struct Stages {
         }
         if (auto* popup = dynamic_cast<SavePopup*>(layer->getChildByTag(kCoveringLayerTag))) {
             wanting("the saved notice to close");
-            if (popup->closeButton && idle(popup->closeButton) && popup->closeButton->isEnabled()) {
-                p.tapNode(popup->closeButton);
+            if (popup->closeButton() && idle(popup->closeButton()) && popup->closeButton()->isEnabled()) {
+                p.tapNode(popup->closeButton());
                 p.wait(0.2);
                 return true;
             }
@@ -298,19 +306,19 @@ struct Stages {
             return true;
         }
         const bool allowed = !touchAllowed || touchAllowed();
-        if (toolbar.previewToggle && toolbar.previewToggle->getSelectedIndex() == 1) {
+        if (toolbar.previewToggle() && toolbar.previewToggle()->getSelectedIndex() == 1) {
             wanting("the preview button to take a tap");
-            if (allowed && idle(toolbar.previewToggle) && idle(toolbar.mapButton)) p.tapNode(toolbar.previewToggle);
+            if (allowed && idle(toolbar.previewToggle()) && idle(toolbar.mapButton())) p.tapNode(toolbar.previewToggle());
             else p.frame();
             return true;
         }
-        if (toolbar.isSettingsOpen) {
+        if (toolbar.isSettingsOpen()) {
             wanting("the settings panel to fold");
-            const bool busy = !idle(toolbar.settingsButton) || !idle(toolbar.mapButton);
+            const bool busy = !idle(toolbar.settingsButton()) || !idle(toolbar.mapButton());
             bool moving = false;
             for (MenuItem* b : toolbar.fanned()) moving = moving || !idle(b);
             if (allowed && !busy && !moving) {
-                p.tapNode(toolbar.settingsButton);
+                p.tapNode(toolbar.settingsButton());
                 p.wait(1.2);
             } else {
                 p.frame();
@@ -345,26 +353,31 @@ struct Stages {
     bool selection() {
         auto* sel = layerAs<CakeSelection>();
         if (!sel) return false;
-        if (tidy(sel, sel->toolbar)) return true;
-        const int page = sel->pageCount();
-        if (page < cake) {
+        if (tidy(sel, sel->toolbar())) return true;
+        const int page = sel->page();
+        const int wanted = pageOf(cake);
+        if (page < wanted) {
             wanting("the next arrow");
-            if (sel->nextButton && sel->nextButton->getOpacity() == 255 && idle(sel->cakes[0])) {
+            if (sel->nextButton() && sel->nextButton()->getOpacity() == 255 && idle(sel->cakes()[0])) {
                 settledShot("cake-selection");
-                p.tap(sel, sel->nextButton->getPosition());
+                p.tap(sel, sel->nextButton()->getPosition());
                 return true;
             }
             return false;
         }
-        if (page > cake) {
+        if (page > wanted) {
             wanting("the back arrow");
-            if (sel->backButton && sel->backButton->getOpacity() == 255 && idle(sel->cakes[0])) {
-                p.tap(sel, sel->backButton->getPosition());
+            if (sel->backButton() && sel->backButton()->getOpacity() == 255 && idle(sel->cakes()[0])) {
+                p.tap(sel, sel->backButton()->getPosition());
                 return true;
             }
             return false;
         }
-        Sprite* chosen = sel->cakes[cake - 1];
+        if (wanted < 1 || wanted > static_cast<int>(sel->cakes().size())) {
+            wanting("the cake to be offered");
+            return false;
+        }
+        Sprite* chosen = sel->cakes()[static_cast<size_t>(wanted - 1)];
         wanting("the chosen cake to come to rest");
         if (!chosen || !idle(chosen) || !onScreen(chosen)) return false;
         settledShot("cake-selection");
@@ -374,7 +387,7 @@ struct Stages {
 
     // ---- batter kitchen ----
     // Picks `tool` up and moves the finger through `point(i)` while `held` holds (at most `limit` moves).
-    void stirWith(CakeMaking* k, Node* tool, Vec2 (*point)(int), const std::function<bool()>& held, int limit) {
+    void stirWith(BatterKitchen* k, Node* tool, Vec2 (*point)(int), const std::function<bool()>& held, int limit) {
         p.down(k, tool->getPosition());
         int i = 0;
         while (held() && i < limit) p.move(k, point(i++));
@@ -383,49 +396,50 @@ struct Stages {
     static bool ready(const Node* n) { return idle(n) && onScreen(n); }
 
     bool kitchen() {
-        auto* k = layerAs<CakeMaking>();
+        auto* k = layerAs<BatterKitchen>();
         if (!k) return false;
-        if (tidy(k, k->toolbar)) return true;
+        if (tidy(k, k->toolbar())) return true;
         settledShot("kitchen");
-        if (k->nextButton && k->nextButton->isVisible()) {
+        using Tool = BatterKitchen::ToolState;
+        if (k->nextButton()->isVisible()) {
             p.moment("kitchen-batter-poured");
-            p.tap(k, k->nextButton->getPosition());
+            p.tap(k, k->nextButton()->getPosition());
             return true;
         }
-        if (k->stoveKnob && k->stoveKnob->getTag() == CakeMaking::kHeld) {
-            p.tap(k, k->stoveKnob->getPosition());
+        if (!k->isGasOn()) {
+            p.tap(k, k->stoveKnob()->getPosition());
             return true;
         }
-        if (k->fryPan && k->fryPan->getTag() != CakeMaking::kPlaced) {
+        if (k->stateOf(k->fryPan()) != Tool::Placed) {
             wanting("the pan to come up");
-            if (!ready(k->fryPan)) return false;
-            p.drag(k, k->fryPan->getPosition(), centreOf(CakeMaking::kPanTarget));
+            if (!ready(k->fryPan())) return false;
+            p.drag(k, k->fryPan()->getPosition(), centreOf(BatterKitchen::kPanTarget));
             return true;
         }
-        if (k->bowl && k->bowl->getTag() == CakeMaking::kPlaced && ready(k->bowl) && k->pourBowl) {
-            p.drag(k, k->bowl->getPosition(), k->pourBowl->getPosition());
+        if (k->stateOf(k->bowl()) == Tool::Placed && ready(k->bowl())) {
+            p.drag(k, k->bowl()->getPosition(), k->pourBowl()->getPosition());
             return true;
         }
-        if (ready(k->blender) && idle(k->blenderInHand)) {
-            stirWith(k, k->blender, &kitchen::mixPoint, [k] { return k->blender->getTag() == CakeMaking::kHeld; }, 1000);
+        if (ready(k->blender()) && idle(k->blenderInHand())) {
+            stirWith(k, k->blender(), &kitchen::mixPoint, [k] { return k->stateOf(k->blender()) == Tool::Held; }, 1000);
             return true;
         }
-        if (ready(k->flourBag) && idle(k->flourInHand)) {
-            p.drag(k, k->flourBag->getPosition(), centreOf(CakeMaking::kFlourTarget));
+        if (ready(k->flourBag()) && idle(k->flourInHand())) {
+            p.drag(k, k->flourBag()->getPosition(), centreOf(BatterKitchen::kFlourTarget));
             return true;
         }
-        if (idle(k->eggInHand))
-            for (Sprite* egg : k->eggs)
+        if (idle(k->eggInHand()))
+            for (Sprite* egg : k->eggs())
                 if (ready(egg)) {
                     p.drag(k, egg->getPosition(), kitchen::eggDropPoint());
                     return true;
                 }
-        if (ready(k->spoon) && k->spoon->getTag() == CakeMaking::kIdle) {
-            stirWith(k, k->spoon, &kitchen::stirPoint, [k] { return k->spoon->getTag() == CakeMaking::kHeld; }, 400);
+        if (ready(k->spoon()) && k->stateOf(k->spoon()) == Tool::Idle) {
+            stirWith(k, k->spoon(), &kitchen::stirPoint, [k] { return k->stateOf(k->spoon()) == Tool::Held; }, 400);
             return true;
         }
-        if (ready(k->butterDish) && idle(k->butterPiece)) {
-            p.drag(k, k->butterDish->getPosition(), centreOf(CakeMaking::kButterTarget));
+        if (ready(k->butterDish()) && idle(k->butterPiece())) {
+            p.drag(k, k->butterDish()->getPosition(), centreOf(BatterKitchen::kButterTarget));
             return true;
         }
         wanting("the next tool to come into the kitchen");
@@ -434,18 +448,21 @@ struct Stages {
 
     // ---- oven ----
     bool oven() {
-        auto* o = layerAs<OwenView>();
+        auto* o = layerAs<Oven>();
         if (!o) return false;
-        if (tidy(o, o->toolbar)) return true;
+        if (tidy(o, o->toolbar())) return true;
         settledShot("oven");
-        for (Sprite* item : {o->ovenDoorClosed, o->ovenDoorOpen, o->timerDial})
-            if (item && item->isVisible() && item->getTag() == OwenView::kReady) {
+        const std::pair<Sprite*, Oven::TapState> items[] = {{o->ovenDoorClosed(), o->closedDoorState()},
+                                                            {o->ovenDoorOpen(), o->openDoorState()},
+                                                            {o->timerDial(), o->dialState()}};
+        for (const auto& [item, state] : items)
+            if (item->isVisible() && state == Oven::TapState::Ready) {
                 p.tap(o, item->getPosition());
                 return true;
             }
-        if (o->nextButton && o->nextButton->isVisible()) {
+        if (o->nextButton()->isVisible()) {
             p.moment("oven-baked");
-            p.tap(o, o->nextButton->getPosition());
+            p.tap(o, o->nextButton()->getPosition());
             return true;
         }
         wanting("the oven to take its next tap (or the cake to bake)");
@@ -454,11 +471,10 @@ struct Stages {
 
     // ---- the two decorating tables: a category, then a thumbnail in its strip ----
     // The thumbnails of `thumbs` shown in the strip's window; the `pick`-th of them (wrapping).
-    static ui::Button* visibleThumb(ui::ScrollView* strip, ui::Button* const* thumbs, int count, int pick) {
+    static ui::Button* visibleThumb(ui::ScrollView* strip, const std::vector<ui::Button*>& thumbs, int pick) {
         std::vector<ui::Button*> shown;
-        for (int i = 0; i < count; ++i) {
-            ui::Button* t = thumbs[i];
-            if (!t || t->getScale() <= 0.f || !t->isVisible()) continue;
+        for (ui::Button* t : thumbs) {
+            if (t->getScale() <= 0.f || !t->isVisible()) continue;
             const Rect box = t->getBoundingBox();
             const Vec2 world = t->getParent()->convertToWorldSpace(Vec2(box.getMidX(), box.getMidY()));
             if (strip->isInVisibleArea(world) && inWindow(world, 40.f)) shown.push_back(t);
@@ -472,55 +488,52 @@ struct Stages {
     }
 
     bool decorating() {
-        auto* d = layerAs<CakeDecore>();
+        auto* d = layerAs<CreamTable>();
         if (!d) return false;
-        if (tidy(d, d->toolbar, [d] { return d->isTouchAllowed; })) return true;
+        if (tidy(d, d->toolbar(), [d] { return d->isTouchAllowed(); })) return true;
         wanting("the table to take taps again (the cream, the panel or the strip still moving)");
-        if (!d->isTouchAllowed || d->isApplying || !stripAtRest(d->itemScroll)) return false;
-        for (Node* b : {static_cast<Node*>(d->creamButton), static_cast<Node*>(d->patternButton),
-                        static_cast<Node*>(d->decorButton), static_cast<Node*>(d->closeButton)})
+        if (!d->isTouchAllowed() || d->isApplying() || !stripAtRest(d->itemScroll())) return false;
+        for (Node* b : {static_cast<Node*>(d->creamButton()), static_cast<Node*>(d->patternButton()),
+                        static_cast<Node*>(d->decorButton()), static_cast<Node*>(d->closeButton())})
             if (!idle(b)) return false;
         settledShot("decorating");
-        const bool panelOpen = d->closeButton->getPositionY() > 0.f;
-        const int placed = d->lastDecorTag - CakeDecore::kFirstDecorTag + 1;
+        const bool panelOpen = d->closeButton()->getPositionY() > 0.f;
+        const int placed = d->lastDecorTag() - CreamTable::kFirstDecorTag + 1;
         int want = 0;
-        if (!d->isCreamCounted) want = CakeDecore::kCreamTag;
-        else if (!d->isPatternCounted) want = CakeDecore::kPatternTag;
-        else if (!d->isDecorCounted || placed < 3) want = CakeDecore::kDecorTag;
+        if (!d->isCreamCounted()) want = CreamTable::kCreamTag;
+        else if (!d->isPatternCounted()) want = CreamTable::kPatternTag;
+        else if (!d->isDecorCounted() || placed < 3) want = CreamTable::kDecorTag;
 
         if (want == 0) {
             if (panelOpen) {
-                p.tapNode(d->closeButton);
+                p.tapNode(d->closeButton());
                 return true;
             }
             wanting("the next button");
-            if (!d->nextButton->isVisible() || d->nextButton->getOpacity() != 255) return false;
+            if (!d->nextButton()->isVisible() || d->isNextPressed()) return false;
             p.moment("decorating-done");
-            p.tapNode(d->nextButton);
+            p.tapNode(d->nextButton());
             return true;
         }
-        if (panelOpen && d->currentCategory == want) {
+        if (panelOpen && d->currentCategory() == want) {
             wanting("the strip to come to rest on its first thumbnails");
             if (p.now() - p._lastCategoryPress < 1.7) return false;
             ui::Button* thumb = nullptr;
-            if (want == CakeDecore::kCreamTag)
-                thumb = visibleThumb(d->itemScroll, d->creamThumbs, CakeDecore::kCreamCount, cake);
-            else if (want == CakeDecore::kPatternTag)
-                thumb = visibleThumb(d->itemScroll, d->patternThumbs, d->patternCount(), cake);
-            else
-                thumb = visibleThumb(d->itemScroll, d->decorThumbs, CakeDecore::kDecorCount, cake + 2 * placed);
+            if (want == CreamTable::kCreamTag) thumb = visibleThumb(d->itemScroll(), d->creamThumbs(), cake);
+            else if (want == CreamTable::kPatternTag) thumb = visibleThumb(d->itemScroll(), d->patternThumbs(), cake);
+            else thumb = visibleThumb(d->itemScroll(), d->decorThumbs(), cake + 2 * placed);
             if (!thumb) return false;
             p.tapNode(thumb);
             p.wait(0.1);
             return true;
         }
         if (panelOpen) {
-            p.tapNode(d->closeButton);
+            p.tapNode(d->closeButton());
             return true;
         }
-        MenuItem* category = want == CakeDecore::kCreamTag     ? d->creamButton
-                             : want == CakeDecore::kPatternTag ? d->patternButton
-                                                               : d->decorButton;
+        MenuItem* category = want == CreamTable::kCreamTag     ? d->creamButton()
+                             : want == CreamTable::kPatternTag ? d->patternButton()
+                                                               : d->decorButton();
         p.tapNode(category);
         p._lastCategoryPress = p.now();
         return true;
@@ -537,51 +550,53 @@ struct Stages {
 constexpr unsigned kDollChosen = 1, kPhotoChosen = 2, kTagDragged = 4;
 
 bool Stages::stickerTable() {
-    auto* t = layerAs<CakeDecoreWithSicker>();
+    auto* t = layerAs<StickerTable>();
     if (!t) return false;
-    if (tidy(t, t->toolbar, [t] { return t->isTouchAllowed; })) return true;
+    if (tidy(t, t->toolbar(), [t] { return t->isTouchAllowed(); })) return true;
     wanting("the table to take taps again (the panel or the strip still moving)");
-    if (!t->isTouchAllowed || t->isApplying || !stripAtRest(t->itemScroll)) return false;
-    for (Node* b : {static_cast<Node*>(t->photoButton), static_cast<Node*>(t->dollButton),
-                    static_cast<Node*>(t->tagButton), static_cast<Node*>(t->closeButton)})
-        if (b && !idle(b)) return false;
+    if (!t->isTouchAllowed() || t->isApplying() || !stripAtRest(t->itemScroll())) return false;
+    for (Node* b : {static_cast<Node*>(t->photoButton()), static_cast<Node*>(t->dollButton()),
+                    static_cast<Node*>(t->tagButton()), static_cast<Node*>(t->closeButton())})
+        if (!idle(b)) return false;
     settledShot("sticker-table");
-    const bool panelOpen = t->closeButton && onScreen(t->closeButton);
-    using T = CakeDecoreWithSicker;
+    const bool panelOpen = onScreen(t->closeButton());
+    using T = StickerTable;
     int want = 0;
     // The doll or photo is chosen once at each visit of the table (an earlier cake's choice still shows),
     // and the birthday tag until the next button shows.
     // The table dresses the cake in the making (a random finger may have chosen another one).
-    if (selectedCake == 1 && !(p._applied & kDollChosen)) want = T::kDollTag;
-    else if (selectedCake == 3 && !(p._applied & kPhotoChosen)) want = T::kPhotoTag;
-    else if (!t->nextButton || !t->nextButton->isVisible()) want = T::kStickerTag;
+    const CakeSpec::StickerTableSpec& offers = chosenCake().stickerTable;
+    if (offers.dolls.offered() && !(p._applied & kDollChosen)) want = T::kDollTag;
+    else if (offers.photos.offered() && !(p._applied & kPhotoChosen)) want = T::kPhotoTag;
+    else if (!t->nextButton()->isVisible()) want = T::kStickerTag;
 
     if (want == 0) {
         if (panelOpen) {
-            p.tapNode(t->closeButton);
+            p.tapNode(t->closeButton());
             return true;
         }
         if (p.tagDragTo && !(p._applied & kTagDragged)) {
             wanting("the birthday tag to rest on the cake");
-            if (!t->tagSprite || !t->tagSprite->isVisible() || !idle(t->tagSprite)) return false;
-            p.drag(t, t->tagSprite->getPosition(), *p.tagDragTo, 12);
+            if (!t->tagSprite()->isVisible() || !idle(t->tagSprite())) return false;
+            p.drag(t, t->tagSprite()->getPosition(), *p.tagDragTo, 12);
             p._applied |= kTagDragged;
             return true;
         }
         wanting("the next button");
-        if (!t->nextButton || !onScreen(t->nextButton) || t->nextButton->getOpacity() != 255) return false;
+        if (!onScreen(t->nextButton()) || t->isNextPressed()) return false;
         p.moment("sticker-table-dressed");
-        p.tapNode(t->nextButton);
+        p.tapNode(t->nextButton());
         // The dressed cake is written, then the presentation comes over the table.
         p.waitFor([t] { return t->getChildByTag(kCoveringLayerTag) != nullptr || currentStage() != Stage::StickerTable; },
                   "the cake-ready layer after next");
         return true;
     }
-    if (panelOpen && t->currentCategory == want) {
+    if (panelOpen && t->currentCategory() == want) {
         wanting("the strip to come to rest on its first thumbnails");
         if (p.now() - p._lastCategoryPress < 1.7) return false;
-        ui::Button* const* thumbs = want == T::kDollTag ? t->dollThumbs : want == T::kPhotoTag ? t->photoThumbs : t->tagThumbs;
-        ui::Button* thumb = visibleThumb(t->itemScroll, thumbs, T::kThumbCount, cake + 1);
+        const std::vector<ui::Button*>& thumbs =
+            want == T::kDollTag ? t->dollThumbs() : want == T::kPhotoTag ? t->photoThumbs() : t->tagThumbs();
+        ui::Button* thumb = visibleThumb(t->itemScroll(), thumbs, cake + 1);
         if (!thumb) return false;
         p.tapNode(thumb);
         if (want == T::kDollTag) p._applied |= kDollChosen;
@@ -590,17 +605,16 @@ bool Stages::stickerTable() {
         return true;
     }
     if (panelOpen) {
-        p.tapNode(t->closeButton);
+        p.tapNode(t->closeButton());
         return true;
     }
-    MenuItem* category = want == T::kDollTag ? t->dollButton : want == T::kPhotoTag ? t->photoButton : t->tagButton;
-    if (!category || !onScreen(category)) {
-        const Vec2 at = category && category->getParent() ? category->getParent()->convertToWorldSpace(category->getPosition())
-                                                          : Vec2(-1, -1);
+    MenuItem* category = want == T::kDollTag ? t->dollButton() : want == T::kPhotoTag ? t->photoButton() : t->tagButton();
+    if (!onScreen(category)) {
+        const Vec2 at = category->getParent()->convertToWorldSpace(category->getPosition());
         char text[160];
         std::snprintf(text, sizeof text, "the %s button to show (now at %.0f,%.0f; close button at %.0f)",
                       want == T::kDollTag ? "doll" : want == T::kPhotoTag ? "photo" : "birthday tag", at.x, at.y,
-                      t->closeButton ? t->closeButton->getParent()->convertToWorldSpace(t->closeButton->getPosition()).y : -1.f);
+                      t->closeButton()->getParent()->convertToWorldSpace(t->closeButton()->getPosition()).y);
         wanting(text);
         return false;
     }
@@ -610,7 +624,7 @@ bool Stages::stickerTable() {
 }
 
 bool Stages::cakeReady() {
-    auto* t = layerAs<CakeDecoreWithSicker>();
+    auto* t = layerAs<StickerTable>();
     auto* r = t ? dynamic_cast<CakeReady*>(t->getChildByTag(kCoveringLayerTag)) : nullptr;
     if (!r) return false;
     wanting("input to be switched on");
@@ -619,27 +633,27 @@ bool Stages::cakeReady() {
         wanting("the saved picture and the saved notice's close button");
         const std::string picture = FileUtils::getInstance().getWritablePath() + "my_image.jpg";
         if (!FileUtils::getInstance().isFileExist(picture)) return false;
-        if (!popup->closeButton || !idle(popup->closeButton) || !popup->closeButton->isEnabled()) return false;
+        if (!popup->closeButton() || !idle(popup->closeButton()) || !popup->closeButton()->isEnabled()) return false;
         if (!p._saved) {
             p._saved = true;
             p.moment("cake-ready-saved");
         }
-        p.tapNode(popup->closeButton);
+        p.tapNode(popup->closeButton());
         p.wait(0.2);
         return true;
     }
     wanting("the cake-ready buttons to idle");
-    if (!idle(r->saveButton) || !idle(r->homeButton)) return false;
+    if (!idle(r->saveButton()) || !idle(r->homeButton())) return false;
     if (!p._saved) {
         if (!p._settledShot) p.wait(1.0); // the confetti bursts
         settledShot("cake-ready");
         // The stale picture of an earlier save must not pass for this one.
         std::remove((FileUtils::getInstance().getWritablePath() + "my_image.jpg").c_str());
-        p.tapNode(r->saveButton);
+        p.tapNode(r->saveButton());
         p.wait(0.1);
         return true;
     }
-    p.tapNode(r->homeButton);
+    p.tapNode(r->homeButton());
     return true;
 }
 
@@ -671,7 +685,7 @@ Stage Player::playStage(int cake) {
 }
 
 void Player::playCake(int cake) {
-    if (cake < 1 || cake > 3) throw std::invalid_argument("there are three cakes: 1 to 3");
+    if (!isKnownCake(cakeKind(cake))) throw std::invalid_argument("no such cake in the catalogue");
     _saved = false;
     _playingCake = true;
     struct Done {

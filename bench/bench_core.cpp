@@ -36,8 +36,8 @@ int main(int argc, char** argv) {
     const int runs = argc > 1 ? std::max(3, std::atoi(argv[1])) : 15;
     Director& director = Director::getInstance();
     auto* view = new PlainView();
+    view->autorelease(); // the director keeps it
     director.setOpenGLView(view);
-    view->release();
 
     // ---- 10,000 actions ----
     constexpr int kActions = 10000;

@@ -69,7 +69,7 @@ int main() {
     size_t live = 0;
     for (int run = 0; run < kRuns; ++run) {
         ParticleSystemQuad* ps = ParticleSystemQuad::createWithConfig(c, nullptr);
-        ps->retain();
+        RefPtr keptPs(ps);
         ps->setPosition(Vec2(384.f, 300.f));
         for (int i = 0; i < 150; ++i) ps->update(kFrame); // fill the pool
         CountingRenderer renderer;
@@ -106,7 +106,7 @@ int main() {
             base += microsSince(t0);
         }
         baseline.push_back(base / kFramesPerRun);
-        ps->release();
+        keptPs.reset();
         AutoreleasePool::instance().drain();
     }
     const double sim = median(simulate), draw = median(submit), base = median(baseline);

@@ -55,14 +55,13 @@ Texture2D* makeTexture(int index) {
 
 // The scene: twelve layers of 25 sprites, each layer one texture, placed, turned, scaled and faded
 // at random (seeded), the way a busy workshop scene stacks its utensils and decoratives.
-Scene* buildScene(std::vector<Texture2D*>& textures) {
+Scene* buildScene(std::vector<RefPtr<Texture2D>>& textures) {
     Scene* scene = Scene::create();
     srand(7);
     auto rnd = [](float lo, float hi) { return lo + (hi - lo) * float(std::rand()) / float(RAND_MAX); };
     for (int t = 0; t < kTextures; ++t) {
         Texture2D* texture = makeTexture(t);
-        textures.push_back(texture);
-        texture->retain();
+        textures.emplace_back(texture);
         Layer* layer = Layer::create();
         scene->addChild(layer);
         for (int i = 0; i < kSprites / kTextures; ++i) {
@@ -108,7 +107,7 @@ int main(int argc, char** argv) {
     view->setDesignResolutionSize(kWidth, kHeight, ResolutionPolicy::EXACT_FIT);
     director.setFixedStep(1.f / 60.f);
 
-    std::vector<Texture2D*> textures;
+    std::vector<RefPtr<Texture2D>> textures;
     Scene* scene = buildScene(textures);
     director.runWithScene(scene);
     director.mainLoop(1.f / 60.f); // uploads the textures, builds the frame buffer
@@ -184,7 +183,7 @@ int main(int argc, char** argv) {
 
     frameView->getGLRenderer()->destroyRenderTarget(GLuint(frameFbo));
     director.reset();
-    for (Texture2D* t : textures) t->release();
+    textures.clear();
     director.setOpenGLView(nullptr);
     AutoreleasePool::instance().drain();
     return engineMs / minimalMs <= 1.25 ? 0 : 3;

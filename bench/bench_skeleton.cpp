@@ -84,15 +84,15 @@ int main() {
         std::fprintf(stderr, "skeleton did not load\n");
         return 1;
     }
-    data->retain();
+    RefPtr keptData(data);
 
     std::vector<double> animated, still, drawn;
     size_t quads = 0;
     for (int run = 0; run < kRuns; ++run) {
         SkeletonAnimation* playing = SkeletonAnimation::createWithData(data);
         SkeletonAnimation* idle = SkeletonAnimation::createWithData(data);
-        playing->retain();
-        idle->retain();
+        RefPtr keptPlaying(playing);
+        RefPtr keptIdle(idle);
         playing->setAnimation(0, "wiggle", true);
         CountingRenderer renderer;
         double pose = 0.0, draw = 0.0, base = 0.0;
@@ -111,11 +111,11 @@ int main() {
         animated.push_back(pose / kFramesPerRun);
         drawn.push_back(draw / kFramesPerRun);
         still.push_back(base / kFramesPerRun);
-        playing->release();
-        idle->release();
+        keptPlaying.reset();
+        keptIdle.reset();
         AutoreleasePool::instance().drain();
     }
-    data->release();
+    keptData.reset();
     AutoreleasePool::instance().drain();
     FileUtils::getInstance().removeFile(folder + "page.png");
     ::rmdir(dir);

@@ -1,14 +1,14 @@
-// The share shot on the cake selection, GetTree on both decorating tables, and a render-target read-back.
+// The share shot on the cake selection, renderDecorPicture and renderCakePicture on both decorating tables, and a render-target read-back.
 //
 //   bench_snapshot [runs=9]
 //
-// Share shot (CakeSelection::menuShareCallback -> takeSnapshot): the main thread's time inside the
+// Share shot (CakeSelection::onSharePressed -> takeSnapshot): the main thread's time inside the
 // call, the main thread's time of the next frame (the frame that reads the picture back), and the time
 // from the call until "my_image.jpg" is written and the host is asked to share it (frames are stepped
 // back to back meanwhile; the JPEG encode and write run on the save thread). Baseline: the median
 // steady frame of the same scene, measured just before each shot.
 //
-// GetTree (the decorated cake's picture that each decorating table writes at its next button), on
+// renderDecorPicture and renderCakePicture (the decorated cake's picture that each decorating table writes at its next button), on
 // both tables: the same three figures, against the steady frame of that table.
 //
 // Read-back: RenderTexture::readPixels of a 768 x 1024 target holding the scene, against a bare
@@ -20,8 +20,8 @@
 #include "common/Stats.h"
 
 #include "toolkit/Snapshot.h"
-#include "workshop/CakeDecore.h"
-#include "workshop/CakeDecoreWithSicker.h"
+#include "workshop/CreamTable.h"
+#include "workshop/StickerTable.h"
 
 #include <sys/stat.h>
 #include <unistd.h>
@@ -57,7 +57,7 @@ int main(int argc, char** argv) {
         ::unlink(picture.c_str());
         const int sharesBefore = boot.host().shares.load();
         const Clock::time_point t0 = Clock::now();
-        selection->menuShareCallback(nullptr);
+        selection->onSharePressed(nullptr);
         const Clock::time_point t1 = Clock::now();
         boot.frame();
         const Clock::time_point t2 = Clock::now();
@@ -79,7 +79,7 @@ int main(int argc, char** argv) {
     // Read-back of a render target holding the scene.
     const Size win = Director::getInstance().getWinSize();
     RenderTexture* target = RenderTexture::create(int(win.width), int(win.height));
-    target->retain();
+    RefPtr keptTarget(target);
     target->beginWithClear(0, 0, 0, 0);
     target->drawNode(Director::getInstance().getRunningScene());
     target->end();
@@ -100,9 +100,9 @@ int main(int argc, char** argv) {
         readMs.push_back(msBetween(a, b));
         rawMs.push_back(msBetween(c, d));
     }
-    target->release();
+    keptTarget.reset();
 
-    // GetTree: the decorated cake's picture at the next button of each decorating table. Main thread
+    // renderDecorPicture and renderCakePicture: the decorated cake's picture at the next button of each decorating table. Main thread
     // in the call (the offscreen renders, the mask, the save handed to the save thread), the next frame,
     // and the call until the file is in place (it is renamed into place once complete).
     struct TreeResult {
@@ -115,21 +115,21 @@ int main(int argc, char** argv) {
         boot.switchTo(scenes[entry]);
         boot.frames(60);
         Node* layer = bench::GameBoot::runningLayer();
-        auto* cream = dynamic_cast<CakeDecore*>(layer);
-        auto* sticker = dynamic_cast<CakeDecoreWithSicker*>(layer);
+        auto* cream = dynamic_cast<CreamTable*>(layer);
+        auto* sticker = dynamic_cast<StickerTable*>(layer);
         if (!cream && !sticker) {
             std::fprintf(stderr, "%s did not start\n", scenes[entry].name);
             return 1;
         }
         if (cream) {
             // Three decoratives on the cake, as a player leaves them.
-            for (int item : {3, 11, 24}) cream->ApplyIteam(CakeDecore::kDecorTag, item);
+            for (int item : {3, 11, 24}) cream->applyItem(CreamTable::kDecorTag, item);
             boot.frames(60);
         } else {
-            sticker->ApplyIteam(CakeDecoreWithSicker::kStickerTag, 2);
+            sticker->applyItem(StickerTable::kStickerTag, 2);
             boot.frames(60);
         }
-        const std::string file = boot.writable() + (cream ? CakeDecore::kTreeFile : "my_cake.png");
+        const std::string file = boot.writable() + (cream ? CreamTable::kTreeFile : "my_cake.png");
         TreeResult result;
         result.scene = scenes[entry].name;
         for (int r = 0; r < runs + 1; ++r) {
@@ -141,8 +141,8 @@ int main(int argc, char** argv) {
             }
             ::unlink(file.c_str());
             const Clock::time_point t0 = Clock::now();
-            if (cream) cream->GetTree();
-            else sticker->GetTree();
+            if (cream) cream->renderDecorPicture();
+            else sticker->renderCakePicture();
             const Clock::time_point t1 = Clock::now();
             boot.frame();
             const Clock::time_point t2 = Clock::now();
@@ -179,7 +179,7 @@ int main(int argc, char** argv) {
     int treeMissed = 0;
     for (const TreeResult& t : trees) {
         const double frame = median(t.steadyMs);
-        std::printf("GetTree on the %s (%d runs)\n", t.scene, runs);
+        std::printf("the table picture (renderDecorPicture, renderCakePicture) on the %s (%d runs)\n", t.scene, runs);
         std::printf("  steady frame (baseline):          %8.3f ms\n", frame);
         std::printf("  main thread in the call:          %8.3f ms  (%.2f of a 60 Hz frame)\n", median(t.callMs),
                     median(t.callMs) / kFrameMs);

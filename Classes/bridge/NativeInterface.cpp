@@ -24,7 +24,7 @@ void NativeInterface::setHostPort(std::unique_ptr<HostPort> p) {
 }
 HostPort* NativeInterface::getHostPort() { return port().get(); }
 
-std::string NativeInterface::getCashPath() { return port() ? port()->getCashPath() : std::string(); }
+std::string NativeInterface::cachePath() { return port() ? port()->cachePath() : std::string(); }
 
 void NativeInterface::unzipResources(const char* password) {
     if (port()) port()->unzipResources(password ? password : "");
@@ -68,7 +68,7 @@ void NativeInterface::ScaleView() {
     engine::Director& director = engine::Director::getInstance();
     engine::Scene* scene = director.getRunningScene();
     if (!scene) return;
-    const float ratio = scaleRatio.load();
+    const float ratio = gameState().scaleRatio.load();
     if (scene->getScaleY() == ratio) return;
     scene->setAnchorPoint(engine::Vec2(0.5f, 1.0f));
     scene->setScaleY(1.0f);
@@ -80,7 +80,7 @@ void NativeInterface::ScaleView() {
 namespace HostCallbacks {
 
 void unzipFinished(bool succeeded) {
-    if (succeeded) zipFlag = 1;
+    if (succeeded) gameState().resourcesUnpacked = 1;
 }
 
 void imageDownloaded(bool succeeded) {
@@ -92,7 +92,7 @@ void imageDownloaded(bool succeeded) {
 }
 
 void scaleRatioChanged(float ratio) {
-    scaleRatio = ratio;
+    gameState().scaleRatio = ratio;
     engine::log("%f View Scale", ratio);
     // The scene belongs to the main thread: a report from a host thread is handed over to it and
     // done during the next frame.

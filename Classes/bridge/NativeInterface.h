@@ -12,7 +12,7 @@ class HostPort {
 public:
     virtual ~HostPort() = default;
     // The host's cache folder, UTF-8; empty when the host has no such method.
-    virtual std::string getCashPath() = 0;
+    virtual std::string cachePath() = 0;
     virtual void unzipResources(const std::string& password) = 0;
     virtual void saveImageToLibrary() = 0;
     virtual void openShareActivityWithScore(long long score) = 0;
@@ -33,7 +33,7 @@ public:
     static void setHostPort(std::unique_ptr<HostPort> port);
     static HostPort* getHostPort();
 
-    static std::string getCashPath();
+    static std::string cachePath();
     static void unzipResources(const char* password);
     static void SaveImageToGallery();
     static void OpenShareActivityWithScore(float score);

@@ -8,11 +8,6 @@
 #include "toolkit/SceneRoutes.h"
 #include "toolkit/ScenePictures.h"
 
-#if __has_include("engine/nodes/ParticleSystem.h")
-#include "engine/nodes/ParticleSystem.h"
-#define TOVANELLE_HAVE_PARTICLES 1
-#endif
-
 #include <new>
 
 using namespace engine;
@@ -29,10 +24,6 @@ ActionInterval* buttonIdle(float factor) {
                                                   ScaleTo::create(0.1f, 1.0f * factor), nullptr));
 }
 
-void runIdle(Node* node, ActionInterval* idle) {
-    if (node) node->runAction(idle);
-}
-
 } // namespace
 
 Scene* MainScreen::createScene() { return sceneWith(initialised(new (std::nothrow) MainScreen())); }
@@ -46,81 +37,74 @@ bool MainScreen::init() {
     AudioEngine::stopBackgroundMusic();
     AudioEngine::playBackgroundMusic("Music_HBD.mp3", true);
 
-    auto* listener = EventListenerTouchOneByOne::create();
-    listener->onTouchBegan = [this](Touch* t, Event* e) { return onTouchBegan(t, e); };
-    listener->onTouchMoved = [this](Touch* t, Event* e) { onTouchMoved(t, e); };
-    listener->onTouchEnded = [this](Touch* t, Event* e) { onTouchEnded(t, e); };
-    getEventDispatcher().addEventListenerWithSceneGraphPriority(listener, this);
+    listenToTouches(this);
     // The play button switched input off on the way out of the last scene; each build switches it on.
     getEventDispatcher().setEnabled(true);
 
-    _foldedPos = Vec2(designX(713.5f), designY(49.5f) - I5Height);
-    _musicPos = Vec2(designX(713.5f), designY(134.5f) - I5Height);
-    _soundPos = Vec2(designX(713.5f), designY(219.5f) - I5Height);
-    _ratePos = Vec2(designX(628.5f), designY(49.5f) - I5Height);
+    _foldedPos = Vec2(designX(713.5f), designY(49.5f) - gameState().edgeOffset);
+    _musicPos = Vec2(designX(713.5f), designY(134.5f) - gameState().edgeOffset);
+    _soundPos = Vec2(designX(713.5f), designY(219.5f) - gameState().edgeOffset);
+    _ratePos = Vec2(designX(628.5f), designY(49.5f) - gameState().edgeOffset);
 
     const float fy = designY(1);
     const float fx = designX(1);
 
     _background = createSprite(this, "bg_title_screen.png", Vec2(_winSize.width * 0.5f, _winSize.height * 0.5f), 0, 0);
-    if (_background) _background->setScale(fy);
+    _background->setScale(fy);
 
-    _sparkles = AddParticle(this, "Bgspark.plist", Vec2(designX(384), designY(512)), false, false, 0);
-#ifdef TOVANELLE_HAVE_PARTICLES
+    _sparkles = addParticle(this, "Bgspark.plist", Vec2(designX(384), designY(512)), false, false, 0);
     if (_sparkles) _sparkles->setScale(fx);
-#endif
 
-    _title = createSprite(this, "title.png", Vec2(designX(370.5f), designY(809.5f) + I5Height), 0, 0);
-    if (_title) _title->setScale(fy);
+    _title = createSprite(this, "title.png", Vec2(designX(370.5f), designY(809.5f) + gameState().edgeOffset), 0, 0);
+    _title->setScale(fy);
 
     _playButton = createSprite(this, "btn_play.png", Vec2(designX(174), designY(185)), 0, 2);
-    if (_playButton) _playButton->setScale(fy);
+    _playButton->setScale(fy);
 
-    _moreButton = createSprite(this, "btn_more.png", Vec2(designX(713.5f), designY(969) + I5Height), 0, 2);
-    if (_moreButton) _moreButton->setScale(fy);
+    _moreButton = createSprite(this, "btn_more.png", Vec2(designX(713.5f), designY(969) + gameState().edgeOffset), 0, 2);
+    _moreButton->setScale(fy);
 
-    _musicButton = createSprite(this, IsBgMusic ? "btn_music_on.png" : "btn_music_off.png", _foldedPos, 0, 2);
-    if (_musicButton) _musicButton->setScale(fx);
+    _musicButton = createSprite(this, gameState().musicOn ? "btn_music_on.png" : "btn_music_off.png", _foldedPos, 0, 2);
+    _musicButton->setScale(fx);
 
-    _soundButton = createSprite(this, isEffectOn ? "btn_sound_on.png" : "btn_sound_off.png", _foldedPos, 0, 2);
-    if (_soundButton) _soundButton->setScale(fx);
+    _soundButton = createSprite(this, gameState().effectsOn ? "btn_sound_on.png" : "btn_sound_off.png", _foldedPos, 0, 2);
+    _soundButton->setScale(fx);
 
-    _settingsButton = createSprite(this, "btn_settings.png", _foldedPos, kFolded, 3);
-    if (_settingsButton) _settingsButton->setScale(fy);
+    _settingsButton = createSprite(this, "btn_settings.png", _foldedPos, 0, 3);
+    _settingsButton->setScale(fy);
 
     _rateButton = createSprite(this, "btn_rate.png", _foldedPos, 0, 2);
-    if (_rateButton) _rateButton->setScale(fx);
+    _rateButton->setScale(fx);
 
-    for (Sprite* hidden : {_musicButton, _soundButton, _rateButton})
-        if (hidden) hidden->setVisible(false);
+    for (Sprite* hidden : {_musicButton, _soundButton, _rateButton}) hidden->setVisible(false);
 
     startIdleAnimations();
     prepareScene(ScenePictures::CakeSelection); // where play leads
 
-    if (isIphone) setScaleY(0.75f);
+    if (gameState().tallLayout) setScaleY(0.75f);
     return true;
 }
 
 void MainScreen::startIdleAnimations() {
     const float fy = designY(1);
     const float fx = designX(1);
-    runIdle(_playButton, RepeatForever::create(Sequence::create(
+    _playButton->runAction(RepeatForever::create(Sequence::create(
                              EaseOut::create(MoveBy::create(1.0f, Vec2(0.f, designY(10))), 0.5f),
                              EaseOut::create(MoveBy::create(1.0f, Vec2(0.f, designY(-10))), 0.5f), nullptr)));
-    runIdle(_title, RepeatForever::create(Sequence::create(
+    _title->runAction(RepeatForever::create(Sequence::create(
                         DelayTime::create(2.0f), ScaleTo::create(0.3f, 1.05f * fy, 0.95f * fy),
                         ScaleTo::create(0.3f, 0.95f * fy, 1.0f * fy), ScaleTo::create(0.3f, 1.0f * fy, 1.0f * fy),
                         nullptr)));
     // Each button draws its own wait, in this order.
-    runIdle(_settingsButton, buttonIdle(fy));
-    runIdle(_moreButton, buttonIdle(fy));
-    runIdle(_rateButton, buttonIdle(fx));
-    runIdle(_soundButton, buttonIdle(fx));
-    runIdle(_musicButton, buttonIdle(fx));
+    _settingsButton->runAction(buttonIdle(fy));
+    _moreButton->runAction(buttonIdle(fy));
+    _rateButton->runAction(buttonIdle(fx));
+    _soundButton->runAction(buttonIdle(fx));
+    _musicButton->runAction(buttonIdle(fx));
 }
 
 bool MainScreen::isPressable(Sprite* button) const {
-    return button && button->getBoundingBox().containsPoint(_touchPoint) && button->getNumberOfRunningActions() == 1;
+    return button->getBoundingBox().containsPoint(_touchPoint) && button->getNumberOfRunningActions() == 1;
 }
 
 void MainScreen::pressButton(Sprite* button, float factor) {
@@ -133,55 +117,58 @@ bool MainScreen::onTouchBegan(Touch* touch, Event*) {
     _touchPoint = convertTouchToNodeSpace(touch);
     const float fy = designY(1);
     const float fx = designX(1);
-    const bool unfolded = _settingsButton && _settingsButton->getTag() == kUnfolded;
+    const bool unfolded = _unfolded;
 
     if (isPressable(_playButton)) {
         leaveSceneByButton();
         NativeInterface::hideMoreButton();
         pressButton(_playButton, fy);
-        ScaleInOutEffectOnce(_playButton);
-        Scene* next = createCakeSelectionScene();
-        if (!next) next = MainScreen::createScene(); // until the cake selection is part of the game
-        Director::getInstance().replaceScene(TransitionFade::create(0.5f, next));
+        pulseOnce(_playButton);
+        if (Scene* next = createCakeSelectionScene()) {
+            Director::getInstance().replaceScene(TransitionFade::create(0.5f, next));
+        } else {
+            // Stay here with input on rather than strand the player in a scene that takes no touch.
+            logError("%s", "MainScreen: the cake selection could not be built");
+            getEventDispatcher().setEnabled(true);
+        }
     } else if (isPressable(_moreButton)) {
         pressButton(_moreButton, fy);
         const std::string link = moreGamesLink();
         NativeInterface::OpenURL(link.c_str());
     } else if (isPressable(_settingsButton)) {
         pressButton(_settingsButton, fy);
-        if (_settingsButton->getTag() == kUnfolded) foldMenu();
+        if (_unfolded) foldMenu();
         else unfoldMenu();
     } else if (unfolded && isPressable(_rateButton)) {
         pressButton(_rateButton, fx);
         NativeInterface::ShowReviewPrompt();
     } else if (unfolded && isPressable(_musicButton)) {
         pressButton(_musicButton, fx);
-        IsBgMusic = !IsBgMusic;
-        _musicButton->setTexture(IsBgMusic ? "btn_music_on.png" : "btn_music_off.png");
-        AudioEngine::setBackgroundMusicVolume(IsBgMusic ? 1.0f : 0.0f);
+        gameState().musicOn = !gameState().musicOn;
+        _musicButton->setTexture(gameState().musicOn ? "btn_music_on.png" : "btn_music_off.png");
+        AudioEngine::setBackgroundMusicVolume(gameState().musicOn ? 1.0f : 0.0f);
     } else if (unfolded && isPressable(_soundButton)) {
         // The click comes first, at the volume in force: switching sound on clicks silently.
         pressButton(_soundButton, fx);
-        isEffectOn = !isEffectOn;
-        _soundButton->setTexture(isEffectOn ? "btn_sound_on.png" : "btn_sound_off.png");
-        AudioEngine::setEffectsVolume(isEffectOn ? 1.0f : 0.0f);
+        gameState().effectsOn = !gameState().effectsOn;
+        _soundButton->setTexture(gameState().effectsOn ? "btn_sound_on.png" : "btn_sound_off.png");
+        AudioEngine::setEffectsVolume(gameState().effectsOn ? 1.0f : 0.0f);
     }
     return true;
 }
 
 void MainScreen::onTouchMoved(Touch* touch, Event*) {
     _touchPoint = convertTouchToNodeSpace(touch);
-    log("Vec2(%.0f,%.0f)", _touchPoint.x, _touchPoint.y);
+    logDebug("Vec2(%.0f,%.0f)", _touchPoint.x, _touchPoint.y);
 }
 
 void MainScreen::onTouchEnded(Touch* touch, Event*) { _touchPoint = convertTouchToNodeSpace(touch); }
 
 void MainScreen::unfoldMenu() {
-    _settingsButton->setTag(kUnfolded);
+    _unfolded = true;
     struct Row { Sprite* button; float wait; Vec2 target; };
     const Row rows[] = {{_rateButton, 0.1f, _ratePos}, {_musicButton, 0.1f, _musicPos}, {_soundButton, 0.2f, _soundPos}};
     for (const Row& row : rows) {
-        if (!row.button) continue;
         row.button->setVisible(true);
         row.button->runAction(Sequence::create(DelayTime::create(row.wait), FadeIn::create(0.1f),
                                                EaseBackOut::create(MoveTo::create(0.5f, row.target)), nullptr));
@@ -189,11 +176,10 @@ void MainScreen::unfoldMenu() {
 }
 
 void MainScreen::foldMenu() {
-    _settingsButton->setTag(kFolded);
+    _unfolded = false;
     struct Row { Sprite* button; float wait; };
     const Row rows[] = {{_rateButton, 0.1f}, {_musicButton, 0.1f}, {_soundButton, 0.2f}};
     for (const Row& row : rows) {
-        if (!row.button) continue;
         row.button->runAction(Sequence::create(DelayTime::create(row.wait),
                                                EaseBackIn::create(MoveTo::create(0.5f, _foldedPos)),
                                                FadeOut::create(0.1f), nullptr));

@@ -17,17 +17,19 @@ public:
     // A new scene holding a built main menu (an empty scene if the build fails).
     static engine::Scene* createScene();
 
-    bool init() override;
+    [[nodiscard]] bool init() override;
 
     bool onTouchBegan(engine::Touch* touch, engine::Event* event);
     void onTouchMoved(engine::Touch* touch, engine::Event* event);
     void onTouchEnded(engine::Touch* touch, engine::Event* event);
 
-    // Settings-button tag while the menu is folded and while it is unfolded.
-    static constexpr int kFolded = 100;
-    static constexpr int kUnfolded = 101;
+    // Whether the settings button has unfolded the music, sound and rate buttons.
+    bool isUnfolded() const { return _unfolded; }
+    // The last touch, in the layer's coordinates.
+    engine::Vec2 touchPoint() const { return _touchPoint; }
 
-    // The nodes (owned by the node tree; null when an image could not be loaded).
+    // The nodes (owned by the node tree; missing art is an empty sprite; the sparkles are null when
+    // their file is missing).
     engine::Sprite* background() const { return _background; }
     engine::Sprite* title() const { return _title; }
     engine::Sprite* playButton() const { return _playButton; }
@@ -57,6 +59,7 @@ private:
 
     engine::Size _winSize;
     engine::Vec2 _touchPoint;
+    bool _unfolded = false;
     engine::Sprite* _background = nullptr;
     engine::ParticleSystemQuad* _sparkles = nullptr;
     engine::Sprite* _title = nullptr;

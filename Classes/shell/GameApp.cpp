@@ -3,18 +3,14 @@
 #include "bridge/NativeInterface.h"
 #include "engine/Engine.h"
 #include "engine/base/TempFiles.h"
-#include "front/testSplash.h"
+#include "front/Splash.h"
 #include "shell/GameState.h"
+#include "toolkit/SceneRoutes.h"
+#include "workshop/CakeSelection.h"
 
 #include <string>
 #include <vector>
 
-// The cake selection plugs itself into the main menu's play button once it is part of the game.
-#if __has_include("workshop/CakeSelection.h")
-#include "toolkit/SceneRoutes.h"
-#include "workshop/CakeSelection.h"
-#define TOVANELLE_HAVE_CAKE_SELECTION 1
-#endif
 
 using namespace engine;
 
@@ -77,22 +73,21 @@ bool GameApp::applicationDidFinishLaunching() {
         settings.flush();
     }
 
-    if (!landscape) I5Height = 168.0f;
-    isIphone = true;
+    if (!landscape) gameState().edgeOffset = 168.0f;
+    gameState().tallLayout = true;
 
     // The host's cache first, so what the splash has the host unpack wins over the packaged files.
     FileUtils& files = FileUtils::getInstance();
     std::vector<std::string> paths;
-    paths.push_back(NativeInterface::getCashPath());
-    paths.push_back(NativeInterface::getCashPath() + "/Resources/");
+    paths.push_back(NativeInterface::cachePath());
+    paths.push_back(NativeInterface::cachePath() + "/Resources/");
     paths.push_back(files.getWritablePath() + "Resources/");
     files.setSearchPaths(paths);
 
-#ifdef TOVANELLE_HAVE_CAKE_SELECTION
+    // Where the main menu's play button leads.
     setCakeSelectionSceneFactory([] { return CakeSelection::createScene(); });
-#endif
 
-    director.runWithScene(testSplash::createScene());
+    director.runWithScene(Splash::createScene());
     return true;
 }
 

@@ -1,19 +1,14 @@
 #include "shell/GameState.h"
 
 #include "engine/core/Director.h"
+#include "workshop/Cakes.h"
 
-int selectedCake = 1;
-int WhichCream = 1;
-int WhichPattern = 1;
-int WhichSticker = 1;
-int WhichDoll = 1;
-int WhichPhoto = 1;
-bool IsBgMusic = true;
-bool isEffectOn = true;
-bool isIphone = false;
-float I5Height = 0.f;
-std::atomic<float> scaleRatio{1.0f};
-std::atomic<int> zipFlag{0};
+GameState::GameState() : cake(CakeKind::Princess) {}
+
+GameState& gameState() {
+    static GameState state;
+    return state;
+}
 
 namespace {
 // The divisor follows the window's orientation at every call: the long side is 1024.
@@ -32,12 +27,13 @@ float designY(float y) {
 }
 
 void resetGameState() {
-    selectedCake = 1;
-    WhichCream = WhichPattern = WhichSticker = WhichDoll = WhichPhoto = 1;
-    IsBgMusic = true;
-    isEffectOn = true;
-    isIphone = false;
-    I5Height = 0.f;
-    scaleRatio = 1.0f;
-    zipFlag = 0;
+    GameState& s = gameState();
+    s.cake = CakeKind::Princess;
+    s.cream = s.pattern = s.sticker = s.doll = s.photo = 1;
+    s.musicOn = true;
+    s.effectsOn = true;
+    s.tallLayout = false;
+    s.edgeOffset = 0.f;
+    s.scaleRatio = 1.0f;
+    s.resourcesUnpacked = 0;
 }

@@ -31,12 +31,10 @@ public:
         auto* swap = new PendingImageSwap();
         swap->initWithDuration(0.1f);
         swap->_animate = Animate::create(animation);
-        swap->_animate->retain();
         swap->_due = dueTime;
         swap->autorelease();
         return swap;
     }
-    ~PendingImageSwap() override { releaseAndClear(_animate); }
     void setDueTime(double due) { _due = due; }
 
     void startWithTarget(Node* target) override {
@@ -62,7 +60,7 @@ public:
     PendingImageSwap* clone() const override { return create(_animate->getAnimation()->clone(), _due); }
 
 private:
-    Animate* _animate = nullptr;
+    RefPtr<Animate> _animate;
     double _due = 0.0;
     bool _swapped = false;
 };
@@ -118,7 +116,7 @@ bool ImageChange::init(const std::string& file) {
 void ImageChange::startWithTarget(Node* target) {
     ActionInterval::startWithTarget(target);
     _timed = false;
-    releaseAndClear(_pending);
+    _pending.reset();
     if (!target) return;
     Animation* animation = Animation::create();
     animation->addSpriteFrameWithFile(_fileName);
@@ -129,8 +127,8 @@ void ImageChange::startWithTarget(Node* target) {
     animation->setDelayPerUnit(0.1f);
     animation->setRestoreOriginalFrame(false);
     const double now = Director::getInstance().getTotalTime();
-    assignRetained(_pending, PendingImageSwap::create(animation, now + _duration));
-    target->runAction(_pending);
+    _pending = PendingImageSwap::create(animation, now + _duration);
+    target->runAction(_pending.get());
 }
 
 void ImageChange::update(float time) {
@@ -146,7 +144,7 @@ void ImageChange::stop() { ActionInterval::stop(); }
 
 ImageChange* ImageChange::clone() const { return create(_fileName, _duration); }
 
-ImageChange::~ImageChange() { releaseAndClear(_pending); }
+ImageChange::~ImageChange() = default;
 
 // ---- ZorderLocal ----
 

@@ -21,10 +21,10 @@ public:
 
     virtual const std::string& getFileName() const { return _fileName; }
     // The handle of the effect it started (0 before it started).
-    virtual uint32_t getID() const { return _soundId; }
+    virtual uint32_t soundId() const { return _soundId; }
     // The loop flag (non-zero: the effect loops until the action stops it).
-    virtual int getIDD() const { return _loop; }
-    virtual bool init(const std::string& file, float duration, int loop);
+    virtual bool isLooping() const { return _loop != 0; }
+    [[nodiscard]] virtual bool init(const std::string& file, float duration, int loop);
     SoundAction* clone() const override;
     virtual SoundAction* reverse() const;
 
@@ -51,14 +51,14 @@ public:
     void update(float time) override;
 
     virtual const std::string& getFileName() const { return _fileName; }
-    virtual bool init(const std::string& file, float duration);
-    virtual bool init(const std::string& file);
+    [[nodiscard]] virtual bool init(const std::string& file, float duration);
+    [[nodiscard]] virtual bool init(const std::string& file);
     ImageChange* clone() const override;
 
 protected:
     ImageChange() = default;
     std::string _fileName;
-    PendingImageSwap* _pending = nullptr; // the swap it left on its target (retained)
+    engine::RefPtr<PendingImageSwap> _pending; // the swap it left on its target
     bool _timed = false;
 };
 
@@ -70,8 +70,8 @@ public:
     void startWithTarget(engine::Node* target) override;
     void update(float) override {}
 
-    virtual unsigned getFileName() const { return _value; }
-    virtual bool init(unsigned z);
+    unsigned value() const { return _value; }
+    [[nodiscard]] virtual bool init(unsigned z);
     ZorderLocal* clone() const override { return create(_value); }
 
 protected:
@@ -87,8 +87,8 @@ public:
     void startWithTarget(engine::Node* target) override;
     void update(float) override {}
 
-    virtual unsigned getFileName() const { return _value; }
-    virtual bool init(unsigned tag);
+    unsigned value() const { return _value; }
+    [[nodiscard]] virtual bool init(unsigned tag);
     TagChange* clone() const override { return create(_value); }
 
 protected:

@@ -3,9 +3,11 @@
 // units with designX / designY).
 #pragma once
 
+#include "engine/core/EventDispatcher.h"
 #include "engine/base/Types.h"
 
 #include <string>
+#include <type_traits>
 
 namespace engine {
 class Node;
@@ -14,23 +16,39 @@ class ParticleSystemQuad;
 } // namespace engine
 
 // A sprite showing the whole image `file` at `position`, added to `parent` with local z-order `zOrder`
-// and then given `tag`. Null (and nothing added) when the parent is null or the image cannot be
-// loaded.
+// and then given `tag`. A missing image gives an empty sprite, added all the same (the engine's
+// missing-art rule): only a null parent gives null (logged), and scenes always pass their layer.
 engine::Sprite* createSprite(engine::Node* parent, const std::string& file, const engine::Vec2& position, int tag,
                              int zOrder);
 
 // A particle emitter from the definition file `file` at `position`, added to `parent` with local
 // z-order `zOrder`; it removes itself when finished if `autoRemove`, and emits nothing until it is reset
 // if `stopped`. Null (and nothing added) when the parent is null or the file cannot be loaded.
-engine::ParticleSystemQuad* AddParticle(engine::Node* parent, const char* file, const engine::Vec2& position,
+engine::ParticleSystemQuad* addParticle(engine::Node* parent, const char* file, const engine::Vec2& position,
                                         bool stopped, bool autoRemove, int zOrder);
 
 // Scale to 1.1 over 0.2 s, then back to 1.0 over 0.2 s.
-void ScaleInOutEffectOnce(engine::Node* node);
+void pulseOnce(engine::Node* node);
 
-// `image` drawn through the alpha of `mask`: a new sprite the size of the mask, standing where the mask
-// stands (the image moved by `offsetX` to the left and `offsetY` up first). The mask writes colour and
-// alpha, sampled without blurring its edge; the image is weighted by the alpha it left. Both inputs go
-// back to their places, keeping the blend settings the masking needs. Null (logged) when the mask has no
-// size; null without a line when an input is missing.
-engine::Sprite* maskedSprite(engine::Sprite* image, engine::Sprite* mask, float offsetX, float offsetY);
+namespace touch_detail {
+template <typename L, typename = void> struct HasMoved : std::false_type {};
+template <typename L>
+struct HasMoved<L, std::void_t<decltype(std::declval<L&>().onTouchMoved(nullptr, nullptr))>> : std::true_type {};
+template <typename L, typename = void> struct HasEnded : std::false_type {};
+template <typename L>
+struct HasEnded<L, std::void_t<decltype(std::declval<L&>().onTouchEnded(nullptr, nullptr))>> : std::true_type {};
+} // namespace touch_detail
+
+// One touch at a time for `layer` at its scene-graph priority: touch down goes to its onTouchBegan,
+// and moves and ends to its onTouchMoved and onTouchEnded when it has them. Touches are not
+// swallowed.
+template <typename L> engine::EventListenerTouchOneByOne* listenToTouches(L* layer) {
+    auto* listener = engine::EventListenerTouchOneByOne::create();
+    listener->onTouchBegan = [layer](engine::Touch* t, engine::Event* e) { return layer->onTouchBegan(t, e); };
+    if constexpr (touch_detail::HasMoved<L>::value)
+        listener->onTouchMoved = [layer](engine::Touch* t, engine::Event* e) { layer->onTouchMoved(t, e); };
+    if constexpr (touch_detail::HasEnded<L>::value)
+        listener->onTouchEnded = [layer](engine::Touch* t, engine::Event* e) { layer->onTouchEnded(t, e); };
+    layer->getEventDispatcher().addEventListenerWithSceneGraphPriority(listener, layer);
+    return listener;
+}

@@ -19,25 +19,23 @@ bool SavePopup::init() {
 
     const Size win = Director::getInstance().getWinSize();
     const float fy = designY(1);
-    overlaySprite = createSprite(this, "overlay.png", Vec2(win.width * 0.5f, win.height * 0.5f), 0, 0);
-    if (overlaySprite) overlaySprite->setScale(fy);
-    board = createSprite(this, "bg_saved.png", Vec2(384.5f, 523.f), 0, 1);
-    if (board) board->setScale(fy);
+    _overlaySprite = createSprite(this, "overlay.png", Vec2(win.width * 0.5f, win.height * 0.5f), 0, 0);
+    _overlaySprite->setScale(fy);
+    _board = createSprite(this, "bg_saved.png", Vec2(384.5f, 523.f), 0, 1);
+    _board->setScale(fy);
 
-    closeButton = MenuItemImage::create("btn_close.png", "btn_close.png",
-                                        [this](Ref* sender) { menuHomeCallback(sender); });
-    closeButton->setTag(kCloseButtonTag);
-    closeButton->setPosition(Vec2(designX(379.5f), designY(431.5f)));
-    closeButton->setScale(fy);
-    closeButton->setCascadeOpacityEnabled(true);
-    closeMenu = Menu::create(closeButton);
-    closeMenu->setPosition(Vec2::ZERO);
-    closeMenu->setCascadeOpacityEnabled(true);
-    addChild(closeMenu, 3);
+    _closeButton = MenuItemImage::create("btn_close.png", "btn_close.png",
+                                         [this](Ref* sender) { onClosePressed(sender); });
+    _closeButton->setTag(kCloseButtonTag);
+    _closeButton->setPosition(Vec2(designX(379.5f), designY(431.5f)));
+    _closeButton->setScale(fy);
+    _closeButton->setCascadeOpacityEnabled(true);
+    _closeMenu = Menu::create(_closeButton);
+    _closeMenu->setPosition(Vec2::ZERO);
+    _closeMenu->setCascadeOpacityEnabled(true);
+    addChild(_closeMenu, 3);
 
-    auto* listener = EventListenerTouchOneByOne::create();
-    listener->onTouchBegan = [this](Touch* t, Event* e) { return onTouchBegan(t, e); };
-    getEventDispatcher().addEventListenerWithSceneGraphPriority(listener, this);
+    listenToTouches(this);
     getEventDispatcher().setEnabled(true);
     return true;
 }
@@ -47,9 +45,9 @@ bool SavePopup::onTouchBegan(Touch* touch, Event*) {
     return true;
 }
 
-void SavePopup::menuHomeCallback(Ref*) {
+void SavePopup::onClosePressed(Ref*) {
     // One close per notice: a second press while it fades out does nothing.
-    if (closeButton) closeButton->setEnabled(false);
+    _closeButton->setEnabled(false);
     AudioEngine::playEffect("btn.mp3", false, 1.0f, 0.0f, 1.0f);
     runAction(Sequence::create(FadeOut::create(0.1f), RemoveSelf::create(), nullptr));
 }

@@ -8,21 +8,26 @@
 class SavePopup : public engine::Layer {
 public:
     static SavePopup* create();
-    bool init() override;
+    [[nodiscard]] bool init() override;
 
-    void menuHomeCallback(engine::Ref* sender);
+    void onClosePressed(engine::Ref* sender);
     bool onTouchBegan(engine::Touch* touch, engine::Event* event);
 
     static constexpr int kCloseButtonTag = 2;
 
-    engine::Sprite* overlaySprite = nullptr;
-    engine::Sprite* board = nullptr;
-    engine::MenuItemImage* closeButton = nullptr;
-    engine::Menu* closeMenu = nullptr;
+    // The nodes (owned by the node tree; missing art is an empty sprite).
+    engine::Sprite* overlaySprite() const { return _overlaySprite; }
+    engine::Sprite* board() const { return _board; }
+    engine::MenuItemImage* closeButton() const { return _closeButton; }
+    engine::Menu* closeMenu() const { return _closeMenu; }
 
 protected:
     SavePopup() = default;
 
 private:
     engine::Vec2 _touchPoint;
+    engine::Sprite* _overlaySprite = nullptr;
+    engine::Sprite* _board = nullptr;
+    engine::MenuItemImage* _closeButton = nullptr;
+    engine::Menu* _closeMenu = nullptr;
 };

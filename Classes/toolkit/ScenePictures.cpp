@@ -2,26 +2,23 @@
 
 #include "engine/Engine.h"
 #include "shell/GameState.h"
+#include "workshop/Cakes.h"
 
 namespace {
 
-// The pattern's "%d"s replaced by the numbers, in order: ("s_%d_c_%d.png", 2, 5) -> "s_2_c_5.png".
-std::string name(const char* pattern, int first, int second = 0) {
-    std::string out;
-    int used = 0;
-    for (const char* p = pattern; *p; ++p) {
-        if (p[0] == '%' && p[1] == 'd') {
-            out += std::to_string(used++ == 0 ? first : second);
-            ++p;
-        } else {
-            out += *p;
-        }
-    }
-    return out;
-}
-
 void add(std::vector<std::string>& list, std::initializer_list<const char*> files) {
     for (const char* f : files) list.emplace_back(f);
+}
+
+// A name the scene asks for; an empty one (art the cake does not have) asks for nothing.
+void addName(std::vector<std::string>& list, std::string file) {
+    if (!file.empty()) list.push_back(std::move(file));
+}
+
+// Items 1 to count of a numbered series.
+void addSeries(std::vector<std::string>& list, const NumberedFile& series, int count) {
+    if (series.empty()) return;
+    for (int n = 1; n <= count; ++n) list.push_back(series(n));
 }
 
 // The workshop toolbar: its buttons in both states.
@@ -31,39 +28,55 @@ void addToolbar(std::vector<std::string>& list, bool homeButton) {
     list.emplace_back(homeButton ? "btn_home.png" : "btn_map.png");
 }
 
+// The chosen cake, or null for a cake the catalogue does not have (its scenes say so once, and show
+// none of its art).
+const CakeSpec* knownCake() { return isKnownCake(gameState().cake) ? &cakeSpec(gameState().cake) : nullptr; }
+
 // The mould of the chosen cake, as the kitchen and the oven show it.
 void addMould(std::vector<std::string>& list) {
-    switch (selectedCake) {
-    case 2: add(list, {"cm_mould_chocobrownie-.png", "cm_mould_chocobrownie_paste.png", "cm_mould_chocobrownie_front.png"}); break;
-    case 3: add(list, {"cm_mould_photo.png", "cm_mould_photo_paste.png", "cm_mould_photo_front.png"}); break;
-    default: add(list, {"cm_mould_princess.png", "cm_mould_princess_mould_paste.png", "cm_mould_princess_front.png"}); break;
-    }
+    const CakeSpec* cake = knownCake();
+    if (!cake) return;
+    const CakeSpec::MouldArt& mould = cake->mould;
+    addName(list, mould.mould);
+    addName(list, mould.paste);
+    addName(list, mould.front);
 }
 
 // The cake as the decorating tables draw it: its cream and pattern.
 void addCake(std::vector<std::string>& list) {
-    list.push_back(name("s_%d_c_%d.png", selectedCake, WhichCream));
-    list.push_back(name("s_%d_p_%d.png", selectedCake, WhichPattern));
+    const CakeSpec* cake = knownCake();
+    if (!cake) return;
+    const CakeSpec::CreamTableSpec& table = cake->creamTable;
+    if (!table.cream.empty()) list.push_back(table.cream(gameState().cream));
+    if (!table.pattern.empty()) list.push_back(table.pattern(gameState().pattern));
 }
 
-// The sticker table's own pictures (the cake-ready layer lies over them).
+// The sticker table's own pictures (the cake-ready layer lies over them): the items the cake offers.
 void addStickerTable(std::vector<std::string>& list) {
     addToolbar(list, false);
     add(list, {"BottomPanelCakeDecor.png", "btn_birthday_tag.png", "btn_close.png", "btn_doll.png", "btn_next.png",
                "btn_photo_capture1.png", "btn_rotate_left.png", "btn_rotate_right.png", "cd_bg.png", "cd_table_1.png"});
     addCake(list);
-    list.push_back(name("birthday_tag_%d.png", WhichSticker));
-    list.push_back(name("s_1_d_%d.png", WhichDoll));
-    list.push_back(name("s_3_d_%d.png", WhichPhoto));
-    for (int n = 1; n <= 10; ++n) {
-        list.push_back(name("thumb_birthday_tag_%d.png", n));
-        list.push_back(name("thumb_s_1_d_%d.png", n));
-        list.push_back(name("thumb_s_3_d_%d.png", n));
+    const NumberedFile tag("birthday_tag_%d.png");
+    list.push_back(tag(gameState().sticker));
+    const NumberedFile tagThumb("thumb_birthday_tag_%d.png");
+    const int thumbs = 10;
+    const CakeSpec* cake = knownCake();
+    if (!cake) {
+        addSeries(list, tagThumb, thumbs);
+        return;
+    }
+    const CakeSpec::StickerTableSpec& table = cake->stickerTable;
+    if (table.dolls.offered()) list.push_back(table.dolls.picture(gameState().doll));
+    if (table.photos.offered()) list.push_back(table.photos.picture(gameState().photo));
+    for (int n = 1; n <= thumbs; ++n) {
+        list.push_back(tagThumb(n));
+        if (table.dolls.offered()) addName(list, table.dolls.thumb(n));
+        if (table.photos.offered()) addName(list, table.photos.thumb(n));
     }
 }
 
 } // namespace
-
 std::vector<std::string> picturesOfScene(ScenePictures scene) {
     std::vector<std::string> list;
     switch (scene) {
@@ -71,8 +84,8 @@ std::vector<std::string> picturesOfScene(ScenePictures scene) {
     case ScenePictures::MainMenu:
         add(list, {"bg_title_screen.png", "title.png", "btn_play.png", "btn_more.png", "btn_settings.png", "btn_rate.png",
                    "particle_spark.png"});
-        list.emplace_back(IsBgMusic ? "btn_music_on.png" : "btn_music_off.png");
-        list.emplace_back(isEffectOn ? "btn_sound_on.png" : "btn_sound_off.png");
+        list.emplace_back(gameState().musicOn ? "btn_music_on.png" : "btn_music_off.png");
+        list.emplace_back(gameState().effectsOn ? "btn_sound_on.png" : "btn_sound_off.png");
         break;
     case ScenePictures::CakeSelection:
         addToolbar(list, true);
@@ -96,21 +109,21 @@ std::vector<std::string> picturesOfScene(ScenePictures scene) {
         add(list, {"cm_bg.png", "btn_next.png", "hand.png", "cm_owen.png", "cm_owen_tray.png", "cm_oven_open.png",
                    "cm_oven_closed.png", "cm_oven_btn.png", "cm_oven_bar.png"});
         addMould(list);
-        list.emplace_back(selectedCake == 2   ? "cm_baked_chocobrownie.png"
-                          : selectedCake == 3 ? "cm_baked_photo.png"
-                                              : "cm_baked_princess.png");
+        if (const CakeSpec* cake = knownCake()) addName(list, cake->mould.baked);
         break;
     case ScenePictures::Decorating: {
         addToolbar(list, false);
         add(list, {"cd_bg.png", "cd_table_1.png", "BottomPanelCakeDecor.png", "btn_next.png", "btn_close.png",
                    "btn_cream.png", "btn_decoratives.png", "game_hint_decorative.png"});
-        list.push_back(name("shape_%d.png", selectedCake));
-        list.push_back(name("btn_shape_%d_pattern.png", selectedCake));
+        if (const CakeSpec* cake = knownCake()) {
+            addName(list, cake->creamTable.shape);
+            addName(list, cake->creamTable.patternButton);
+        }
         addCake(list);
-        for (int n = 1; n <= 10; ++n) list.push_back(name("thumb_cream_%d.png", n));
-        const int patterns = selectedCake == 1 ? 7 : 10;
-        for (int n = 1; n <= patterns; ++n) list.push_back(name("thumb_s_%d_p_%d.png", selectedCake, n));
-        for (int n = 1; n <= 35; ++n) list.push_back(name("thumb_cake_decorative_%d.png", n));
+        addSeries(list, NumberedFile("thumb_cream_%d.png"), 10);
+        if (const CakeSpec* cake = knownCake())
+            addSeries(list, cake->creamTable.patternThumb, cake->creamTable.patternCount);
+        addSeries(list, NumberedFile("thumb_cake_decorative_%d.png"), 35);
         break;
     }
     case ScenePictures::StickerTable: addStickerTable(list); break;

@@ -13,7 +13,11 @@ void setCakeSelectionSceneFactory(SceneFactory factory) { cakeSelectionFactory()
 
 engine::Scene* createCakeSelectionScene() {
     const SceneFactory& factory = cakeSelectionFactory();
-    return factory ? factory() : nullptr;
+    if (!factory) {
+        engine::logError("%s", "SceneRoutes: no cake selection is registered");
+        return nullptr;
+    }
+    return factory();
 }
 
 void leaveSceneByButton() {

@@ -12,8 +12,8 @@ class Scene;
 
 using SceneFactory = std::function<engine::Scene*()>;
 
-// The cake selection, where the main menu's play button leads. Empty until the cake selection is
-// registered; createCakeSelectionScene() then gives null and the caller picks its fallback.
+// The cake selection, where the main menu's play button leads: start-up registers it (tests may put
+// a marker scene there). Null, with an error line, when none is registered or its build failed.
 void setCakeSelectionSceneFactory(SceneFactory factory);
 engine::Scene* createCakeSelectionScene();
 

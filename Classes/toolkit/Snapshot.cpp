@@ -51,30 +51,32 @@ void scaleBanner(Sprite* banner, PartScale scale) {
     }
 }
 
-// Keeps the layer alive until the save's completion arrives (released on the main thread, where the
-// completion and every copy of it end).
-std::shared_ptr<Ref> holdRef(Ref* ref) {
-    ref->retain();
-    return std::shared_ptr<Ref>(ref, [](Ref* r) { r->release(); });
-}
-
 } // namespace
 
 const SnapshotStyle& snapshotStyle(SnapshotClass kind) {
     switch (kind) {
     case SnapshotClass::CakeSelection:
-    case SnapshotClass::CakeMaking:
-    case SnapshotClass::OwenView: return kOwenView;
-    case SnapshotClass::CakeDecore: return kCakeDecore;
-    case SnapshotClass::CakeDecoreWithSicker: return kSticker;
+    case SnapshotClass::BatterKitchen:
+    case SnapshotClass::Oven: return kOwenView;
+    case SnapshotClass::CreamTable: return kCakeDecore;
+    case SnapshotClass::StickerTable: return kSticker;
     case SnapshotClass::CakeReady: return kCakeReady;
     }
     return kOwenView;
 }
 
 std::vector<Node*> toolbarControls(const WorkshopToolbar& toolbar) {
-    return {toolbar.previewToggle, toolbar.musicToggle, toolbar.settingsButton, toolbar.shareButton,
-            toolbar.soundToggle,   toolbar.mapButton,   toolbar.saveButton};
+    return {toolbar.previewToggle(), toolbar.musicToggle(), toolbar.settingsButton(), toolbar.shareButton(),
+            toolbar.soundToggle(),   toolbar.mapButton(),   toolbar.saveButton()};
+}
+
+SnapshotSpec workshopShot(SnapshotClass kind, Layer* layer, const WorkshopToolbar& toolbar) {
+    SnapshotSpec spec;
+    spec.kind = kind;
+    spec.layer = layer;
+    spec.toolbar = &toolbar;
+    spec.controls = toolbarControls(toolbar);
+    return spec;
 }
 
 bool isSnapshotBlocked(const SnapshotSpec& spec, SnapshotKind kind) {
@@ -83,10 +85,10 @@ bool isSnapshotBlocked(const SnapshotSpec& spec, SnapshotKind kind) {
     const WorkshopToolbar* bar = spec.toolbar;
     switch (snapshotStyle(spec.kind).busy) {
     case SnapshotBusy::MapButton:
-        if (bar && runsAction(bar->mapButton)) return true;
-        return kind == SnapshotKind::Save && bar && runsAction(bar->shareButton);
+        if (bar && runsAction(bar->mapButton())) return true;
+        return kind == SnapshotKind::Save && bar && runsAction(bar->shareButton());
     case SnapshotBusy::MapButtonOrTouchGate:
-        if (bar && runsAction(bar->mapButton)) return true;
+        if (bar && runsAction(bar->mapButton())) return true;
         return spec.isTouchAllowed && !spec.isTouchAllowed();
     case SnapshotBusy::Never: return false;
     }
@@ -119,7 +121,7 @@ bool takeSnapshot(const SnapshotSpec& spec, SnapshotKind kind) {
         }
     for (Node* node : spec.staysHidden)
         if (node) node->setVisible(false);
-    const bool unsqueeze = isIphone && style.workshop;
+    const bool unsqueeze = gameState().tallLayout && style.workshop;
     if (unsqueeze) layer->setScaleY(1.f);
     if (spec.shareLayer) spec.shareLayer->setVisible(true);
 
@@ -163,10 +165,11 @@ bool takeSnapshot(const SnapshotSpec& spec, SnapshotKind kind) {
         flash->runAction(Sequence::create(DelayTime::create(kFlashTime), FadeOut::create(0.f), RemoveSelf::create()));
 
     // 10. The file, then the host. A picture that could not be written is not handed to the host.
-    std::shared_ptr<Ref> keepLayer = holdRef(layer);
+    // The layer stays alive until the save's completion arrives.
+    SharedRef<Node> keepLayer = shareRef<Node>(layer);
     const bool logsPath = style.logsPath;
     auto done = [keepLayer, unsqueeze, logsPath, kind](RenderTexture*, const std::string& fullPath, bool ok) {
-        if (unsqueeze) static_cast<Node*>(keepLayer.get())->setScaleY(kSqueezedScaleY);
+        if (unsqueeze) (*keepLayer)->setScaleY(kSqueezedScaleY);
         if (!ok) {
             log("snapshot: %s could not be written; the picture is not saved or shared", fullPath.c_str());
             return;

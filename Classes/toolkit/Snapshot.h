@@ -6,20 +6,20 @@
 // One piece of code for the six classes that take pictures; what differs between them is the table of
 // `SnapshotStyle` rows (busy test, picture source, title and banner scales, whether the 0.75 squeeze is
 // undone, whether the path is logged). A scene fills a `SnapshotSpec` with its own nodes and calls
-// `takeSnapshot` from its `menuShareCallback` / `menuShareCallbackAndroid`:
+// `takeSnapshot` from its `onSharePressed` / `onSavePressed`:
 //
-//     void OwenView::menuShareCallbackAndroid(engine::Ref*) {
+//     void Oven::onSavePressed(engine::Ref*) {
 //         SnapshotSpec spec;
-//         spec.kind = SnapshotClass::OwenView;
+//         spec.kind = SnapshotClass::Oven;
 //         spec.layer = this;
 //         spec.toolbar = &toolbar;
 //         spec.controls = toolbarControls(toolbar); // plus the scene's own controls, if its row has any
-//         takeSnapshot(spec, SnapshotKind::Save);   // SnapshotKind::Share in menuShareCallback
+//         takeSnapshot(spec, SnapshotKind::Save);   // SnapshotKind::Share in onSharePressed
 //     }
 //
 // A control is shown again after the shot only if it was showing before it.
 // Depends on the engine (render targets, sprites, actions, audio), the toolbar (busy buttons), the
-// shared game state (isIphone) and the host bridge.
+// shared game state (gameState().tallLayout) and the host bridge.
 #pragma once
 
 #include "engine/Engine.h"
@@ -35,10 +35,10 @@ constexpr const char* kSnapshotFile = "my_image.jpg";
 // The classes that take pictures; each has its row in the table.
 enum class SnapshotClass {
     CakeSelection,
-    CakeMaking,
-    OwenView,
-    CakeDecore,
-    CakeDecoreWithSicker,
+    BatterKitchen,
+    Oven,
+    CreamTable,
+    StickerTable,
     CakeReady,
 };
 
@@ -100,6 +100,10 @@ struct SnapshotSpec {
 
 // The seven toolbar buttons every workshop shot hides: preview, music, settings, share, sound, map, save.
 std::vector<engine::Node*> toolbarControls(const WorkshopToolbar& toolbar);
+
+// A workshop scene's shot: its class, its layer, its toolbar, and the toolbar's buttons hidden; the scene
+// adds what else it hides.
+SnapshotSpec workshopShot(SnapshotClass kind, engine::Layer* layer, const WorkshopToolbar& toolbar);
 
 // Whether a press would be ignored now (an open popup or the class's busy test).
 bool isSnapshotBlocked(const SnapshotSpec& spec, SnapshotKind kind);

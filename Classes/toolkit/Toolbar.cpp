@@ -3,6 +3,7 @@
 #include "toolkit/Toolbar.h"
 
 #include "shell/GameState.h"
+#include "toolkit/SceneRoutes.h"
 
 using namespace engine;
 
@@ -43,11 +44,6 @@ MenuItemImage* imageButton(const char* file, const MenuItem::Callback& callback)
     return MenuItemImage::create(file, file, callback);
 }
 
-// The press goes to the scene's own callback when it has one, else to the toolbar's.
-MenuItem::Callback route(const std::function<void(Ref*)>& sceneCallback, const MenuItem::Callback& own) {
-    return sceneCallback ? MenuItem::Callback(sceneCallback) : own;
-}
-
 ActionInterval* delayed(float delay, ActionInterval* action, ActionInterval* then) {
     if (delay > 0.f) return Sequence::create(DelayTime::create(delay), action, then);
     return Sequence::create(action, then);
@@ -66,70 +62,66 @@ bool WorkshopToolbar::build(Layer* layer, const ToolbarConfig& config) {
     }
     _layer = layer;
     _config = config;
-    isSettingsOpen = false;
+    _settingsOpen = false;
     const ToolbarStyle& s = style();
 
     // 1. Slots. The row's height is summed in double precision, then narrowed.
-    const float rowY = static_cast<float>(966.931 + static_cast<double>(I5Height));
-    const float mapY = static_cast<float>(873.931 + static_cast<double>(I5Height));
+    const float rowY = static_cast<float>(966.931 + static_cast<double>(gameState().edgeOffset));
+    const float mapY = static_cast<float>(873.931 + static_cast<double>(gameState().edgeOffset));
     auto slot = [&s](double x, float y) {
         if (s.designUnits) return Vec2(designX(static_cast<float>(x)), designY(y));
         return Vec2(static_cast<float>(x), y);
     };
-    settingsSlot = slot(52, rowY);
-    mapSlot = slot(52, mapY);
-    musicSlot = slot(145.372, rowY);
-    soundSlot = slot(238.744, rowY);
-    previewSlot = slot(332.115, rowY);
-    shareSlot = slot(425.487, rowY);
-    saveSlot = slot(s.saveSlotX, rowY);
+    _settingsSlot = slot(52, rowY);
+    _mapSlot = slot(52, mapY);
+    _musicSlot = slot(145.372, rowY);
+    _soundSlot = slot(238.744, rowY);
+    _previewSlot = slot(332.115, rowY);
+    _shareSlot = slot(425.487, rowY);
+    _saveSlot = slot(s.saveSlotX, rowY);
 
     // 2. Buttons, all at the settings slot; all but the settings button transparent at once.
-    settingsButton = imageButton("btn_settings.png", route(config.onSettings, [this](Ref* sender) {
-                                     menuSettingsCallback(sender);
-                                 }));
-    mapButton = imageButton(config.homeButton ? "btn_home.png" : "btn_map.png",
-                            route(config.onChooseOption, [this](Ref* sender) { menuChooseOptionCallback(sender); }));
-    shareButton = imageButton("btn_share.png", [this](Ref* sender) {
+    _settingsButton = imageButton("btn_settings.png", [this](Ref* sender) { onSettingsPressed(sender); });
+    _mapButton = imageButton(config.homeButton ? "btn_home.png" : "btn_map.png",
+                            [this](Ref* sender) { onMapPressed(sender); });
+    _shareButton = imageButton("btn_share.png", [this](Ref* sender) {
         if (_config.onShare) _config.onShare(sender);
     });
-    saveButton = imageButton("btn_save.png", [this](Ref* sender) {
+    _saveButton = imageButton("btn_save.png", [this](Ref* sender) {
         if (_config.onSave) _config.onSave(sender);
     });
-    previewToggle = MenuItemToggle::createWithCallback(
-        route(config.onPreview, [this](Ref* sender) { menuPreviewCallback(sender); }),
-        imageButton("btn_preview.png", nullptr), imageButton("btn_preview.png", nullptr));
+    _previewToggle = MenuItemToggle::createWithCallback([this](Ref* sender) { onPreviewPressed(sender); },
+                                                       imageButton("btn_preview.png", nullptr),
+                                                       imageButton("btn_preview.png", nullptr));
     MenuItemImage* musicOn = imageButton("btn_music_on.png", nullptr);
     MenuItemImage* musicOff = imageButton("btn_music_off.png", nullptr);
-    const MenuItem::Callback musicCallback =
-        route(config.onMusic, [this](Ref* sender) { menuMusicCallback(sender); });
-    musicToggle = IsBgMusic ? MenuItemToggle::createWithCallback(musicCallback, musicOn, musicOff)
+    const MenuItem::Callback musicCallback = [this](Ref* sender) { onMusicPressed(sender); };
+    _musicToggle = gameState().musicOn ? MenuItemToggle::createWithCallback(musicCallback, musicOn, musicOff)
                             : MenuItemToggle::createWithCallback(musicCallback, musicOff, musicOn);
     MenuItemImage* soundOn = imageButton("btn_sound_on.png", nullptr);
     MenuItemImage* soundOff = imageButton("btn_sound_off.png", nullptr);
-    const MenuItem::Callback soundCallback =
-        route(config.onEffect, [this](Ref* sender) { menuEffectCallback(sender); });
-    soundToggle = isEffectOn ? MenuItemToggle::createWithCallback(soundCallback, soundOn, soundOff)
+    const MenuItem::Callback soundCallback = [this](Ref* sender) { onSoundPressed(sender); };
+    _soundToggle = gameState().effectsOn ? MenuItemToggle::createWithCallback(soundCallback, soundOn, soundOff)
                              : MenuItemToggle::createWithCallback(soundCallback, soundOff, soundOn);
 
     const float scale = s.scaleByDesign ? designX(1.f) : 1.f;
-    for (MenuItem* button : std::initializer_list<MenuItem*>{settingsButton, mapButton, shareButton, previewToggle,
-                                                             saveButton, musicToggle, soundToggle}) {
+    for (MenuItem* button : std::initializer_list<MenuItem*>{_settingsButton, _mapButton, _shareButton, _previewToggle,
+                                                             _saveButton, _musicToggle, _soundToggle}) {
         button->setScale(scale);
-        button->setPosition(settingsSlot);
-        if (button != settingsButton) button->runAction(FadeTo::create(0.f, 0));
+        button->setPosition(_settingsSlot);
+        if (button != _settingsButton) button->runAction(FadeTo::create(0.f, 0));
     }
-    saveButton->setEnabled(false);
+    _saveButton->setEnabled(false);
 
     // 3. The menu, in this order (the settings button last, so it lies on top).
-    toolbarMenu =
-        Menu::create(mapButton, saveButton, musicToggle, soundToggle, shareButton, previewToggle, settingsButton);
-    toolbarMenu->setPosition(Vec2::ZERO);
-    layer->addChild(toolbarMenu, kToolbarZOrder);
+    _menu =
+        Menu::create(_mapButton, _saveButton, _musicToggle, _soundToggle, _shareButton, _previewToggle, _settingsButton);
+    _menu->setPosition(Vec2::ZERO);
+    layer->addChild(_menu, kToolbarZOrder);
 
     // 4. The five that hide under the settings button: opacity passed on to their images, off, faded out.
     for (MenuItem* button :
-         std::initializer_list<MenuItem*>{previewToggle, shareButton, musicToggle, soundToggle, mapButton}) {
+         std::initializer_list<MenuItem*>{_previewToggle, _shareButton, _musicToggle, _soundToggle, _mapButton}) {
         button->setCascadeOpacityEnabled(true);
         button->setEnabled(false);
         button->runAction(FadeOut::create(0.f));
@@ -138,11 +130,11 @@ bool WorkshopToolbar::build(Layer* layer, const ToolbarConfig& config) {
 }
 
 std::vector<MenuItem*> WorkshopToolbar::fanned() const {
-    return {mapButton, musicToggle, soundToggle, previewToggle, shareButton, saveButton};
+    return {_mapButton, _musicToggle, _soundToggle, _previewToggle, _shareButton, _saveButton};
 }
 
 std::vector<Vec2> WorkshopToolbar::fannedSlots() const {
-    return {mapSlot, musicSlot, soundSlot, previewSlot, shareSlot, saveSlot};
+    return {_mapSlot, _musicSlot, _soundSlot, _previewSlot, _shareSlot, _saveSlot};
 }
 
 bool WorkshopToolbar::isCovered() const { return _layer && _layer->getChildByTag(kCoveringLayerTag) != nullptr; }
@@ -164,39 +156,39 @@ void WorkshopToolbar::undoToggle(Ref* sender, MenuItemToggle* toggle) {
 
 void WorkshopToolbar::playClick() { AudioEngine::playEffect("btn.mp3", false, 1.0f, 0.0f, 1.0f); }
 
-void WorkshopToolbar::menuSettingsCallback(Ref* /*sender*/) {
-    if (!settingsButton) return;
+void WorkshopToolbar::onSettingsPressed(Ref* /*sender*/) {
+    if (!_settingsButton) return;
     const ToolbarStyle& s = style();
-    if (isCovered() || isBusy(s.settingsButtonBusy ? settingsButton : mapButton) || !isTouchAllowed()) return;
-    if (s.logsSettingsPress) log("%s", "menuSettingsCallback");
+    if (isCovered() || isBusy(s.settingsButtonBusy ? _settingsButton : _mapButton) || !isTouchAllowed()) return;
+    if (s.logsSettingsPress) logDebug("%s", "menuSettingsCallback");
     playClick();
 
     const std::vector<MenuItem*> buttons = fanned();
     const std::vector<Vec2> slots = fannedSlots();
-    if (isSettingsOpen) {
-        isSettingsOpen = false;
-        settingsButton->unselected();
+    if (_settingsOpen) {
+        _settingsOpen = false;
+        _settingsButton->unselected();
         for (MenuItem* button : buttons) button->setEnabled(false);
-        if (s.spins) settingsButton->runAction(Repeat::create(RotateBy::create(kTurnTime, -360.f), 2));
+        if (s.spins) _settingsButton->runAction(Repeat::create(RotateBy::create(kTurnTime, -360.f), 2));
         for (size_t i = 0; i < buttons.size(); ++i)
-            buttons[i]->runAction(delayed(s.closeDelays[i], EaseBackIn::create(MoveTo::create(kMoveTime, settingsSlot)),
+            buttons[i]->runAction(delayed(s.closeDelays[i], EaseBackIn::create(MoveTo::create(kMoveTime, _settingsSlot)),
                                           FadeOut::create(kFadeTime)));
     } else {
-        isSettingsOpen = true;
-        settingsButton->selected();
+        _settingsOpen = true;
+        _settingsButton->selected();
         for (MenuItem* button : buttons) button->setEnabled(true);
-        if (s.spins) settingsButton->runAction(Repeat::create(RotateBy::create(kTurnTime, 360.f), 2));
+        if (s.spins) _settingsButton->runAction(Repeat::create(RotateBy::create(kTurnTime, 360.f), 2));
         for (size_t i = 0; i < buttons.size(); ++i)
             buttons[i]->runAction(delayed(s.openDelays[i], FadeIn::create(kFadeTime),
                                           EaseBackOut::create(MoveTo::create(kMoveTime, slots[i]))));
     }
 }
 
-void WorkshopToolbar::menuChooseOptionCallback(Ref* /*sender*/) {
-    if (!mapButton) return;
-    if (isCovered() || isBusy(mapButton) || !isTouchAllowed()) return;
+void WorkshopToolbar::onMapPressed(Ref* /*sender*/) {
+    if (!_mapButton) return;
+    if (isCovered() || isBusy(_mapButton) || !isTouchAllowed()) return;
 
-    mapButton->setEnabled(false);
+    _mapButton->setEnabled(false);
     Director& director = Director::getInstance();
     director.getEventDispatcher().setEnabled(false);
     AudioEngine::stopAllEffects();
@@ -206,20 +198,20 @@ void WorkshopToolbar::menuChooseOptionCallback(Ref* /*sender*/) {
     cache.removeAllTextures();
     cache.removeUnusedTextures();
 
-    Scene* next = _config.mapTarget ? _config.mapTarget() : nullptr;
+    Scene* next = _config.mapTarget ? _config.mapTarget() : createCakeSelectionScene();
     if (!next) {
         // Stay in this scene and let the player go on rather than leave the game without input.
         log("%s", "WorkshopToolbar: the map button's scene could not be built");
         director.getEventDispatcher().setEnabled(true);
-        mapButton->setEnabled(true);
+        _mapButton->setEnabled(true);
         return;
     }
     director.replaceScene(TransitionFade::create(kSceneFadeTime, next));
 }
 
 void WorkshopToolbar::setPreviewHidden(bool hidden) {
-    for (Node* node : std::initializer_list<Node*>{musicToggle, settingsButton, shareButton, soundToggle, mapButton,
-                                                   saveButton})
+    for (Node* node : std::initializer_list<Node*>{_musicToggle, _settingsButton, _shareButton, _soundToggle, _mapButton,
+                                                   _saveButton})
         if (node) node->setVisible(!hidden);
     for (Node* node : _config.previewNodes)
         if (node) node->setVisible(!hidden);
@@ -228,43 +220,43 @@ void WorkshopToolbar::setPreviewHidden(bool hidden) {
             if (node) node->setVisible(false);
 }
 
-void WorkshopToolbar::menuPreviewCallback(Ref* sender) {
-    if (!previewToggle) return;
-    if (isCovered() || isBusy(mapButton) || !isTouchAllowed()) {
-        undoToggle(sender, previewToggle);
+void WorkshopToolbar::onPreviewPressed(Ref* sender) {
+    if (!_previewToggle) return;
+    if (isCovered() || isBusy(_mapButton) || !isTouchAllowed()) {
+        undoToggle(sender, _previewToggle);
         return;
     }
     playClick();
-    setPreviewHidden(previewToggle->getSelectedIndex() == 1);
+    setPreviewHidden(_previewToggle->getSelectedIndex() == 1);
 }
 
-void WorkshopToolbar::menuMusicCallback(Ref* sender) {
-    if (isCovered() || isBusy(mapButton)) {
-        undoToggle(sender, musicToggle);
+void WorkshopToolbar::onMusicPressed(Ref* sender) {
+    if (isCovered() || isBusy(_mapButton)) {
+        undoToggle(sender, _musicToggle);
         return;
     }
     playClick();
-    if (IsBgMusic) {
+    if (gameState().musicOn) {
         AudioEngine::setBackgroundMusicVolume(0.0f);
-        IsBgMusic = false;
+        gameState().musicOn = false;
     } else {
         AudioEngine::setBackgroundMusicVolume(1.0f);
-        IsBgMusic = true;
+        gameState().musicOn = true;
     }
 }
 
-void WorkshopToolbar::menuEffectCallback(Ref* sender) {
-    if (isCovered() || isBusy(mapButton)) {
-        undoToggle(sender, soundToggle);
+void WorkshopToolbar::onSoundPressed(Ref* sender) {
+    if (isCovered() || isBusy(_mapButton)) {
+        undoToggle(sender, _soundToggle);
         return;
     }
     // The click goes first: switching the sound on is silent, switching it off still clicks.
     playClick();
-    if (isEffectOn) {
+    if (gameState().effectsOn) {
         AudioEngine::setEffectsVolume(0.0f);
-        isEffectOn = false;
+        gameState().effectsOn = false;
     } else {
         AudioEngine::setEffectsVolume(1.0f);
-        isEffectOn = true;
+        gameState().effectsOn = true;
     }
 }

@@ -4,8 +4,16 @@
 // One piece of code for all five workshop scenes. What differs between them is data: the variant
 // (plain for the cake choice, kitchen and oven; animated for the two decorating tables, see
 // `ToolbarStyle`), the map or home picture, the scene's touch gate, the nodes its preview hides and
-// where the map button leads. A scene layer owns a `WorkshopToolbar`, calls `build` in its build step
-// and forwards its own `menu...Callback` members to the toolbar's.
+// where the map button leads. A scene layer owns a `WorkshopToolbar` and calls `build` in its build
+// step with a config that sets only what differs from the defaults (the plain variant, the map button
+// leading to the cake selection, no touch gate), typically:
+//
+//     ToolbarConfig config = toolbarFor(this); // share and save: the scene's onSharePressed/onSavePressed
+//     config.variant = ToolbarVariant::Animated;
+//     config.isTouchAllowed = [this] { return _touchAllowed; };
+//     if (!_toolbar.build(this, config)) return false;
+//
+// The settings, map, preview, music and sound buttons are the toolbar's own.
 //
 // Depends on the engine (menus, actions, audio, texture cache, director) and the shared game state.
 #pragma once
@@ -31,7 +39,7 @@ struct ToolbarStyle {
     bool honoursTouchGate;     // settings, map and preview also wait for the scene's isTouchAllowed
     bool settingsButtonBusy;   // a settings press waits for the settings button, else the map button
     bool spins;                // the settings button turns twice (0.5 s a turn) on each press
-    bool logsSettingsPress;    // "menuSettingsCallback" in the log on each accepted settings press
+    bool logsSettingsPress;    // "menuSettingsCallback" in the debug log on each accepted settings press
     float saveSlotX;           // the save slot's x (the rest of the slots are shared)
     // Delay before each fanned button starts, in the order of `WorkshopToolbar::fanned()`:
     // map, music, sound, preview, share, save.
@@ -51,19 +59,22 @@ struct ToolbarConfig {
     std::vector<engine::Node*> previewNodes;
     // Scene nodes the preview hides but does not show again (the sticker table's rotate buttons).
     std::vector<engine::Node*> previewHiddenNodes;
-    // Builds the scene the map (or home) button leads to; null means it could not be built.
+    // Builds the scene the map (or home) button leads to; null means it could not be built. Empty:
+    // the cake selection (toolkit/SceneRoutes.h).
     std::function<engine::Scene*()> mapTarget;
-    // The share and save buttons' presses, handled by the scene (they take a picture of it).
+    // The share and save buttons' presses, handled by the scene (they take a picture of it); empty:
+    // the press does nothing.
     std::function<void(engine::Ref*)> onShare;
     std::function<void(engine::Ref*)> onSave;
-    // Optional: what the settings, map, preview, music and sound buttons call. Scenes that keep their
-    // own same-named callbacks set these to them (and those forward here); empty: the toolbar's own.
-    std::function<void(engine::Ref*)> onSettings;
-    std::function<void(engine::Ref*)> onChooseOption;
-    std::function<void(engine::Ref*)> onPreview;
-    std::function<void(engine::Ref*)> onMusic;
-    std::function<void(engine::Ref*)> onEffect;
 };
+
+// A config whose share and save buttons call `scene`'s onSharePressed and onSavePressed.
+template <typename Scene> ToolbarConfig toolbarFor(Scene* scene) {
+    ToolbarConfig config;
+    config.onShare = [scene](engine::Ref* sender) { scene->onSharePressed(sender); };
+    config.onSave = [scene](engine::Ref* sender) { scene->onSavePressed(sender); };
+    return config;
+}
 
 class WorkshopToolbar {
 public:
@@ -72,16 +83,16 @@ public:
     WorkshopToolbar(const WorkshopToolbar&) = delete;
     WorkshopToolbar& operator=(const WorkshopToolbar&) = delete;
 
-    // Fills the slots, creates the seven buttons and adds `toolbarMenu` to `layer` at z-order 110.
+    // Fills the slots, creates the seven buttons and adds the toolbar's menu to `layer` at z-order 110.
     // Returns false (with a log line) when there is no layer.
-    bool build(engine::Layer* layer, const ToolbarConfig& config);
+    [[nodiscard]] bool build(engine::Layer* layer, const ToolbarConfig& config);
 
     // The button callbacks; `sender` is the pressed item.
-    void menuSettingsCallback(engine::Ref* sender);
-    void menuChooseOptionCallback(engine::Ref* sender);
-    void menuPreviewCallback(engine::Ref* sender);
-    void menuMusicCallback(engine::Ref* sender);
-    void menuEffectCallback(engine::Ref* sender);
+    void onSettingsPressed(engine::Ref* sender);
+    void onMapPressed(engine::Ref* sender);
+    void onPreviewPressed(engine::Ref* sender);
+    void onMusicPressed(engine::Ref* sender);
+    void onSoundPressed(engine::Ref* sender);
 
     // Nodes the scene builds after the toolbar can still join the preview set.
     void addPreviewNode(engine::Node* node) { _config.previewNodes.push_back(node); }
@@ -94,23 +105,25 @@ public:
     // The slot each of `fanned()` moves to when the panel opens.
     std::vector<engine::Vec2> fannedSlots() const;
 
-    bool isSettingsOpen = false;
-    engine::MenuItemImage* settingsButton = nullptr;
-    engine::MenuItemImage* mapButton = nullptr;
-    engine::MenuItemImage* saveButton = nullptr;
-    engine::MenuItemImage* shareButton = nullptr;
-    engine::MenuItemToggle* previewToggle = nullptr;
-    engine::MenuItemToggle* musicToggle = nullptr;
-    engine::MenuItemToggle* soundToggle = nullptr;
-    engine::Menu* toolbarMenu = nullptr;
-
-    engine::Vec2 settingsSlot;
-    engine::Vec2 mapSlot;
-    engine::Vec2 musicSlot;
-    engine::Vec2 soundSlot;
-    engine::Vec2 previewSlot;
-    engine::Vec2 shareSlot;
-    engine::Vec2 saveSlot;
+    // Whether the settings button has fanned the others out.
+    bool isSettingsOpen() const { return _settingsOpen; }
+    // The buttons (owned by the toolbar's menu in the scene's tree).
+    engine::MenuItemImage* settingsButton() const { return _settingsButton; }
+    engine::MenuItemImage* mapButton() const { return _mapButton; }
+    engine::MenuItemImage* saveButton() const { return _saveButton; }
+    engine::MenuItemImage* shareButton() const { return _shareButton; }
+    engine::MenuItemToggle* previewToggle() const { return _previewToggle; }
+    engine::MenuItemToggle* musicToggle() const { return _musicToggle; }
+    engine::MenuItemToggle* soundToggle() const { return _soundToggle; }
+    engine::Menu* toolbarMenu() const { return _menu; }
+    // Where each button stands when the panel is open (the settings button always stands there).
+    engine::Vec2 settingsSlot() const { return _settingsSlot; }
+    engine::Vec2 mapSlot() const { return _mapSlot; }
+    engine::Vec2 musicSlot() const { return _musicSlot; }
+    engine::Vec2 soundSlot() const { return _soundSlot; }
+    engine::Vec2 previewSlot() const { return _previewSlot; }
+    engine::Vec2 shareSlot() const { return _shareSlot; }
+    engine::Vec2 saveSlot() const { return _saveSlot; }
 
 private:
     bool isCovered() const;
@@ -123,4 +136,20 @@ private:
 
     engine::Layer* _layer = nullptr;
     ToolbarConfig _config;
+    bool _settingsOpen = false;
+    engine::MenuItemImage* _settingsButton = nullptr;
+    engine::MenuItemImage* _mapButton = nullptr;
+    engine::MenuItemImage* _saveButton = nullptr;
+    engine::MenuItemImage* _shareButton = nullptr;
+    engine::MenuItemToggle* _previewToggle = nullptr;
+    engine::MenuItemToggle* _musicToggle = nullptr;
+    engine::MenuItemToggle* _soundToggle = nullptr;
+    engine::Menu* _menu = nullptr;
+    engine::Vec2 _settingsSlot;
+    engine::Vec2 _mapSlot;
+    engine::Vec2 _musicSlot;
+    engine::Vec2 _soundSlot;
+    engine::Vec2 _previewSlot;
+    engine::Vec2 _shareSlot;
+    engine::Vec2 _saveSlot;
 };

@@ -3,6 +3,7 @@
 #include "bridge/NativeInterface.h"
 #include "front/MainScreen.h"
 #include "shell/GameState.h"
+#include "workshop/Cakes.h"
 #include "toolkit/LayerFactory.h"
 #include "toolkit/NodeHelpers.h"
 #include "toolkit/Snapshot.h"
@@ -30,10 +31,6 @@ const char* const kConfettiAnimation = "bum";
 
 void playClick() { AudioEngine::playEffect("btn.mp3", false, 1.0f, 0.0f, 1.0f); }
 
-// The places of the cake picture in the clean composition (the decoratives' places at the sticker
-// table), by cake.
-const Vec2 kShareCakeAt[3] = {{380.f, 510.f}, {386.5f, 515.f}, {385.f, 509.f}};
-
 MenuItemImage* button(const char* file, const Vec2& at, const MenuItem::Callback& callback) {
     MenuItemImage* item = MenuItemImage::create(file, file, callback);
     item->setTag(CakeReady::kButtonTag);
@@ -44,15 +41,12 @@ MenuItemImage* button(const char* file, const Vec2& at, const MenuItem::Callback
 
 } // namespace
 
-std::map<std::string, SkeletonAnimation*>& CakeReady::skeletonCache() {
-    static auto* cache = new std::map<std::string, SkeletonAnimation*>();
+std::map<std::string, RefPtr<SkeletonAnimation>>& CakeReady::skeletonCache() {
+    static auto* cache = new std::map<std::string, RefPtr<SkeletonAnimation>>(); // lives for the process
     return *cache;
 }
 
-void CakeReady::clearSkeletonCache() {
-    for (auto& entry : skeletonCache()) entry.second->release();
-    skeletonCache().clear();
-}
+void CakeReady::clearSkeletonCache() { skeletonCache().clear(); }
 
 CakeReady* CakeReady::create() { return initialised(new (std::nothrow) CakeReady()); }
 
@@ -63,42 +57,38 @@ bool CakeReady::init() {
 
     // 3. The veil and the serving board.
     const Size win = Director::getInstance().getWinSize();
-    overlaySprite = createSprite(this, "overlay.png", Vec2(win.width / 2.f, win.height / 2.f), 0, kOverlayZ);
-    if (overlaySprite) overlaySprite->setScale(designY(1.f));
-    boardSprite = createSprite(this, "bg_ready_to_serve.png", Vec2(391.5f, 514.f), 0, kBoardZ);
-    if (boardSprite) boardSprite->setScale(designY(1.f));
+    _overlaySprite = createSprite(this, "overlay.png", Vec2(win.width / 2.f, win.height / 2.f), 0, kOverlayZ);
+    _overlaySprite->setScale(designY(1.f));
+    _boardSprite = createSprite(this, "bg_ready_to_serve.png", Vec2(391.5f, 514.f), 0, kBoardZ);
+    _boardSprite->setScale(designY(1.f));
 
-    // 4. The finished cake on the board. Its y is the layer's 1024 less a design-mapped height.
+    // 4. The finished cake on the board (none without its picture: an empty sprite). Its y is the
+    // layer's 1024 less a design-mapped height.
     FileUtils& files = FileUtils::getInstance();
-    const std::string cakeFile = files.getWritablePath() + kCakeFile;
-    if (files.isFileExist(cakeFile)) {
-        cakeImage = Sprite::create(cakeFile);
-        if (cakeImage) {
-            const bool princess = selectedCake == 1;
-            cakeImage->setPosition(Vec2(designX(397.5f), 1024.f - designY(princess ? 648.5f : 608.5f)));
-            cakeImage->setScale(designX(princess ? 0.45f : 0.6f));
-            addChild(cakeImage, kCakeZ);
-        }
-    }
+    const std::string cakeFile = files.isFileExist(files.getWritablePath() + kCakeFile)
+                                     ? files.getWritablePath() + kCakeFile
+                                     : std::string();
+    const CakeSpec& cake = chosenCake();
+    _cakeImage = cakeFile.empty() ? Sprite::create() : Sprite::create(cakeFile);
+    _cakeImage->setPosition(Vec2(designX(397.5f), 1024.f - designY(cake.cakeReady.boardY)));
+    _cakeImage->setScale(designX(cake.cakeReady.boardScale));
+    addChild(_cakeImage, kCakeZ);
 
     // 5. Home, save and share.
-    homeButton = button("btn_home.png", Vec2(567.5f, 335.5f), [this](Ref* sender) { menuHomeCallback(sender); });
-    saveButton =
-        button("btn_save.png", Vec2(188.5f, 335.5f), [this](Ref* sender) { menuShareCallbackAndroid(sender); });
-    shareButton = button("btn_share.png", Vec2(378.5f, 335.5f), [this](Ref* sender) { menuShareCallback(sender); });
-    buttonMenu = Menu::create(homeButton, shareButton, saveButton);
-    buttonMenu->setPosition(Vec2::ZERO);
-    addChild(buttonMenu, kMenuZ);
+    _homeButton = button("btn_home.png", Vec2(567.5f, 335.5f), [this](Ref* sender) { onHomePressed(sender); });
+    _saveButton = button("btn_save.png", Vec2(188.5f, 335.5f), [this](Ref* sender) { onSavePressed(sender); });
+    _shareButton = button("btn_share.png", Vec2(378.5f, 335.5f), [this](Ref* sender) { onSharePressed(sender); });
+    _buttonMenu = Menu::create(_homeButton, _shareButton, _saveButton);
+    _buttonMenu->setPosition(Vec2::ZERO);
+    addChild(_buttonMenu, kMenuZ);
 
     // 6. Touches (not swallowed: the sticker table underneath sees this layer and ignores them). The
     // next press at the sticker table switched input off; it comes back here.
-    auto* listener = EventListenerTouchOneByOne::create();
-    listener->onTouchBegan = [this](Touch* t, Event* e) { return onTouchBegan(t, e); };
-    getEventDispatcher().addEventListenerWithSceneGraphPriority(listener, this);
+    listenToTouches(this);
     getEventDispatcher().setEnabled(true);
 
     // 7. The clean composition the saved and shared pictures are drawn from.
-    buildShareLayer(files.isFileExist(cakeFile) ? cakeFile : std::string());
+    buildShareLayer(cakeFile, cake);
 
     // 8. Confetti.
     buildConfetti();
@@ -109,22 +99,19 @@ bool CakeReady::init() {
     return true;
 }
 
-void CakeReady::buildShareLayer(const std::string& cakeFile) {
-    shareLayer = Layer::create();
-    shareLayer->setVisible(false);
-    createSprite(shareLayer, "cd_bg.png", Vec2(designX(384.f), designY(512.f)), 0, 0);
-    if (Sprite* table = Sprite::create("cd_table_1.png")) {
-        table->setPosition(Vec2(376.f, 508.f));
-        shareLayer->addChild(table, 0);
-    }
-    if (!cakeFile.empty())
-        if (Sprite* cake = Sprite::create(cakeFile)) {
-            const int cakeIndex = selectedCake >= 1 && selectedCake <= 3 ? selectedCake - 1 : 0;
-            cake->setScale(designX(1.f));
-            cake->setPosition(kShareCakeAt[cakeIndex]);
-            shareLayer->addChild(cake, 1);
-        }
-    addChild(shareLayer, kShareLayerZ);
+void CakeReady::buildShareLayer(const std::string& cakeFile, const CakeSpec& cake) {
+    _shareLayer = Layer::create();
+    _shareLayer->setVisible(false);
+    createSprite(_shareLayer, "cd_bg.png", Vec2(designX(384.f), designY(512.f)), 0, 0);
+    Sprite* table = Sprite::create("cd_table_1.png");
+    table->setPosition(Vec2(376.f, 508.f));
+    _shareLayer->addChild(table, 0);
+    // The cake where the decoratives stood at the sticker table.
+    Sprite* picture = cakeFile.empty() ? Sprite::create() : Sprite::create(cakeFile);
+    picture->setScale(designX(1.f));
+    picture->setPosition(cake.stickerTable.decorAt);
+    _shareLayer->addChild(picture, 1);
+    addChild(_shareLayer, kShareLayerZ);
 }
 
 void CakeReady::buildConfetti() {
@@ -133,26 +120,23 @@ void CakeReady::buildConfetti() {
     if (found == cache.end()) {
         SkeletonAnimation* loaded = SkeletonAnimation::createWithJsonFile(kConfettiJson, kConfettiAtlas, 1.0f);
         // A skeleton that could not be loaded is not kept: it is tried again next time.
-        if (loaded && !loaded->isEmpty()) {
-            loaded->retain();
-            found = cache.emplace(kConfettiKey, loaded).first;
-        }
+        if (loaded && !loaded->isEmpty()) found = cache.emplace(kConfettiKey, loaded).first;
     }
     // The node shares the cached data; the cache keeps it alive.
-    confetti = SkeletonAnimation::createWithData(found != cache.end() ? found->second->getSkeletonData() : nullptr);
-    if (!confetti->isEmpty()) confetti->setAnimation(0, kConfettiAnimation, false);
-    confetti->setPosition(Vec2(designX(384.f), 1024.f + designY(I5Height)));
-    confetti->setScale(designY(0.5f));
-    addChild(confetti, kConfettiZ);
+    _confetti = SkeletonAnimation::createWithData(found != cache.end() ? found->second->getSkeletonData() : nullptr);
+    if (!_confetti->isEmpty()) _confetti->setAnimation(0, kConfettiAnimation, false);
+    _confetti->setPosition(Vec2(designX(384.f), 1024.f + designY(gameState().edgeOffset)));
+    _confetti->setScale(designY(0.5f));
+    addChild(_confetti, kConfettiZ);
 }
 
 bool CakeReady::onTouchBegan(Touch* touch, Event*) {
-    const Vec2 at = convertTouchToNodeSpace(touch);
-    log("%f,%f", at.x, at.y);
+    _touchPoint = convertTouchToNodeSpace(touch);
+    logDebug("%f,%f", _touchPoint.x, _touchPoint.y);
     return true;
 }
 
-void CakeReady::menuHomeCallback(Ref*) {
+void CakeReady::onHomePressed(Ref*) {
     // The saved notice is open over this layer.
     if (getChildByTag(kCoveringLayerTag)) return;
     playClick();
@@ -166,10 +150,10 @@ void CakeReady::takePicture(SnapshotKind kind) {
     SnapshotSpec spec;
     spec.kind = SnapshotClass::CakeReady;
     spec.layer = this;
-    spec.shareLayer = shareLayer;
+    spec.shareLayer = _shareLayer;
     takeSnapshot(spec, kind);
 }
 
-void CakeReady::menuShareCallbackAndroid(Ref*) { takePicture(SnapshotKind::Save); }
+void CakeReady::onSavePressed(Ref*) { takePicture(SnapshotKind::Save); }
 
-void CakeReady::menuShareCallback(Ref*) { takePicture(SnapshotKind::Share); }
+void CakeReady::onSharePressed(Ref*) { takePicture(SnapshotKind::Share); }

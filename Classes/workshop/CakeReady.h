@@ -16,41 +16,57 @@
 #include <string>
 
 enum class SnapshotKind;
+struct CakeSpec;
 
 class CakeReady : public engine::Layer {
 public:
     // Built, autoreleased; null when the build fails.
     static CakeReady* create();
-    bool init() override;
+    [[nodiscard]] bool init() override;
 
-    void menuHomeCallback(engine::Ref* sender);
-    void menuShareCallbackAndroid(engine::Ref* sender);
-    void menuShareCallback(engine::Ref* sender);
+    void onHomePressed(engine::Ref* sender);
+    void onSavePressed(engine::Ref* sender);
+    void onSharePressed(engine::Ref* sender);
     bool onTouchBegan(engine::Touch* touch, engine::Event* event);
 
-    // Loaded skeleton renderers by name, kept (retained) for the whole run.
-    static std::map<std::string, engine::SkeletonAnimation*>& skeletonCache();
+    // Loaded skeleton renderers by name, held for the whole run.
+    static std::map<std::string, engine::RefPtr<engine::SkeletonAnimation>>& skeletonCache();
     // Drops the cache (tests only: a new GL context cannot draw textures of an old one).
     static void clearSkeletonCache();
     static constexpr const char* kConfettiKey = "OctopusName";
 
     static constexpr int kButtonTag = 2;
 
-    engine::Sprite* overlaySprite = nullptr;
-    engine::Sprite* boardSprite = nullptr;
-    engine::Sprite* cakeImage = nullptr; // null without "my_cake.png"
-    engine::MenuItemImage* homeButton = nullptr;
-    engine::MenuItemImage* saveButton = nullptr;
-    engine::MenuItemImage* shareButton = nullptr;
-    engine::Menu* buttonMenu = nullptr;
-    engine::Layer* shareLayer = nullptr;
-    engine::SkeletonAnimation* confetti = nullptr;
+    // ---- what the player sees and the tests and the autoplay watch ----
+    // The last touch, in the layer's coordinates.
+    engine::Vec2 touchPoint() const { return _touchPoint; }
+    // The nodes (owned by the node tree; missing art is an empty sprite).
+    engine::Sprite* overlaySprite() const { return _overlaySprite; }
+    engine::Sprite* boardSprite() const { return _boardSprite; }
+    engine::Sprite* cakeImage() const { return _cakeImage; } // an empty sprite without "my_cake.png"
+    engine::MenuItemImage* homeButton() const { return _homeButton; }
+    engine::MenuItemImage* saveButton() const { return _saveButton; }
+    engine::MenuItemImage* shareButton() const { return _shareButton; }
+    engine::Menu* buttonMenu() const { return _buttonMenu; }
+    engine::Layer* shareLayer() const { return _shareLayer; }
+    engine::SkeletonAnimation* confetti() const { return _confetti; }
 
 protected:
     CakeReady() = default;
 
 private:
-    void buildShareLayer(const std::string& cakeFile);
+    void buildShareLayer(const std::string& cakeFile, const CakeSpec& cake);
     void buildConfetti();
     void takePicture(SnapshotKind kind);
+
+    engine::Vec2 _touchPoint;
+    engine::Sprite* _overlaySprite = nullptr;
+    engine::Sprite* _boardSprite = nullptr;
+    engine::Sprite* _cakeImage = nullptr;
+    engine::MenuItemImage* _homeButton = nullptr;
+    engine::MenuItemImage* _saveButton = nullptr;
+    engine::MenuItemImage* _shareButton = nullptr;
+    engine::Menu* _buttonMenu = nullptr;
+    engine::Layer* _shareLayer = nullptr;
+    engine::SkeletonAnimation* _confetti = nullptr;
 };

@@ -3,26 +3,18 @@
 #include "bridge/NativeInterface.h"
 #include "front/MainScreen.h"
 #include "shell/GameState.h"
+#include "workshop/Cakes.h"
 #include "toolkit/CustomActions.h"
 #include "toolkit/LayerFactory.h"
 #include "toolkit/NodeHelpers.h"
 #include "toolkit/SceneRoutes.h"
 #include "toolkit/Snapshot.h"
 #include "toolkit/ScenePictures.h"
-#include "workshop/CakeMaking.h"
+#include "workshop/BatterKitchen.h"
 
 #include <new>
 
 using namespace engine;
-
-const CakeSelection::CakeInfo CakeSelection::kCakes[3] = {
-    {"princess_birthday_cake.png", {386.f, 683.5f}, "btn_princess_bitrhday_cake.png", {386.5f, 145.f},
-     "Princess Birthday Cake.mp3", 1.93f},
-    {"choco_brownie_birthday_cake.png", {1154.f, 577.f}, "btn_choco_brownie_birthday_cake.png", {1154.5f, 145.f},
-     "ChocoBrownie Birthday Cake.mp3", 2.37f},
-    {"photo_birthday_cake.png", {1922.f, 552.5f}, "btn_photo_birthday_cake.png", {1922.5f, 145.f},
-     "Photo Birthday Cake.mp3", 1.84f},
-};
 
 namespace {
 
@@ -66,53 +58,40 @@ bool CakeSelection::init() {
     AudioEngine::playBackgroundMusic("Level Screen.mp3", true);
 
     // 3. Touches; the way in switched input off, this build switches it on.
-    auto* listener = EventListenerTouchOneByOne::create();
-    listener->onTouchBegan = [this](Touch* t, Event* e) { return onTouchBegan(t, e); };
-    listener->onTouchEnded = [this](Touch* t, Event* e) { onTouchEnded(t, e); };
-    getEventDispatcher().addEventListenerWithSceneGraphPriority(listener, this);
+    listenToTouches(this);
     getEventDispatcher().setEnabled(true);
 
     // 4. The toolbar (plain variant; home leads to the main menu).
-    ToolbarConfig config;
-    config.variant = ToolbarVariant::Plain;
+    ToolbarConfig config = toolbarFor(this);
     config.homeButton = true;
     config.mapTarget = [] { return MainScreen::createScene(); };
-    config.onSettings = [this](Ref* sender) { menuSettingsCallback(sender); };
-    config.onChooseOption = [this](Ref* sender) { menuChooseOptionCallback(sender); };
-    config.onPreview = [this](Ref* sender) { menuPreviewCallback(sender); };
-    config.onMusic = [this](Ref* sender) { menuMusicCallback(sender); };
-    config.onEffect = [this](Ref* sender) { menuEffectCallback(sender); };
-    config.onShare = [this](Ref* sender) { menuShareCallback(sender); };
-    config.onSave = [this](Ref* sender) { menuShareCallbackAndroid(sender); };
-    if (!toolbar.build(this, config)) return false;
+    if (!_toolbar.build(this, config)) return false;
 
     // 5. Background, cakes, arrows, name buttons, more games.
-    background = createSprite(this, "cd_bg.png", Vec2(384.f, 512.f), 0, 0);
-    for (int i = 0; i < 3; ++i) cakes[i] = createSprite(this, kCakes[i].image, kCakes[i].position, 0, 0);
-    nextButton = createSprite(this, "btn_next.png", Vec2(700.f, 417.5f + I5Height), 0, 10);
-    backButton = createSprite(this, "btn_back.png", Vec2(68.f, 417.5f + I5Height), 0, 10);
-    if (backButton) backButton->setOpacity(0);
-    for (Node* arrow : {static_cast<Node*>(nextButton), static_cast<Node*>(backButton)})
-        if (arrow) toolbar.addPreviewNode(arrow);
-    for (int i = 0; i < 3; ++i)
-        nameButtons[i] = createSprite(this, kCakes[i].nameButton, kCakes[i].nameButtonPosition, 0, 0);
+    _background = createSprite(this, "cd_bg.png", Vec2(384.f, 512.f), 0, 0);
+    const std::vector<CakeSpec>& catalogue = cakeCatalogue();
+    for (const CakeSpec& cake : catalogue)
+        _cakes.push_back(createSprite(this, cake.selection.image, cake.selection.at, 0, 0));
+    _nextButton = createSprite(this, "btn_next.png", Vec2(700.f, 417.5f + gameState().edgeOffset), 0, 10);
+    _backButton = createSprite(this, "btn_back.png", Vec2(68.f, 417.5f + gameState().edgeOffset), 0, 10);
+    _backButton->setOpacity(0);
+    _toolbar.addPreviewNode(_nextButton);
+    _toolbar.addPreviewNode(_backButton);
+    for (const CakeSpec& cake : catalogue)
+        _nameButtons.push_back(createSprite(this, cake.selection.nameButton, cake.selection.nameButtonAt, 0, 0));
     const float fy = designY(1);
-    moreButton = createSprite(this, "btn_more.png", Vec2(designX(713.5f), designY(969.f + I5Height)), 0, 2);
-    if (moreButton) {
-        moreButton->setScale(fy);
-        moreButton->runAction(moreButtonIdle(fy));
-    }
+    _moreButton = createSprite(this, "btn_more.png", Vec2(designX(713.5f), designY(969.f + gameState().edgeOffset)), 0, 2);
+    _moreButton->setScale(fy);
+    _moreButton->runAction(moreButtonIdle(fy));
 
     // 6. The tall-screen squeeze.
-    if (isIphone) setScaleY(0.75f);
+    if (gameState().tallLayout) setScaleY(0.75f);
     return true;
 }
 
-bool CakeSelection::contains(const Node* node) const {
-    return node && node->getBoundingBox().containsPoint(_touchPoint);
-}
+bool CakeSelection::contains(const Node* node) const { return node->getBoundingBox().containsPoint(_touchPoint); }
 
-bool CakeSelection::isIdle(const Node* node) { return node && node->getNumberOfRunningActions() == 0; }
+bool CakeSelection::isIdle(const Node* node) { return node->getNumberOfRunningActions() == 0; }
 
 bool CakeSelection::onTouchBegan(Touch* touch, Event*) {
     _touchPoint = convertTouchToNodeSpace(touch);
@@ -120,91 +99,80 @@ bool CakeSelection::onTouchBegan(Touch* touch, Event*) {
     if (getChildByTag(kCoveringLayerTag)) return true;
 
     // 1. More games, when only its wobble runs.
-    if (contains(moreButton) && moreButton->getNumberOfRunningActions() == 1) {
+    if (contains(_moreButton) && _moreButton->getNumberOfRunningActions() == 1) {
         playClick();
         const float fy = designY(1);
-        moreButton->runAction(Sequence::create(ScaleTo::create(0.3f, 0.9f * fy), ScaleTo::create(0.3f, fy)));
+        _moreButton->runAction(Sequence::create(ScaleTo::create(0.3f, 0.9f * fy), ScaleTo::create(0.3f, fy)));
         const std::string link = moreGamesLink();
         NativeInterface::OpenURL(link.c_str());
         return true;
     }
-    // 2. and 3. The arrows, when opaque and the strip is at rest (cake 1 idle).
-    if (contains(nextButton) && nextButton->getOpacity() == 255 && isIdle(cakes[0])) scroll(+1);
-    if (contains(backButton) && backButton->getOpacity() == 255 && isIdle(cakes[0])) scroll(-1);
+    if (_cakes.empty()) return true;
+    // 2. and 3. The arrows, when opaque and the strip is at rest (the first cake idle).
+    if (contains(_nextButton) && _nextButton->getOpacity() == 255 && isIdle(_cakes.front())) scroll(+1);
+    if (contains(_backButton) && _backButton->getOpacity() == 255 && isIdle(_cakes.front())) scroll(-1);
     // 4. The cakes.
-    for (int i = 0; i < 3; ++i)
-        if (contains(cakes[i]) && isIdle(cakes[i])) chooseCake(i, cakes[i]);
+    for (size_t i = 0; i < _cakes.size(); ++i)
+        if (contains(_cakes[i]) && isIdle(_cakes[i])) chooseCake(i, _cakes[i]);
     // 5. The name buttons, each as busy as its cake.
-    for (int i = 0; i < 3; ++i)
-        if (contains(nameButtons[i]) && cakes[i] && isIdle(cakes[i])) chooseCake(i, nameButtons[i]);
+    for (size_t i = 0; i < _nameButtons.size(); ++i)
+        if (contains(_nameButtons[i]) && isIdle(_cakes[i])) chooseCake(i, _nameButtons[i]);
     return true;
 }
 
 void CakeSelection::onTouchEnded(Touch* touch, Event*) {
     _touchPoint = convertTouchToNodeSpace(touch);
-    log("Vec2(%.0f,%.0f)", _touchPoint.x, _touchPoint.y);
+    logDebug("Vec2(%.0f,%.0f)", _touchPoint.x, _touchPoint.y);
 }
 
 void CakeSelection::scroll(int direction) {
     _page += direction;
     const Vec2 step(-kPageWidth * static_cast<float>(direction), 0.f);
-    for (int i = 0; i < 3; ++i) {
-        if (cakes[i]) {
-            cakes[i]->runAction(DelayTime::create(kScrollBusyTime));
-            cakes[i]->runAction(MoveBy::create(kScrollTime, step));
-        }
-        if (nameButtons[i]) nameButtons[i]->runAction(MoveBy::create(kScrollTime, step));
-        if (i + 1 == _page) {
+    for (size_t i = 0; i < _cakes.size(); ++i) {
+        _cakes[i]->runAction(DelayTime::create(kScrollBusyTime));
+        _cakes[i]->runAction(MoveBy::create(kScrollTime, step));
+        _nameButtons[i]->runAction(MoveBy::create(kScrollTime, step));
+        if (static_cast<int32_t>(i) + 1 == _page) {
             playClick();
-            if (cakes[i]) cakes[i]->runAction(jellyBounce());
+            _cakes[i]->runAction(jellyBounce());
         }
     }
     if (direction > 0) {
-        if (_page == 3) {
-            if (nextButton) nextButton->setOpacity(0);
-        } else if (backButton) {
-            backButton->setOpacity(255);
-        }
+        if (_page == static_cast<int32_t>(_cakes.size())) _nextButton->setOpacity(0);
+        else _backButton->setOpacity(255);
     } else {
-        if (_page == 1) {
-            if (backButton) backButton->setOpacity(0);
-        } else if (nextButton) {
-            nextButton->setOpacity(255);
-        }
+        if (_page == 1) _backButton->setOpacity(0);
+        else _nextButton->setOpacity(255);
     }
 }
 
-void CakeSelection::chooseCake(int index, Node* pulsed) {
-    const bool byNameButton = pulsed != cakes[index];
+void CakeSelection::chooseCake(size_t index, Node* pulsed) {
+    const bool byNameButton = pulsed != _cakes[index];
     if (byNameButton) playClick();
-    selectedCake = index + 1;
+    const CakeSpec& cake = cakeCatalogue()[index];
+    gameState().cake = cake.kind;
     prepareScene(ScenePictures::Kitchen); // this cake's, while its name is spoken
-    ScaleInOutEffectOnce(pulsed);
+    pulseOnce(pulsed);
     getEventDispatcher().setEnabled(false);
     if (!byNameButton) playClick();
-    const CakeInfo& cake = kCakes[index];
-    runAction(Sequence::create(SoundAction::create(cake.voice, cake.voiceLength, 0),
-                               CallFunc::create([this] { redirectView(); })));
+    runAction(Sequence::create(SoundAction::create(cake.selection.voice, cake.selection.voiceSeconds, 0),
+                               CallFunc::create([this] { goToKitchen(); })));
 }
 
-void CakeSelection::redirectView() {
+void CakeSelection::goToKitchen() {
     TextureCache& cache = TextureCache::getInstance();
     cache.removeAllTextures();
     cache.removeUnusedTextures();
-    Director::getInstance().replaceScene(TransitionFade::create(kSceneFadeTime, CakeMaking::createScene()));
+    Director::getInstance().replaceScene(TransitionFade::create(kSceneFadeTime, BatterKitchen::createScene()));
 }
 
 void CakeSelection::takePicture(SnapshotKind kind) {
-    SnapshotSpec spec;
-    spec.kind = SnapshotClass::CakeSelection;
-    spec.layer = this;
-    spec.toolbar = &toolbar;
-    spec.controls = toolbarControls(toolbar);
-    spec.controls.push_back(nextButton);
-    spec.controls.push_back(backButton);
+    SnapshotSpec spec = workshopShot(SnapshotClass::CakeSelection, this, _toolbar);
+    spec.controls.push_back(_nextButton);
+    spec.controls.push_back(_backButton);
     takeSnapshot(spec, kind);
 }
 
-void CakeSelection::menuShareCallback(Ref*) { takePicture(SnapshotKind::Share); }
+void CakeSelection::onSharePressed(Ref*) { takePicture(SnapshotKind::Share); }
 
-void CakeSelection::menuShareCallbackAndroid(Ref*) { takePicture(SnapshotKind::Save); }
+void CakeSelection::onSavePressed(Ref*) { takePicture(SnapshotKind::Save); }

@@ -1,6 +1,6 @@
-// The cake selection: three birthday cakes on a strip three screens wide, one in view at a time, each
-// with its name button under it; next and back arrows scroll the strip by one screen. Tapping the cake
-// in view (or its name button) chooses it: the choice goes to selectedCake, a voice names the cake and
+// The cake selection: the catalogue's birthday cakes on a strip one screen wide per cake, one in view at a
+// time, each with its name button under it; next and back arrows scroll the strip by one screen. Tapping the cake
+// in view (or its name button) chooses it: the choice goes to the game state, a voice names the cake and
 // the batter kitchen fades in. Also a more-games button and the workshop toolbar (home leads to the
 // main menu).
 #pragma once
@@ -9,6 +9,7 @@
 #include "toolkit/Toolbar.h"
 
 #include <cstdint>
+#include <vector>
 
 enum class SnapshotKind;
 
@@ -17,45 +18,32 @@ public:
     // A new scene holding a built cake selection (an empty scene if the build fails).
     static engine::Scene* createScene();
     static CakeSelection* create();
-    bool init() override;
+    [[nodiscard]] bool init() override;
 
     bool onTouchBegan(engine::Touch* touch, engine::Event* event);
     void onTouchEnded(engine::Touch* touch, engine::Event* event);
 
-    // Toolbar callbacks (the toolbar does the work), and the picture shot of the share and save buttons.
-    void menuSettingsCallback(engine::Ref* sender) { toolbar.menuSettingsCallback(sender); }
-    void menuChooseOptionCallback(engine::Ref* sender) { toolbar.menuChooseOptionCallback(sender); }
-    void menuPreviewCallback(engine::Ref* sender) { toolbar.menuPreviewCallback(sender); }
-    void menuMusicCallback(engine::Ref* sender) { toolbar.menuMusicCallback(sender); }
-    void menuEffectCallback(engine::Ref* sender) { toolbar.menuEffectCallback(sender); }
-    void menuShareCallback(engine::Ref* sender);
-    void menuShareCallbackAndroid(engine::Ref* sender);
+    // The toolbar's share and save buttons: a picture of the scene, shared or saved.
+    void onSharePressed(engine::Ref* sender);
+    void onSavePressed(engine::Ref* sender);
 
     // Empties the texture cache and fades (0.5 s) to a new batter kitchen.
-    void redirectView();
+    void goToKitchen();
 
-    // The cake table: what each of the three cakes shows, where, and how its name is spoken.
-    struct CakeInfo {
-        const char* image;
-        engine::Vec2 position; // layer point
-        const char* nameButton;
-        engine::Vec2 nameButtonPosition; // layer point
-        const char* voice;
-        float voiceLength; // seconds
-    };
-    static const CakeInfo kCakes[3];
     static constexpr float kPageWidth = 768.f;
 
-    int32_t pageCount() const { return _page; }
-
-    WorkshopToolbar toolbar;
-    // The nodes (owned by the node tree; null when an image could not be loaded). Index 0 is cake 1.
-    engine::Sprite* background = nullptr;
-    engine::Sprite* cakes[3] = {nullptr, nullptr, nullptr};
-    engine::Sprite* nameButtons[3] = {nullptr, nullptr, nullptr};
-    engine::Sprite* nextButton = nullptr;
-    engine::Sprite* backButton = nullptr;
-    engine::Sprite* moreButton = nullptr;
+    // ---- what the player sees and the tests and the autoplay watch ----
+    // The page in view, from 1 (one page per cake of the catalogue).
+    int32_t page() const { return _page; }
+    const WorkshopToolbar& toolbar() const { return _toolbar; }
+    // The nodes (owned by the node tree; missing art is an empty sprite). The cakes and their name
+    // buttons are in the catalogue's order.
+    engine::Sprite* background() const { return _background; }
+    const std::vector<engine::Sprite*>& cakes() const { return _cakes; }
+    const std::vector<engine::Sprite*>& nameButtons() const { return _nameButtons; }
+    engine::Sprite* nextButton() const { return _nextButton; }
+    engine::Sprite* backButton() const { return _backButton; }
+    engine::Sprite* moreButton() const { return _moreButton; }
 
 protected:
     CakeSelection() = default;
@@ -63,12 +51,20 @@ protected:
 private:
     // Scrolls the strip one screen: +1 forward (the strip moves left), -1 back.
     void scroll(int direction);
-    // `pulsed` is the node the player tapped (the cake or its name button); index 0 is cake 1.
-    void chooseCake(int index, engine::Node* pulsed);
+    // `pulsed` is the node the player tapped (the cake or its name button); `index` is the cake's page
+    // less one.
+    void chooseCake(size_t index, engine::Node* pulsed);
     bool contains(const engine::Node* node) const;
     static bool isIdle(const engine::Node* node);
     void takePicture(SnapshotKind kind);
 
     engine::Vec2 _touchPoint;
     int32_t _page = 1;
+    WorkshopToolbar _toolbar;
+    engine::Sprite* _background = nullptr;
+    std::vector<engine::Sprite*> _cakes;
+    std::vector<engine::Sprite*> _nameButtons;
+    engine::Sprite* _nextButton = nullptr;
+    engine::Sprite* _backButton = nullptr;
+    engine::Sprite* _moreButton = nullptr;
 };

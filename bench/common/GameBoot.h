@@ -12,17 +12,17 @@
 #include "engine/platform/headless/HeadlessPlatform.h"
 #include "engine/render/FrameView.h"
 #include "front/MainScreen.h"
-#include "front/testSplash.h"
+#include "front/Splash.h"
 #include "shell/GameApp.h"
 #include "shell/GameState.h"
 #include "toolkit/ScenePictures.h"
 #include "toolkit/SceneRoutes.h"
-#include "workshop/CakeDecore.h"
-#include "workshop/CakeDecoreWithSicker.h"
-#include "workshop/CakeMaking.h"
+#include "workshop/CreamTable.h"
+#include "workshop/StickerTable.h"
+#include "workshop/BatterKitchen.h"
 #include "workshop/CakeReady.h"
 #include "workshop/CakeSelection.h"
-#include "workshop/OwenView.h"
+#include "workshop/Oven.h"
 
 #include <GLES2/gl2.h>
 
@@ -41,7 +41,7 @@ namespace bench {
 
 class CountingHost : public HostPort {
 public:
-    std::string getCashPath() override { return {}; }
+    std::string cachePath() override { return {}; }
     void unzipResources(const std::string&) override {}
     void saveImageToLibrary() override { ++saves; }
     void openShareActivityWithScore(long long) override { ++shares; }
@@ -60,15 +60,15 @@ struct SceneEntry {
 // sticker table, as a child of its layer.
 inline std::vector<SceneEntry> gameScenes() {
     return {
-        {"splash", [] { return testSplash::createScene(); }},
+        {"splash", [] { return Splash::createScene(); }},
         {"main menu", [] { return MainScreen::createScene(); }},
         {"cake selection", [] { return CakeSelection::createScene(); }},
-        {"batter kitchen", [] { return CakeMaking::createScene(); }},
-        {"oven", [] { return OwenView::createScene(); }},
-        {"cream and decoratives", [] { return CakeDecore::createScene(); }},
-        {"sticker table", [] { return CakeDecoreWithSicker::createScene(); }},
+        {"batter kitchen", [] { return BatterKitchen::createScene(); }},
+        {"oven", [] { return Oven::createScene(); }},
+        {"cream and decoratives", [] { return CreamTable::createScene(); }},
+        {"sticker table", [] { return StickerTable::createScene(); }},
         {"cake ready", [] {
-             engine::Scene* scene = CakeDecoreWithSicker::createScene();
+             engine::Scene* scene = StickerTable::createScene();
              engine::Node* parent = scene->getChildren().empty() ? static_cast<engine::Node*>(scene)
                                                                   : scene->getChildren().front();
              if (CakeReady* ready = CakeReady::create()) parent->addChild(ready, 1000, 5000);
@@ -189,26 +189,26 @@ inline std::vector<GameSwitch> gameSwitches(GameBoot& boot) {
         };
     };
     return {
-        {"splash", replaceWith([] { return testSplash::createScene(); }), false, [] {
+        {"splash", replaceWith([] { return Splash::createScene(); }), false, [] {
              engine::TextureCache& cache = engine::TextureCache::getInstance();
              cache.prepareImages(picturesOfScene(ScenePictures::Splash), true);
              while (cache.getPreparedImagesPending() > 0) std::this_thread::sleep_for(std::chrono::milliseconds(1));
          }},
         {"main menu", replaceWith([] { return MainScreen::createScene(); }), false, [&boot] {
-             zipFlag = 1; // the host's report: the splash sees it in its next frame
+             gameState().resourcesUnpacked = 1; // the host's report: the splash sees it in its next frame
              boot.play(12);
          }},
         {"cake selection", byButton([] { return CakeSelection::createScene(); }), true, nullptr},
-        {"batter kitchen", byButton([] { return CakeMaking::createScene(); }), true, [&boot] {
+        {"batter kitchen", byButton([] { return BatterKitchen::createScene(); }), true, [&boot] {
              // A tap on a cake: its name is spoken (about a second) while its kitchen is prepared.
              prepareScene(ScenePictures::Kitchen);
              boot.play(60);
          }},
-        {"oven", byButton([] { return OwenView::createScene(); }), true, nullptr},
-        {"cream and decoratives", byButton([] { return CakeDecore::createScene(); }), true, nullptr},
-        {"sticker table", byButton([] { return CakeDecoreWithSicker::createScene(); }), true, nullptr},
+        {"oven", byButton([] { return Oven::createScene(); }), true, nullptr},
+        {"cream and decoratives", byButton([] { return CreamTable::createScene(); }), true, nullptr},
+        {"sticker table", byButton([] { return StickerTable::createScene(); }), true, nullptr},
         {"cake ready (layer)", [] {
-             if (auto* table = dynamic_cast<CakeDecoreWithSicker*>(GameBoot::runningLayer())) table->RedirectLevel(0.f);
+             if (auto* table = dynamic_cast<StickerTable*>(GameBoot::runningLayer())) table->showCakeReady(0.f);
          }, true, nullptr},
         {"home to main menu", replaceWith([] { return MainScreen::createScene(); }), false, nullptr},
     };

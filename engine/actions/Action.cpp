@@ -63,13 +63,12 @@ void ActionInstant::step(float dt) {
 RepeatForever* RepeatForever::create(ActionInterval* action) {
     if (!action) return nullptr;
     auto* repeat = new RepeatForever();
-    action->retain();
     repeat->_inner = action;
     repeat->autorelease();
     return repeat;
 }
 
-RepeatForever::~RepeatForever() { releaseAndClear(_inner); }
+RepeatForever::~RepeatForever() = default;
 
 void RepeatForever::startWithTarget(Node* target) {
     ActionInterval::startWithTarget(target);
@@ -104,14 +103,13 @@ RepeatForever* RepeatForever::clone() const { return RepeatForever::create(_inne
 Speed* Speed::create(ActionInterval* action, float speed) {
     if (!action) return nullptr;
     auto* s = new Speed();
-    action->retain();
     s->_inner = action;
     s->_speed = speed;
     s->autorelease();
     return s;
 }
 
-Speed::~Speed() { releaseAndClear(_inner); }
+Speed::~Speed() = default;
 
 void Speed::startWithTarget(Node* target) {
     Action::startWithTarget(target);

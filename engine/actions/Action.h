@@ -84,10 +84,10 @@ public:
     void step(float dt) override;
     bool isDone() const override { return false; }
     RepeatForever* clone() const override;
-    ActionInterval* getInnerAction() const { return _inner; }
+    ActionInterval* getInnerAction() const { return _inner.get(); }
 
 private:
-    ActionInterval* _inner = nullptr;
+    RefPtr<ActionInterval> _inner;
 };
 
 // Changes the inner action's speed.
@@ -102,7 +102,7 @@ public:
     Speed* clone() const override;
 
 private:
-    ActionInterval* _inner = nullptr;
+    RefPtr<ActionInterval> _inner;
     float _speed = 1.f;
 };
 

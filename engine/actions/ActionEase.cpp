@@ -65,12 +65,11 @@ float rateInOut(float t, float rate) {
 bool ActionEase::initWithAction(ActionInterval* action) {
     if (!action) return false;
     initWithDuration(action->getDuration());
-    action->retain();
     _inner = action;
     return true;
 }
 
-ActionEase::~ActionEase() { releaseAndClear(_inner); }
+ActionEase::~ActionEase() = default;
 
 void ActionEase::startWithTarget(Node* target) {
     ActionInterval::startWithTarget(target);

@@ -27,12 +27,12 @@ public:
     void startWithTarget(Node* target) override;
     void stop() override;
     void update(float time) override;
-    ActionInterval* getInnerAction() const { return _inner; }
+    ActionInterval* getInnerAction() const { return _inner.get(); }
 
 protected:
     bool initWithAction(ActionInterval* action);
     virtual float ease(float t) const = 0;
-    ActionInterval* _inner = nullptr;
+    RefPtr<ActionInterval> _inner;
 };
 
 #define ENGINE_DECLARE_EASE(Name)                                                                           \

@@ -26,17 +26,14 @@ Sequence* Sequence::createWithVector(const std::vector<FiniteTimeAction*>& actio
     double total = 0.0;
     for (FiniteTimeAction* a : actions) {
         if (!a) continue;
-        a->retain();
-        seq->_actions.push_back(a);
+        seq->_actions.emplace_back(a);
         total += std::max(0.f, a->getDuration());
         seq->_ends.push_back(total);
     }
     return finishCreate(seq, static_cast<float>(total));
 }
 
-Sequence::~Sequence() {
-    for (FiniteTimeAction* a : _actions) a->release();
-}
+Sequence::~Sequence() = default;
 
 void Sequence::startWithTarget(Node* target) {
     ActionInterval::startWithTarget(target);
@@ -62,7 +59,7 @@ void Sequence::update(float time) {
             _currentStopped = false;
         }
         const size_t i = static_cast<size_t>(_current);
-        FiniteTimeAction* action = _actions[i];
+        FiniteTimeAction* action = _actions[i].get();
         const double start = i == 0 ? 0.0 : _ends[i - 1];
         const double end = _ends[i];
         const bool last = i + 1 == _actions.size();
@@ -90,7 +87,7 @@ void Sequence::update(float time) {
 
 Sequence* Sequence::clone() const {
     std::vector<FiniteTimeAction*> copies;
-    for (FiniteTimeAction* a : _actions) copies.push_back(a->clone());
+    for (const RefPtr<FiniteTimeAction>& a : _actions) copies.push_back(a->clone());
     return createWithVector(copies);
 }
 
@@ -101,17 +98,14 @@ Spawn* Spawn::createWithVector(const std::vector<FiniteTimeAction*>& actions) {
     float longest = 0.f;
     for (FiniteTimeAction* a : actions) {
         if (!a) continue;
-        a->retain();
-        spawn->_actions.push_back(a);
+        spawn->_actions.emplace_back(a);
         longest = std::max(longest, a->getDuration());
     }
     spawn->_finished.assign(spawn->_actions.size(), false);
     return finishCreate(spawn, longest);
 }
 
-Spawn::~Spawn() {
-    for (FiniteTimeAction* a : _actions) a->release();
-}
+Spawn::~Spawn() = default;
 
 void Spawn::startWithTarget(Node* target) {
     ActionInterval::startWithTarget(target);
@@ -134,7 +128,7 @@ void Spawn::update(float time) {
     const double now = static_cast<double>(time) * _duration;
     for (size_t i = 0; i < _actions.size(); ++i) {
         if (_finished[i]) continue;
-        FiniteTimeAction* a = _actions[i];
+        FiniteTimeAction* a = _actions[i].get();
         const double d = a->getDuration();
         const bool over = time >= 1.f || now + kEps >= d;
         a->update(over ? 1.f : static_cast<float>(now / d));
@@ -147,7 +141,7 @@ void Spawn::update(float time) {
 
 Spawn* Spawn::clone() const {
     std::vector<FiniteTimeAction*> copies;
-    for (FiniteTimeAction* a : _actions) copies.push_back(a->clone());
+    for (const RefPtr<FiniteTimeAction>& a : _actions) copies.push_back(a->clone());
     return createWithVector(copies);
 }
 
@@ -156,13 +150,12 @@ Spawn* Spawn::clone() const {
 Repeat* Repeat::create(FiniteTimeAction* action, unsigned times) {
     if (!action) return nullptr;
     auto* r = new Repeat();
-    action->retain();
     r->_inner = action;
     r->_times = std::max(1u, times);
     return finishCreate(r, action->getDuration() * static_cast<float>(r->_times));
 }
 
-Repeat::~Repeat() { releaseAndClear(_inner); }
+Repeat::~Repeat() = default;
 
 void Repeat::startWithTarget(Node* target) {
     ActionInterval::startWithTarget(target);
@@ -414,30 +407,23 @@ void Blink::update(float t) {
 Animate* Animate::create(Animation* animation) {
     if (!animation) return nullptr;
     auto* a = new Animate();
-    animation->retain();
     a->_animation = animation;
     return finishCreate(a, animation->getDuration());
 }
 
-Animate::~Animate() {
-    releaseAndClear(_animation);
-    releaseAndClear(_originalFrame);
-}
+Animate::~Animate() = default;
 
 void Animate::startWithTarget(Node* target) {
     ActionInterval::startWithTarget(target);
     _shown = -1;
     _loopsDone = 0;
-    releaseAndClear(_originalFrame);
-    if (auto* sprite = dynamic_cast<Sprite*>(target)) {
-        _originalFrame = sprite->getSpriteFrame();
-        if (_originalFrame) _originalFrame->retain();
-    }
+    _originalFrame.reset();
+    if (auto* sprite = dynamic_cast<Sprite*>(target)) _originalFrame = sprite->getSpriteFrame();
 }
 
 void Animate::stop() {
     if (_animation->getRestoreOriginalFrame() && _originalFrame)
-        if (auto* sprite = dynamic_cast<Sprite*>(_target)) sprite->setSpriteFrame(_originalFrame);
+        if (auto* sprite = dynamic_cast<Sprite*>(_target)) sprite->setSpriteFrame(_originalFrame.get());
     ActionInterval::stop();
 }
 
@@ -460,7 +446,7 @@ void Animate::update(float t) {
     size_t index = std::min(n - 1, static_cast<size_t>(local * static_cast<float>(n)));
     if (t >= 1.f) index = n - 1;
     if (static_cast<int>(index) != _shown) {
-        sprite->setSpriteFrame(frames[index]);
+        sprite->setSpriteFrame(frames[index].get());
         _shown = static_cast<int>(index);
     }
 }

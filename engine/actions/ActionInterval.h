@@ -27,7 +27,7 @@ public:
     Sequence* clone() const override;
 
 private:
-    std::vector<FiniteTimeAction*> _actions; // retained
+    std::vector<RefPtr<FiniteTimeAction>> _actions;
     std::vector<double> _ends;               // cumulative end time of each action
     int _current = -1;
     bool _currentStopped = true;
@@ -47,7 +47,7 @@ public:
     Spawn* clone() const override;
 
 private:
-    std::vector<FiniteTimeAction*> _actions;
+    std::vector<RefPtr<FiniteTimeAction>> _actions;
     std::vector<bool> _finished;
 };
 
@@ -62,7 +62,7 @@ public:
     Repeat* clone() const override;
 
 private:
-    FiniteTimeAction* _inner = nullptr;
+    RefPtr<FiniteTimeAction> _inner;
     unsigned _times = 1;
     unsigned _run = 0;
     bool _innerRunning = false;
@@ -236,11 +236,11 @@ public:
     void stop() override;
     void update(float time) override;
     Animate* clone() const override;
-    Animation* getAnimation() const { return _animation; }
+    Animation* getAnimation() const { return _animation.get(); }
 
 private:
-    Animation* _animation = nullptr;
-    SpriteFrame* _originalFrame = nullptr;
+    RefPtr<Animation> _animation;
+    RefPtr<SpriteFrame> _originalFrame;
     int _shown = -1;
     unsigned _loopsDone = 0;
 };

@@ -1,5 +1,6 @@
 #include "engine/base/Log.h"
 
+#include <atomic>
 #include <cstdarg>
 #include <cstdio>
 #include <mutex>
@@ -11,6 +12,9 @@ namespace {
 std::mutex g_mutex;
 LogSink g_sink;
 bool g_echo = false;
+std::atomic<int> g_lowest{static_cast<int>(LogLevel::Info)};
+
+bool written(LogLevel level) { return static_cast<int>(level) >= g_lowest.load(std::memory_order_relaxed); }
 
 std::string formatV(const char* format, va_list args) {
     va_list copy;
@@ -35,13 +39,28 @@ void emit(const std::string& line) {
 
 } // namespace
 
-void log(const char* format, ...) {
-    va_list args;
-    va_start(args, format);
-    std::string line = formatV(format, args);
-    va_end(args);
-    emit(line);
+#define ENGINE_LOG_AT(level)                                                                           \
+    do {                                                                                               \
+        if (!written(level)) return;                                                                   \
+        va_list args;                                                                                  \
+        va_start(args, format);                                                                        \
+        std::string line = formatV(format, args);                                                      \
+        va_end(args);                                                                                  \
+        emit(line);                                                                                    \
+    } while (0)
+
+void log(const char* format, ...) { ENGINE_LOG_AT(LogLevel::Info); }
+void logDebug(const char* format, ...) { ENGINE_LOG_AT(LogLevel::Debug); }
+void logWarning(const char* format, ...) { ENGINE_LOG_AT(LogLevel::Warning); }
+void logError(const char* format, ...) { ENGINE_LOG_AT(LogLevel::Error); }
+
+#undef ENGINE_LOG_AT
+
+LogLevel setLogLevel(LogLevel lowest) {
+    return static_cast<LogLevel>(g_lowest.exchange(static_cast<int>(lowest)));
 }
+
+LogLevel logLevel() { return static_cast<LogLevel>(g_lowest.load()); }
 
 void logTagged(const char* priority, const char* tag, const char* format, ...) {
     va_list args;

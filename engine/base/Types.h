@@ -55,8 +55,10 @@ struct Rect {
     float getMinY() const { return origin.y; }
     float getMaxY() const { return origin.y + size.height; }
     float getMidY() const { return origin.y + size.height * 0.5f; }
-    // Edges included: a point on the border is inside.
+    // Edges included: a point on the border is inside. A rectangle without area holds no point, so a
+    // node of size 0 (an empty sprite: missing art) takes no touch.
     bool containsPoint(const Vec2& p) const {
+        if (size.width <= 0.f || size.height <= 0.f) return false;
         return p.x >= getMinX() && p.x <= getMaxX() && p.y >= getMinY() && p.y <= getMaxY();
     }
     bool intersectsRect(const Rect& r) const {

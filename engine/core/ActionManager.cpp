@@ -14,8 +14,6 @@ void ActionManager::addAction(Action* action, Node* target, bool paused) {
     for (Entry* e : _entries)
         if (!e->dead && e->action == action) return; // already running
     auto* e = new Entry{action, target, _frame};
-    action->retain();
-    target->retain();
     e->paused = paused;
     _entries.push_back(e);
     action->startWithTarget(target);
@@ -62,7 +60,7 @@ void ActionManager::removeAllActions() {
 
 Action* ActionManager::getActionByTag(int tag, const Node* target) const {
     for (Entry* e : _entries)
-        if (!e->dead && e->target == target && e->action->getTag() == tag) return e->action;
+        if (!e->dead && e->target == target && e->action->getTag() == tag) return e->action.get();
     return nullptr;
 }
 
@@ -120,8 +118,8 @@ void ActionManager::purgeDead() {
     _entries.erase(it, _entries.end());
     // Releasing may destroy targets whose destructors come back here.
     for (Entry* e : dead) {
-        e->action->release();
-        e->target->release();
+        e->action.reset();
+        e->target.reset();
         delete e;
     }
 }

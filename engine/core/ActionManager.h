@@ -3,6 +3,8 @@
 // counts from F's frame time. Targets are kept alive while they have actions.
 #pragma once
 
+#include "engine/base/Ref.h"
+
 #include <cstddef>
 #include <cstdint>
 #include <vector>
@@ -31,8 +33,8 @@ public:
 
 private:
     struct Entry {
-        Action* action; // retained
-        Node* target;   // retained
+        RefPtr<Action> action;
+        RefPtr<Node> target;
         uint64_t startFrame;
         bool started = false; // has taken its first step
         bool paused = false;

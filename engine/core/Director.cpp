@@ -20,7 +20,7 @@ Director::Director() {
     _scheduler.scheduleUpdate(&_actionManager, [this](float dt) { _actionManager.update(dt); }, false, INT_MIN);
 }
 
-void Director::setOpenGLView(GLView* view) { assignRetained(_view, view); }
+void Director::setOpenGLView(GLView* view) { _view = view; }
 
 Size Director::getWinSize() const {
     if (!_view) return Size(768.f, 1024.f);
@@ -37,7 +37,7 @@ void Director::runWithScene(Scene* scene) { replaceScene(scene); }
 
 void Director::replaceScene(Scene* scene) {
     if (!scene) return;
-    assignRetained(_nextScene, scene);
+    _nextScene = scene;
 }
 
 void Director::end() {
@@ -46,22 +46,19 @@ void Director::end() {
 }
 
 void Director::setNextScene() {
-    Scene* next = _nextScene;
-    _nextScene = nullptr;
-    const bool runningIsTransition = dynamic_cast<TransitionScene*>(_runningScene) != nullptr;
-    const bool nextIsTransition = dynamic_cast<TransitionScene*>(next) != nullptr;
+    RefPtr<Scene> next = std::move(_nextScene);
+    const bool runningIsTransition = dynamic_cast<TransitionScene*>(_runningScene.get()) != nullptr;
+    const bool nextIsTransition = dynamic_cast<TransitionScene*>(next.get()) != nullptr;
     // A transition keeps the old scene running until it ends; otherwise the old scene leaves now.
     if (!nextIsTransition && _runningScene) {
         _runningScene->onExitTransitionDidStart();
         _runningScene->onExit();
         _runningScene->cleanup();
     }
-    if (_runningScene) {
-        if (_retiringScene) _retiringScene->release();
-        _retiringScene = _runningScene; // has left the stage already; only its memory waits
-    }
-    _runningScene = next; // takes the reference _nextScene held
-    _eventDispatcher.setSceneRoot(_runningScene);
+    // The old scene has left the stage already; only its memory waits, until the next frame.
+    if (_runningScene) _retiringScene = std::move(_runningScene);
+    _runningScene = std::move(next);
+    _eventDispatcher.setSceneRoot(_runningScene.get());
     // The scene a transition hands over to has been running since the transition began.
     if (!runningIsTransition && _runningScene) {
         _runningScene->onEnter();
@@ -74,23 +71,18 @@ void Director::dispatchTouches() {
     std::vector<TouchInput> inputs = _view->takeQueuedTouches();
     for (const TouchInput& in : inputs) {
         using Phase = EventDispatcher::TouchPhase;
-        Touch* touch = nullptr;
+        RefPtr<Touch> touch;
         auto it = _touches.find(in.id);
         if (in.phase == TouchInput::Phase::Began) {
-            if (it != _touches.end()) {
-                it->second->release();
-                _touches.erase(it);
-            }
             touch = Touch::create(in.id);
-            touch->retain();
-            _touches[in.id] = touch;
+            _touches[in.id] = touch; // in place of a touch of that id that never ended
         } else {
             if (it == _touches.end()) continue; // a move or end without its start
             touch = it->second;
         }
         touch->setTouchInfo(in.viewPoint, convertToGL(in.viewPoint));
         // No touch reaches either scene while a transition runs.
-        const bool blocked = dynamic_cast<TransitionScene*>(_runningScene) != nullptr;
+        const bool blocked = dynamic_cast<TransitionScene*>(_runningScene.get()) != nullptr;
         Phase phase = Phase::Began;
         switch (in.phase) {
         case TouchInput::Phase::Began: phase = Phase::Began; break;
@@ -98,11 +90,8 @@ void Director::dispatchTouches() {
         case TouchInput::Phase::Ended: phase = Phase::Ended; break;
         case TouchInput::Phase::Cancelled: phase = Phase::Cancelled; break;
         }
-        if (!blocked) _eventDispatcher.dispatchTouch(phase, touch);
-        if (phase == Phase::Ended || phase == Phase::Cancelled) {
-            _touches.erase(in.id);
-            touch->release();
-        }
+        if (!blocked) _eventDispatcher.dispatchTouch(phase, touch.get());
+        if (phase == Phase::Ended || phase == Phase::Cancelled) _touches.erase(in.id);
     }
 }
 
@@ -120,7 +109,7 @@ void Director::mainLoop(float dt) {
     _scheduler.setCurrentFrame(_frames);
     _actionManager.setCurrentFrame(_frames);
 
-    releaseAndClear(_retiringScene);
+    _retiringScene.reset();
     if (_nextScene) setNextScene();
     dispatchTouches();
     _scheduler.update(dt);
@@ -165,12 +154,11 @@ void Director::reset() {
         _runningScene->onExitTransitionDidStart();
         _runningScene->onExit();
         _runningScene->cleanup();
-        releaseAndClear(_runningScene);
+        _runningScene.reset();
     }
-    releaseAndClear(_retiringScene);
-    releaseAndClear(_nextScene);
+    _retiringScene.reset();
+    _nextScene.reset();
     _eventDispatcher.setSceneRoot(nullptr);
-    for (auto& entry : _touches) entry.second->release();
     _touches.clear();
     _beforeDraw.clear();
     _afterDraw.clear();

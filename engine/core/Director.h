@@ -30,7 +30,7 @@ public:
     static Director& getInstance();
 
     void setOpenGLView(GLView* view);
-    GLView* getOpenGLView() const { return _view; }
+    GLView* getOpenGLView() const { return _view.get(); }
 
     // The design resolution once set, the frame size before.
     Size getWinSize() const;
@@ -42,7 +42,7 @@ public:
     void runWithScene(Scene* scene);
     // Takes effect at the start of the next frame. A TransitionScene fades between the two.
     void replaceScene(Scene* scene);
-    Scene* getRunningScene() const { return _runningScene; }
+    Scene* getRunningScene() const { return _runningScene.get(); }
     bool isSceneReplacementPending() const { return _nextScene != nullptr; }
     // Ends the current scene and stops the loop (the launcher then exits).
     void end();
@@ -95,16 +95,16 @@ private:
     void dispatchTouches();
     void drawScene();
 
-    GLView* _view = nullptr;
-    Scene* _runningScene = nullptr;
-    Scene* _nextScene = nullptr;
+    RefPtr<GLView> _view;
+    RefPtr<Scene> _runningScene;
+    RefPtr<Scene> _nextScene;
     // The scene replaced at the start of this frame, let go at the start of the next one: freeing its
     // textures then follows the new scene's first frame instead of delaying it.
-    Scene* _retiringScene = nullptr;
+    RefPtr<Scene> _retiringScene;
     Scheduler _scheduler;
     ActionManager _actionManager;
     EventDispatcher _eventDispatcher;
-    std::unordered_map<int, Touch*> _touches; // active touches by id, retained
+    std::unordered_map<int, RefPtr<Touch>> _touches; // active touches by id
     std::vector<std::function<void()>> _beforeDraw;
     std::vector<std::function<void()>> _afterDraw;
     float _animationInterval = 1.f / 60.f;

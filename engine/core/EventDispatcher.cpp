@@ -18,13 +18,10 @@ bool EventListenerTouchOneByOne::hasClaimed(const Touch* touch) const {
     return std::find(_claimed.begin(), _claimed.end(), touch) != _claimed.end();
 }
 
-EventDispatcher::~EventDispatcher() {
-    for (auto* l : _listeners) l->release();
-}
+EventDispatcher::~EventDispatcher() = default;
 
 void EventDispatcher::addEventListenerWithSceneGraphPriority(EventListenerTouchOneByOne* listener, Node* node) {
     if (!listener || !node || listener->_registered) return;
-    listener->retain();
     listener->_registered = true;
     listener->_node = node;
     listener->_fixedPriority = 0;
@@ -34,7 +31,6 @@ void EventDispatcher::addEventListenerWithSceneGraphPriority(EventListenerTouchO
 
 void EventDispatcher::addEventListenerWithFixedPriority(EventListenerTouchOneByOne* listener, int priority) {
     if (!listener || listener->_registered || priority == 0) return;
-    listener->retain();
     listener->_registered = true;
     listener->_node = nullptr;
     listener->_fixedPriority = priority;
@@ -53,7 +49,7 @@ void EventDispatcher::removeEventListener(EventListenerTouchOneByOne* listener) 
 
 void EventDispatcher::removeEventListenersForTarget(const Node* node) {
     bool any = false;
-    for (auto* l : _listeners)
+    for (const auto& l : _listeners)
         if (l->_registered && l->_node == node) {
             l->_registered = false;
             l->_node = nullptr;
@@ -65,7 +61,7 @@ void EventDispatcher::removeEventListenersForTarget(const Node* node) {
 }
 
 void EventDispatcher::removeAllEventListeners() {
-    for (auto* l : _listeners) {
+    for (const auto& l : _listeners) {
         l->_registered = false;
         l->_node = nullptr;
         l->_claimed.clear();
@@ -75,22 +71,20 @@ void EventDispatcher::removeAllEventListeners() {
 }
 
 void EventDispatcher::pauseEventListenersForTarget(const Node* node) {
-    for (auto* l : _listeners)
+    for (const auto& l : _listeners)
         if (l->_node == node) l->_paused = true;
 }
 
 void EventDispatcher::resumeEventListenersForTarget(const Node* node) {
-    for (auto* l : _listeners)
+    for (const auto& l : _listeners)
         if (l->_node == node) l->_paused = false;
 }
 
 void EventDispatcher::purgeRemoved() {
     if (_dispatching > 0) return;
     auto it = std::stable_partition(_listeners.begin(), _listeners.end(),
-                                    [](const EventListenerTouchOneByOne* l) { return l->_registered; });
-    std::vector<EventListenerTouchOneByOne*> removed(it, _listeners.end());
+                                    [](const RefPtr<EventListenerTouchOneByOne>& l) { return l->_registered; });
     _listeners.erase(it, _listeners.end());
-    for (auto* l : removed) l->release();
 }
 
 namespace {
@@ -113,7 +107,7 @@ std::vector<EventListenerTouchOneByOne*> EventDispatcher::sortedListeners() {
     uint64_t counter = 0;
     if (_root) numberInDrawOrder(_root, counter, order);
     std::vector<std::pair<int64_t, EventListenerTouchOneByOne*>> keyed;
-    for (auto* l : _listeners) {
+    for (const auto& l : _listeners) {
         if (!l->_registered) continue;
         int64_t key;
         if (l->_node) {
@@ -124,7 +118,7 @@ std::vector<EventListenerTouchOneByOne*> EventDispatcher::sortedListeners() {
             // Fixed negative priorities come before every scene-graph listener, positive after.
             key = l->_fixedPriority < 0 ? INT64_MIN / 2 + l->_fixedPriority : INT64_MAX / 2 + l->_fixedPriority;
         }
-        keyed.emplace_back(key, l);
+        keyed.emplace_back(key, l.get());
     }
     std::stable_sort(keyed.begin(), keyed.end(),
                      [](const auto& a, const auto& b) { return a.first < b.first; });
@@ -136,9 +130,12 @@ std::vector<EventListenerTouchOneByOne*> EventDispatcher::sortedListeners() {
 
 void EventDispatcher::dispatchTouch(TouchPhase phase, Touch* touch) {
     if (!_enabled || !touch) return;
-    std::vector<EventListenerTouchOneByOne*> listeners = sortedListeners();
-    for (auto* l : listeners) l->retain();
-    touch->retain();
+    {
+    // The handlers may remove listeners, nodes and the touch's other holders: all are kept until the
+    // dispatch is over.
+    const std::vector<EventListenerTouchOneByOne*> listeners = sortedListeners();
+    const std::vector<RefPtr<EventListenerTouchOneByOne>> held(listeners.begin(), listeners.end());
+    const RefPtr<Touch> heldTouch(touch);
     ++_dispatching;
     Event event(Event::Type::Touch);
     if (phase == TouchPhase::Began) _lastClaimer = nullptr;
@@ -170,9 +167,9 @@ void EventDispatcher::dispatchTouch(TouchPhase phase, Touch* touch) {
     --_dispatching;
     // Claims of a touch that ended elsewhere must not outlive it.
     if (phase == TouchPhase::Ended || phase == TouchPhase::Cancelled)
-        for (auto* l : _listeners) l->_claimed.erase(std::remove(l->_claimed.begin(), l->_claimed.end(), touch), l->_claimed.end());
-    touch->release();
-    for (auto* l : listeners) l->release();
+        for (const auto& l : _listeners)
+            l->_claimed.erase(std::remove(l->_claimed.begin(), l->_claimed.end(), touch), l->_claimed.end());
+    }
     purgeRemoved();
 }
 

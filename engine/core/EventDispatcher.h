@@ -79,7 +79,7 @@ private:
     std::vector<EventListenerTouchOneByOne*> sortedListeners();
     void purgeRemoved();
 
-    std::vector<EventListenerTouchOneByOne*> _listeners; // retained
+    std::vector<RefPtr<EventListenerTouchOneByOne>> _listeners;
     Node* _root = nullptr;
     bool _enabled = true;
     int _dispatching = 0;

@@ -24,18 +24,18 @@ Texture2D* TextureCache::addImage(const std::string& file) {
     FileUtils& files = FileUtils::getInstance();
     const std::string path = files.fullPathForFilename(file);
     if (path.empty()) {
-        log("image not found: %s", file.c_str());
+        logError("image not found: %s", file.c_str());
         return nullptr;
     }
     auto it = _textures.find(path);
-    if (it != _textures.end()) return it->second;
-    if (Texture2D* prepared = takePrepared(path)) {
-        _textures.emplace(path, prepared); // the reference the store held
-        return prepared;
+    if (it != _textures.end()) return it->second.get();
+    if (RefPtr<Texture2D> prepared = takePrepared(path)) {
+        _textures.emplace(path, prepared);
+        return prepared.get();
     }
     std::vector<uint8_t> data;
     if (!files.getDataFromFile(path, data)) {
-        log("image unreadable: %s", path.c_str());
+        logError("image unreadable: %s", path.c_str());
         return nullptr;
     }
     Texture2D* texture = nullptr;
@@ -51,46 +51,33 @@ Texture2D* TextureCache::addImage(const std::string& file) {
         Image image;
         std::string error;
         if (!decodeImage(data.data(), data.size(), image, &error)) {
-            log("image undecodable: %s (%s)", path.c_str(), error.c_str());
+            logError("image undecodable: %s (%s)", path.c_str(), error.c_str());
             return nullptr;
         }
         texture = Texture2D::createWithImage(std::move(image), path);
     }
     if (!texture) return nullptr;
-    texture->retain();
     _textures.emplace(path, texture);
     return texture;
 }
 
 Texture2D* TextureCache::getTextureForKey(const std::string& file) const {
     auto it = _textures.find(file);
-    if (it != _textures.end()) return it->second;
+    if (it != _textures.end()) return it->second.get();
     const std::string path = FileUtils::getInstance().fullPathForFilename(file);
     it = _textures.find(path);
-    return it == _textures.end() ? nullptr : it->second;
+    return it == _textures.end() ? nullptr : it->second.get();
 }
 
 void TextureCache::addTexture(const std::string& key, Texture2D* texture) {
-    if (!texture) return;
-    texture->retain();
-    auto it = _textures.find(key);
-    if (it != _textures.end()) {
-        it->second->release();
-        it->second = texture;
-    } else {
-        _textures.emplace(key, texture);
-    }
+    if (texture) _textures[key] = texture;
 }
 
-void TextureCache::removeAllTextures() {
-    for (auto& entry : _textures) entry.second->release();
-    _textures.clear();
-}
+void TextureCache::removeAllTextures() { _textures.clear(); }
 
 void TextureCache::removeUnusedTextures() {
     for (auto it = _textures.begin(); it != _textures.end();) {
-        if (it->second->getReferenceCount() == 1) {
-            it->second->release();
+        if (it->second->getReferenceCount() == 1) { // the cache's own reference only
             it = _textures.erase(it);
         } else {
             ++it;
@@ -102,7 +89,6 @@ void TextureCache::removeTextureForKey(const std::string& file) {
     auto it = _textures.find(file);
     if (it == _textures.end()) it = _textures.find(FileUtils::getInstance().fullPathForFilename(file));
     if (it == _textures.end()) return;
-    it->second->release();
     _textures.erase(it);
 }
 
@@ -134,7 +120,7 @@ void TextureCache::waitForPendingDecodes(bool upload) {
         decode->wait();
         if (!decode->succeeded()) {
             if (decode->claimReport())
-                log("image undecodable: %s (%s)", decode->name().c_str(), decode->error().c_str());
+                logError("image undecodable: %s (%s)", decode->name().c_str(), decode->error().c_str());
             continue;
         }
         if (!upload) continue;
@@ -146,7 +132,6 @@ void TextureCache::waitForPendingDecodes(bool upload) {
 void TextureCache::release(Prepared& p) {
     if (p.decode) p.decode->cancel(); // a decode not begun yet is not worth doing
     p.decode.reset();
-    if (p.texture) p.texture->release();
     p.texture = nullptr;
 }
 
@@ -167,7 +152,6 @@ void TextureCache::prepareImages(const std::vector<std::string>& files, bool bef
             old->second = Prepared();
         } else if (auto cached = _textures.find(path); cached != _textures.end()) {
             entry.texture = cached->second;
-            entry.texture->retain();
         } else if (!stampOfFile(path).valid()) {
             continue; // not a file on disk (a packaged file read through the platform): asked for, it is read
         } else {
@@ -196,7 +180,7 @@ void TextureCache::startPreparedDecodes() {
     _toStart.clear();
 }
 
-Texture2D* TextureCache::takePrepared(const std::string& path) {
+RefPtr<Texture2D> TextureCache::takePrepared(const std::string& path) {
     auto it = _prepared.find(path);
     if (it == _prepared.end()) return nullptr;
     Prepared entry = it->second;
@@ -204,7 +188,6 @@ Texture2D* TextureCache::takePrepared(const std::string& path) {
     if (entry.texture && !entry.decode) {
         // Made ahead from this file, or kept from the cache: good while the file is the same one.
         if (!entry.stamp.valid() || entry.stamp == stampOfFile(path)) return entry.texture;
-        entry.texture->release();
         return nullptr;
     }
     std::shared_ptr<ImageDecodeTask> decode = std::move(entry.decode);
@@ -217,9 +200,7 @@ Texture2D* TextureCache::takePrepared(const std::string& path) {
     if (!decode->succeeded() || decode->fileStamp() != stampOfFile(path)) return nullptr;
     Image image = decode->takeImage();
     if (image.empty()) return nullptr;
-    Texture2D* texture = Texture2D::createWithPremultipliedImage(std::move(image), path);
-    if (texture) texture->retain();
-    return texture;
+    return RefPtr<Texture2D>(Texture2D::createWithPremultipliedImage(std::move(image), path));
 }
 
 void TextureCache::uploadPreparedImages(double budgetMs) {
@@ -233,9 +214,9 @@ void TextureCache::uploadPreparedImages(double budgetMs) {
         std::shared_ptr<ImageDecodeTask> decode = std::move(entry.decode);
         if (!decode->succeeded()) continue; // asked for later, it is read again (and its failure logged)
         Image image = decode->takeImage();
-        Texture2D* texture = image.empty() ? nullptr : Texture2D::createWithPremultipliedImage(std::move(image), path);
+        RefPtr<Texture2D> texture(image.empty() ? nullptr
+                                                : Texture2D::createWithPremultipliedImage(std::move(image), path));
         if (!texture) continue;
-        texture->retain();
         texture->getDeviceName(); // uploaded now, not in the frame that first shows it
         entry.texture = texture;
         entry.stamp = decode->fileStamp();

@@ -70,13 +70,13 @@ private:
     ~TextureCache();
     struct Prepared {
         std::shared_ptr<ImageDecodeTask> decode; // until it has become `texture`
-        Texture2D* texture = nullptr;            // retained: uploaded ahead, or kept from the cache
+        RefPtr<Texture2D> texture;               // uploaded ahead, or kept from the cache
         FileStamp stamp;                         // the file the texture was made from (if made here)
     };
     // The prepared picture of `path` as a texture, or null (then the file is read the ordinary way).
-    Texture2D* takePrepared(const std::string& path);
+    RefPtr<Texture2D> takePrepared(const std::string& path);
     static void release(Prepared& p);
-    std::unordered_map<std::string, Texture2D*> _textures; // by full path, retained
+    std::unordered_map<std::string, RefPtr<Texture2D>> _textures; // by full path
     // Decodes started and not yet waited for (a texture may have been dropped since).
     std::vector<std::shared_ptr<ImageDecodeTask>> _pending;
     std::unordered_map<std::string, Prepared> _prepared; // by full path

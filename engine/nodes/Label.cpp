@@ -233,7 +233,7 @@ void Label::updateTexture() {
     FT_Face face = fonts.face(_fontFile);
     const float size = std::max(1.f, _fontSize);
     if (!face || FT_Set_Char_Size(face, 0, static_cast<FT_F26Dot6>(std::lround(size * 64.f)), 72, 72) != 0) {
-        releaseAndClear(_texture);
+        _texture.reset();
         _rect = Rect();
         setContentSize(_dimensions.width > 0.f ? _dimensions : Size::ZERO);
         return;
@@ -249,7 +249,7 @@ void Label::updateTexture() {
     const int height = _dimensions.height > 0.f ? int(std::ceil(_dimensions.height)) : int(std::ceil(textHeight));
 
     if (text.empty() || width <= 0 || height <= 0) {
-        releaseAndClear(_texture);
+        _texture.reset();
         _rect = Rect();
         setContentSize(Size(float(std::max(width, 0)), _dimensions.height > 0.f ? float(height) : 0.f));
         return;

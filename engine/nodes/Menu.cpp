@@ -18,10 +18,9 @@ MenuItem::MenuItem() {
 
 void MenuItem::activate() {
     if (!_enabled || !_callback) return;
-    retain(); // the callback may remove the item
+    const RefPtr<MenuItem> keep(this); // the callback may remove the item
     const Callback callback = _callback;
     callback(this);
-    release();
 }
 
 Rect MenuItem::rect() const { return getBoundingBox(); }
@@ -98,32 +97,27 @@ MenuItemImage* MenuItemImage::create(const std::string& normal, const std::strin
 MenuItemToggle* MenuItemToggle::createWithItems(const Callback& callback, const std::vector<MenuItem*>& items) {
     auto* toggle = new MenuItemToggle();
     toggle->_callback = callback;
-    for (MenuItem* item : items) {
-        if (!item) continue;
-        item->retain();
-        toggle->_items.push_back(item);
-    }
+    for (MenuItem* item : items)
+        if (item) toggle->_items.emplace_back(item);
     toggle->autorelease();
     toggle->setSelectedIndex(0);
     return toggle;
 }
 
-MenuItemToggle::~MenuItemToggle() {
-    for (MenuItem* item : _items) item->release();
-}
+MenuItemToggle::~MenuItemToggle() = default;
 
 void MenuItemToggle::setSelectedIndex(unsigned index) {
     if (_items.empty() || index >= _items.size()) return;
     if (MenuItem* current = getSelectedItem(); current && current->getParent() == this) removeChild(current, false);
     _index = index;
-    MenuItem* item = _items[_index];
+    MenuItem* item = _items[_index].get();
     addChild(item);
     const Size size = item->getContentSize();
     setContentSize(size);
     item->setPosition(Vec2(size.width / 2.f, size.height / 2.f));
 }
 
-MenuItem* MenuItemToggle::getSelectedItem() const { return _items.empty() ? nullptr : _items[_index]; }
+MenuItem* MenuItemToggle::getSelectedItem() const { return _items.empty() ? nullptr : _items[_index].get(); }
 
 void MenuItemToggle::activate() {
     if (!_enabled) return;
@@ -143,7 +137,7 @@ void MenuItemToggle::unselected() {
 
 void MenuItemToggle::setEnabled(bool enabled) {
     MenuItem::setEnabled(enabled);
-    for (MenuItem* item : _items) item->setEnabled(enabled);
+    for (const RefPtr<MenuItem>& item : _items) item->setEnabled(enabled);
 }
 
 // ---- Menu ----
@@ -213,12 +207,11 @@ void Menu::onTouchEnded(Touch*, Event*) {
     MenuItem* item = _selectedItem;
     _selectedItem = nullptr;
     if (!item) return;
-    retain();
-    item->retain();
+    // The item's callback may remove the item, or this menu with it.
+    const RefPtr<Menu> keepMenu(this);
+    const RefPtr<MenuItem> keepItem(item);
     item->unselected();
     item->activate();
-    item->release();
-    release();
 }
 
 void Menu::onTouchCancelled(Touch*, Event*) {

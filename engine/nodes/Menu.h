@@ -82,10 +82,10 @@ public:
     void setSelectedIndex(unsigned index);
     unsigned getSelectedIndex() const { return _index; }
     MenuItem* getSelectedItem() const;
-    const std::vector<MenuItem*>& getSubItems() const { return _items; }
+    const std::vector<RefPtr<MenuItem>>& getSubItems() const { return _items; }
 
 private:
-    std::vector<MenuItem*> _items; // retained
+    std::vector<RefPtr<MenuItem>> _items;
     unsigned _index = 0;
 };
 

@@ -68,7 +68,7 @@ Texture2D* defaultParticleTexture() {
 
 ParticleSystem::ParticleSystem() { _anchorPoint = Vec2(0.5f, 0.5f); }
 
-ParticleSystem::~ParticleSystem() { releaseAndClear(_texture); }
+ParticleSystem::~ParticleSystem() = default;
 
 void ParticleSystem::setConfig(const ParticleConfig& config) {
     _config = config;
@@ -85,7 +85,7 @@ void ParticleSystem::setTotalParticles(int count) {
     _particles.reserve(_capacity);
 }
 
-void ParticleSystem::setTexture(Texture2D* texture) { assignRetained(_texture, texture); }
+void ParticleSystem::setTexture(Texture2D* texture) { _texture = texture; }
 
 bool ParticleSystem::initWithConfig(const ParticleConfig& config, Texture2D* texture) {
     setConfig(config);
@@ -314,8 +314,7 @@ void ParticleSystem::update(float dt) {
     if (_autoRemoveOnFinish && isFinished() && _parent && (_durationRanOut || _emittedSinceReset > 0)) {
         // Removing ourselves would drop the parent's reference while this update still runs: keep one
         // until the end of the frame.
-        retain();
-        autorelease();
+        keepUntilEndOfFrame();
         unscheduleUpdate();
         removeFromParentAndCleanup(true);
     }
@@ -399,7 +398,7 @@ const std::vector<QuadVertices>& ParticleSystemQuad::buildQuads(const AffineTran
 void ParticleSystemQuad::draw(Renderer& renderer, const AffineTransform& transform) {
     if (_particles.empty() || !_texture) return;
     const std::vector<QuadVertices>& quads = buildQuads(transform);
-    if (!quads.empty()) renderer.drawQuads(_texture, _blendFunc, quads.data(), quads.size(), ShaderKind::TextureColor);
+    if (!quads.empty()) renderer.drawQuads(_texture.get(), _blendFunc, quads.data(), quads.size(), ShaderKind::TextureColor);
 }
 
 } // namespace engine

@@ -61,7 +61,7 @@ public:
     void setPosVar(const Vec2& v) { _config.posVar = v; }
     void setGravity(const Vec2& g) { _config.gravity = g; }
 
-    Texture2D* getTexture() const { return _texture; }
+    Texture2D* getTexture() const { return _texture.get(); }
     void setTexture(Texture2D* texture);
     // The factors the quads are drawn with (already mapped for premultiplied textures).
     const BlendFunc& getBlendFunc() const { return _blendFunc; }
@@ -102,7 +102,7 @@ protected:
     ParticleConfig _config;
     std::vector<Particle> _particles;
     size_t _capacity = 0;
-    Texture2D* _texture = nullptr; // retained
+    RefPtr<Texture2D> _texture;
     BlendFunc _blendFunc = BlendFunc::ALPHA_PREMULTIPLIED;
     PositionType _positionType = PositionType::Free;
     bool _active = false;

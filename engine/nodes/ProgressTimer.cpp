@@ -14,7 +14,6 @@ ProgressTimer::ProgressTimer() { _anchorPoint = Vec2(0.5f, 0.5f); }
 ProgressTimer* ProgressTimer::create(Sprite* sprite) {
     auto* p = new ProgressTimer();
     if (sprite) {
-        sprite->retain();
         p->_sprite = sprite;
         p->setContentSize(sprite->getContentSize());
     }
@@ -22,7 +21,7 @@ ProgressTimer* ProgressTimer::create(Sprite* sprite) {
     return p;
 }
 
-ProgressTimer::~ProgressTimer() { releaseAndClear(_sprite); }
+ProgressTimer::~ProgressTimer() = default;
 
 void ProgressTimer::setPercentage(float percent) { _percentage = clampf(percent, 0.f, 100.f); }
 

@@ -24,7 +24,7 @@ public:
     const Vec2& getBarChangeRate() const { return _barChangeRate; }
     void setPercentage(float percent);
     float getPercentage() const { return _percentage; }
-    Sprite* getSprite() const { return _sprite; }
+    Sprite* getSprite() const { return _sprite.get(); }
     void setReverseDirection(bool reverse) { _reverse = reverse; }
 
     // The shown part of the sprite, in its unit square (bar type).
@@ -33,7 +33,7 @@ public:
 
 private:
     ProgressTimer();
-    Sprite* _sprite = nullptr; // retained, not a child
+    RefPtr<Sprite> _sprite; // not a child
     Type _type = Type::RADIAL;
     Vec2 _midpoint{0.5f, 0.5f};
     Vec2 _barChangeRate{1.f, 1.f};

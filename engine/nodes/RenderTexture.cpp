@@ -16,20 +16,12 @@
 
 namespace engine {
 
-// Keeps a node alive while its save is under way. Created and destroyed on the main thread only: the
-// worker hands it on without ever dropping the last reference.
-struct RenderTexture::Keep {
-    explicit Keep(Ref* node) : ref(node) { ref->retain(); }
-    ~Keep() { ref->release(); }
-    Keep(const Keep&) = delete;
-    Keep& operator=(const Keep&) = delete;
-    Ref* ref;
-};
-
 // A save asked for and not yet read back.
 struct RenderTexture::PendingSave {
     RenderTexture* target = nullptr; // kept alive by `keep`
-    std::shared_ptr<Keep> keep;
+    // The target stays alive while its save is under way; the last copy goes on the main thread, the
+    // save thread only hands it on.
+    SharedRef<RenderTexture> keep;
     std::string fullPath;
     Format format = Format::PNG;
     bool withAlpha = true;
@@ -105,7 +97,6 @@ private:
 // Callbacks of saves requested before the last finishPendingSaves() are not delivered.
 std::atomic<unsigned> g_saveGeneration{0};
 
-
 bool isSafeRelativeName(const std::string& name) {
     if (name.empty() || name[0] == '/') return false;
     size_t start = 0;
@@ -151,7 +142,6 @@ bool RenderTexture::initWithSize(int width, int height) {
     // No GL (or no framebuffer): a texture of the right size with nothing in it.
     if (!texture) texture = Texture2D::createWithDeviceName(0, width, height);
     _sprite = Sprite::createWithTexture(texture);
-    _sprite->retain();
     _sprite->setFlippedY(true);
     return _framebuffer != 0;
 }
@@ -160,7 +150,6 @@ RenderTexture::~RenderTexture() {
     if (_drawing) end();
     if (_framebuffer)
         if (RenderTargetDevice* device = getRenderTargetDevice()) device->destroyRenderTarget(_framebuffer);
-    releaseAndClear(_sprite);
 }
 
 Texture2D* RenderTexture::getTexture() const { return _sprite ? _sprite->getTexture() : nullptr; }
@@ -239,7 +228,7 @@ bool RenderTexture::saveToFile(const std::string& fileName, Format format, bool 
     }
     auto save = std::make_shared<PendingSave>();
     save->target = this;
-    save->keep = std::make_shared<Keep>(this);
+    save->keep = shareRef(this);
     save->fullPath = FileUtils::getInstance().getWritablePath() + fileName;
     save->format = format;
     save->withAlpha = withAlpha;
@@ -280,7 +269,7 @@ void RenderTexture::readBackAndSave(PendingSave& save) {
         Director::getInstance().getScheduler().performFunctionInMainThread(
             [keep = std::move(keep), fullPath, ok, callback = std::move(callback), generation]() {
                 if (callback && generation == g_saveGeneration.load())
-                    callback(static_cast<RenderTexture*>(keep->ref), fullPath, ok);
+                    callback(keep->get(), fullPath, ok);
             });
     });
 }

@@ -42,7 +42,7 @@ public:
     static Renderer& renderer();
 
     // The sprite that shows the texture, flipped vertically so it appears upright.
-    Sprite* getSprite() const { return _sprite; }
+    Sprite* getSprite() const { return _sprite.get(); }
     Texture2D* getTexture() const;
 
     // `fileName` is relative to the writable directory. Returns false if the request was refused at
@@ -70,13 +70,12 @@ public:
 protected:
     RenderTexture() = default;
     bool initWithSize(int width, int height);
-    struct Keep;
     struct PendingSave;
     static void readBackAndSave(PendingSave& save);
 
     int _width = 0;
     int _height = 0;
-    Sprite* _sprite = nullptr; // retained
+    RefPtr<Sprite> _sprite;
     uint32_t _framebuffer = 0;
     bool _drawing = false;
 };

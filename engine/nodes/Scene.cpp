@@ -82,19 +82,16 @@ void LayerColor::draw(Renderer& renderer, const AffineTransform& transform) {
 
 // ---- transitions ----
 
-TransitionScene::~TransitionScene() {
-    releaseAndClear(_inScene);
-    releaseAndClear(_outScene);
-}
+TransitionScene::~TransitionScene() = default;
 
 bool TransitionScene::initWithDuration(float duration, Scene* scene) {
     if (!scene || !Scene::init()) return false;
     _duration = duration;
-    assignRetained(_inScene, scene);
+    _inScene = scene;
     Scene* running = Director::getInstance().getRunningScene();
     // Replacing a transition with a new one fades from what the old one was heading to.
     if (auto* t = dynamic_cast<TransitionScene*>(running)) running = t->getInScene();
-    assignRetained(_outScene, running);
+    _outScene = running;
     return true;
 }
 
@@ -114,7 +111,7 @@ void TransitionScene::onEnter() {
         0.f, "transition");
 }
 
-void TransitionScene::finish() { Director::getInstance().replaceScene(_inScene); }
+void TransitionScene::finish() { Director::getInstance().replaceScene(_inScene.get()); }
 
 void TransitionScene::onExit() {
     Scene::onExit();

@@ -47,16 +47,16 @@ public:
     void onEnter() override;
     void onExit() override;
     void cleanup() override;
-    Scene* getInScene() const { return _inScene; }
-    Scene* getOutScene() const { return _outScene; }
+    Scene* getInScene() const { return _inScene.get(); }
+    Scene* getOutScene() const { return _outScene.get(); }
     float getDuration() const { return _duration; }
 
 protected:
     bool initWithDuration(float duration, Scene* scene);
     // The transition is over: the incoming scene takes its place in the next frame.
     void finish();
-    Scene* _inScene = nullptr;
-    Scene* _outScene = nullptr;
+    RefPtr<Scene> _inScene;
+    RefPtr<Scene> _outScene;
     float _duration = 0.f;
     double _elapsed = 0.0;
 };

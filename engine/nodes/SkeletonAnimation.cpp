@@ -13,7 +13,7 @@ namespace engine {
 namespace {
 
 struct CacheState {
-    std::unordered_map<std::string, SkeletonData*> entries; // retained
+    std::unordered_map<std::string, RefPtr<SkeletonData>> entries;
     std::unordered_map<std::string, unsigned> parses;
 };
 
@@ -112,8 +112,7 @@ struct SkeletonDataBuilder {
             if (atlasDirectory.empty() || !files.isFileExist(path)) path = files.fullPathForFilename(page.file);
             Texture2D* texture = path.empty() ? nullptr : TextureCache::getInstance().addImage(path);
             if (!texture) log("skeleton: %s: page image %s missing", atlasName.c_str(), page.file.c_str());
-            if (texture) texture->retain();
-            data->_pageTextures.push_back(texture);
+            data->_pageTextures.emplace_back(texture);
         }
 
         SkeletonModel& m = data->_model;
@@ -137,7 +136,7 @@ struct SkeletonDataBuilder {
 
     static void computeGeometry(const SkeletonData& data, const SkeletonRegionAttachment& a,
                                 const AtlasRegionData& r, SkeletonData::RegionGeometry& g) {
-        g.texture = data._pageTextures[size_t(r.page)];
+        g.texture = data._pageTextures[size_t(r.page)].get();
         // The packed region may have lost transparent edges: place the kept part where it sat in the
         // original image, then fit the original image to the attachment's size.
         const float ow = r.originalWidth > 0 ? float(r.originalWidth) : 1.f;
@@ -177,10 +176,7 @@ struct SkeletonDataBuilder {
     }
 };
 
-SkeletonData::~SkeletonData() {
-    for (Texture2D* t : _pageTextures)
-        if (t) t->release();
-}
+SkeletonData::~SkeletonData() = default;
 
 const SkeletonData::RegionGeometry* SkeletonData::getGeometry(int slot, int attachment) const {
     if (slot < 0 || size_t(slot) >= _geometry.size()) return nullptr;
@@ -201,7 +197,7 @@ SkeletonData* SkeletonData::load(const std::string& jsonFile, const std::string&
     std::snprintf(scaleText, sizeof(scaleText), "%g", double(scale));
     const std::string key = jsonFile + "\n" + atlasFile + "\n" + scaleText;
     auto it = cache.entries.find(key);
-    if (it != cache.entries.end()) return it->second;
+    if (it != cache.entries.end()) return it->second.get();
 
     FileUtils& files = FileUtils::getInstance();
     const std::string jsonPath = files.fullPathForFilename(jsonFile);
@@ -221,7 +217,6 @@ SkeletonData* SkeletonData::load(const std::string& jsonFile, const std::string&
     SkeletonData* data =
         SkeletonDataBuilder::build(jsonText, atlasText, directoryOf(atlasPath), scale, jsonFile, atlasFile);
     if (!data) return nullptr;
-    data->retain();
     cache.entries[key] = data;
     return data;
 }
@@ -234,7 +229,6 @@ unsigned SkeletonData::parseCount(const std::string& file) {
 
 void SkeletonData::clearCache() {
     CacheState& cache = cacheState();
-    for (auto& entry : cache.entries) entry.second->release();
     cache.entries.clear();
     cache.parses.clear();
 }
@@ -244,7 +238,7 @@ void SkeletonData::clearCache() {
 SkeletonAnimation* SkeletonAnimation::createWithData(SkeletonData* data) {
     auto* node = new SkeletonAnimation();
     if (data) {
-        assignRetained(node->_data, data);
+        node->_data = data;
         node->_bones.resize(data->getModel().bones.size());
         node->_slots.resize(data->getModel().slots.size());
         node->setToSetupPose();
@@ -259,7 +253,7 @@ SkeletonAnimation* SkeletonAnimation::createWithJsonFile(const std::string& json
     return createWithData(SkeletonData::load(jsonFile, atlasFile, scale));
 }
 
-SkeletonAnimation::~SkeletonAnimation() { releaseAndClear(_data); }
+SkeletonAnimation::~SkeletonAnimation() = default;
 
 void SkeletonAnimation::onEnter() {
     Node::onEnter();
@@ -450,8 +444,7 @@ void SkeletonAnimation::update(float dt) {
     applyTracks();
     if (!completed.empty() && _onComplete) {
         // The listener may remove this node: keep it alive until the end of the frame.
-        retain();
-        autorelease();
+        keepUntilEndOfFrame();
         const CompleteListener listener = _onComplete;
         for (const auto& c : completed) listener(c.first, c.second);
     }

@@ -60,7 +60,7 @@ private:
     SkeletonData() = default;
     SkeletonModel _model;
     AtlasData _atlas;
-    std::vector<Texture2D*> _pageTextures; // retained; null entries for pages that failed
+    std::vector<RefPtr<Texture2D>> _pageTextures; // null entries for pages that failed
     std::vector<std::vector<RegionGeometry>> _geometry; // per slot, per attachment
     std::string _name;
 };
@@ -86,7 +86,7 @@ public:
     ~SkeletonAnimation() override;
 
     bool isEmpty() const { return _data == nullptr; }
-    SkeletonData* getSkeletonData() const { return _data; }
+    SkeletonData* getSkeletonData() const { return _data.get(); }
 
     // Plays `name` on `track` from its start, replacing what the track played. False (and a log line)
     // for an unknown animation or an empty node.
@@ -138,7 +138,7 @@ private:
     void updateWorldTransforms();
     void applyAnimation(const SkeletonAnimationData& animation, float time);
 
-    SkeletonData* _data = nullptr; // retained
+    RefPtr<SkeletonData> _data;
     std::vector<Bone> _bones;
     std::vector<Slot> _slots;
     std::vector<Track> _tracks;

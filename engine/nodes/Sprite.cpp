@@ -9,7 +9,7 @@ namespace engine {
 
 Sprite::Sprite() { _anchorPoint = Vec2(0.5f, 0.5f); }
 
-Sprite::~Sprite() { releaseAndClear(_texture); }
+Sprite::~Sprite() = default;
 
 Sprite* Sprite::create() {
     auto* s = new Sprite();
@@ -47,16 +47,14 @@ Sprite* Sprite::createWithSpriteFrame(SpriteFrame* frame) {
 
 bool Sprite::initWithFile(const std::string& file) {
     _fileName = file;
+    // A missing picture was logged by the cache (an empty name asks for none): an empty sprite.
     Texture2D* texture = TextureCache::getInstance().addImage(file);
-    if (!texture) {
-        log("sprite without image: %s", file.c_str());
-        return false;
-    }
+    if (!texture) return false;
     return initWithTexture(texture, Rect(Vec2::ZERO, texture->getContentSize()));
 }
 
 bool Sprite::initWithTexture(Texture2D* texture, const Rect& rect) {
-    assignRetained(_texture, texture);
+    _texture = texture;
     setTextureRect(rect);
     return texture != nullptr;
 }
@@ -71,7 +69,7 @@ void Sprite::setTexture(const std::string& file) {
 void Sprite::setTexture(Texture2D* texture) {
     if (!texture) return;
     if (texture->getPath().empty()) _fileName.clear();
-    assignRetained(_texture, texture);
+    _texture = texture;
     setTextureRect(Rect(Vec2::ZERO, texture->getContentSize()));
 }
 
@@ -87,12 +85,12 @@ void Sprite::setSpriteFrame(SpriteFrame* frame) {
         const size_t slash = path.rfind('/');
         _fileName = slash == std::string::npos ? path : path.substr(slash + 1);
     }
-    assignRetained(_texture, frame->getTexture());
+    _texture = frame->getTexture();
     setTextureRect(frame->getRect());
 }
 
 SpriteFrame* Sprite::getSpriteFrame() const {
-    return _texture ? SpriteFrame::createWithTexture(_texture, _rect) : nullptr;
+    return _texture ? SpriteFrame::createWithTexture(_texture.get(), _rect) : nullptr;
 }
 
 QuadVertices Sprite::makeQuad(const AffineTransform& m) const {
@@ -127,7 +125,7 @@ QuadVertices Sprite::makeQuad(const AffineTransform& m) const {
 void Sprite::draw(Renderer& renderer, const AffineTransform& transform) {
     if (!_texture || _contentSize.width <= 0.f || _contentSize.height <= 0.f) return;
     const QuadVertices q = makeQuad(transform);
-    renderer.drawQuads(_texture, _blendFunc, &q, 1, ShaderKind::TextureColor);
+    renderer.drawQuads(_texture.get(), _blendFunc, &q, 1, ShaderKind::TextureColor);
 }
 
 } // namespace engine

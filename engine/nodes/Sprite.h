@@ -1,5 +1,6 @@
 // A sprite: a textured quad the size of its image (or of its frame's rectangle). A sprite whose image is
-// missing or cannot be decoded is an empty node of size 0 that draws nothing; the log says why.
+// missing or cannot be decoded is an empty node of size 0 that draws nothing, and the texture cache's one
+// line says why (see the missing-art rule in engine/Engine.h); create() never returns null.
 #pragma once
 
 #include "engine/nodes/Node.h"
@@ -27,7 +28,7 @@ public:
     // Shows another image (whole image), resizing the sprite to it.
     void setTexture(const std::string& file);
     void setTexture(Texture2D* texture);
-    Texture2D* getTexture() const { return _texture; }
+    Texture2D* getTexture() const { return _texture.get(); }
     void setTextureRect(const Rect& rect);
     const Rect& getTextureRect() const { return _rect; }
     void setSpriteFrame(SpriteFrame* frame);
@@ -50,7 +51,7 @@ public:
 
 protected:
     Sprite();
-    Texture2D* _texture = nullptr; // retained
+    RefPtr<Texture2D> _texture;
     Rect _rect;
     BlendFunc _blendFunc = BlendFunc::ALPHA_PREMULTIPLIED;
     bool _flippedX = false;

@@ -14,14 +14,13 @@ SpriteFrame* SpriteFrame::create(const std::string& file) {
 SpriteFrame* SpriteFrame::createWithTexture(Texture2D* texture, const Rect& rect) {
     if (!texture) return nullptr;
     auto* f = new SpriteFrame();
-    texture->retain();
     f->_texture = texture;
     f->_rect = rect;
     f->autorelease();
     return f;
 }
 
-SpriteFrame::~SpriteFrame() { releaseAndClear(_texture); }
+SpriteFrame::~SpriteFrame() = default;
 
 Animation* Animation::create() {
     auto* a = new Animation();
@@ -38,20 +37,19 @@ Animation* Animation::createWithSpriteFrames(const std::vector<SpriteFrame*>& fr
     return a;
 }
 
-Animation::~Animation() {
-    for (SpriteFrame* f : _frames) f->release();
-}
+Animation::~Animation() = default;
 
 void Animation::addSpriteFrame(SpriteFrame* frame) {
-    if (!frame) return;
-    frame->retain();
-    _frames.push_back(frame);
+    if (frame) _frames.emplace_back(frame);
 }
 
 void Animation::addSpriteFrameWithFile(const std::string& file) { addSpriteFrame(SpriteFrame::create(file)); }
 
 Animation* Animation::clone() const {
-    Animation* a = createWithSpriteFrames(_frames, _delayPerUnit, _loops);
+    Animation* a = create();
+    a->_frames = _frames;
+    a->_delayPerUnit = _delayPerUnit;
+    a->_loops = _loops;
     a->_restoreOriginalFrame = _restoreOriginalFrame;
     return a;
 }

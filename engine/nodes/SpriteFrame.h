@@ -19,12 +19,12 @@ public:
     // `rect` in texture pixels, origin at the top left of the image.
     static SpriteFrame* createWithTexture(Texture2D* texture, const Rect& rect);
     ~SpriteFrame() override;
-    Texture2D* getTexture() const { return _texture; }
+    Texture2D* getTexture() const { return _texture.get(); }
     const Rect& getRect() const { return _rect; }
     Size getOriginalSize() const { return _rect.size; }
 
 private:
-    Texture2D* _texture = nullptr;
+    RefPtr<Texture2D> _texture;
     Rect _rect;
 };
 
@@ -37,7 +37,7 @@ public:
     void addSpriteFrame(SpriteFrame* frame);
     // Adds the whole image of `file` as a frame; does nothing when it cannot be loaded.
     void addSpriteFrameWithFile(const std::string& file);
-    const std::vector<SpriteFrame*>& getFrames() const { return _frames; }
+    const std::vector<RefPtr<SpriteFrame>>& getFrames() const { return _frames; }
     void setDelayPerUnit(float seconds) { _delayPerUnit = seconds; }
     float getDelayPerUnit() const { return _delayPerUnit; }
     void setLoops(unsigned loops) { _loops = loops; }
@@ -48,7 +48,7 @@ public:
     Animation* clone() const;
 
 private:
-    std::vector<SpriteFrame*> _frames; // retained
+    std::vector<RefPtr<SpriteFrame>> _frames;
     float _delayPerUnit = 0.1f;
     unsigned _loops = 1;
     bool _restoreOriginalFrame = false;

@@ -12,22 +12,20 @@ namespace ui {
 Widget::Widget() { _anchorPoint = Vec2(0.5f, 0.5f); }
 
 Widget::~Widget() {
-    if (_listener) getEventDispatcher().removeEventListener(_listener);
-    releaseAndClear(_listener);
+    if (_listener) getEventDispatcher().removeEventListener(_listener.get());
 }
 
 bool Widget::init() {
     setCascadeOpacityEnabled(true);
     setCascadeColorEnabled(true);
     _listener = EventListenerTouchOneByOne::create();
-    _listener->retain();
     _listener->setSwallowTouches(true);
     _listener->setEnabled(_touchEnabled);
     _listener->onTouchBegan = [this](Touch* t, Event* e) { return onTouchBegan(t, e); };
     _listener->onTouchMoved = [this](Touch* t, Event* e) { onTouchMoved(t, e); };
     _listener->onTouchEnded = [this](Touch* t, Event* e) { onTouchEnded(t, e); };
     _listener->onTouchCancelled = [this](Touch* t, Event* e) { onTouchCancelled(t, e); };
-    getEventDispatcher().addEventListenerWithSceneGraphPriority(_listener, this);
+    getEventDispatcher().addEventListenerWithSceneGraphPriority(_listener.get(), this);
     return true;
 }
 
@@ -105,17 +103,16 @@ bool Widget::onTouchBegan(Touch* touch, Event*) {
 
 void Widget::onTouchMoved(Touch* touch, Event*) {
     if (!_tracking) return;
-    retain();
+    const RefPtr<Widget> keep(this); // a callback may remove this widget
     if (ScrollView* scroll = findScrollParent()) scroll->interceptTouchEvent(TouchEventType::MOVED, this, touch);
     setHighlighted(!_pressCancelled && _enabled && hitTest(touch->getLocation()));
     if (_touchCallback) _touchCallback(this, TouchEventType::MOVED);
-    release();
 }
 
 void Widget::onTouchEnded(Touch* touch, Event*) {
     if (!_tracking) return;
     _tracking = false;
-    retain();
+    const RefPtr<Widget> keep(this); // a callback may remove this widget
     if (ScrollView* scroll = findScrollParent()) scroll->interceptTouchEvent(TouchEventType::ENDED, this, touch);
     const bool click = _highlighted && !_pressCancelled && _enabled;
     setHighlighted(false);
@@ -125,22 +122,20 @@ void Widget::onTouchEnded(Touch* touch, Event*) {
     } else if (_touchCallback) {
         _touchCallback(this, TouchEventType::CANCELED);
     }
-    release();
 }
 
 void Widget::onTouchCancelled(Touch* touch, Event*) {
     if (!_tracking) return;
     _tracking = false;
-    retain();
+    const RefPtr<Widget> keep(this); // a callback may remove this widget
     if (ScrollView* scroll = findScrollParent()) scroll->interceptTouchEvent(TouchEventType::CANCELED, this, touch);
     setHighlighted(false);
     if (_touchCallback) _touchCallback(this, TouchEventType::CANCELED);
-    release();
 }
 
 void Widget::onEnter() {
     // A widget removed with cleanup lost its listener; back in a scene it takes touches again.
-    if (_listener && !_listener->isRegistered()) getEventDispatcher().addEventListenerWithSceneGraphPriority(_listener, this);
+    if (_listener && !_listener->isRegistered()) getEventDispatcher().addEventListenerWithSceneGraphPriority(_listener.get(), this);
     Node::onEnter();
 }
 

@@ -74,7 +74,7 @@ protected:
     ScrollView* findScrollParent() const;
     void setHighlighted(bool highlighted);
 
-    EventListenerTouchOneByOne* _listener = nullptr; // retained
+    RefPtr<EventListenerTouchOneByOne> _listener;
     ccWidgetClickCallback _clickCallback;
     ccWidgetTouchCallback _touchCallback;
     bool _enabled = true;

@@ -28,7 +28,7 @@ DesktopHost::~DesktopHost() {
     if (_worker.joinable()) _worker.join();
 }
 
-std::string DesktopHost::getCashPath() { return _config.cacheDir; }
+std::string DesktopHost::cachePath() { return _config.cacheDir; }
 
 UnpackResult DesktopHost::unpack(const std::string& password) {
     UnpackHooks hooks;

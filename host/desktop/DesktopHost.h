@@ -19,7 +19,7 @@
 namespace desktop {
 
 struct DesktopHostConfig {
-    std::string cacheDir;    // what getCashPath reports; empty: userCacheDir()
+    std::string cacheDir;    // what cachePath reports; empty: userCacheDir()
     std::string archivePath; // the resource archive unzipResources unpacks; empty: none shipped
     std::string writableDir; // where the game writes "my_image.jpg"; empty: the engine's writable path
     std::string picturesDir; // empty: userPicturesDir() at the time of saving
@@ -38,7 +38,7 @@ public:
     explicit DesktopHost(DesktopHostConfig config);
     ~DesktopHost() override; // cancels and waits for a running unpack
 
-    std::string getCashPath() override;
+    std::string cachePath() override;
     // Unpacks on a worker thread, then reports through HostCallbacks::unzipFinished.
     void unzipResources(const std::string& password) override;
     // Starts unpacking at once (the launcher, once the splash is on the screen), at a priority below

@@ -549,7 +549,7 @@ UnpackResult unpackResources(const std::string& archivePath, const std::string& 
     } run;
     // The first entry (in the archive's order) that went wrong is the one reported.
     auto fail = [&](size_t entry, UnpackResult why) {
-        std::lock_guard<std::mutex> lock(run.mutex);
+        std::lock_guard<std::mutex> runLock(run.mutex);
         if (entry < run.failedEntry) {
             run.failedEntry = entry;
             run.failed = std::move(why);
@@ -592,7 +592,7 @@ UnpackResult unpackResources(const std::string& archivePath, const std::string& 
             const int closedOut = ::close(out.fd);
             out.fd = -1;
             if (closedOut != 0) return fail(i, refuse("cannot write \"" + shown + "\": " + errnoText()));
-            std::lock_guard<std::mutex> lock(run.mutex);
+            std::lock_guard<std::mutex> runLock(run.mutex);
             ++run.files;
             run.bytes += written;
             if (hooks.afterFile) hooks.afterFile(run.files);
@@ -654,9 +654,7 @@ UnpackResult unpackResources(const std::string& archivePath, const std::string& 
 const std::vector<std::string>& shippedResourceFiles() {
     // The build writes the list (assets/CMakeLists.txt) as one quoted name a line.
     static const std::vector<std::string> files = {
-#if __has_include("ShippedResources.inc")
 #include "ShippedResources.inc"
-#endif
     };
     return files;
 }

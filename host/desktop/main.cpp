@@ -9,7 +9,6 @@
 #include "engine/base/Random.h"
 #include "engine/base/Settings.h"
 
-#if __has_include("shell/GameApp.h")
 #include "Autoplay.h"
 #include "engine/platform/Platform.h"
 #include "engine/platform/desktop/DesktopPlatform.h"
@@ -18,14 +17,14 @@
 #include "shell/GameApp.h"
 #include "shell/GameState.h"
 #include "toolkit/ScenePictures.h"
-#define TOVANELLE_HAS_GAME 1
-#endif
+#include "workshop/Cakes.h"
 
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <functional>
+#include <map>
 #include <memory>
 #include <string>
 
@@ -46,8 +45,8 @@ struct Options {
     bool exitAfterFirstFrame = false; // benchmarks: the time to the first frame
     bool exitAtMainMenu = false;      // benchmarks: the time to the main menu
     // Autoplay.
-    int autoplayCake = 0;    // 1 to 3; 0: no autoplay
-    int soakCakes = 0;       // cakes in a row, cycling through the three
+    int autoplayCake = 0;    // a cake of the catalogue (1 to 3); 0: no autoplay
+    int soakCakes = 0;       // cakes in a row, cycling through the catalogue
     bool monkey = false;
     unsigned monkeySeed = 1;
     int monkeyEvents = 2000;
@@ -111,8 +110,11 @@ int parse(int argc, char** argv, Options& options) {
             const double number = std::strtod(text.c_str(), &end);
             const bool whole = end && *end == '\0' && number == static_cast<double>(static_cast<long>(number));
             if (arg == "--autoplay") {
-                if (!whole || number < 1 || number > 3) {
-                    std::fprintf(stderr, "tovanelle: --autoplay takes the cake, 1 to 3\n");
+                if (!whole || number < 1 || number > 1e9 || !isKnownCake(cakeKind(static_cast<int>(number)))) {
+                    const std::vector<CakeSpec>& cakes = cakeCatalogue();
+                    std::fprintf(stderr, "tovanelle: --autoplay takes the cake, %d to %d\n",
+                                 cakes.empty() ? 0 : cakeNumber(cakes.front().kind),
+                                 cakes.empty() ? 0 : cakeNumber(cakes.back().kind));
                     return 2;
                 }
                 options.autoplayCake = static_cast<int>(number);
@@ -184,7 +186,6 @@ std::string archivePassword() {
     return engine::Settings::getInstance().getStringForKey("ArchivePassword", TOVANELLE_ARCHIVE_PASSWORD);
 }
 
-#ifdef TOVANELLE_HAS_GAME
 double megabytes(uint64_t bytes) { return static_cast<double>(bytes) / (1024.0 * 1024.0); }
 
 // The game playing itself: see --autoplay in the usage. Returns the exit code.
@@ -261,15 +262,19 @@ int runAutoplay(const Options& options, desktop::DesktopHostConfig config) {
                 const autoplay::MonkeyReport report = autoplay::runMonkey(player, cake, monkey);
                 std::printf("monkey: %d random taps and drags (seed %u) over %d of the 8 stages, %d stages played between "
                             "bursts; then cake %d finished\n",
-                            report.events, monkey.seed, report.stagesSeen, report.stagesPlayed, selectedCake);
+                            report.events, monkey.seed, report.stagesSeen, report.stagesPlayed, cakeNumber(gameState().cake));
             } else if (options.soakCakes > 0) {
                 // Memory after the last cake is held to memory after the first, and kind by kind (each
                 // cake's own pictures stay loaded until the next cake). Under AddressSanitizer freed memory
                 // is held back on purpose, so there the figures are printed but not judged.
                 uint64_t first = 0, last = 0;
-                uint64_t firstOfKind[4] = {}, lastOfKind[4] = {};
+                std::map<int, uint64_t> firstOfKind, lastOfKind;
+                const std::vector<CakeSpec>& cakes = cakeCatalogue();
+                size_t start = 0;
+                for (size_t c = 0; c < cakes.size(); ++c)
+                    if (cakeNumber(cakes[c].kind) == options.autoplayCake) start = c;
                 for (int i = 0; i < options.soakCakes; ++i) {
-                    const int cake = (options.autoplayCake > 0 ? options.autoplayCake - 1 + i : i) % 3 + 1;
+                    const int cake = cakeNumber(cakes[(start + static_cast<size_t>(i)) % cakes.size()].kind);
                     player.playCake(cake);
                     shooting = false;
                     // The scene the home screen replaced is freed at the start of the frame after.
@@ -301,11 +306,10 @@ int runAutoplay(const Options& options, desktop::DesktopHostConfig config) {
                                          "(more than 5 MB)\n", overall);
                     rc = 1;
                 }
-                for (int kind = 1; kind <= 3; ++kind) {
-                    if (!firstOfKind[kind]) continue;
-                    const double growth = megabytes(lastOfKind[kind]) - megabytes(firstOfKind[kind]);
+                for (const auto& [kind, firstOne] : firstOfKind) {
+                    const double growth = megabytes(lastOfKind[kind]) - megabytes(firstOne);
                     std::printf("soak: kind %d: resident %.1f MB after its first cake, %.1f MB after its last (%+.1f MB)\n",
-                                kind, megabytes(firstOfKind[kind]), megabytes(lastOfKind[kind]), growth);
+                                kind, megabytes(firstOne), megabytes(lastOfKind[kind]), growth);
                     if (judgeMemory && growth > 5.0) {
                         std::fprintf(stderr, "tovanelle: soak: memory grew by %.1f MB over the cakes of kind %d "
                                              "(more than 5 MB)\n", growth, kind);
@@ -348,7 +352,6 @@ int runAutoplay(const Options& options, desktop::DesktopHostConfig config) {
     GameAppOwner::destroy();
     return rc;
 }
-#endif
 
 } // namespace
 
@@ -387,7 +390,6 @@ int main(int argc, char** argv) {
         return result.refused() ? 1 : 0;
     }
 
-#ifdef TOVANELLE_HAS_GAME
     if (options.autoplay()) {
         if (!packageDir.empty()) engine::FileUtils::getInstance().setDefaultResourceRootPath(packageDir);
         return runAutoplay(options, config);
@@ -438,8 +440,4 @@ int main(int argc, char** argv) {
     NativeInterface::setHostPort(nullptr); // cancels and waits for a running unpack
     GameAppOwner::destroy();
     return rc;
-#else
-    std::fprintf(stderr, "tovanelle: this build has no game yet; only --unpack-only works\n");
-    return 1;
-#endif
 }

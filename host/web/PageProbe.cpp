@@ -1,11 +1,11 @@
-// A window into the running game for the browser tests: which stage shows, and where a few of its
-// nodes are on the page (CSS pixels of the canvas), their tags and whether they are moving. The tests
-// touch those places through the browser's own touch events, as a finger would, and watch the tags
-// change. Nothing here changes the game.
+// A window into the running game for the browser tests: which stage shows, where a few of its nodes
+// are on the page (CSS pixels of the canvas) and whether they are moving, and the kitchen's state. The
+// tests touch those places through the browser's own touch events, as a finger would, and watch the
+// state change. Nothing here changes the game.
 #include "Autoplay.h"
 #include "engine/Engine.h"
 #include "front/MainScreen.h"
-#include "workshop/CakeMaking.h"
+#include "workshop/BatterKitchen.h"
 #include "workshop/CakeSelection.h"
 
 #include <emscripten.h>
@@ -67,14 +67,15 @@ extern "C" EMSCRIPTEN_KEEPALIVE const char* tovanelleProbe() {
         nodes["more"] = describe(menu->moreButton());
     }
     if (auto* sel = layerOf<CakeSelection>())
-        for (int i = 0; i < 3; ++i) nodes["cake" + std::to_string(i + 1)] = describe(sel->cakes[i]);
-    if (auto* k = layerOf<CakeMaking>()) {
-        nodes["stoveKnob"] = describe(k->stoveKnob);
-        nodes["fryPan"] = describe(k->fryPan);
-        const engine::Rect t = CakeMaking::kPanTarget;
+        for (size_t i = 0; i < sel->cakes().size(); ++i) nodes["cake" + std::to_string(i + 1)] = describe(sel->cakes()[i]);
+    if (auto* k = layerOf<BatterKitchen>()) {
+        nodes["stoveKnob"] = describe(k->stoveKnob());
+        nodes["fryPan"] = describe(k->fryPan());
+        const engine::Rect t = BatterKitchen::kPanTarget;
         const Vec2 centre = toPage(k, Vec2(t.getMidX(), t.getMidY()));
         nodes["panTarget"] = {{"x", centre.x}, {"y", centre.y}};
-        out["kitchen"] = {{"held", CakeMaking::kHeld}, {"placed", CakeMaking::kPlaced}};
+        const char* const states[] = {"idle", "held", "placed"};
+        out["kitchen"] = {{"gasOn", k->isGasOn()}, {"pan", states[static_cast<int>(k->stateOf(k->fryPan()))]}};
     }
     out["nodes"] = nodes;
     text = out.dump();

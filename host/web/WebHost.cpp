@@ -28,7 +28,7 @@ EM_JS(void, pageOpenLink, (const char* url), { Module.tovanelleHost.openLink(UTF
 
 WebHost::WebHost(WebHostConfig config) : _config(std::move(config)) { g_host = this; }
 
-std::string WebHost::getCashPath() { return _config.cacheDir; }
+std::string WebHost::cachePath() { return _config.cacheDir; }
 
 void WebHost::unzipResources(const std::string& /*password*/) {
     // The bundle is not encrypted: a password handed to a page would be no secret.

@@ -23,7 +23,7 @@ class WebHost : public HostPort {
 public:
     explicit WebHost(WebHostConfig config);
 
-    std::string getCashPath() override;
+    std::string cachePath() override;
     void unzipResources(const std::string& password) override;
     void saveImageToLibrary() override;
     void openShareActivityWithScore(long long score) override;

@@ -1,7 +1,8 @@
 #!/usr/bin/python3
 """Every data file name written in the game's code (Classes/) is one the manifest lists, so it ships.
 
-A literal with %d must be one of the manifest's patterns.  Files the game writes itself into the
+A literal with %d must be one of the manifest's patterns, or a series of one cake (one %d) whose first
+item the manifest lists ("s_1_c_%d.png": "s_1_c_1.png").  Files the game writes itself into the
 writable directory (the snapshot pictures) are not data files and are skipped."""
 import json
 import os
@@ -34,7 +35,8 @@ def main():
                     continue
                 seen.add(name)
                 if "%" in name:
-                    if name not in patterns:
+                    series = name.count("%d") == 1 and name.count("%") == 1 and name.replace("%d", "1") in files
+                    if name not in patterns and not series:
                         problems.append("%s: pattern %r is not in the manifest" % (os.path.relpath(path, ROOT), name))
                 elif name not in files:
                     problems.append("%s: %r is not in the manifest" % (os.path.relpath(path, ROOT), name))

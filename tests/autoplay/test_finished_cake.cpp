@@ -8,7 +8,7 @@
 #include "Pictures.h"
 
 #include "shell/GameState.h"
-#include "workshop/CakeDecoreWithSicker.h"
+#include "workshop/StickerTable.h"
 #include "workshop/CakeReady.h"
 
 #include <gtest/gtest.h>
@@ -97,12 +97,12 @@ TEST_P(FinishedCake, TheWholeDressedCakeIsInItsPictureWhereverTheTagIsLeft) {
     const std::string file = game.h().writableDir() + "my_cake.png";
     for (const Vec2& corner : regionCorners(cake)) {
         SCOPED_TRACE("tag left at (" + std::to_string(int(corner.x)) + ", " + std::to_string(int(corner.y)) + ")");
-        auto* table = game.layer<CakeDecoreWithSicker>();
+        auto* table = game.layer<StickerTable>();
         ASSERT_NE(table, nullptr);
         player.tagDragTo = corner;
         ASSERT_NO_THROW(player.playStage(cake));
         ASSERT_EQ(autoplay::currentStage(), autoplay::Stage::CakeReady);
-        ASSERT_LT(table->tagSprite->getPosition().distance(corner), 1.f) << "the tag did not follow the finger";
+        ASSERT_LT(table->tagSprite()->getPosition().distance(corner), 1.f) << "the tag did not follow the finger";
 
         const Image picture = sticker_test::loadImage(file);
         ASSERT_EQ(picture.width, 768);
@@ -113,9 +113,9 @@ TEST_P(FinishedCake, TheWholeDressedCakeIsInItsPictureWhereverTheTagIsLeft) {
             const char* name;
             const Sprite* sprite;
         };
-        std::vector<Part> parts = {{"birthday tag", table->tagSprite}, {"cream and plate", table->creamSprite}};
-        if (cake == 1) parts.push_back({"doll", table->dollSprite});
-        if (cake == 3) parts.push_back({"photo", table->photoSprite});
+        std::vector<Part> parts = {{"birthday tag", table->tagSprite()}, {"cream and plate", table->creamSprite()}};
+        if (cake == 1) parts.push_back({"doll", table->dollSprite()});
+        if (cake == 3) parts.push_back({"photo", table->photoSprite()});
         for (const Part& part : parts) {
             ASSERT_TRUE(part.sprite->isVisible()) << part.name;
             const Whole w = wholeIn(picture, part.sprite);
@@ -127,7 +127,7 @@ TEST_P(FinishedCake, TheWholeDressedCakeIsInItsPictureWhereverTheTagIsLeft) {
         }
 
         // The next visit of the table: the same cake, dressed again.
-        Director::getInstance().replaceScene(CakeDecoreWithSicker::createScene());
+        Director::getInstance().replaceScene(StickerTable::createScene());
         player.frame();
         ASSERT_EQ(autoplay::currentStage(), autoplay::Stage::StickerTable);
     }

@@ -7,7 +7,8 @@
 
 #include "front/MainScreen.h"
 #include "shell/GameState.h"
-#include "workshop/CakeMaking.h"
+#include "workshop/Cakes.h"
+#include "workshop/BatterKitchen.h"
 #include "workshop/CakeReady.h"
 
 #include <gtest/gtest.h>
@@ -38,15 +39,15 @@ TEST_P(Players, PlayEachCakeFromTheMainMenuToTheSavedCakeAndHome) {
                                                  "sticker-table", "sticker-table-dressed", "cake-ready",
                                                  "cake-ready-saved", "main-menu-home"}));
     EXPECT_NE(game.layer<MainScreen>(), nullptr);
-    EXPECT_EQ(selectedCake, cake);
-    EXPECT_GE(WhichCream, 1);
-    EXPECT_GE(WhichPattern, 1);
-    EXPECT_GE(WhichSticker, 1);
+    EXPECT_EQ(cakeNumber(gameState().cake), cake);
+    EXPECT_GE(gameState().cream, 1);
+    EXPECT_GE(gameState().pattern, 1);
+    EXPECT_GE(gameState().sticker, 1);
     if (cake == 1) {
-        EXPECT_GE(WhichDoll, 1);
+        EXPECT_GE(gameState().doll, 1);
     }
     if (cake == 3) {
-        EXPECT_GE(WhichPhoto, 1);
+        EXPECT_GE(gameState().photo, 1);
     }
     EXPECT_EQ(game.host().count("saveImageToLibrary"), 1u);
     EXPECT_EQ(game.host().count("OpenURL"), 0u);
@@ -61,17 +62,17 @@ INSTANTIATE_TEST_SUITE_P(EachCake, Players, ::testing::Values(1, 2, 3));
 
 TEST(PlayersPickUp, AKitchenHalfDoneByAnotherFinger) {
     game_test::GameHarness game;
-    selectedCake = 2;
-    Director::getInstance().replaceScene(CakeMaking::createScene());
+    gameState().cake = cakeKind(2);
+    Director::getInstance().replaceScene(BatterKitchen::createScene());
     game.h().step();
-    auto* k = game.layer<CakeMaking>();
+    auto* k = game.layer<BatterKitchen>();
     ASSERT_NE(k, nullptr);
     game.h().advance(1.1); // input comes on after 1.0 s
     // Gas on; the pan carried half-way and dropped short of the stove (it slides back).
-    game.h().tap(k, k->stoveKnob->getPosition());
+    game.h().tap(k, k->stoveKnob()->getPosition());
     game.h().advance(0.6);
-    game.h().drag(k, k->fryPan->getPosition(), k->fryPan->getPosition() + Vec2(0, 120), 4);
-    ASSERT_NE(k->fryPan->getTag(), CakeMaking::kPlaced);
+    game.h().drag(k, k->fryPan()->getPosition(), k->fryPan()->getPosition() + Vec2(0, 120), 4);
+    ASSERT_NE(k->stateOf(k->fryPan()), BatterKitchen::ToolState::Placed);
 
     autoplay::FixedFrames frames;
     autoplay::Player player(frames);

@@ -114,7 +114,7 @@ TEST_F(DesktopHostTest, CacheFolderFollowsXdgCacheHome) {
         ScopedEnv home("HOME", root + "home");
         EXPECT_EQ(desktop::userCacheDir(), root + "home/.cache/tovanelle");
         DesktopHost host{DesktopHostConfig()};
-        EXPECT_EQ(host.getCashPath(), root + "home/.cache/tovanelle");
+        EXPECT_EQ(host.cachePath(), root + "home/.cache/tovanelle");
     }
 }
 
@@ -124,7 +124,7 @@ TEST_F(DesktopHostTest, UnpacksOnAWorkerThreadAndReportsThroughTheCallback) {
     DesktopHost* host = owned.get();
     NativeInterface::setHostPort(std::move(owned));
 
-    const std::string cache = NativeInterface::getCashPath();
+    const std::string cache = NativeInterface::cachePath();
     EXPECT_EQ(cache, root + "cache");
     // The search paths start-up builds from the cache folder find the unpacked files.
     FileUtils::getInstance().setSearchPaths({cache, cache + "/Resources/"});
@@ -132,17 +132,17 @@ TEST_F(DesktopHostTest, UnpacksOnAWorkerThreadAndReportsThroughTheCallback) {
 
     NativeInterface::unzipResources(kPassword.c_str());
     host->waitForUnpack();
-    EXPECT_EQ(zipFlag.load(), 1);
+    EXPECT_EQ(gameState().resourcesUnpacked.load(), 1);
     EXPECT_EQ(host->lastUnpackResult().status, desktop::UnpackResult::Status::Unpacked);
     h.step(); // forgets the lookups made before the files existed
     EXPECT_EQ(FileUtils::getInstance().fullPathForFilename("btn.png"), cache + "/Resources/btn.png");
     EXPECT_EQ(FileUtils::getInstance().fullPathForFilename("sub/a.mp3"), cache + "/Resources/sub/a.mp3");
 
     // The next start: reported at once.
-    zipFlag = 0;
+    gameState().resourcesUnpacked = 0;
     NativeInterface::unzipResources(kPassword.c_str());
     host->waitForUnpack();
-    EXPECT_EQ(zipFlag.load(), 1);
+    EXPECT_EQ(gameState().resourcesUnpacked.load(), 1);
     EXPECT_EQ(host->lastUnpackResult().status, desktop::UnpackResult::Status::AlreadyUnpacked);
     for (const std::string& line : logLines()) EXPECT_EQ(line.find(kPassword), std::string::npos) << line;
 }
@@ -155,7 +155,7 @@ TEST_F(DesktopHostTest, AnUnpackBegunAtTheStartAnswersTheSplashsRequest) {
     for (const char* when : {"after it ended", "while it runs", "with another password"}) {
         SCOPED_TRACE(when);
         fs::remove_all(root + "cache");
-        zipFlag = 0;
+        gameState().resourcesUnpacked = 0;
         const std::string early = std::string(when) == "with another password" ? "not the password" : kPassword;
         DesktopHostConfig c = config();
         std::promise<void> letGo;
@@ -170,15 +170,15 @@ TEST_F(DesktopHostTest, AnUnpackBegunAtTheStartAnswersTheSplashsRequest) {
         if (std::string(when) == "after it ended") {
             while (!host->lastUnpackResult().ok() && host->lastUnpackResult().message.empty())
                 std::this_thread::sleep_for(std::chrono::milliseconds(1));
-            EXPECT_EQ(zipFlag.load(), 0); // nothing reported before the game asks
+            EXPECT_EQ(gameState().resourcesUnpacked.load(), 0); // nothing reported before the game asks
         }
         NativeInterface::unzipResources(kPassword.c_str());
         if (held) {
-            EXPECT_EQ(zipFlag.load(), 0);
+            EXPECT_EQ(gameState().resourcesUnpacked.load(), 0);
             letGo.set_value();
         }
         host->waitForUnpack();
-        EXPECT_EQ(zipFlag.load(), 1);
+        EXPECT_EQ(gameState().resourcesUnpacked.load(), 1);
         EXPECT_TRUE(host->lastUnpackResult().ok()) << host->lastUnpackResult().message;
         EXPECT_EQ(zipfix::readFile(root + "cache/Resources/btn.png"), "png");
         NativeInterface::setHostPort(nullptr);
@@ -194,7 +194,7 @@ TEST_F(DesktopHostTest, FailedUnpackLeavesTheFlagAlone) {
     NativeInterface::unzipResources("wrong");
     host->waitForUnpack();
     h.step();
-    EXPECT_EQ(zipFlag.load(), 0);
+    EXPECT_EQ(gameState().resourcesUnpacked.load(), 0);
     EXPECT_FALSE(fs::exists(root + "evil.png"));
     EXPECT_TRUE(logged("Resources: refused entry \"../evil.png\": a \"..\" part in its path"));
 }
@@ -440,7 +440,9 @@ TEST_F(DesktopHostTest, LauncherRefusesArchivesThatAreNotTheGames) {
     fs::create_directories(root + "res/sub");
     zipfix::writeFile(root + "res/btn.png", std::string(5000, 'b'));
     zipfix::writeFile(root + "res/sub/x.plist", "<plist/>");
-    const std::string pack = std::string("'") + TOVANELLE_PACK_TOOL + "' '" + root + "res' '" + root + "small.zip' " + TOVANELLE_ARCHIVE_PASSWORD + " > /dev/null";
+    zipfix::writeFile(root + "password.txt", TOVANELLE_ARCHIVE_PASSWORD);
+    const std::string pack = std::string("'") + TOVANELLE_PACK_TOOL + "' --password-file '" + root + "password.txt' --dir '" +
+                             root + "res' --out '" + root + "small.zip' > /dev/null";
     ASSERT_EQ(std::system(pack.c_str()), 0);
     ASSERT_EQ(::mkfifo((root + "fifo.zip").c_str(), 0600), 0);
     zipfix::writeFile(root + "empty.zip", zipfix::buildRawZip({}));

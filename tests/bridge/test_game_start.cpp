@@ -8,7 +8,7 @@
 
 #include "GameHarness.h"
 #include "front/MainScreen.h"
-#include "front/testSplash.h"
+#include "front/Splash.h"
 #include "shell/GameState.h"
 
 #include <gtest/gtest.h>
@@ -28,7 +28,7 @@ protected:
         root = tmp.path();
         // Only the archive holds this picture; the splash's own picture ships in the packaged root.
         ASSERT_TRUE(zipfix::writeAesArchive(root + "resources.zip", {{"only_in_archive.png", "png bytes"}},
-                                            testSplash::archivePassword()));
+                                            Splash::archivePassword()));
     }
 
     // Boots the game with a desktop host and steps until the main menu runs (or time runs out).
@@ -56,7 +56,7 @@ protected:
         while (game.sinceLaunch() < 1.5 + 1e-6) game.h().step();
         host->waitForUnpack();
         EXPECT_EQ(host->lastUnpackResult().status, expected) << host->lastUnpackResult().message;
-        EXPECT_EQ(zipFlag.load(), 1);
+        EXPECT_EQ(gameState().resourcesUnpacked.load(), 1);
         for (int i = 0; i < 30 && !game.layer<MainScreen>(); ++i) game.h().step();
         EXPECT_NE(game.layer<MainScreen>(), nullptr);
         EXPECT_EQ(FileUtils::getInstance().fullPathForFilename("only_in_archive.png"),
@@ -83,7 +83,7 @@ TEST_F(GameStart, FirstStartUnpacksThenTheSecondFindsTheSet) {
         game_test::GameHarness game(options);
         startGame(game, desktop::UnpackResult::Status::AlreadyUnpacked);
     }
-    for (const std::string& line : lines) EXPECT_EQ(line.find(testSplash::archivePassword()), std::string::npos) << line;
+    for (const std::string& line : lines) EXPECT_EQ(line.find(Splash::archivePassword()), std::string::npos) << line;
 }
 
 // The archive is replaced by one that is not the game's (a plain zip): the set of the first start
@@ -130,8 +130,8 @@ TEST_F(GameStart, WithoutAnyCompleteSetThePlayerIsToldWhy) {
     const std::string err = testing::internal::GetCapturedStderr();
     EXPECT_EQ(err, "tovanelle: the game cannot start: refused the archive: it holds no files\n");
     for (int i = 0; i < 60; ++i) game.h().step();
-    EXPECT_EQ(zipFlag.load(), 0);
-    EXPECT_NE(game.layer<testSplash>(), nullptr);
+    EXPECT_EQ(gameState().resourcesUnpacked.load(), 0);
+    EXPECT_NE(game.layer<Splash>(), nullptr);
     EXPECT_EQ(game.layer<MainScreen>(), nullptr);
     setLogSink(nullptr);
     int boxes = 0;

@@ -103,7 +103,7 @@ protected:
 };
 
 TEST_F(JniBridge, EveryHostMethodIsCalledWithItsArguments) {
-    EXPECT_EQ(NativeInterface::getCashPath(), "/data/user/0/com.quorvane.tovanelle/cache");
+    EXPECT_EQ(NativeInterface::cachePath(), "/data/user/0/com.quorvane.tovanelle/cache");
     NativeInterface::unzipResources("96e9gghk9r6bvct6ce5768csvelq1t6bg5e3ab");
     NativeInterface::SaveImageToGallery();
     NativeInterface::OpenShareActivityWithScore(0.0f);
@@ -150,7 +150,7 @@ TEST_F(JniBridge, TextCrossesAsUtf8BothWays) {
     jstring value = newJavaString(env, path);
     env->SetStaticObjectField(c, field, value);
     env->DeleteLocalRef(value);
-    EXPECT_EQ(NativeInterface::getCashPath(), path);
+    EXPECT_EQ(NativeInterface::cachePath(), path);
     NativeInterface::OpenURL("https://example.com/\xF0\x9F\x8E\x82");
     EXPECT_EQ(takeCalls(), "getCashPath\nOpenURL https://example.com/\xF0\x9F\x8E\x82");
     value = newJavaString(env, "/data/user/0/com.quorvane.tovanelle/cache");
@@ -166,7 +166,7 @@ TEST_F(JniBridge, LocalReferencesAreReleased) {
     EXPECT_TRUE(callStatic(kActivity, "lastTextCollected", "()Z").z) << "OpenURL kept its argument";
     NativeInterface::unzipResources("secret");
     EXPECT_TRUE(callStatic(kActivity, "lastTextCollected", "()Z").z) << "unzipResources kept its argument";
-    EXPECT_FALSE(NativeInterface::getCashPath().empty());
+    EXPECT_FALSE(NativeInterface::cachePath().empty());
     EXPECT_TRUE(callStatic(kActivity, "lastTextCollected", "()Z").z) << "getCashPath kept the result";
     takeCalls();
 }
@@ -174,7 +174,7 @@ TEST_F(JniBridge, LocalReferencesAreReleased) {
 TEST_F(JniBridge, WrongSignaturesAndMissingMethodsAreSkipped) {
     NativeInterface::setHostPort(std::make_unique<JniHostPort>(jvm::vm(), "com/quorvane/tovanelle/WrongActivity",
                                                                "com/quorvane/tovanelle/NoPlugins"));
-    EXPECT_EQ(NativeInterface::getCashPath(), "");
+    EXPECT_EQ(NativeInterface::cachePath(), "");
     EXPECT_FALSE(bridgeJvm()->ExceptionCheck());
     NativeInterface::unzipResources("pw");
     NativeInterface::SaveImageToGallery();
@@ -193,7 +193,7 @@ TEST_F(JniBridge, WrongSignaturesAndMissingMethodsAreSkipped) {
 
 TEST_F(JniBridge, MissingActivityClassIsSkipped) {
     NativeInterface::setHostPort(std::make_unique<JniHostPort>(jvm::vm(), "com/quorvane/tovanelle/NoSuchActivity"));
-    EXPECT_EQ(NativeInterface::getCashPath(), "");
+    EXPECT_EQ(NativeInterface::cachePath(), "");
     NativeInterface::unzipResources("pw");
     NativeInterface::OpenURL("https://example.com/");
     EXPECT_FALSE(bridgeJvm()->ExceptionCheck());
@@ -203,24 +203,26 @@ TEST_F(JniBridge, MissingActivityClassIsSkipped) {
 
 TEST_F(JniBridge, UnzipCallbackSetsTheFlagOnlyOnSuccess) {
     const char* sig = "(Z)V";
-    zipFlag = 0;
+    gameState().resourcesUnpacked = 0;
     callNative(kActivity, "nativeUnzipCallBack", sig, boolean(false));
-    EXPECT_EQ(zipFlag.load(), 0);
+    EXPECT_EQ(gameState().resourcesUnpacked.load(), 0);
     callNative(kActivity, "nativeUnzipCallBack", sig, boolean(true));
-    EXPECT_EQ(zipFlag.load(), 1);
+    EXPECT_EQ(gameState().resourcesUnpacked.load(), 1);
     callNative(kActivity, "nativeUnzipCallBack", sig, boolean(true)); // already 1: stays 1
-    EXPECT_EQ(zipFlag.load(), 1);
+    EXPECT_EQ(gameState().resourcesUnpacked.load(), 1);
     callNative(kActivity, "nativeUnzipCallBack", sig, boolean(false)); // false changes nothing
-    EXPECT_EQ(zipFlag.load(), 1);
-    zipFlag = 0; // the splash took the report
+    EXPECT_EQ(gameState().resourcesUnpacked.load(), 1);
+    gameState().resourcesUnpacked = 0; // the splash took the report
     callNative(kActivity, "unzipFinishedOnHostThread", sig, boolean(false));
-    EXPECT_EQ(zipFlag.load(), 0);
+    EXPECT_EQ(gameState().resourcesUnpacked.load(), 0);
     callNative(kActivity, "unzipFinishedOnHostThread", sig, boolean(true));
-    EXPECT_EQ(zipFlag.load(), 1);
+    EXPECT_EQ(gameState().resourcesUnpacked.load(), 1);
 }
 
 TEST_F(JniBridge, FailedDownloadShowsTheMessageBoxOnTheMainThread) {
     auto* view = new RecordingView();
+    view->autorelease();
+    const RefPtr<RecordingView> keptView(view); // for the whole test, whatever the director holds
     Director::getInstance().setOpenGLView(view);
     callNative(kActivity, "nativeImageDownloaded", "(Z)V", boolean(true));
     callNative(kActivity, "imageDownloadedOnHostThread", "(Z)V", boolean(true));
@@ -232,14 +234,13 @@ TEST_F(JniBridge, FailedDownloadShowsTheMessageBoxOnTheMainThread) {
     ASSERT_EQ(view->boxes.size(), 1u);
     EXPECT_EQ(view->boxes[0], "|There is some problem in downloading the Image. Please try after some time.");
     Director::getInstance().setOpenGLView(&h.view());
-    view->release();
 }
 
 TEST_F(JniBridge, ScaleRatioFromAHostThreadScalesTheSceneOnTheMainThread) {
     ProbeScene* scene = ProbeScene::create();
     h.runScene(scene);
     callNative(kActivity, "scaleRatioOnHostThread", "(F)V", real(0.8f));
-    EXPECT_FLOAT_EQ(scaleRatio.load(), 0.8f);
+    EXPECT_FLOAT_EQ(gameState().scaleRatio.load(), 0.8f);
     EXPECT_TRUE(logged("0.800000 View Scale"));
     // Nothing of the scene was touched on the host thread.
     EXPECT_FALSE(scene->touchedOffMainThread);
@@ -274,7 +275,7 @@ TEST_F(JniBridge, ScaleReportsDuringFramesAreAllHandedOver) {
     callStatic(kActivity, "joinScaleReports", "()V");
     h.advance(0.6);
     EXPECT_FALSE(scene->touchedOffMainThread);
-    EXPECT_FLOAT_EQ(scaleRatio.load(), 0.75f);
+    EXPECT_FLOAT_EQ(gameState().scaleRatio.load(), 0.75f);
     EXPECT_FLOAT_EQ(scene->getScaleY(), 0.75f);
     EXPECT_FLOAT_EQ(Settings::getInstance().getFloatForKey("ScaleRatio", -1.f), 0.75f);
 }
@@ -303,7 +304,7 @@ TEST_F(JniBridge, ScaleRatioBeforeAnySceneOnlyStoresIt) {
     callNative("com/jni/NativeJNI/NativeJNI", "getScaleRatio", "(F)V", real(0.9f));
     callNative(kActivity, "scaleRatioOnHostThread", "(F)V", real(0.7f));
     h.step();
-    EXPECT_FLOAT_EQ(scaleRatio.load(), 0.7f);
+    EXPECT_FLOAT_EQ(gameState().scaleRatio.load(), 0.7f);
     EXPECT_FLOAT_EQ(Settings::getInstance().getFloatForKey("ScaleRatio", -1.f), -1.f);
     EXPECT_TRUE(logged("0.900000 View Scale"));
 }

@@ -5,7 +5,8 @@
 #include "GameHarness.h"
 
 #include "shell/GameState.h"
-#include "workshop/CakeDecore.h"
+#include "workshop/Cakes.h"
+#include "workshop/CreamTable.h"
 
 #include <gtest/gtest.h>
 
@@ -19,7 +20,7 @@ using namespace engine;
 
 struct DecorTable : ::testing::Test {
     std::unique_ptr<game_test::GameHarness> game;
-    CakeDecore* deco = nullptr;
+    CreamTable* deco = nullptr;
     double slideIn = 0.6; // how long open() lets the category menu slide in
 
     void TearDown() override { game.reset(); }
@@ -33,16 +34,16 @@ struct DecorTable : ::testing::Test {
         o.gl = gl;
         game = std::make_unique<game_test::GameHarness>(o);
         seedRandom(1234);
-        selectedCake = cake;
-        Director::getInstance().replaceScene(CakeDecore::createScene());
+        gameState().cake = cakeKind(cake);
+        Director::getInstance().replaceScene(CreamTable::createScene());
         h().step();
-        deco = game->layer<CakeDecore>();
+        deco = game->layer<CreamTable>();
         ASSERT_NE(deco, nullptr);
         h().advance(slideIn);
     }
 
     // A press on a category-menu button where it stands now.
-    void press(MenuItem* button) { h().tap(deco->categoryMenu, button->getPosition()); }
+    void press(MenuItem* button) { h().tap(deco->categoryMenu(), button->getPosition()); }
     // Opens a category and waits until the panel is up and the strip has slid back to its first items.
     void openCategory(MenuItem* button) {
         press(button);
@@ -56,13 +57,13 @@ struct DecorTable : ::testing::Test {
     }
     // Cream `n` through the strip, then the 5 s reveal.
     void applyCream(int n) {
-        openCategory(deco->creamButton);
-        tapThumb(deco->creamThumbs[n - 1]);
-        h().advance(0.2 + CakeDecore::kRevealSeconds + 0.1);
+        openCategory(deco->creamButton());
+        tapThumb(deco->creamThumbs()[n - 1]);
+        h().advance(0.2 + CreamTable::kRevealSeconds + 0.1);
     }
     // Slides the strip by `dx` with a finger that stops before it lifts (no flick).
     void slideStrip(float dx) {
-        ui::ScrollView* strip = deco->itemScroll;
+        ui::ScrollView* strip = deco->itemScroll();
         const Vec2 from(strip->getContentSize().width / 2, strip->getContentSize().height / 2);
         h().touchDown(strip, from);
         h().step();
@@ -76,7 +77,7 @@ struct DecorTable : ::testing::Test {
     }
     // Slides the strip until `thumb` stands in the middle of it.
     void bringIntoView(ui::Button* thumb) {
-        ui::ScrollView* strip = deco->itemScroll;
+        ui::ScrollView* strip = deco->itemScroll();
         for (int i = 0; i < 10; ++i) {
             const Vec2 at = strip->convertToNodeSpace(thumb->convertToWorldSpace(Vec2(
                 thumb->getContentSize().width / 2, thumb->getContentSize().height / 2)));
@@ -87,7 +88,7 @@ struct DecorTable : ::testing::Test {
     }
     void tapLayer(const Vec2& point) { h().tap(deco, point); }
     size_t clicks() const { return game->audio().effectsPlayed("btn.mp3").size(); }
-    Sprite* decor(int index) const { return deco->decorativeByTag(CakeDecore::kFirstDecorTag + index); }
+    Sprite* decor(int index) const { return deco->decorativeByTag(CreamTable::kFirstDecorTag + index); }
     // The centre of a placed decorative's box, in the layer.
     static Vec2 centreOf(const Node* node) {
         const Rect box = node->getBoundingBox();

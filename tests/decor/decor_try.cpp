@@ -9,7 +9,8 @@
 #include "engine/Engine.h"
 #include "shell/GameApp.h"
 #include "shell/GameState.h"
-#include "workshop/CakeDecore.h"
+#include "workshop/Cakes.h"
+#include "workshop/CreamTable.h"
 
 #include <cstdio>
 #include <cstdlib>
@@ -40,8 +41,8 @@ int main(int argc, char** argv) {
     GameApp* app = gameAppMain();
     // Once the game has launched, the chosen cake goes straight onto the decorating table.
     engine::Director::getInstance().getScheduler().performFunctionInMainThread([cake] {
-        selectedCake = cake;
-        engine::Director::getInstance().replaceScene(CakeDecore::createScene());
+        gameState().cake = cakeKind(cake);
+        engine::Director::getInstance().replaceScene(CreamTable::createScene());
     });
     const int rc = engine::runMainLoop(*app);
     GameAppOwner::destroy();

@@ -4,7 +4,7 @@
 // the triple tap, the drag regions), the next button and the way to the sticker table.
 #include "DecorFixture.h"
 
-#include "workshop/CakeDecoreWithSicker.h"
+#include "workshop/StickerTable.h"
 
 #include <gtest/gtest.h>
 
@@ -16,10 +16,13 @@ using decor_test::DecorTable;
 
 namespace {
 
-int scaledThumbs(ui::Button* const* thumbs, int count) {
+// The most pattern thumbnails a cake offers.
+constexpr int kMaxPatternCount = 10;
+
+int scaledThumbs(const std::vector<ui::Button*>& thumbs, int count) {
     int n = 0;
-    for (int i = 0; i < count; ++i)
-        if (thumbs[i] && thumbs[i]->getScale() > 0.f) ++n;
+    for (int i = 0; i < count && i < static_cast<int>(thumbs.size()); ++i)
+        if (thumbs[static_cast<size_t>(i)]->getScale() > 0.f) ++n;
     return n;
 }
 
@@ -43,49 +46,49 @@ TEST_F(DecorTable, BuildsTheCakeAndThePanelForEachCake) {
     for (const Row& r : rows) {
         SCOPED_TRACE(r.cake);
         open(r.cake);
-        ASSERT_NE(deco->shapeSprite, nullptr);
-        EXPECT_EQ(deco->shapeSprite->getFileName(), "shape_" + std::to_string(r.cake) + ".png");
-        EXPECT_EQ(deco->shapeSprite->getPosition(), r.shape);
-        EXPECT_EQ(deco->creamReveal->getPosition(), r.cream);
-        EXPECT_EQ(deco->creamReveal->getPercentage(), 0.f);
-        EXPECT_EQ(deco->creamReveal->getSprite()->getFileName(),
+        ASSERT_NE(deco->shapeSprite(), nullptr);
+        EXPECT_EQ(deco->shapeSprite()->getFileName(), "shape_" + std::to_string(r.cake) + ".png");
+        EXPECT_EQ(deco->shapeSprite()->getPosition(), r.shape);
+        EXPECT_EQ(deco->creamReveal()->getPosition(), r.cream);
+        EXPECT_EQ(deco->creamReveal()->getPercentage(), 0.f);
+        EXPECT_EQ(deco->creamReveal()->getSprite()->getFileName(),
                   "s_" + std::to_string(r.cake) + "_c_1.png");
-        EXPECT_EQ(deco->patternSprite->getPosition(), r.pattern);
-        EXPECT_FALSE(deco->patternSprite->isVisible());
-        EXPECT_EQ(deco->patternButton->getPositionY(), r.patternButtonY);
-        EXPECT_EQ(deco->patternButton->getNormalFile(), "btn_shape_" + std::to_string(r.cake) + "_pattern.png");
-        EXPECT_EQ(deco->creamTool->getPosition(), Vec2(50000, -48976));
-        EXPECT_FALSE(deco->nextButton->isVisible());
-        EXPECT_EQ(deco->closeButton->getPosition(), Vec2(727, 281.5f - 500));
+        EXPECT_EQ(deco->patternSprite()->getPosition(), r.pattern);
+        EXPECT_FALSE(deco->patternSprite()->isVisible());
+        EXPECT_EQ(deco->patternButton()->getPositionY(), r.patternButtonY);
+        EXPECT_EQ(deco->patternButton()->getNormalFile(), "btn_shape_" + std::to_string(r.cake) + "_pattern.png");
+        EXPECT_EQ(deco->creamTool()->getPosition(), Vec2(50000, -48976));
+        EXPECT_FALSE(deco->nextButton()->isVisible());
+        EXPECT_EQ(deco->closeButton()->getPosition(), Vec2(727, 281.5f - 500));
         EXPECT_FLOAT_EQ(deco->getScaleY(), 0.75f);
-        EXPECT_EQ(deco->currentCategory, 1);
-        EXPECT_TRUE(deco->isTouchAllowed);
+        EXPECT_EQ(deco->currentCategory(), 1);
+        EXPECT_TRUE(deco->isTouchAllowed());
         EXPECT_EQ(deco->patternCount(), r.patterns);
-        for (int i = r.patterns; i < CakeDecore::kMaxPatternCount; ++i) EXPECT_EQ(deco->patternThumbs[i], nullptr);
+        EXPECT_EQ(deco->patternThumbs().size(), static_cast<size_t>(r.patterns)); // no more are made
 
         // Every thumbnail starts hidden on the strip's middle line, spaced by its category.
-        const Size visible = deco->itemScroll->getContentSize();
+        const Size visible = deco->itemScroll()->getContentSize();
         EXPECT_FLOAT_EQ(visible.width, 256 * 3.2f);
-        for (int n = 1; n <= CakeDecore::kDecorCount; ++n) {
-            ui::Button* t = deco->decorThumbs[n - 1];
+        for (int n = 1; n <= CreamTable::kDecorCount; ++n) {
+            ui::Button* t = deco->decorThumbs()[n - 1];
             EXPECT_EQ(t->getTag(), 1300 + n);
             EXPECT_EQ(t->getScale(), 0.f);
             EXPECT_NEAR(t->getPositionX(), visible.width / 5 + 210 * (n - 1), 0.01);
             EXPECT_EQ(t->getPositionY(), visible.height / 2);
         }
-        EXPECT_NEAR(deco->creamThumbs[9]->getPositionX(), visible.width / 5 + 170 * 9, 0.01);
-        EXPECT_EQ(deco->patternThumbs[r.patterns - 1]->getTag(), 700 + r.patterns);
+        EXPECT_NEAR(deco->creamThumbs()[9]->getPositionX(), visible.width / 5 + 170 * 9, 0.01);
+        EXPECT_EQ(deco->patternThumbs()[r.patterns - 1]->getTag(), 700 + r.patterns);
 
         // The pattern category shows this cake's patterns only, on a strip of its own width.
-        openCategory(deco->patternButton);
-        EXPECT_EQ(deco->currentCategory, 7);
-        EXPECT_EQ(scaledThumbs(deco->patternThumbs, CakeDecore::kMaxPatternCount), r.patterns);
-        EXPECT_EQ(scaledThumbs(deco->creamThumbs, CakeDecore::kCreamCount), 0);
-        EXPECT_EQ(scaledThumbs(deco->decorThumbs, CakeDecore::kDecorCount), 0);
-        EXPECT_NEAR(deco->itemScroll->getInnerContainerSize().width, 256 * r.patternFactor, 0.01);
+        openCategory(deco->patternButton());
+        EXPECT_EQ(deco->currentCategory(), 7);
+        EXPECT_EQ(scaledThumbs(deco->patternThumbs(), kMaxPatternCount), r.patterns);
+        EXPECT_EQ(scaledThumbs(deco->creamThumbs(), CreamTable::kCreamCount), 0);
+        EXPECT_EQ(scaledThumbs(deco->decorThumbs(), CreamTable::kDecorCount), 0);
+        EXPECT_NEAR(deco->itemScroll()->getInnerContainerSize().width, 256 * r.patternFactor, 0.01);
         // The strip slid back to its first items.
-        EXPECT_NEAR(deco->itemScroll->getInnerContainerPosition().x, 0, 0.01);
-        EXPECT_EQ(deco->itemScroll->getPosition(), Vec2(364, 152));
+        EXPECT_NEAR(deco->itemScroll()->getInnerContainerPosition().x, 0, 0.01);
+        EXPECT_EQ(deco->itemScroll()->getPosition(), Vec2(364, 152));
     }
     EXPECT_TRUE(game->audio().effectsPlayed("Let us now stuff and decorate it with cream.mp3").size() >= 1);
 }
@@ -93,44 +96,45 @@ TEST_F(DecorTable, BuildsTheCakeAndThePanelForEachCake) {
 TEST_F(DecorTable, CategoriesOpenAndCloseThePanel) {
     open(1);
     // A fresh start: cream 1 is the current cream and bobs; no decorative has been chosen yet.
-    openCategory(deco->creamButton);
-    EXPECT_EQ(scaledThumbs(deco->creamThumbs, CakeDecore::kCreamCount), 10);
-    EXPECT_TRUE(bobs(deco->creamThumbs[0]));
-    EXPECT_FALSE(bobs(deco->creamThumbs[1]));
-    EXPECT_NEAR(deco->itemScroll->getInnerContainerSize().width, 256 * 7.f, 0.01);
+    openCategory(deco->creamButton());
+    EXPECT_EQ(scaledThumbs(deco->creamThumbs(), CreamTable::kCreamCount), 10);
+    EXPECT_TRUE(bobs(deco->creamThumbs()[0]));
+    EXPECT_FALSE(bobs(deco->creamThumbs()[1]));
+    EXPECT_NEAR(deco->itemScroll()->getInnerContainerSize().width, 256 * 7.f, 0.01);
     EXPECT_EQ(game->audio().effectsPlayed("Garnish it with a yummy cream.mp3").size(), 1u);
-    EXPECT_TRUE(h().logged("Tag : 5"));
+    EXPECT_EQ(deco->currentCategory(), CreamTable::kCreamTag);
+    EXPECT_TRUE(deco->isPanelOpen());
 
     // Close: the strip goes below the screen, the thumbnails stay hidden.
-    press(deco->closeButton);
+    press(deco->closeButton());
     h().advance(1.1);
-    EXPECT_EQ(deco->currentCategory, 6);
-    EXPECT_EQ(deco->itemScroll->getPosition(), Vec2(384, -500));
-    EXPECT_EQ(scaledThumbs(deco->creamThumbs, CakeDecore::kCreamCount), 0);
-    EXPECT_NEAR(deco->creamButton->getPositionY(), 135.95f, 0.01);
+    EXPECT_EQ(deco->currentCategory(), 6);
+    EXPECT_EQ(deco->itemScroll()->getPosition(), Vec2(384, -500));
+    EXPECT_EQ(scaledThumbs(deco->creamThumbs(), CreamTable::kCreamCount), 0);
+    EXPECT_NEAR(deco->creamButton()->getPositionY(), 135.95f, 0.01);
 
-    openCategory(deco->decorButton);
-    EXPECT_EQ(scaledThumbs(deco->decorThumbs, CakeDecore::kDecorCount), 35);
-    EXPECT_EQ(scaledThumbs(deco->creamThumbs, CakeDecore::kCreamCount), 0);
-    EXPECT_NEAR(deco->itemScroll->getInnerContainerSize().width, 256 * 29.5f, 0.01);
-    for (ui::Button* t : deco->decorThumbs) EXPECT_FALSE(bobs(t));
+    openCategory(deco->decorButton());
+    EXPECT_EQ(scaledThumbs(deco->decorThumbs(), CreamTable::kDecorCount), 35);
+    EXPECT_EQ(scaledThumbs(deco->creamThumbs(), CreamTable::kCreamCount), 0);
+    EXPECT_NEAR(deco->itemScroll()->getInnerContainerSize().width, 256 * 29.5f, 0.01);
+    for (ui::Button* t : deco->decorThumbs()) EXPECT_FALSE(bobs(t));
     EXPECT_EQ(game->audio().effectsPlayed("Stuff it with the fruits  decoratives.mp3").size(), 1u);
 }
 
 TEST_F(DecorTable, PressDuringAPanelMoveIsIgnored) {
     open(1);
-    press(deco->creamButton);
+    press(deco->creamButton());
     h().advance(0.5); // the panel is still moving
-    ASSERT_GT(deco->itemScroll->getNumberOfRunningActions(), 0u);
+    ASSERT_GT(deco->itemScroll()->getNumberOfRunningActions(), 0u);
     const size_t before = clicks();
-    press(deco->closeButton);
-    EXPECT_EQ(deco->currentCategory, 5);
+    press(deco->closeButton());
+    EXPECT_EQ(deco->currentCategory(), 5);
     EXPECT_EQ(clicks(), before);
-    EXPECT_FALSE(h().logged("Tag : 6"));
+    EXPECT_TRUE(deco->isPanelOpen());
     // Once it has settled the same press counts.
     h().advance(0.6);
-    press(deco->closeButton);
-    EXPECT_EQ(deco->currentCategory, 6);
+    press(deco->closeButton());
+    EXPECT_EQ(deco->currentCategory(), 6);
 }
 
 // The menu slides in with an overshoot that lifts the resting close button over the bottom edge for a
@@ -140,77 +144,78 @@ TEST_F(DecorTable, TheCloseButtonPeepingInDuringTheSlideInDoesNotAnswer) {
     slideIn = 0.0;
     open(1);
     auto closeBox = [&] {
-        Rect box = deco->closeButton->getBoundingBox();
-        box.origin = box.origin + deco->categoryMenu->getPosition();
+        Rect box = deco->closeButton()->getBoundingBox();
+        box.origin = box.origin + deco->categoryMenu()->getPosition();
         return box;
     };
     const float screenBottom = -512.f / 3.f; // the lowest layer height the squeezed layer shows
     for (int frame = 0; frame < 60 && closeBox().getMaxY() < screenBottom + 10.f; ++frame) h().step();
     ASSERT_GT(closeBox().getMaxY(), screenBottom + 10.f) << "the close button never showed";
-    const Vec2 cream = Vec2(deco->creamButton->getPositionX(), 135.95f);
+    const Vec2 cream = Vec2(deco->creamButton()->getPositionX(), 135.95f);
     tapLayer(Vec2(closeBox().getMidX(), closeBox().getMaxY() - 5.f));
-    EXPECT_FALSE(h().logged("Tag : 6"));
-    EXPECT_EQ(deco->currentCategory, 1);
+    EXPECT_NE(deco->currentCategory(), CreamTable::kCloseTag);
+    EXPECT_EQ(deco->currentCategory(), 1);
     h().advance(1.2);
-    EXPECT_NEAR(deco->creamButton->getPositionY(), cream.y, 0.01) << "the category buttons stay in view";
-    EXPECT_EQ(deco->closeButton->getPosition(), Vec2(727, 281.5f - 500));
+    EXPECT_NEAR(deco->creamButton()->getPositionY(), cream.y, 0.01) << "the category buttons stay in view";
+    EXPECT_EQ(deco->closeButton()->getPosition(), Vec2(727, 281.5f - 500));
     EXPECT_LT(closeBox().getMaxY(), screenBottom) << "at rest the close button is out of sight";
 
     // The panel opens and closes as ever.
-    openCategory(deco->creamButton);
-    press(deco->closeButton);
-    EXPECT_TRUE(h().logged("Tag : 6"));
+    openCategory(deco->creamButton());
+    press(deco->closeButton());
+    EXPECT_EQ(deco->currentCategory(), CreamTable::kCloseTag);
+    EXPECT_FALSE(deco->isPanelOpen());
     h().advance(1.1);
-    EXPECT_NEAR(deco->creamButton->getPositionY(), cream.y, 0.01);
-    EXPECT_EQ(deco->itemScroll->getPosition(), Vec2(384, -500));
+    EXPECT_NEAR(deco->creamButton()->getPositionY(), cream.y, 0.01);
+    EXPECT_EQ(deco->itemScroll()->getPosition(), Vec2(384, -500));
 }
 
 TEST_F(DecorTable, SecondThumbnailTapWithinHalfASecondAppliesNothing) {
     open(2);
-    openCategory(deco->patternButton);
-    tapThumb(deco->patternThumbs[0]);
+    openCategory(deco->patternButton());
+    tapThumb(deco->patternThumbs()[0]);
     const double first = h().now();
     h().advance(0.3);
-    tapThumb(deco->patternThumbs[1]); // bobs, applies nothing, does not push the unlock back
-    EXPECT_TRUE(bobs(deco->patternThumbs[1]));
-    EXPECT_FALSE(bobs(deco->patternThumbs[0]));
-    EXPECT_EQ(WhichPattern, 1);
-    EXPECT_EQ(deco->patternSprite->getFileName(), "s_2_p_1.png");
-    EXPECT_TRUE(deco->patternSprite->isVisible());
-    EXPECT_EQ(deco->usedCategoryCount, 1);
+    tapThumb(deco->patternThumbs()[1]); // bobs, applies nothing, does not push the unlock back
+    EXPECT_TRUE(bobs(deco->patternThumbs()[1]));
+    EXPECT_FALSE(bobs(deco->patternThumbs()[0]));
+    EXPECT_EQ(gameState().pattern, 1);
+    EXPECT_EQ(deco->patternSprite()->getFileName(), "s_2_p_1.png");
+    EXPECT_TRUE(deco->patternSprite()->isVisible());
+    EXPECT_EQ(deco->usedCategoryCount(), 1);
 
     while (h().now() < first + 0.52) h().step();
-    EXPECT_FALSE(deco->isApplying);
-    tapThumb(deco->patternThumbs[2]);
+    EXPECT_FALSE(deco->isApplying());
+    tapThumb(deco->patternThumbs()[2]);
     h().advance(0.25);
-    EXPECT_EQ(WhichPattern, 3);
-    EXPECT_EQ(deco->patternSprite->getFileName(), "s_2_p_3.png");
-    EXPECT_EQ(deco->usedCategoryCount, 1); // the pattern category counts once
+    EXPECT_EQ(gameState().pattern, 3);
+    EXPECT_EQ(deco->patternSprite()->getFileName(), "s_2_p_3.png");
+    EXPECT_EQ(deco->usedCategoryCount(), 1); // the pattern category counts once
     EXPECT_EQ(game->audio().effectsPlayed("particle.mp3").size(), 2u);
 }
 
 TEST_F(DecorTable, DraggingTheStripScrollsAndAppliesNothing) {
     open(1);
-    openCategory(deco->decorButton);
+    openCategory(deco->decorButton());
     const size_t before = clicks();
-    const float startX = deco->itemScroll->getInnerContainerPosition().x;
+    const float startX = deco->itemScroll()->getInnerContainerPosition().x;
     // From the second thumbnail leftwards across the first ones (the finger in the strip's frame, which
     // stays put while the thumbnails move).
-    ui::ScrollView* strip = deco->itemScroll;
-    const Vec2 from = strip->convertToNodeSpace(deco->decorThumbs[1]->convertToWorldSpace(Vec2(65, 70)));
+    ui::ScrollView* strip = deco->itemScroll();
+    const Vec2 from = strip->convertToNodeSpace(deco->decorThumbs()[1]->convertToWorldSpace(Vec2(65, 70)));
     h().drag(strip, from, from - Vec2(300, 0), 12);
     h().advance(1.0);
-    EXPECT_LT(deco->itemScroll->getInnerContainerPosition().x, startX - 200);
+    EXPECT_LT(deco->itemScroll()->getInnerContainerPosition().x, startX - 200);
     EXPECT_EQ(clicks(), before);
-    EXPECT_EQ(deco->currentItem, 0);
-    EXPECT_EQ(deco->lastDecorTag, CakeDecore::kFirstDecorTag - 1);
-    EXPECT_EQ(deco->usedCategoryCount, 0);
+    EXPECT_EQ(deco->currentItem(), 0);
+    EXPECT_EQ(deco->lastDecorTag(), CreamTable::kFirstDecorTag - 1);
+    EXPECT_EQ(deco->usedCategoryCount(), 0);
     // A later thumbnail scrolled into view is tapped as usual.
-    ui::Button* later = deco->decorThumbs[4];
+    ui::Button* later = deco->decorThumbs()[4];
     bringIntoView(later);
     ASSERT_TRUE(later->hitTest(later->convertToWorldSpace(Vec2(65, 70))));
     choose(later);
-    EXPECT_EQ(deco->selectedDecorative, 5);
+    EXPECT_EQ(deco->selectedDecorative(), 5);
     EXPECT_NE(decor(0), nullptr);
 }
 
@@ -228,51 +233,51 @@ TEST_F(DecorTable, CreamRevealClosesInputForFiveSeconds) {
     for (const Row& r : rows) {
         SCOPED_TRACE(r.cake);
         open(r.cake);
-        openCategory(deco->creamButton);
-        tapThumb(deco->creamThumbs[3]);
+        openCategory(deco->creamButton());
+        tapThumb(deco->creamThumbs()[3]);
         h().advance(0.2);
-        ASSERT_FALSE(deco->isTouchAllowed);
-        EXPECT_EQ(WhichCream, 4);
-        EXPECT_EQ(deco->creamTool->getFileName(), "thumb_cream_4.png");
-        EXPECT_EQ(deco->creamReveal->getSprite()->getFileName(), "s_" + std::to_string(r.cake) + "_c_4.png");
-        EXPECT_LT(deco->creamTool->getPosition().distance(r.toolStart), 40.f);
+        ASSERT_FALSE(deco->isTouchAllowed());
+        EXPECT_EQ(gameState().cream, 4);
+        EXPECT_EQ(deco->creamTool()->getFileName(), "thumb_cream_4.png");
+        EXPECT_EQ(deco->creamReveal()->getSprite()->getFileName(), "s_" + std::to_string(r.cake) + "_c_4.png");
+        EXPECT_LT(deco->creamTool()->getPosition().distance(r.toolStart), 40.f);
 
         // Everything the player could touch is ignored while the cream goes on.
         h().advance(0.6);
         const size_t before = clicks();
-        tapThumb(deco->creamThumbs[5]);
-        press(deco->closeButton);
-        h().tap(deco->toolbar.toolbarMenu, deco->toolbar.settingsButton->getPosition());
+        tapThumb(deco->creamThumbs()[5]);
+        press(deco->closeButton());
+        h().tap(deco->toolbar().toolbarMenu(), deco->toolbar().settingsButton()->getPosition());
         EXPECT_EQ(clicks(), before);
-        EXPECT_EQ(WhichCream, 4);
-        EXPECT_EQ(deco->currentCategory, 5);
-        EXPECT_FALSE(h().logged("menuSettingsCallback"));
+        EXPECT_EQ(gameState().cream, 4);
+        EXPECT_EQ(deco->currentCategory(), 5);
+        EXPECT_FALSE(deco->toolbar().isSettingsOpen());
 
-        while (deco->creamReveal->getPercentage() < 50.f) h().step();
-        const Rect shown = deco->creamReveal->getVisibleUnitRect();
+        while (deco->creamReveal()->getPercentage() < 50.f) h().step();
+        const Rect shown = deco->creamReveal()->getVisibleUnitRect();
         EXPECT_NEAR(shown.origin.x, r.halfShown.origin.x, 0.02);
         EXPECT_NEAR(shown.origin.y, r.halfShown.origin.y, 0.02);
         EXPECT_NEAR(shown.size.width, r.halfShown.size.width, 0.02);
         EXPECT_NEAR(shown.size.height, r.halfShown.size.height, 0.02);
 
         h().advance(2.6);
-        EXPECT_TRUE(deco->isTouchAllowed);
-        EXPECT_EQ(deco->usedCategoryCount, 1);
-        EXPECT_EQ(deco->creamReveal->getPercentage(), 99.f);
-        EXPECT_EQ(deco->shapeSprite->getFileName(), "s_" + std::to_string(r.cake) + "_c_4.png");
-        EXPECT_EQ(deco->shapeSprite->getPosition(), deco->creamReveal->getPosition());
+        EXPECT_TRUE(deco->isTouchAllowed());
+        EXPECT_EQ(deco->usedCategoryCount(), 1);
+        EXPECT_EQ(deco->creamReveal()->getPercentage(), 99.f);
+        EXPECT_EQ(deco->shapeSprite()->getFileName(), "s_" + std::to_string(r.cake) + "_c_4.png");
+        EXPECT_EQ(deco->shapeSprite()->getPosition(), deco->creamReveal()->getPosition());
         // The tool stays parked, even on the cake whose path outlasts the reveal.
         h().advance(0.5);
-        EXPECT_EQ(deco->creamTool->getPosition(), Vec2(50000, 50000));
+        EXPECT_EQ(deco->creamTool()->getPosition(), Vec2(50000, 50000));
 
         // Input is back: a second cream starts over the first.
-        tapThumb(deco->creamThumbs[2]);
+        tapThumb(deco->creamThumbs()[2]);
         h().advance(0.25);
-        EXPECT_FALSE(deco->isTouchAllowed);
-        EXPECT_LT(deco->creamReveal->getPercentage(), 10.f);
-        EXPECT_EQ(deco->creamReveal->getSprite()->getFileName(), "s_" + std::to_string(r.cake) + "_c_3.png");
+        EXPECT_FALSE(deco->isTouchAllowed());
+        EXPECT_LT(deco->creamReveal()->getPercentage(), 10.f);
+        EXPECT_EQ(deco->creamReveal()->getSprite()->getFileName(), "s_" + std::to_string(r.cake) + "_c_3.png");
         h().advance(5.1);
-        EXPECT_EQ(deco->usedCategoryCount, 1); // the cream category counts once
+        EXPECT_EQ(deco->usedCategoryCount(), 1); // the cream category counts once
     }
 }
 
@@ -285,8 +290,8 @@ TEST_F(DecorTable, DecorativesLandOnTheCake) {
     for (const Row& r : rows) {
         SCOPED_TRACE(r.cake);
         open(r.cake);
-        openCategory(deco->decorButton);
-        for (int i = 0; i < 4; ++i) choose(deco->decorThumbs[i]);
+        openCategory(deco->decorButton());
+        for (int i = 0; i < 4; ++i) choose(deco->decorThumbs()[i]);
         for (int i = 0; i < 4; ++i) {
             Sprite* d = decor(i);
             ASSERT_NE(d, nullptr);
@@ -299,8 +304,8 @@ TEST_F(DecorTable, DecorativesLandOnTheCake) {
             EXPECT_GE(p.y, r.minY);
             EXPECT_LE(p.y, r.maxY);
         }
-        EXPECT_EQ(deco->usedCategoryCount, 1);
-        EXPECT_TRUE(deco->decorThumbs[3]->getNumberOfRunningActions() > 0); // the last chosen bobs
+        EXPECT_EQ(deco->usedCategoryCount(), 1);
+        EXPECT_TRUE(deco->decorThumbs()[3]->getNumberOfRunningActions() > 0); // the last chosen bobs
     }
     // Emitters at the new decorative, on top of everything.
     const auto emitters = harness::Harness::findAll(deco, [](Node* n) { return dynamic_cast<ParticleSystem*>(n); });
@@ -309,11 +314,11 @@ TEST_F(DecorTable, DecorativesLandOnTheCake) {
 
 TEST_F(DecorTable, AnimatedDecorativesStandOnTheirBase) {
     open(1);
-    openCategory(deco->decorButton);
+    openCategory(deco->decorButton());
     // Items 10, 12 and 20 are further along the strip: drag it until each is in view.
     const int items[] = {10, 12, 20};
     for (int item : items) {
-        ui::Button* thumb = deco->decorThumbs[item - 1];
+        ui::Button* thumb = deco->decorThumbs()[item - 1];
         bringIntoView(thumb);
         choose(thumb);
     }
@@ -339,9 +344,9 @@ struct PlacedDecor : DecorTable {
     // Cake 1 with two decoratives placed, moved by the test to chosen points.
     void place(const Vec2& a, const Vec2& b) {
         open(1);
-        openCategory(deco->decorButton);
-        choose(deco->decorThumbs[0]);
-        choose(deco->decorThumbs[1]);
+        openCategory(deco->decorButton());
+        choose(deco->decorThumbs()[0]);
+        choose(deco->decorThumbs()[1]);
         ASSERT_TRUE(decor(0) && decor(1));
         decor(0)->setPosition(a);
         decor(1)->setPosition(b);
@@ -353,21 +358,21 @@ TEST_F(PlacedDecor, FingerPicksTheOlderOfTwoOverlapping) {
     place(Vec2(380, 650), Vec2(390, 655));
     h().touchDown(deco, Vec2(385, 652));
     h().step();
-    EXPECT_EQ(decor(0)->getName(), "move");
+    EXPECT_TRUE(deco->isDragged(decor(0)));
     EXPECT_EQ(decor(0)->getLocalZOrder(), 6);
-    EXPECT_EQ(decor(1)->getName(), "");
-    EXPECT_TRUE(deco->hintSprite->isVisible());
-    EXPECT_TRUE(h().logged("CountTap = 1,10000"));
+    EXPECT_FALSE(deco->isDragged(decor(1)));
+    EXPECT_TRUE(deco->hintSprite()->isVisible());
+    EXPECT_EQ(deco->tapCount(), 1);
     h().touchMove(deco, Vec2(400, 620));
     h().step();
     EXPECT_EQ(decor(0)->getPosition(), Vec2(400, 680)); // 60 above the finger
     EXPECT_EQ(decor(1)->getPosition(), Vec2(390, 655));
     h().touchUp(deco, Vec2(400, 620));
     h().step();
-    EXPECT_EQ(decor(0)->getName(), "move1");
+    EXPECT_FALSE(deco->isDragged(decor(0)));
     EXPECT_EQ(decor(0)->getLocalZOrder(), 5);
-    EXPECT_FALSE(deco->hintSprite->isVisible());
-    EXPECT_TRUE(h().logged("Vec2(400,620)"));
+    EXPECT_FALSE(deco->hintSprite()->isVisible());
+    EXPECT_EQ(deco->touchPoint(), Vec2(400, 620));
 }
 
 TEST_F(PlacedDecor, TripleTapRemovesTheOneUnderTheThirdTap) {
@@ -376,12 +381,11 @@ TEST_F(PlacedDecor, TripleTapRemovesTheOneUnderTheThirdTap) {
     tapLayer(a);
     tapLayer(a);
     tapLayer(b);
-    EXPECT_EQ(decor(1), nullptr);
+    EXPECT_EQ(decor(1), nullptr); // the third tap, on the second decorative, removed it
     ASSERT_NE(decor(0), nullptr);
-    EXPECT_TRUE(h().logged("CountTap = 3,10001"));
-    EXPECT_EQ(deco->CountTap, 0);
+    EXPECT_EQ(deco->tapCount(), 0);
     h().advance(0.5);
-    EXPECT_FALSE(deco->hintSprite->isVisible());
+    EXPECT_FALSE(deco->hintSprite()->isVisible());
 
     // Taps spread wider than 0.4 s from the first do not add up.
     tapLayer(a);
@@ -389,10 +393,10 @@ TEST_F(PlacedDecor, TripleTapRemovesTheOneUnderTheThirdTap) {
     h().advance(0.45);
     tapLayer(a);
     EXPECT_NE(decor(0), nullptr);
-    EXPECT_EQ(deco->CountTap, 1);
+    EXPECT_EQ(deco->tapCount(), 1);
     // A new decorative takes a fresh tag; the removed one leaves a gap.
-    choose(deco->decorThumbs[2]);
-    EXPECT_EQ(deco->lastDecorTag, 10002);
+    choose(deco->decorThumbs()[2]);
+    EXPECT_EQ(deco->lastDecorTag(), 10002);
     EXPECT_NE(decor(2), nullptr);
 }
 
@@ -428,24 +432,24 @@ TEST(DecorDragRegion, BoundsPerCake) {
         {3, {207, 505}, true},  {3, {559, 600}, false}, {3, {400, 634}, false}, {3, {400, 504}, false},
     };
     for (const Row& r : rows)
-        EXPECT_EQ(CakeDecore::isInDragRegion(r.cake, r.p), r.inside) << r.cake << " (" << r.p.x << "," << r.p.y << ")";
+        EXPECT_EQ(cakeSpec(cakeKind(r.cake)).creamTable.isInDragRegion(r.p), r.inside) << r.cake << " (" << r.p.x << "," << r.p.y << ")";
 }
 
 TEST_F(DecorTable, NextShowsAfterAllThreeCategoriesAndStaysAfterRemovals) {
     open(3);
     applyCream(2);
-    press(deco->closeButton);
+    press(deco->closeButton());
     h().advance(1.1);
-    openCategory(deco->patternButton);
-    choose(deco->patternThumbs[1]);
-    EXPECT_EQ(deco->usedCategoryCount, 2);
-    EXPECT_FALSE(deco->nextButton->isVisible());
-    press(deco->closeButton);
+    openCategory(deco->patternButton());
+    choose(deco->patternThumbs()[1]);
+    EXPECT_EQ(deco->usedCategoryCount(), 2);
+    EXPECT_FALSE(deco->nextButton()->isVisible());
+    press(deco->closeButton());
     h().advance(1.1);
-    openCategory(deco->decorButton);
-    tapThumb(deco->decorThumbs[0]);
-    ASSERT_TRUE(h().stepUntil([this] { return deco->nextButton->isVisible(); }, 30));
-    EXPECT_TRUE(deco->isStarsShown);
+    openCategory(deco->decorButton());
+    tapThumb(deco->decorThumbs()[0]);
+    ASSERT_TRUE(h().stepUntil([this] { return deco->nextButton()->isVisible(); }, 30));
+    EXPECT_TRUE(deco->isStarsShown());
     const auto stars = [this] {
         return harness::Harness::findAll(deco, [](Node* n) {
             auto* p = dynamic_cast<ParticleSystem*>(n);
@@ -465,34 +469,35 @@ TEST_F(DecorTable, NextShowsAfterAllThreeCategoriesAndStaysAfterRemovals) {
     tapLayer(at);
     ASSERT_EQ(decor(0), nullptr);
     h().advance(0.5);
-    EXPECT_TRUE(deco->nextButton->isVisible());
+    EXPECT_TRUE(deco->nextButton()->isVisible());
 }
 
 TEST_F(DecorTable, NextSavesThePictureAndLeavesForTheStickerTable) {
     open(2);
     applyCream(1);
-    press(deco->closeButton);
+    press(deco->closeButton());
     h().advance(1.1);
-    openCategory(deco->patternButton);
-    choose(deco->patternThumbs[0]);
-    press(deco->closeButton);
+    openCategory(deco->patternButton());
+    choose(deco->patternThumbs()[0]);
+    press(deco->closeButton());
     h().advance(1.1);
-    openCategory(deco->decorButton);
-    choose(deco->decorThumbs[0]);
-    press(deco->closeButton);
+    openCategory(deco->decorButton());
+    choose(deco->decorThumbs()[0]);
+    press(deco->closeButton());
     h().advance(1.1);
-    ASSERT_TRUE(deco->nextButton->isVisible());
+    ASSERT_TRUE(deco->nextButton()->isVisible());
 
-    const std::string file = FileUtils::getInstance().getWritablePath() + CakeDecore::kTreeFile;
-    h().tap(deco->categoryMenu, deco->nextButton->getPosition());
+    const std::string file = FileUtils::getInstance().getWritablePath() + CreamTable::kTreeFile;
+    h().tap(deco->categoryMenu(), deco->nextButton()->getPosition());
     EXPECT_FALSE(Director::getInstance().getEventDispatcher().isEnabled());
-    EXPECT_EQ(deco->nextButton->getOpacity(), 250);
-    EXPECT_TRUE(h().logged("Tag : 14"));
+    EXPECT_EQ(deco->nextButton()->getOpacity(), 250);
+    EXPECT_EQ(deco->currentCategory(), CreamTable::kNextTag);
+    EXPECT_TRUE(deco->isNextPressed());
     ASSERT_TRUE(h().stepUntil([&] { return h().logged("filepath : " + file); }, 30));
     EXPECT_TRUE(FileUtils::getInstance().isFileExist(file));
     // 1.5 s after the press the sticker table runs, and input is on again.
     h().advance(1.6);
-    EXPECT_NE(game->layer<CakeDecoreWithSicker>(), nullptr);
+    EXPECT_NE(game->layer<StickerTable>(), nullptr);
     EXPECT_TRUE(Director::getInstance().getEventDispatcher().isEnabled());
 }
 
@@ -500,25 +505,25 @@ TEST_F(DecorTable, BuildRemovesAnOldTreePicture) {
     open(1);
     const std::string old = FileUtils::getInstance().getWritablePath() + "my_tree.png";
     ASSERT_TRUE(game_test::writeFixturePng(old, 4, 4));
-    Director::getInstance().replaceScene(CakeDecore::createScene());
+    Director::getInstance().replaceScene(CreamTable::createScene());
     h().step();
     EXPECT_FALSE(FileUtils::getInstance().isFileExist(old));
 }
 
 TEST_F(DecorTable, PreviewHidesThePanelStripAndCategoryMenu) {
     open(1);
-    h().tap(deco->toolbar.toolbarMenu, deco->toolbar.settingsButton->getPosition());
+    h().tap(deco->toolbar().toolbarMenu(), deco->toolbar().settingsButton()->getPosition());
     h().advance(1.2);
-    ASSERT_TRUE(deco->toolbar.isSettingsOpen);
-    h().tap(deco->toolbar.toolbarMenu, deco->toolbar.previewToggle->getPosition());
-    EXPECT_FALSE(deco->bottomPanel->isVisible());
-    EXPECT_FALSE(deco->itemScroll->isVisible());
-    EXPECT_FALSE(deco->categoryMenu->isVisible());
-    EXPECT_TRUE(deco->shapeSprite->isVisible());
-    h().tap(deco->toolbar.toolbarMenu, deco->toolbar.previewToggle->getPosition());
-    EXPECT_TRUE(deco->bottomPanel->isVisible());
-    EXPECT_TRUE(deco->itemScroll->isVisible());
-    EXPECT_TRUE(deco->categoryMenu->isVisible());
+    ASSERT_TRUE(deco->toolbar().isSettingsOpen());
+    h().tap(deco->toolbar().toolbarMenu(), deco->toolbar().previewToggle()->getPosition());
+    EXPECT_FALSE(deco->bottomPanel()->isVisible());
+    EXPECT_FALSE(deco->itemScroll()->isVisible());
+    EXPECT_FALSE(deco->categoryMenu()->isVisible());
+    EXPECT_TRUE(deco->shapeSprite()->isVisible());
+    h().tap(deco->toolbar().toolbarMenu(), deco->toolbar().previewToggle()->getPosition());
+    EXPECT_TRUE(deco->bottomPanel()->isVisible());
+    EXPECT_TRUE(deco->itemScroll()->isVisible());
+    EXPECT_TRUE(deco->categoryMenu()->isVisible());
 }
 
 // Art that did not ship leaves empty nodes; every step still runs and next still leads on.
@@ -527,48 +532,48 @@ TEST(DecorWithoutArt, EveryStepRunsAndNextLeadsOn) {
     game_test::GameOptions o;
     o.resources = empty.path();
     game_test::GameHarness game(o);
-    selectedCake = 2;
-    Director::getInstance().replaceScene(CakeDecore::createScene());
+    gameState().cake = cakeKind(2);
+    Director::getInstance().replaceScene(CreamTable::createScene());
     game.h().step();
-    CakeDecore* deco = game.layer<CakeDecore>();
+    CreamTable* deco = game.layer<CreamTable>();
     ASSERT_NE(deco, nullptr);
-    EXPECT_EQ(deco->bgSprite, nullptr);
+    EXPECT_FALSE(deco->bgSprite()->hasTexture()); // missing art is an empty sprite
     // No thumbnail can be seen, so drive the steps the thumbnails would schedule.
-    deco->ButtonClick(deco->creamButton);
+    deco->onPanelButton(deco->creamButton());
     game.h().advance(1.2);
-    deco->ApplyIteam(CakeDecore::kCreamTag, 2);
-    deco->ApplyIteam(CakeDecore::kPatternTag, 3);
-    deco->ApplyIteam(CakeDecore::kDecorTag, 10);
-    deco->ApplyIteam(CakeDecore::kDecorTag, 4);
+    deco->applyItem(CreamTable::kCreamTag, 2);
+    deco->applyItem(CreamTable::kPatternTag, 3);
+    deco->applyItem(CreamTable::kDecorTag, 10);
+    deco->applyItem(CreamTable::kDecorTag, 4);
     game.h().advance(5.5);
-    EXPECT_TRUE(deco->isTouchAllowed);
-    EXPECT_EQ(deco->usedCategoryCount, 3); // no decorative could be placed, but the category counts
-    EXPECT_EQ(deco->lastDecorTag, 10001);
+    EXPECT_TRUE(deco->isTouchAllowed());
+    EXPECT_EQ(deco->usedCategoryCount(), 3); // no decorative could be placed, but the category counts
+    EXPECT_EQ(deco->lastDecorTag(), 10001);
     game.h().tap(deco, Vec2(380, 620));
     game.h().step();
-    ASSERT_TRUE(deco->nextButton->isVisible());
-    deco->ButtonClick(deco->nextButton);
+    ASSERT_TRUE(deco->nextButton()->isVisible());
+    deco->onPanelButton(deco->nextButton());
     game.h().advance(1.6);
-    EXPECT_NE(game.layer<CakeDecoreWithSicker>(), nullptr);
+    EXPECT_NE(game.layer<StickerTable>(), nullptr);
 }
 
 TEST_F(DecorTable, SaveAndShareTakeThePictureAndThePopupBlocksTheTable) {
     open(1);
-    h().tap(deco->toolbar.toolbarMenu, deco->toolbar.settingsButton->getPosition());
+    h().tap(deco->toolbar().toolbarMenu(), deco->toolbar().settingsButton()->getPosition());
     h().advance(1.2);
-    h().tap(deco->toolbar.toolbarMenu, deco->toolbar.shareButton->getPosition());
+    h().tap(deco->toolbar().toolbarMenu(), deco->toolbar().shareButton()->getPosition());
     ASSERT_TRUE(h().stepUntil([this] { return game->host().count("OpenShareActivityWithScore") == 1; }, 30));
     EXPECT_TRUE(FileUtils::getInstance().isFileExist(FileUtils::getInstance().getWritablePath() + "my_image.jpg"));
     EXPECT_FLOAT_EQ(deco->getScaleY(), 0.75f);
-    EXPECT_TRUE(deco->itemScroll->isVisible());
-    EXPECT_TRUE(deco->categoryMenu->isVisible());
+    EXPECT_TRUE(deco->itemScroll()->isVisible());
+    EXPECT_TRUE(deco->categoryMenu()->isVisible());
 
-    h().tap(deco->toolbar.toolbarMenu, deco->toolbar.saveButton->getPosition());
+    h().tap(deco->toolbar().toolbarMenu(), deco->toolbar().saveButton()->getPosition());
     ASSERT_NE(deco->getChildByTag(5000), nullptr);
     ASSERT_TRUE(h().stepUntil([this] { return game->host().count("saveImageToLibrary") == 1; }, 30));
     // While the saved notice is up the table takes no presses, taps or drags.
-    deco->ButtonClick(deco->creamButton);
-    EXPECT_EQ(deco->currentCategory, 1);
+    deco->onPanelButton(deco->creamButton());
+    EXPECT_EQ(deco->currentCategory(), 1);
     h().step(10);
     // Its close button gives the table back.
     Node* popup = deco->getChildByTag(5000);
@@ -577,20 +582,20 @@ TEST_F(DecorTable, SaveAndShareTakeThePictureAndThePopupBlocksTheTable) {
     h().tap(close->getParent(), close->getPosition());
     h().advance(0.3);
     EXPECT_EQ(deco->getChildByTag(5000), nullptr);
-    press(deco->creamButton);
-    EXPECT_EQ(deco->currentCategory, 5);
+    press(deco->creamButton());
+    EXPECT_EQ(deco->currentCategory(), 5);
 }
 
 TEST_F(DecorTable, NoPictureWhileACreamGoesOn) {
     open(1);
-    h().tap(deco->toolbar.toolbarMenu, deco->toolbar.settingsButton->getPosition());
+    h().tap(deco->toolbar().toolbarMenu(), deco->toolbar().settingsButton()->getPosition());
     h().advance(1.2);
-    openCategory(deco->creamButton);
-    tapThumb(deco->creamThumbs[1]);
+    openCategory(deco->creamButton());
+    tapThumb(deco->creamThumbs()[1]);
     h().advance(1.0);
-    ASSERT_FALSE(deco->isTouchAllowed);
-    h().tap(deco->toolbar.toolbarMenu, deco->toolbar.saveButton->getPosition());
-    h().tap(deco->toolbar.toolbarMenu, deco->toolbar.shareButton->getPosition());
+    ASSERT_FALSE(deco->isTouchAllowed());
+    h().tap(deco->toolbar().toolbarMenu(), deco->toolbar().saveButton()->getPosition());
+    h().tap(deco->toolbar().toolbarMenu(), deco->toolbar().shareButton()->getPosition());
     h().step(5);
     EXPECT_EQ(deco->getChildByTag(5000), nullptr);
     EXPECT_EQ(game->host().count("OpenShareActivityWithScore"), 0u);

@@ -6,7 +6,7 @@
 // every decorative removed the picture is entirely clear.
 #include "DecorFixture.h"
 
-#include "workshop/CakeDecoreWithSicker.h"
+#include "workshop/StickerTable.h"
 
 #include <gtest/gtest.h>
 
@@ -82,7 +82,7 @@ struct DecorPicture : DecorTable {
                 for (const Vec2 p : {Vec2(box.getMinX() + box.size.width * fx, box.getMinY() + box.size.height * fy),
                                      Vec2(box.getMaxX() - box.size.width * fx, box.getMaxY() - box.size.height * fy)}) {
                     bool covered = false;
-                    for (int tag = CakeDecore::kFirstDecorTag; tag < d->getTag(); ++tag)
+                    for (int tag = CreamTable::kFirstDecorTag; tag < d->getTag(); ++tag)
                         if (Node* older = deco->getChildByTag(tag)) covered |= older->getBoundingBox().containsPoint(p);
                     if (!covered) return p;
                 }
@@ -90,21 +90,21 @@ struct DecorPicture : DecorTable {
         return centreOf(d);
     }
 
-    std::string pictureFile() const { return FileUtils::getInstance().getWritablePath() + CakeDecore::kTreeFile; }
+    std::string pictureFile() const { return FileUtils::getInstance().getWritablePath() + CreamTable::kTreeFile; }
 
     // Presses next and waits for the picture and the sticker table.
     Image pressNextAndReadPicture() {
-        h().tap(deco->categoryMenu, deco->nextButton->getPosition());
+        h().tap(deco->categoryMenu(), deco->nextButton()->getPosition());
         const std::string file = pictureFile();
         EXPECT_TRUE(h().stepUntil([&] { return h().logged("filepath : " + file); }, 30));
         Image picture = loadImage(file);
         h().advance(1.6);
-        EXPECT_NE(game->layer<CakeDecoreWithSicker>(), nullptr);
+        EXPECT_NE(game->layer<StickerTable>(), nullptr);
         return picture;
     }
 
     void closePanel() {
-        press(deco->closeButton);
+        press(deco->closeButton());
         h().advance(1.1);
     }
 };
@@ -122,15 +122,15 @@ TEST_F(DecorPicture, EachCakeDecoratedByTouchGivesTheClippedPicture) {
 
         applyCream(3);
         closePanel();
-        openCategory(deco->patternButton);
-        choose(deco->patternThumbs[1]);
+        openCategory(deco->patternButton());
+        choose(deco->patternThumbs()[1]);
         closePanel();
-        openCategory(deco->decorButton);
-        choose(deco->decorThumbs[0]);
-        choose(deco->decorThumbs[1]);
+        openCategory(deco->decorButton());
+        choose(deco->decorThumbs()[0]);
+        choose(deco->decorThumbs()[1]);
         // The candle (item 20, standing on its base) is further along the strip.
-        bringIntoView(deco->decorThumbs[19]);
-        choose(deco->decorThumbs[19]);
+        bringIntoView(deco->decorThumbs()[19]);
+        choose(deco->decorThumbs()[19]);
         closePanel();
         ASSERT_TRUE(decor(0) && decor(1) && decor(2));
 
@@ -146,7 +146,7 @@ TEST_F(DecorPicture, EachCakeDecoratedByTouchGivesTheClippedPicture) {
         tapLayer(at);
         tapLayer(at);
         ASSERT_EQ(decor(1), nullptr);
-        ASSERT_TRUE(deco->nextButton->isVisible());
+        ASSERT_TRUE(deco->nextButton()->isVisible());
         h().advance(0.5);
 
         if (r.cake == 1) {
@@ -168,7 +168,7 @@ TEST_F(DecorPicture, EachCakeDecoratedByTouchGivesTheClippedPicture) {
         Placed outline;
         outline.image = loadImage("white_bgDummy_" + std::to_string(r.cake) + ".png");
         ASSERT_GT(outline.image.width, 0);
-        const Vec2 maskAt(deco->creamReveal->getPositionX() - 5, deco->creamReveal->getPositionY());
+        const Vec2 maskAt(deco->creamReveal()->getPositionX() - 5, deco->creamReveal()->getPositionY());
         const float mw = float(outline.image.width), mh = float(outline.image.height);
         // The outline is drawn 1.2 times as tall about the centre of a target of its own size.
         outline.scaleY = 1.2f;
@@ -259,11 +259,11 @@ TEST_F(DecorPicture, AllDecorativesRemovedGivesAClearPicture) {
     HARNESS_REQUIRE_GL(h());
     applyCream(1);
     closePanel();
-    openCategory(deco->patternButton);
-    choose(deco->patternThumbs[0]);
+    openCategory(deco->patternButton());
+    choose(deco->patternThumbs()[0]);
     closePanel();
-    openCategory(deco->decorButton);
-    choose(deco->decorThumbs[0]);
+    openCategory(deco->decorButton());
+    choose(deco->decorThumbs()[0]);
     closePanel();
     const Vec2 at = pickPoint(decor(0));
     tapLayer(at);
@@ -271,7 +271,7 @@ TEST_F(DecorPicture, AllDecorativesRemovedGivesAClearPicture) {
     tapLayer(at);
     ASSERT_EQ(decor(0), nullptr);
     h().advance(0.5);
-    ASSERT_TRUE(deco->nextButton->isVisible());
+    ASSERT_TRUE(deco->nextButton()->isVisible());
     const Image picture = pressNextAndReadPicture();
     ASSERT_EQ(picture.width, 768);
     size_t opaque = 0;

@@ -83,6 +83,55 @@ TEST(NodeGeometry, MissingOrBrokenImageGivesAnEmptySpriteAndALogLine) {
     }
 }
 
+// Debug lines are off until the level says Debug; every level keeps its line's text exactly.
+TEST(Log, DebugLinesAreOffByDefaultAndLevelsKeepTheText) {
+    Harness h;
+    ASSERT_EQ(logLevel(), LogLevel::Info);
+    logDebug("Vec2(%.0f,%.0f)", 1.0, 2.0);
+    log("filepath : %s", "/x/my_cake.png");
+    logWarning("a %s", "warning");
+    logError("an %s", "error");
+    EXPECT_EQ(h.logLines(), (std::vector<std::string>{"filepath : /x/my_cake.png", "a warning", "an error"}));
+    h.clearLog();
+    EXPECT_EQ(setLogLevel(LogLevel::Debug), LogLevel::Info);
+    logDebug("Vec2(%.0f,%.0f)", 1.0, 2.0);
+    EXPECT_EQ(h.logLines(), (std::vector<std::string>{"Vec2(1,2)"}));
+    h.clearLog();
+    setLogLevel(LogLevel::Error);
+    log("info");
+    logWarning("warning");
+    logError("error");
+    EXPECT_EQ(h.logLines(), (std::vector<std::string>{"error"}));
+    setLogLevel(LogLevel::Info);
+}
+
+// A RefPtr holds one reference: copies add one, moves hand it over, reset and destruction give it back.
+TEST(Ownership, RefPtrRetainsOnCopyAndReleasesWhenItGoes) {
+    Harness h;
+    Node* node = Node::create(); // the autorelease pool's reference
+    ASSERT_EQ(node->getReferenceCount(), 1u);
+    {
+        RefPtr<Node> a = node;
+        EXPECT_EQ(node->getReferenceCount(), 2u);
+        RefPtr<Node> b = a;
+        EXPECT_EQ(node->getReferenceCount(), 3u);
+        RefPtr<Node> c = std::move(b);
+        EXPECT_EQ(node->getReferenceCount(), 3u);
+        EXPECT_FALSE(b);
+        c = c.get(); // to itself
+        EXPECT_EQ(node->getReferenceCount(), 3u);
+        c.reset();
+        EXPECT_EQ(node->getReferenceCount(), 2u);
+        RefPtr<Ref> up = a; // to a base
+        EXPECT_EQ(node->getReferenceCount(), 3u);
+    }
+    EXPECT_EQ(node->getReferenceCount(), 1u);
+    // Held past the frame, it outlives the pool's reference.
+    RefPtr<Node> kept = node;
+    AutoreleasePool::instance().drain();
+    EXPECT_EQ(kept->getReferenceCount(), 1u);
+}
+
 TEST(NodeTree, ZOrderAndArrivalOrderDecideDrawingOrder) {
     Harness h;
     Node* parent = Node::create();
@@ -146,7 +195,7 @@ struct Member : Node {
 TEST(Timers, MemberFunctionKeysAreDistinctAndTimersWaitForTheSceneToRun) {
     Harness h;
     Scene* scene = Scene::create();
-    scene->retain(); // kept across frames before it runs
+    RefPtr keptScene(scene); // kept across frames before it runs
     Member* m = Member::create();
     scene->addChild(m);
     m->scheduleOnce(&Member::tick, 0.5f);  // scheduled during the build, before the scene runs
@@ -154,7 +203,7 @@ TEST(Timers, MemberFunctionKeysAreDistinctAndTimersWaitForTheSceneToRun) {
     m->scheduleOnce(&Member::tick, 0.1f);  // same key: keeps 0.5
     h.step(5);                              // not running yet: nothing counts
     h.runScene(scene);
-    scene->release();
+    keptScene.reset();
     h.step(28);
     EXPECT_EQ(m->calls, 0);
     h.step(2);
@@ -170,7 +219,7 @@ TEST(Textures, RemoveUnusedFreesWhatNoNodeHolds) {
     writePng(dir.path(), "dropped.png", 16, 16);
     const long before = Texture2D::liveTextureCount();
     Node* root = Node::create();
-    root->retain();
+    RefPtr keptRoot(root);
     root->addChild(Sprite::create("kept.png"));
     {
         Sprite* s = Sprite::create("dropped.png");
@@ -187,7 +236,7 @@ TEST(Textures, RemoveUnusedFreesWhatNoNodeHolds) {
     cache.removeAllTextures();
     cache.removeUnusedTextures();
     EXPECT_EQ(Texture2D::liveTextureCount(), before + 1); // the sprite still holds it
-    root->release();
+    keptRoot.reset();
     EXPECT_EQ(Texture2D::liveTextureCount(), before);
 }
 

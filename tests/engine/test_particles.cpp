@@ -163,7 +163,7 @@ TEST_F(Particles, FiniteEmitterWithoutAutoRemoveStaysAndCanBeReset) {
 }
 
 TEST_F(Particles, StoppedEmitterShowsNothingUntilReset) {
-    // What the game's AddParticle does with `stopped` set: stop at once, with auto-remove on.
+    // What the game's addParticle does with `stopped` set: stop at once, with auto-remove on.
     auto* ps = ParticleSystemQuad::create("burst.plist");
     ps->setAutoRemoveOnFinish(true);
     layer->addChild(ps);

@@ -92,7 +92,7 @@ TEST(TextureDecode, SizesAndHitBoxesAreRightBeforeTheDecodeEnds) {
     DecodeGate gate([](const std::string&) { return true; });
 
     Node* root = Node::create();
-    root->retain();
+    RefPtr keptRoot(root);
     Sprite* tall = Sprite::create("tall.png");
     Sprite* wide = Sprite::create("wide.png");
     root->addChild(tall);
@@ -124,7 +124,7 @@ TEST(TextureDecode, SizesAndHitBoxesAreRightBeforeTheDecodeEnds) {
     EXPECT_EQ(TextureCache::getInstance().getPendingDecodeCount(), 0u);
     EXPECT_FALSE(tall->getTexture()->isDecodePending());
     EXPECT_EQ(tall->getTexture()->getPixels()[1], 200);
-    root->release();
+    keptRoot.reset();
 }
 
 TEST(TextureDecode, DrawnPixelsAreTheFiles) {
@@ -239,13 +239,13 @@ TEST(TextureDecode, ATextureDroppedWhileItsDecodeIsPendingIsSafe) {
         DecodeGate gate([](const std::string& name) { return name.find("held") != std::string::npos; });
         Sprite* s = Sprite::create("held.png");
         Sprite* b = Sprite::create("heldbroken.png");
-        s->retain();
-        b->retain();
+        RefPtr keptHeld(s);
+        RefPtr keptBroken(b);
         gate.waitHeld(2);
         TextureCache& cache = TextureCache::getInstance();
         cache.removeAllTextures();
-        s->release(); // the last holders go while both decodes wait at the gate
-        b->release();
+        keptHeld.reset(); // the last holders go while both decodes wait at the gate
+        keptBroken.reset();
         AutoreleasePool::instance().drain();
         EXPECT_EQ(Texture2D::liveTextureCount(), before);
         EXPECT_EQ(cache.getTextureCount(), 0u);
@@ -265,7 +265,7 @@ TEST(TextureDecode, TheCacheEmptiedMidDecodeDecodesAgainOnTheNextAsk) {
         writeFile(dir.path() + "part" + std::to_string(i) + ".png",
                   pngBytes(40 + i, 30, Color4B(uint8_t(40 * i), 10, 10, 255)));
     Node* root = Node::create();
-    root->retain();
+    RefPtr keptRoot(root);
     {
         // Half the files decode freely, the other half wait at the gate while the cache is emptied.
         DecodeGate gate([](const std::string& name) { return name.find("part") != std::string::npos &&
@@ -292,7 +292,7 @@ TEST(TextureDecode, TheCacheEmptiedMidDecodeDecodesAgainOnTheNextAsk) {
         EXPECT_EQ(px[0], uint8_t(40 * i));
         EXPECT_EQ(px[4 * 30 + 1], 10);
     }
-    root->release();
+    keptRoot.reset();
 }
 
 TEST(TextureDecode, ManyTexturesAtOnceOnABoundedPoolThatStopsWithTheDirector) {
@@ -305,7 +305,7 @@ TEST(TextureDecode, ManyTexturesAtOnceOnABoundedPoolThatStopsWithTheDirector) {
         writeFile(dir.path() + "many" + std::to_string(i) + ".png",
                   pngBytes(16 + i, 64 - i / 2, Color4B(uint8_t(i * 3), uint8_t(255 - i), 7, 255)));
     Node* root = Node::create();
-    root->retain();
+    RefPtr keptRoot(root);
     for (int i = 0; i < kFiles; ++i) {
         Sprite* s = Sprite::create("many" + std::to_string(i) + ".png");
         ASSERT_TRUE(s->hasTexture());
@@ -324,7 +324,7 @@ TEST(TextureDecode, ManyTexturesAtOnceOnABoundedPoolThatStopsWithTheDirector) {
         EXPECT_EQ(px[px.size() - 4], uint8_t(i * 3)) << i;
         EXPECT_EQ(px[px.size() - 3], uint8_t(255 - i)) << i;
     }
-    root->release();
+    keptRoot.reset();
     Director::getInstance().reset();
     EXPECT_EQ(imageDecodeThreadCount(), 0u);
     // A later image starts the pool again.

@@ -2,7 +2,7 @@
 
 #include "engine/render/Image.h"
 #include "front/MainScreen.h"
-#include "front/testSplash.h"
+#include "front/Splash.h"
 #include "shell/GameState.h"
 #include "toolkit/SceneRoutes.h"
 
@@ -31,9 +31,9 @@ std::vector<std::string> RecordingHostPort::names() const {
     return out;
 }
 
-std::string RecordingHostPort::getCashPath() {
+std::string RecordingHostPort::cachePath() {
     record("getCashPath");
-    return cashPath;
+    return cacheDir;
 }
 void RecordingHostPort::unzipResources(const std::string& password) { record("unzipResources", password); }
 void RecordingHostPort::saveImageToLibrary() { record("saveImageToLibrary"); }
@@ -80,7 +80,7 @@ GameHarness::GameHarness(const GameOptions& options) : _h(harnessOptions(options
     resetGameState();
     setCakeSelectionSceneFactory(nullptr);
     auto port = std::make_unique<RecordingHostPort>();
-    port->cashPath = options.cashPath;
+    port->cacheDir = options.cachePath;
     _host = port.get();
     NativeInterface::setHostPort(std::move(port));
     if (options.launch) launch();

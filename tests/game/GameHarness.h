@@ -22,9 +22,9 @@ public:
         double time = 0.0;
     };
 
-    std::string cashPath; // what getCashPath answers
+    std::string cacheDir; // what cachePath answers
 
-    std::string getCashPath() override;
+    std::string cachePath() override;
     void unzipResources(const std::string& password) override;
     void saveImageToLibrary() override;
     void openShareActivityWithScore(long long score) override;
@@ -50,7 +50,7 @@ struct GameOptions {
     int width = 768; // window pixels
     int height = 1024;
     std::string resources; // packaged root; empty: the repository's Resources/
-    std::string cashPath;  // the host's cache folder
+    std::string cachePath;  // the host's cache folder
     bool launch = true;    // launch GameApp in the constructor
     bool gl = false;       // draw every frame with a real GL context (headless EGL)
 };

@@ -14,10 +14,7 @@
 #include <algorithm>
 #include <set>
 
-#if __has_include("engine/nodes/ParticleSystem.h")
 #include "engine/nodes/ParticleSystem.h"
-#define HAVE_PARTICLES 1
-#endif
 
 using namespace engine;
 using game_test::GameHarness;
@@ -48,7 +45,7 @@ struct MainMenu : ::testing::Test {
     void unfold() {
         press(menu->settingsButton());
         h().advance(1.0);
-        ASSERT_EQ(menu->settingsButton()->getTag(), MainScreen::kUnfolded);
+        ASSERT_TRUE(menu->isUnfolded());
     }
 };
 
@@ -74,9 +71,10 @@ TEST_F(MainMenu, BuildsItsNodes) {
         {menu->moreButton(), "btn_more.png", {713.5f, 1137}, 0, 2, true},
         {menu->musicButton(), "btn_music_on.png", {713.5f, -118.5f}, 0, 2, false},
         {menu->soundButton(), "btn_sound_on.png", {713.5f, -118.5f}, 0, 2, false},
-        {menu->settingsButton(), "btn_settings.png", {713.5f, -118.5f}, 100, 3, true},
+        {menu->settingsButton(), "btn_settings.png", {713.5f, -118.5f}, 0, 3, true},
         {menu->rateButton(), "btn_rate.png", {713.5f, -118.5f}, 0, 2, false},
     };
+    EXPECT_FALSE(menu->isUnfolded());
     for (const Row& r : rows) {
         SCOPED_TRACE(r.file);
         ASSERT_NE(r.node, nullptr);
@@ -99,7 +97,6 @@ TEST_F(MainMenu, BuildsItsNodes) {
     EXPECT_NEAR(menu->convertToWorldSpace(menu->moreButton()->getPosition()).y, 980.75f, 0.1f);
 }
 
-#ifdef HAVE_PARTICLES
 TEST_F(MainMenu, SparklesBehindTheTitle) {
     ParticleSystemQuad* sparkles = menu->sparkles();
     ASSERT_NE(sparkles, nullptr);
@@ -117,7 +114,6 @@ TEST_F(MainMenu, SparklesBehindTheTitle) {
     EXPECT_LT(at(menu->background()), at(sparkles));
     EXPECT_LT(at(sparkles), at(menu->title()));
 }
-#endif
 
 TEST_F(MainMenu, LandscapeLayout) {
     boot(1024, 768);
@@ -196,7 +192,7 @@ TEST_F(MainMenu, MoreGamesOpensTheStoreLink) {
 
 TEST_F(MainMenu, SettingsUnfoldsAndFolds) {
     press(menu->settingsButton());
-    EXPECT_EQ(menu->settingsButton()->getTag(), MainScreen::kUnfolded);
+    EXPECT_TRUE(menu->isUnfolded());
     for (Sprite* b : {menu->rateButton(), menu->musicButton(), menu->soundButton()}) EXPECT_TRUE(b->isVisible());
     h().advance(1.0);
     EXPECT_NEAR(menu->rateButton()->getPositionX(), menu->ratePosition().x, 1e-3);
@@ -205,7 +201,7 @@ TEST_F(MainMenu, SettingsUnfoldsAndFolds) {
     EXPECT_EQ(menu->soundButton()->getOpacity(), 255);
 
     press(menu->settingsButton());
-    EXPECT_EQ(menu->settingsButton()->getTag(), MainScreen::kFolded);
+    EXPECT_FALSE(menu->isUnfolded());
     h().advance(1.0);
     for (Sprite* b : {menu->rateButton(), menu->musicButton(), menu->soundButton()}) {
         EXPECT_EQ(b->getPosition(), menu->foldedPosition());
@@ -224,7 +220,7 @@ TEST_F(MainMenu, SettingsPressedTwiceQuicklyTogglesOnce) {
     press(menu->settingsButton());
     h().advance(0.2);
     press(menu->settingsButton());
-    EXPECT_EQ(menu->settingsButton()->getTag(), MainScreen::kUnfolded);
+    EXPECT_TRUE(menu->isUnfolded());
     EXPECT_EQ(clicks(), 1u);
     h().advance(1.0);
     EXPECT_NEAR(menu->musicButton()->getPositionY(), menu->musicPosition().y, 1e-3);
@@ -236,10 +232,10 @@ TEST_F(MainMenu, FoldedMenuButtonsIgnorePresses) {
     menu->settingsButton()->runAction(DelayTime::create(2.f));
     press(menu->settingsButton());
     EXPECT_EQ(clicks(), 0u);
-    EXPECT_TRUE(IsBgMusic);
-    EXPECT_TRUE(isEffectOn);
+    EXPECT_TRUE(gameState().musicOn);
+    EXPECT_TRUE(gameState().effectsOn);
     EXPECT_EQ(game->host().count("reviewShow"), 0u);
-    EXPECT_EQ(menu->settingsButton()->getTag(), MainScreen::kFolded);
+    EXPECT_FALSE(menu->isUnfolded());
 }
 
 // A busy button lets the touch fall through to the next button in the order that is under it.
@@ -249,14 +245,14 @@ TEST_F(MainMenu, BusyButtonLetsTheTouchFallThrough) {
     music->setPosition(menu->settingsButton()->getPosition());
     menu->settingsButton()->runAction(DelayTime::create(2.f));
     press(menu->settingsButton());
-    EXPECT_EQ(menu->settingsButton()->getTag(), MainScreen::kUnfolded);
-    EXPECT_FALSE(IsBgMusic);
+    EXPECT_TRUE(menu->isUnfolded());
+    EXPECT_FALSE(gameState().musicOn);
     EXPECT_EQ(clicks(), 2u);
     h().advance(2.0);
     // Idle again, the settings button comes first.
     press(menu->settingsButton());
-    EXPECT_EQ(menu->settingsButton()->getTag(), MainScreen::kFolded);
-    EXPECT_FALSE(IsBgMusic);
+    EXPECT_FALSE(menu->isUnfolded());
+    EXPECT_FALSE(gameState().musicOn);
 }
 
 TEST_F(MainMenu, RateShowsTheReviewPrompt) {
@@ -271,13 +267,13 @@ TEST_F(MainMenu, RateShowsTheReviewPrompt) {
 TEST_F(MainMenu, MusicSwitch) {
     unfold();
     press(menu->musicButton());
-    EXPECT_FALSE(IsBgMusic);
+    EXPECT_FALSE(gameState().musicOn);
     EXPECT_EQ(menu->musicButton()->getFileName(), "btn_music_off.png");
     EXPECT_EQ(game->audio().musicVolume(), 0.f);
     EXPECT_EQ(clicks(), 2u);
     h().advance(0.6);
     press(menu->musicButton());
-    EXPECT_TRUE(IsBgMusic);
+    EXPECT_TRUE(gameState().musicOn);
     EXPECT_EQ(menu->musicButton()->getFileName(), "btn_music_on.png");
     EXPECT_EQ(game->audio().musicVolume(), 1.f);
 }
@@ -286,13 +282,13 @@ TEST_F(MainMenu, MusicSwitch) {
 TEST_F(MainMenu, SoundSwitchClickVolumes) {
     unfold();
     press(menu->soundButton());
-    EXPECT_FALSE(isEffectOn);
+    EXPECT_FALSE(gameState().effectsOn);
     EXPECT_EQ(menu->soundButton()->getFileName(), "btn_sound_off.png");
     EXPECT_EQ(game->audio().effectsVolume(), 0.f);
     EXPECT_EQ(game->audio().effectsPlayed("btn.mp3").back().volume, 1.f);
     h().advance(0.6);
     press(menu->soundButton());
-    EXPECT_TRUE(isEffectOn);
+    EXPECT_TRUE(gameState().effectsOn);
     EXPECT_EQ(menu->soundButton()->getFileName(), "btn_sound_on.png");
     EXPECT_EQ(game->audio().effectsPlayed("btn.mp3").back().volume, 0.f);
     EXPECT_EQ(game->audio().effectsVolume(), 1.f);
@@ -315,8 +311,8 @@ TEST_F(MainMenu, SwitchesHoldOnTheNextVisit) {
     EXPECT_EQ(game->audio().effectsVolume(), 0.f);
     EXPECT_EQ(menu->musicButton()->getFileName(), "btn_music_off.png");
     EXPECT_EQ(menu->soundButton()->getFileName(), "btn_sound_off.png");
-    EXPECT_FALSE(IsBgMusic);
-    EXPECT_FALSE(isEffectOn);
+    EXPECT_FALSE(gameState().musicOn);
+    EXPECT_FALSE(gameState().effectsOn);
 }
 
 // Play: input off at once, textures dropped before the next scene is built, the host's more button
@@ -358,12 +354,12 @@ TEST_F(MainMenu, PlayFadesToTheCakeSelection) {
     EXPECT_NE(game->layer<CakeSelection>(), nullptr);
 }
 
-TEST_F(MainMenu, TouchMoveLogsThePoint) {
+TEST_F(MainMenu, TouchMoveTakesThePoint) {
     h().touchDown(menu, Vec2(300, 600));
     h().step();
     h().touchMove(menu, Vec2(310, 650));
     h().step();
-    EXPECT_TRUE(h().logged("Vec2(310,650)"));
+    EXPECT_EQ(menu->touchPoint(), Vec2(310, 650));
     h().touchUp(menu, Vec2(310, 650));
     h().step();
     EXPECT_EQ(clicks(), 0u);
@@ -378,8 +374,9 @@ TEST(MainMenuWithoutArt, BuildsAndTakesTouches) {
     game.reachMainMenu();
     auto* menu = game.layer<MainScreen>();
     ASSERT_NE(menu, nullptr);
-    EXPECT_EQ(menu->playButton(), nullptr);
-    EXPECT_EQ(menu->settingsButton(), nullptr);
+    // Missing art is an empty sprite: no picture, no size, no touch.
+    EXPECT_FALSE(menu->playButton()->hasTexture());
+    EXPECT_FALSE(menu->settingsButton()->hasTexture());
     EXPECT_EQ(game.audio().currentMusic(), "Music_HBD.mp3");
     for (Vec2 p : {Vec2(174, 185), Vec2(713.5f, -118.5f), Vec2(713.5f, 1137), Vec2(384, 512)}) {
         game.h().tap(menu, p);

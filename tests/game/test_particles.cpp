@@ -1,4 +1,4 @@
-// AddParticle with the shipped emitter files: placement, a stopped emitter that waits for a reset, a
+// addParticle with the shipped emitter files: placement, a stopped emitter that waits for a reset, a
 // finite emitter that removes itself, and bad files that add nothing.
 #include "GameHarness.h"
 
@@ -6,7 +6,6 @@
 
 #include <gtest/gtest.h>
 
-#if __has_include("engine/nodes/ParticleSystem.h")
 #include "engine/nodes/ParticleSystem.h"
 
 using namespace engine;
@@ -26,7 +25,7 @@ struct Particles : ::testing::Test {
 };
 
 TEST_F(Particles, PlacesARunningEmitter) {
-    ParticleSystemQuad* sparkles = AddParticle(layer, "Bgspark.plist", Vec2(384, 512), false, false, 4);
+    ParticleSystemQuad* sparkles = addParticle(layer, "Bgspark.plist", Vec2(384, 512), false, false, 4);
     ASSERT_NE(sparkles, nullptr);
     EXPECT_EQ(sparkles->getParent(), layer);
     EXPECT_EQ(sparkles->getPosition(), Vec2(384, 512));
@@ -38,7 +37,7 @@ TEST_F(Particles, PlacesARunningEmitter) {
 }
 
 TEST_F(Particles, StoppedEmitterShowsNothingUntilReset) {
-    ParticleSystemQuad* dust = AddParticle(layer, "florPartical.plist", Vec2(100, 100), true, false, 0);
+    ParticleSystemQuad* dust = addParticle(layer, "florPartical.plist", Vec2(100, 100), true, false, 0);
     ASSERT_NE(dust, nullptr);
     h.advance(1.0);
     EXPECT_FALSE(dust->isActive());
@@ -51,7 +50,7 @@ TEST_F(Particles, StoppedEmitterShowsNothingUntilReset) {
 
 // A finite burst with auto-remove leaves its parent once its last particle has died.
 TEST_F(Particles, FiniteEmitterRemovesItself) {
-    ParticleSystemQuad* stars = AddParticle(layer, "starParticle1.plist", Vec2(200, 300), false, true, 0);
+    ParticleSystemQuad* stars = addParticle(layer, "starParticle1.plist", Vec2(200, 300), false, true, 0);
     ASSERT_NE(stars, nullptr);
     EXPECT_TRUE(stars->isAutoRemoveOnFinish());
     h.advance(0.5);
@@ -65,12 +64,10 @@ TEST_F(Particles, BadFilesAddNothing) {
     const std::string broken = dir.path() + "broken.plist";
     const char junk[] = "<?xml version=\"1.0\"?><plist><dict><key>maxParticles";
     ASSERT_TRUE(FileUtils::writeFileAtomically(broken, junk, sizeof junk - 1));
-    EXPECT_EQ(AddParticle(layer, broken.c_str(), Vec2(0, 0), false, false, 0), nullptr);
-    EXPECT_EQ(AddParticle(layer, "missing.plist", Vec2(0, 0), false, false, 0), nullptr);
-    EXPECT_EQ(AddParticle(nullptr, "Bgspark.plist", Vec2(0, 0), false, false, 0), nullptr);
+    EXPECT_EQ(addParticle(layer, broken.c_str(), Vec2(0, 0), false, false, 0), nullptr);
+    EXPECT_EQ(addParticle(layer, "missing.plist", Vec2(0, 0), false, false, 0), nullptr);
+    EXPECT_EQ(addParticle(nullptr, "Bgspark.plist", Vec2(0, 0), false, false, 0), nullptr);
     EXPECT_EQ(layer->getChildrenCount(), 0u);
 }
 
 } // namespace
-
-#endif

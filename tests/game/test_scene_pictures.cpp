@@ -5,16 +5,17 @@
 #include "GameHarness.h"
 
 #include "front/MainScreen.h"
-#include "front/testSplash.h"
+#include "front/Splash.h"
 #include "shell/GameState.h"
 #include "toolkit/ScenePictures.h"
 #include "toolkit/SceneRoutes.h"
-#include "workshop/CakeDecore.h"
-#include "workshop/CakeDecoreWithSicker.h"
-#include "workshop/CakeMaking.h"
+#include "workshop/BatterKitchen.h"
 #include "workshop/CakeReady.h"
 #include "workshop/CakeSelection.h"
-#include "workshop/OwenView.h"
+#include "workshop/Cakes.h"
+#include "workshop/CreamTable.h"
+#include "workshop/Oven.h"
+#include "workshop/StickerTable.h"
 
 #include <gtest/gtest.h>
 
@@ -64,9 +65,10 @@ struct ScenePicturesTest : ::testing::TestWithParam<Choices> {
 TEST_P(ScenePicturesTest, EachListIsWhatItsSceneShows) {
     const Choices c = GetParam();
     game_test::GameHarness game;
-    selectedCake = c.cake, WhichCream = c.cream, WhichPattern = c.pattern;
-    WhichSticker = c.sticker, WhichDoll = c.doll, WhichPhoto = c.photo;
-    IsBgMusic = c.music, isEffectOn = c.effects;
+    GameState& state = gameState();
+    state.cake = cakeKind(c.cake), state.cream = c.cream, state.pattern = c.pattern;
+    state.sticker = c.sticker, state.doll = c.doll, state.photo = c.photo;
+    state.musicOn = c.music, state.effectsOn = c.effects;
     struct Built {
         ScenePictures list;
         std::function<void()> build;
@@ -79,13 +81,13 @@ TEST_P(ScenePicturesTest, EachListIsWhatItsSceneShows) {
         };
     };
     const std::vector<Built> scenes = {
-        {ScenePictures::Splash, replaceWith([] { return testSplash::createScene(); })},
+        {ScenePictures::Splash, replaceWith([] { return Splash::createScene(); })},
         {ScenePictures::MainMenu, replaceWith([] { return MainScreen::createScene(); })},
         {ScenePictures::CakeSelection, replaceWith([] { return CakeSelection::createScene(); })},
-        {ScenePictures::Kitchen, replaceWith([] { return CakeMaking::createScene(); })},
-        {ScenePictures::Oven, replaceWith([] { return OwenView::createScene(); })},
-        {ScenePictures::Decorating, replaceWith([] { return CakeDecore::createScene(); })},
-        {ScenePictures::StickerTable, replaceWith([] { return CakeDecoreWithSicker::createScene(); })},
+        {ScenePictures::Kitchen, replaceWith([] { return BatterKitchen::createScene(); })},
+        {ScenePictures::Oven, replaceWith([] { return Oven::createScene(); })},
+        {ScenePictures::Decorating, replaceWith([] { return CreamTable::createScene(); })},
+        {ScenePictures::StickerTable, replaceWith([] { return StickerTable::createScene(); })},
     };
     for (const Built& scene : scenes) {
         SCOPED_TRACE("scene " + std::to_string(int(scene.list)));
@@ -96,9 +98,9 @@ TEST_P(ScenePicturesTest, EachListIsWhatItsSceneShows) {
     }
     // The cake-ready layer over the live sticker table, as its next button adds it: what the layer
     // loads is on its list (which holds the table's too, for them to stay through the emptying).
-    auto* table = game.layer<CakeDecoreWithSicker>();
+    auto* table = game.layer<StickerTable>();
     ASSERT_NE(table, nullptr);
-    table->RedirectLevel(0.f);
+    table->showCakeReady(0.f);
     game.h().step();
     const std::set<std::string> shown = loaded(), list = listed(ScenePictures::CakeReady);
     EXPECT_EQ(difference(shown, list), " (none)") << "shown by the cake-ready layer, not listed";

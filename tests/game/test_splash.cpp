@@ -4,7 +4,7 @@
 
 #include "engine/nodes/Label.h"
 #include "front/MainScreen.h"
-#include "front/testSplash.h"
+#include "front/Splash.h"
 #include "shell/GameState.h"
 
 #include <gtest/gtest.h>
@@ -34,7 +34,7 @@ struct Splash : ::testing::Test {
 };
 
 TEST_F(Splash, BuildsThePictureAndTheCaption) {
-    testSplash* splash = game->layer<testSplash>();
+    ::Splash* splash = game->layer<::Splash>();
     ASSERT_NE(splash, nullptr);
     EXPECT_EQ(splash->getScaleY(), 0.75f);
     EXPECT_EQ(splash->getScaleX(), 1.f);
@@ -69,7 +69,7 @@ TEST_F(Splash, AsksTheHostToUnpackAfterOneAndAHalfSeconds) {
         EXPECT_EQ(line.find(TOVANELLE_ARCHIVE_PASSWORD), std::string::npos) << "the password was logged: " << line;
     h().advance(5.0);
     EXPECT_EQ(host().count("unzipResources"), 1u); // asked once, no retry
-    EXPECT_NE(game->layer<testSplash>(), nullptr);
+    EXPECT_NE(game->layer<::Splash>(), nullptr);
 }
 
 TEST_F(Splash, PasswordComesFromTheSettings) {
@@ -85,12 +85,12 @@ TEST_F(Splash, MovesOnToTheMainMenuAFifthOfASecondAfterTheReport) {
     stepToRequest();
     h().step(30);
     HostCallbacks::unzipFinished(true);
-    EXPECT_EQ(zipFlag, 1);
+    EXPECT_EQ(gameState().resourcesUnpacked, 1);
     h().step();
-    EXPECT_EQ(zipFlag, 0);
+    EXPECT_EQ(gameState().resourcesUnpacked, 0);
     const double seen = h().now();
     while (!Director::getInstance().isSceneReplacementPending() && h().now() < seen + 1.0) {
-        EXPECT_NE(game->layer<testSplash>(), nullptr);
+        EXPECT_NE(game->layer<::Splash>(), nullptr);
         h().step();
     }
     EXPECT_NEAR(h().now() - seen, 0.2, 1e-4);
@@ -105,8 +105,8 @@ TEST_F(Splash, WaitsWithoutTheReport) {
     h().advance(1.0);
     HostCallbacks::unzipFinished(false);
     h().advance(10.0);
-    EXPECT_NE(game->layer<testSplash>(), nullptr);
-    EXPECT_EQ(zipFlag, 0);
+    EXPECT_NE(game->layer<::Splash>(), nullptr);
+    EXPECT_EQ(gameState().resourcesUnpacked, 0);
 }
 
 // A report before the request moves the splash on, and the request is then never made: the splash
@@ -128,20 +128,23 @@ TEST_F(Splash, ReportFromAnotherThread) {
     EXPECT_NE(game->layer<MainScreen>(), nullptr);
 }
 
-// Touches only log where they landed, in layer units (the 0.75 undone), and speed nothing up.
-TEST_F(Splash, TouchesLogTheirPointAndChangeNothing) {
-    testSplash* splash = game->layer<testSplash>();
-    h().clearLog();
+// Touches only take the point where they landed, in layer units (the 0.75 undone), and speed nothing up.
+TEST_F(Splash, TouchesTakeTheirPointAndChangeNothing) {
+    ::Splash* splash = game->layer<::Splash>();
+    auto expectAt = [splash](const Vec2& want) {
+        EXPECT_NEAR(splash->touchPoint().x, want.x, 0.5f);
+        EXPECT_NEAR(splash->touchPoint().y, want.y, 0.5f);
+    };
     h().tap(nullptr, Vec2(384, 512)); // the screen centre, in GL units
-    EXPECT_TRUE(h().logged("Vec2(384,512)"));
+    expectAt(Vec2(384, 512));
     h().tap(nullptr, Vec2(100, 2));
-    EXPECT_TRUE(h().logged("Vec2(100,-168)"));
+    expectAt(Vec2(100, -168));
     h().tap(splash, Vec2(700, 1100));
-    EXPECT_TRUE(h().logged("Vec2(700,1100)"));
+    expectAt(Vec2(700, 1100));
     for (int i = 0; i < 20; ++i) h().tap(splash, Vec2(384, 512));
     EXPECT_EQ(host().count("unzipResources"), 0u);
     EXPECT_NEAR(stepToRequest(), 1.5, 1e-4);
-    EXPECT_NE(game->layer<testSplash>(), nullptr);
+    EXPECT_NE(game->layer<::Splash>(), nullptr);
 }
 
 // Drawn for real: the picture fills the screen (three quarters of its 1365 rows) and the white

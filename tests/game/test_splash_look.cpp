@@ -3,7 +3,7 @@
 #include "GameHarness.h"
 #include "Screen.h"
 
-#include "front/testSplash.h"
+#include "front/Splash.h"
 
 #include <gtest/gtest.h>
 
@@ -17,7 +17,7 @@ TEST(SplashLook, TheLoadingCaptionCanBeReadAgainstThePicture) {
     options.gl = true;
     game_test::GameHarness game(options);
     HARNESS_REQUIRE_GL(game.h());
-    auto* splash = game.layer<testSplash>();
+    auto* splash = game.layer<Splash>();
     ASSERT_NE(splash, nullptr);
     ASSERT_EQ(splash->getChildrenCount(), 2u);
     Node* caption = splash->getChildren()[1];

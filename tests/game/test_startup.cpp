@@ -2,7 +2,7 @@
 // settings, the resource search paths, the splash as first scene, and pausing in the background.
 #include "GameHarness.h"
 
-#include "front/testSplash.h"
+#include "front/Splash.h"
 #include "shell/GameState.h"
 
 #include <gtest/gtest.h>
@@ -59,8 +59,8 @@ TEST(Startup, DisplayAdaptsToTheWindowShape) {
         EXPECT_EQ(view->getResolutionPolicy(), ResolutionPolicy::EXACT_FIT);
         EXPECT_EQ(Director::getInstance().getWinSize().width, r.designW);
         EXPECT_EQ(Director::getInstance().getWinSize().height, r.designH);
-        EXPECT_EQ(I5Height, r.i5);
-        EXPECT_TRUE(isIphone);
+        EXPECT_EQ(gameState().edgeOffset, r.i5);
+        EXPECT_TRUE(gameState().tallLayout);
         EXPECT_TRUE(g.h().logged(r.log));
         EXPECT_FLOAT_EQ(designX(1), 1.f);
         EXPECT_FLOAT_EQ(designY(1), 1.f);
@@ -82,7 +82,7 @@ TEST(Startup, LaunchOrderAndFirstScene) {
                                                "getCashPath", "getCashPath"};
     EXPECT_EQ(g.host().names(), expected);
     EXPECT_EQ(g.host().calls()[2].arg, "Tovanelle=");
-    EXPECT_NE(g.layer<testSplash>(), nullptr);
+    EXPECT_NE(g.layer<Splash>(), nullptr);
     EXPECT_EQ(dynamic_cast<TransitionScene*>(g.h().runningScene()), nullptr);
     EXPECT_EQ(Application::getInstance(), g.app());
 }
@@ -97,7 +97,7 @@ TEST(Startup, ViewCreatedWithTheGameTitleWhenTheDirectorHasNone) {
     ASSERT_NE(view, nullptr);
     EXPECT_EQ(view->getTitle(), "Tovanelle");
     EXPECT_EQ(view->getDesignResolutionSize().width, 768.f);
-    EXPECT_NE(g.layer<testSplash>(), nullptr);
+    EXPECT_NE(g.layer<Splash>(), nullptr);
 }
 
 // A second launch keeps the coins; the scale ratio is reset every launch.
@@ -184,7 +184,7 @@ TEST(Startup, SearchPaths) {
     for (const Row& r : rows) {
         SCOPED_TRACE(r.cash);
         GameOptions o;
-        o.cashPath = r.cash;
+        o.cachePath = r.cash;
         GameHarness g(o);
         const std::string root = FileUtils::getInstance().getDefaultResourceRootPath();
         const std::vector<std::string> expected = {r.first[0], r.first[1], g.h().writableDir() + "Resources/", root};
@@ -194,7 +194,7 @@ TEST(Startup, SearchPaths) {
     const std::string root = FileUtils::getInstance().getDefaultResourceRootPath();
     const std::vector<std::string> expected = {root, "/Resources/", g.h().writableDir() + "Resources/"};
     EXPECT_EQ(FileUtils::getInstance().getSearchPaths(), expected);
-    EXPECT_NE(g.layer<testSplash>(), nullptr);
+    EXPECT_NE(g.layer<Splash>(), nullptr);
 }
 
 // Files unpacked into the host's cache win over the packaged ones.
@@ -205,7 +205,7 @@ TEST(Startup, CacheFolderIsSearchedFirst) {
     ASSERT_TRUE(game_test::writeFixturePng(cache.path() + "Resources/pic.png", 8, 8));
     GameOptions o;
     o.resources = packaged.path();
-    o.cashPath = cache.path().substr(0, cache.path().size() - 1); // no trailing separator
+    o.cachePath = cache.path().substr(0, cache.path().size() - 1); // no trailing separator
     GameHarness g(o);
     EXPECT_EQ(FileUtils::getInstance().fullPathForFilename("pic.png"), cache.path() + "Resources/pic.png");
     ASSERT_TRUE(game_test::writeFixturePng(cache.path() + "pic.png", 2, 2));

@@ -69,16 +69,32 @@ TEST_F(Toolkit, CreateSpriteAddsThenTags) {
     EXPECT_EQ(sprite->getContentSize().height, 20.f);
 }
 
-TEST_F(Toolkit, CreateSpriteOfAMissingFileAddsNothing) {
-    EXPECT_EQ(createSprite(node, "missing.png", Vec2(1, 1), 3, 0), nullptr);
-    EXPECT_EQ(node->getChildrenCount(), 0u);
+// Missing art is an empty sprite, placed and tagged like any other, with one line that names the file;
+// it has no size and takes no touch. An empty name asks for no picture and says nothing.
+TEST_F(Toolkit, CreateSpriteOfAMissingFileAddsAnEmptySprite) {
+    h.clearLog();
+    Sprite* missing = createSprite(node, "missing.png", Vec2(1, 1), 3, 0);
+    ASSERT_NE(missing, nullptr);
+    EXPECT_EQ(missing->getParent(), node);
+    EXPECT_EQ(missing->getTag(), 3);
+    EXPECT_EQ(missing->getPosition(), Vec2(1, 1));
+    EXPECT_FALSE(missing->hasTexture());
+    EXPECT_EQ(missing->getContentSize().width, 0.f);
+    EXPECT_FALSE(missing->getBoundingBox().containsPoint(Vec2(1, 1)));
+    EXPECT_EQ(h.logLines(), (std::vector<std::string>{"image not found: missing.png"}));
+    h.clearLog();
+    Sprite* none = createSprite(node, "", Vec2(2, 2), 4, 0);
+    ASSERT_NE(none, nullptr);
+    EXPECT_FALSE(none->hasTexture());
+    EXPECT_TRUE(h.logLines().empty());
+    EXPECT_EQ(node->getChildrenCount(), 2u);
     EXPECT_EQ(createSprite(nullptr, "a.png", Vec2(1, 1), 3, 0), nullptr);
 }
 
 // Scale 1.1 at 0.2 s, back to 1.0 at 0.4 s, whatever the scale was before.
 TEST_F(Toolkit, ScaleInOutEffectOnce) {
     node->setScale(0.5f);
-    ScaleInOutEffectOnce(node);
+    pulseOnce(node);
     h.step(12);
     EXPECT_FLOAT_EQ(node->getScaleX(), 1.1f);
     EXPECT_FLOAT_EQ(node->getScaleY(), 1.1f);
@@ -90,8 +106,8 @@ TEST_F(Toolkit, ScaleInOutEffectOnce) {
 TEST_F(Toolkit, SoundActionPlaysWithTheGameParameters) {
     SoundAction* action = SoundAction::create("voice.mp3", 0.5f, 1);
     ASSERT_NE(action, nullptr);
-    EXPECT_EQ(action->getID(), 0u);
-    EXPECT_EQ(action->getIDD(), 1);
+    EXPECT_EQ(action->soundId(), 0u);
+    EXPECT_EQ(action->isLooping(), 1);
     EXPECT_EQ(action->getFileName(), "voice.mp3");
     node->runAction(action);
     auto played = h.audio().effectsPlayed("voice.mp3");
@@ -100,12 +116,12 @@ TEST_F(Toolkit, SoundActionPlaysWithTheGameParameters) {
     EXPECT_EQ(played[0].pitch, 1.f);
     EXPECT_EQ(played[0].pan, 0.f);
     EXPECT_EQ(played[0].gain, 1.f);
-    EXPECT_EQ(action->getID(), played[0].handle);
+    EXPECT_EQ(action->soundId(), played[0].handle);
     SoundAction* copy = action->clone();
     EXPECT_EQ(copy->getFileName(), "voice.mp3");
     EXPECT_EQ(copy->getDuration(), 0.5f);
-    EXPECT_EQ(copy->getIDD(), 1);
-    EXPECT_EQ(action->reverse()->getIDD(), 1);
+    EXPECT_EQ(copy->isLooping(), 1);
+    EXPECT_EQ(action->reverse()->isLooping(), 1);
 }
 
 // A 0.65 s action on a longer sound cuts it off at 0.65 s, not before, not after.
@@ -276,8 +292,8 @@ TEST_F(Toolkit, ZorderAndTagChangesTakeNoTime) {
     EXPECT_EQ(zSeen, 7);
     node->sortAllChildren();
     EXPECT_EQ(node->getChildren().back(), child); // drawn above the z-order 1 sibling now
-    EXPECT_EQ(ZorderLocal::create(7)->getFileName(), 7u);
-    EXPECT_EQ(TagChange::create(9)->getFileName(), 9u);
+    EXPECT_EQ(ZorderLocal::create(7)->value(), 7u);
+    EXPECT_EQ(TagChange::create(9)->value(), 9u);
     EXPECT_EQ(TagChange::create(9)->getDuration(), 0.f);
 }
 

@@ -31,6 +31,8 @@ Harness::Harness(const Options& options) : _options(options) {
         _log.push_back(line);
     });
     if (std::getenv("HARNESS_ECHO_LOG")) setLogEcho(true);
+    // The game's default: debug lines off (HARNESS_DEBUG_LOG turns them on to look at a run).
+    setLogLevel(std::getenv("HARNESS_DEBUG_LOG") ? LogLevel::Debug : LogLevel::Info);
 
     Director& director = Director::getInstance();
     director.reset();
@@ -44,10 +46,9 @@ Harness::Harness(const Options& options) : _options(options) {
         view->autorelease();
     }
     _view = view;
-    _view->retain();
     if (options.designWidth > 0.f && options.designHeight > 0.f)
         _view->setDesignResolutionSize(options.designWidth, options.designHeight, ResolutionPolicy::EXACT_FIT);
-    director.setOpenGLView(_view);
+    director.setOpenGLView(_view.get());
 
     auto audio = std::make_unique<RecordingAudioBackend>();
     _audio = audio.get();
@@ -71,10 +72,11 @@ Harness::~Harness() {
     TextureCache::getInstance().removeAllTextures();
     AudioEngine::setBackend(nullptr);
     director.setOpenGLView(nullptr);
-    releaseAndClear(_view);
+    _view.reset();
     AutoreleasePool::instance().drain();
     setLogSink(nullptr);
     setLogEcho(false);
+    setLogLevel(LogLevel::Info);
     std::error_code ec;
     std::filesystem::remove_all(_writable, ec);
     FileUtils::getInstance().setWritablePath("");
@@ -184,7 +186,7 @@ Sprite* Harness::findBySpriteFile(Node* root, const std::string& file) {
 }
 
 bool Harness::readPixels(Image& out) const {
-    auto* frameView = dynamic_cast<FrameView*>(_view);
+    auto* frameView = dynamic_cast<FrameView*>(_view.get());
     return frameView && frameView->readFrame(out);
 }
 

@@ -101,7 +101,7 @@ public:
 
 private:
     Options _options;
-    GLView* _view = nullptr;
+    RefPtr<GLView> _view;
     RecordingAudioBackend* _audio = nullptr;
     std::string _writable;
     std::vector<std::string> _log;

@@ -8,7 +8,8 @@
 #include "GameHarness.h"
 
 #include "shell/GameState.h"
-#include "workshop/CakeMaking.h"
+#include "workshop/Cakes.h"
+#include "workshop/BatterKitchen.h"
 
 #include <gtest/gtest.h>
 
@@ -25,7 +26,7 @@ inline Vec2 centreOf(const Rect& r) { return Vec2(r.getMidX(), r.getMidY()); }
 
 struct KitchenPlayer {
     std::unique_ptr<game_test::GameHarness> game;
-    CakeMaking* k = nullptr;
+    BatterKitchen* k = nullptr;
     double built = 0.0; // frame time at which the kitchen started running
     double gesture = 0.0;   // frame time of the last touch event
     double completed = 0.0; // frame time of the event that completed the last step a helper played
@@ -37,12 +38,12 @@ struct KitchenPlayer {
         game_test::GameOptions options;
         options.resources = resources;
         game = std::make_unique<game_test::GameHarness>(options);
-        selectedCake = cake;
-        isEffectOn = effects;
-        IsBgMusic = music;
-        Director::getInstance().replaceScene(CakeMaking::createScene());
+        gameState().cake = cakeKind(cake);
+        gameState().effectsOn = effects;
+        gameState().musicOn = music;
+        Director::getInstance().replaceScene(BatterKitchen::createScene());
         h().step();
-        k = game->layer<CakeMaking>();
+        k = game->layer<BatterKitchen>();
         ASSERT_NE(k, nullptr) << "the kitchen did not start";
         built = h().now();
     }
@@ -105,30 +106,30 @@ struct KitchenPlayer {
 
     // ---- the steps, as a player does them ----
     void turnGas() {
-        down(k->stoveKnob->getPosition());
+        down(k->stoveKnob()->getPosition());
         completed = gesture;
-        up(k->stoveKnob->getPosition());
+        up(k->stoveKnob()->getPosition());
     }
     void placePan() {
-        waitIdle(k->fryPan);
-        expectOnScreen(k->fryPan->getPosition());
-        drop(k->fryPan->getPosition(), centreOf(CakeMaking::kPanTarget), 8,
-             [this] { return k->fryPan->getTag() == CakeMaking::kPlaced; });
+        waitIdle(k->fryPan());
+        expectOnScreen(k->fryPan()->getPosition());
+        drop(k->fryPan()->getPosition(), centreOf(BatterKitchen::kPanTarget), 8,
+             [this] { return k->stateOf(k->fryPan()) == BatterKitchen::ToolState::Placed; });
     }
     void addButter() {
-        waitIdle(k->butterDish);
-        expectOnScreen(k->butterDish->getPosition());
-        drop(k->butterDish->getPosition(), centreOf(CakeMaking::kButterTarget), 8,
-             [this] { return k->butterPiece->getNumberOfRunningActions() > 0; });
+        waitIdle(k->butterDish());
+        expectOnScreen(k->butterDish()->getPosition());
+        drop(k->butterDish()->getPosition(), centreOf(BatterKitchen::kButterTarget), 8,
+             [this] { return k->butterPiece()->getNumberOfRunningActions() > 0; });
     }
     // Picks up the spoon and stirs to and fro inside the stirring area until the butter has melted;
     // returns the number of moves inside the area.
     int melt() {
-        waitIdle(k->spoon);
-        expectOnScreen(k->spoon->getPosition());
-        down(k->spoon->getPosition());
+        waitIdle(k->spoon());
+        expectOnScreen(k->spoon()->getPosition());
+        down(k->spoon()->getPosition());
         int moves = 0;
-        while (k->spoon->getTag() == CakeMaking::kHeld && moves < 400) {
+        while (k->stateOf(k->spoon()) == BatterKitchen::ToolState::Held && moves < 400) {
             move(stirPoint(moves));
             ++moves;
         }
@@ -140,32 +141,32 @@ struct KitchenPlayer {
     static Vec2 stirPoint(int i) { return autoplay::kitchen::stirPoint(i); }
     static Vec2 mixPoint(int i) { return autoplay::kitchen::mixPoint(i); }
     void waitForTheBowl() {
-        waitIdle(k->bowl);
-        waitIdle(k->eggs[0]);
+        waitIdle(k->bowl());
+        waitIdle(k->eggs()[0]);
     }
     // The egg number i (0 to 2) dropped over the bowl, where the hint points.
     void breakEgg(int i) {
-        waitIdle(k->eggInHand);
-        waitIdle(k->eggs[i]);
-        expectOnScreen(k->eggs[i]->getPosition());
-        const int broken = k->eggsBroken;
-        drop(k->eggs[i]->getPosition(), autoplay::kitchen::eggDropPoint(), 8,
-             [this, broken] { return k->eggsBroken > broken; });
+        waitIdle(k->eggInHand());
+        waitIdle(k->eggs()[i]);
+        expectOnScreen(k->eggs()[i]->getPosition());
+        const int broken = k->eggsBroken();
+        drop(k->eggs()[i]->getPosition(), autoplay::kitchen::eggDropPoint(), 8,
+             [this, broken] { return k->eggsBroken() > broken; });
     }
     void addFlour() {
-        waitIdle(k->flourBag);
-        ASSERT_TRUE(k->flourBag->isVisible());
-        expectOnScreen(k->flourBag->getPosition());
-        drop(k->flourBag->getPosition(), centreOf(CakeMaking::kFlourTarget), 8,
-             [this] { return k->flourInHand->getNumberOfRunningActions() > 0; });
+        waitIdle(k->flourBag());
+        ASSERT_TRUE(k->flourBag()->isVisible());
+        expectOnScreen(k->flourBag()->getPosition());
+        drop(k->flourBag()->getPosition(), centreOf(BatterKitchen::kFlourTarget), 8,
+             [this] { return k->flourInHand()->getNumberOfRunningActions() > 0; });
     }
     // Picks up the blender, mixes until the batter is done (or `limit` moves), and lets go.
     int mixBatter(int limit = 1000) {
-        waitIdle(k->blender);
-        expectOnScreen(k->blender->getPosition());
-        down(k->blender->getPosition());
+        waitIdle(k->blender());
+        expectOnScreen(k->blender()->getPosition());
+        down(k->blender()->getPosition());
         int moves = 0;
-        while (k->blender->getTag() == CakeMaking::kHeld && moves < limit) {
+        while (k->stateOf(k->blender()) == BatterKitchen::ToolState::Held && moves < limit) {
             move(mixPoint(moves));
             ++moves;
         }
@@ -175,23 +176,23 @@ struct KitchenPlayer {
     }
     void waitForTheReadyBowl() {
         const double end = h().now() + 5.0;
-        while (k->bowl->getTag() != CakeMaking::kPlaced && h().now() < end) h().step();
-        ASSERT_EQ(k->bowl->getTag(), CakeMaking::kPlaced);
-        waitIdle(k->bowl);
+        while (k->stateOf(k->bowl()) != BatterKitchen::ToolState::Placed && h().now() < end) h().step();
+        ASSERT_EQ(k->stateOf(k->bowl()), BatterKitchen::ToolState::Placed);
+        waitIdle(k->bowl());
     }
     void pourBatter() {
         waitForTheReadyBowl();
-        drop(k->bowl->getPosition(), k->pourBowl->getPosition(), 8,
-             [this] { return k->bowl->getTag() == CakeMaking::kIdle; });
+        drop(k->bowl()->getPosition(), k->pourBowl()->getPosition(), 8,
+             [this] { return k->stateOf(k->bowl()) == BatterKitchen::ToolState::Idle; });
     }
     void tapNext() {
         const double end = h().now() + 6.0;
-        while (!k->nextButton->isVisible() && h().now() < end) h().step();
-        ASSERT_TRUE(k->nextButton->isVisible());
-        expectOnScreen(k->nextButton->getPosition());
-        down(k->nextButton->getPosition());
+        while (!k->nextButton()->isVisible() && h().now() < end) h().step();
+        ASSERT_TRUE(k->nextButton()->isVisible());
+        expectOnScreen(k->nextButton()->getPosition());
+        down(k->nextButton()->getPosition());
         completed = gesture;
-        up(k->nextButton->getPosition());
+        up(k->nextButton()->getPosition());
     }
     // Everything up to the poured mould.
     void makeBatter() {
@@ -216,13 +217,13 @@ struct KitchenPlayer {
     // `limit` seconds. A blink already under way is let go by: its start was not seen.
     bool watchHand(HandPath& path, double limit = 6.0) {
         const double end = h().now() + limit;
-        auto seen = [this] { return k->hintHand->isVisible() && k->hintHand->getOpacity() > 0; };
+        auto seen = [this] { return k->hintHand()->isVisible() && k->hintHand()->getOpacity() > 0; };
         while (seen() && h().now() < end) h().step();
         while (!seen() && h().now() < end) h().step();
         if (!seen()) return false;
-        path.from = path.to = k->hintHand->getPosition();
+        path.from = path.to = k->hintHand()->getPosition();
         while (seen() && h().now() < end + 3.0) {
-            path.to = k->hintHand->getPosition();
+            path.to = k->hintHand()->getPosition();
             h().step();
         }
         return true;
@@ -248,7 +249,7 @@ struct KitchenPlayer {
     }
 
     // The pointing hand's state: shown (running its loop) and where it started.
-    bool hintShowing() const { return k->hintHand->getNumberOfRunningActions() > 0; }
+    bool hintShowing() const { return k->hintHand()->getNumberOfRunningActions() > 0; }
 
 private:
     void send(void (harness::Harness::*touch)(const Node*, const Vec2&, int), const Vec2& p) {

@@ -8,7 +8,7 @@
 #include "toolkit/SavePopup.h"
 #include "toolkit/Toolbar.h"
 #include "workshop/CakeSelection.h"
-#include "workshop/OwenView.h"
+#include "workshop/Oven.h"
 
 #include <algorithm>
 #include <filesystem>
@@ -47,7 +47,7 @@ struct Kitchen : ::testing::Test, KitchenPlayer {
         EventListenerTouchOneByOne* l = h().lastClaimer();
         return l && l->getNode() == k;
     }
-    Vec2 hintFrom() const { return k->hintHand->getPosition(); }
+    Vec2 hintFrom() const { return k->hintHand()->getPosition(); }
 };
 
 void expectNear(const Vec2& actual, const Vec2& expected, const char* what, float tolerance = 0.02f) {
@@ -62,18 +62,20 @@ TEST(KitchenPlay, EachCakeFromTheGasKnobToTheOven) {
         SCOPED_TRACE("cake " + std::to_string(cake));
         KitchenPlayer p;
         p.open(cake);
-        CakeMaking* k = p.k;
-        for (int i = 0; i <= 3; ++i) {
-            EXPECT_EQ(k->moulds[i] != nullptr, i == cake) << "mould " << i;
-            EXPECT_EQ(k->mouldPastes[i] != nullptr, i == cake) << "paste " << i;
-            EXPECT_EQ(k->mouldFronts[i] != nullptr, i == cake) << "front " << i;
+        BatterKitchen* k = p.k;
+        // Only the chosen cake's mould is made.
+        for (int i = 1; i <= 3; ++i) {
+            const CakeSpec::MouldArt& art = cakeSpec(cakeKind(i)).mould;
+            EXPECT_EQ(harness::Harness::findBySpriteFile(k, art.mould) != nullptr, i == cake) << "mould " << i;
+            EXPECT_EQ(harness::Harness::findBySpriteFile(k, art.paste) != nullptr, i == cake) << "paste " << i;
+            EXPECT_EQ(harness::Harness::findBySpriteFile(k, art.front) != nullptr, i == cake) << "front " << i;
         }
         p.wait(1.0);
         p.makeBatter();
         p.wait(3.2);
-        EXPECT_EQ(k->mouldPastes[cake]->getOpacity(), 255) << "the mould is full";
-        expectNear(k->moulds[cake]->getPosition(), k->mouldPastes[cake]->getPosition(), "paste in the mould");
-        EXPECT_LT(k->moulds[cake]->getPositionX(), 400.f) << "the mould came into the middle";
+        EXPECT_EQ(k->mouldPaste()->getOpacity(), 255) << "the mould is full";
+        expectNear(k->mould()->getPosition(), k->mouldPaste()->getPosition(), "paste in the mould");
+        EXPECT_LT(k->mould()->getPositionX(), 400.f) << "the mould came into the middle";
         for (const char* prompt : {"Turn on the gas and allow the butter to melt.mp3", "Mix the eggs the batter.mp3",
                                    "Pour it in the moulder.mp3"})
             EXPECT_EQ(p.audio().effectsPlayed(prompt).size(), 1u) << prompt;
@@ -81,7 +83,7 @@ TEST(KitchenPlay, EachCakeFromTheGasKnobToTheOven) {
         ASSERT_FALSE(p.audio().effectsPlayed("btn.mp3").empty());
         EXPECT_EQ(p.audio().effectsPlayed("btn.mp3").back().time, p.completed) << "the click on the way out";
         p.h().step();
-        EXPECT_NE(p.game->layer<OwenView>(), nullptr) << "the oven scene runs";
+        EXPECT_NE(p.game->layer<Oven>(), nullptr) << "the oven scene runs";
         p.close();
     }
 }
@@ -101,7 +103,7 @@ TEST(KitchenPlay, TheWayToTheOvenLetsTheClickAndTheStarsFinish) {
     EXPECT_EQ(clicks.back().time, p.completed);
     EXPECT_LT(p.completed - stars[0].time, 0.1) << "the stars' sound had only just begun";
     p.wait(1.5);
-    EXPECT_NE(p.game->layer<OwenView>(), nullptr);
+    EXPECT_NE(p.game->layer<Oven>(), nullptr);
     EXPECT_LT(game_test::effectCutAt(p.audio(), clicks.back().handle), 0.0) << "the click was cut";
     EXPECT_LT(game_test::effectCutAt(p.audio(), stars[0].handle), 0.0) << "the stars' sound was cut";
     p.close();
@@ -119,7 +121,7 @@ TEST(KitchenHints, AChildFollowingOnlyTheHandMakesTheBatter) {
             SCOPED_TRACE("cake " + std::to_string(cake) + (missFirst ? ", each tool dropped beside first" : ""));
             KitchenPlayer p;
             p.open(cake);
-            CakeMaking* k = p.k;
+            BatterKitchen* k = p.k;
             p.wait(1.0);
             // A tool dropped where nothing takes it, to bring up the hint after a miss.
             auto miss = [&](Node* tool, const Vec2& beside) {
@@ -137,18 +139,18 @@ TEST(KitchenHints, AChildFollowingOnlyTheHandMakesTheBatter) {
                                     << ") to (" << path.to.x << ", " << path.to.y << ") did not complete it";
             };
 
-            follow("the gas knob", [&] { return k->stoveKnob->getTag() == CakeMaking::kPlaced; });
-            if (missFirst) miss(k->fryPan, Vec2(650, 400));
-            follow("the pan", [&] { return k->fryPan->getTag() == CakeMaking::kPlaced; });
-            if (missFirst) miss(k->butterDish, Vec2(650, 420));
-            follow("the butter", [&] { return k->butterPiece->getPosition().distance(Vec2(383.5f, 706)) < 1.f; });
-            follow("the spoon", [&] { return k->panButter->getScale() >= 1.f; }, 60, 0,
-                   [&] { return k->spoon->getTag() == CakeMaking::kHeld; });
+            follow("the gas knob", [&] { return k->isGasOn(); });
+            if (missFirst) miss(k->fryPan(), Vec2(650, 400));
+            follow("the pan", [&] { return k->stateOf(k->fryPan()) == BatterKitchen::ToolState::Placed; });
+            if (missFirst) miss(k->butterDish(), Vec2(650, 420));
+            follow("the butter", [&] { return k->butterPiece()->getPosition().distance(Vec2(383.5f, 706)) < 1.f; });
+            follow("the spoon", [&] { return k->panButter()->getScale() >= 1.f; }, 60, 0,
+                   [&] { return k->stateOf(k->spoon()) == BatterKitchen::ToolState::Held; });
             for (int n = 1; n <= 3; ++n) {
                 if (missFirst) {
-                    p.waitIdle(k->eggInHand);
-                    for (Sprite* egg : k->eggs)
-                        if (egg->getPosition() != CakeMaking::kParkingPoint) {
+                    p.waitIdle(k->eggInHand());
+                    for (Sprite* egg : k->eggs())
+                        if (egg->getPosition() != BatterKitchen::kParkingPoint) {
                             miss(egg, Vec2(150, 300));
                             break;
                         }
@@ -156,47 +158,47 @@ TEST(KitchenHints, AChildFollowingOnlyTheHandMakesTheBatter) {
                 Path path;
                 ASSERT_TRUE(p.watchHand(path)) << "no hand for egg " << n;
                 bool onAnEgg = false;
-                for (Sprite* egg : k->eggs) onAnEgg |= egg->getPosition().distance(path.from) < 12.f;
+                for (Sprite* egg : k->eggs()) onAnEgg |= egg->getPosition().distance(path.from) < 12.f;
                 EXPECT_TRUE(onAnEgg) << "egg " << n << ": the hand starts at (" << path.from.x << ", " << path.from.y
                                      << "), not on an egg";
                 p.followHand(path);
                 p.wait(0.6);
-                EXPECT_EQ(k->eggsBroken, n) << "egg " << n << ": following the hand broke no egg";
+                EXPECT_EQ(k->eggsBroken(), n) << "egg " << n << ": following the hand broke no egg";
             }
             if (missFirst) {
-                miss(k->flourBag, Vec2(150, 500));
-                follow("the flour", [&] { return k->bowlFlour->getNumberOfRunningActions() > 0 ||
-                                                 k->bowlFlour->getOpacity() > 0; });
+                miss(k->flourBag(), Vec2(150, 500));
+                follow("the flour", [&] { return k->bowlFlour()->getNumberOfRunningActions() > 0 ||
+                                                 k->bowlFlour()->getOpacity() > 0; });
             } else {
                 p.addFlour(); // no hand after the third egg
             }
-            if (missFirst) miss(k->blender, Vec2(600, 500));
-            follow("the blender", [&] { return k->bowlPaste->getOpacity() == 255; }, 0, 40,
-                   [&] { return k->blender->getTag() == CakeMaking::kHeld; });
+            if (missFirst) miss(k->blender(), Vec2(600, 500));
+            follow("the blender", [&] { return k->bowlPaste()->getOpacity() == 255; }, 0, 40,
+                   [&] { return k->stateOf(k->blender()) == BatterKitchen::ToolState::Held; });
             p.waitForTheReadyBowl();
-            follow("the pour", [&] { return k->mouldPastes[cake]->getOpacity() > 0; });
+            follow("the pour", [&] { return k->mouldPaste()->getOpacity() > 0; });
             p.close();
         }
 }
 
 TEST_F(Kitchen, NothingAnswersATouchInTheFirstSecond) {
-    const Vec2 settings = k->toolbar.settingsSlot;
-    const Vec2 knob = k->stoveKnob->getPosition();
+    const Vec2 settings = k->toolbar().settingsSlot();
+    const Vec2 knob = k->stoveKnob()->getPosition();
     stepTo(built, 0.2);
     tap(knob);
     stepTo(built, 1.0 - 1.0 / 60, true);
     down(settings); // dispatched in the last frame before the second is over
     EXPECT_NEAR(gesture - built, 1.0 - 1.0 / 60, 1e-4);
     up(settings);
-    EXPECT_EQ(k->stoveKnob->getTag(), CakeMaking::kHeld) << "gas still off";
-    EXPECT_FALSE(k->toolbar.isSettingsOpen);
+    EXPECT_FALSE(k->isGasOn()) << "gas still off";
+    EXPECT_FALSE(k->toolbar().isSettingsOpen());
     EXPECT_EQ(clicks(), 0u);
 
     ready();
     tap(settings);
-    EXPECT_TRUE(k->toolbar.isSettingsOpen) << "the toolbar answers after 1.0 s";
+    EXPECT_TRUE(k->toolbar().isSettingsOpen()) << "the toolbar answers after 1.0 s";
     tap(knob);
-    EXPECT_EQ(k->stoveKnob->getTag(), CakeMaking::kPlaced) << "the knob answers after 1.0 s";
+    EXPECT_TRUE(k->isGasOn()) << "the knob answers after 1.0 s";
 
     // The spoken prompt started with the scene and was cut after 3.39 s.
     wait(3.0);
@@ -210,8 +212,8 @@ TEST_F(Kitchen, TheKnobAndThePlacedPanAnswerOnce) {
     turnGas();
     wait(0.3);
     turnGas(); // the gas is on already
-    EXPECT_EQ(k->stoveKnob->getTag(), CakeMaking::kPlaced);
-    EXPECT_EQ(k->stoveKnob->getRotation(), 0.f);
+    EXPECT_TRUE(k->isGasOn());
+    EXPECT_EQ(k->stoveKnob()->getRotation(), 0.f);
     EXPECT_EQ(clicks(), 1u);
     EXPECT_EQ(audio().effectsPlayed("Tool Entry.mp3").size(), 1u);
     const auto flames = harness::Harness::findAll(
@@ -219,25 +221,25 @@ TEST_F(Kitchen, TheKnobAndThePlacedPanAnswerOnce) {
     EXPECT_EQ(flames.size(), 1u) << "one flame";
 
     // The held pan follows the finger on every move.
-    waitIdle(k->fryPan);
-    expectNear(k->fryPan->getPosition(), Vec2(420, 227), "the pan slid up");
-    const Vec2 from = k->fryPan->getPosition();
+    waitIdle(k->fryPan());
+    expectNear(k->fryPan()->getPosition(), Vec2(420, 227), "the pan slid up");
+    const Vec2 from = k->fryPan()->getPosition();
     down(from);
     for (const Vec2& p : {Vec2(430, 260), Vec2(600, 300), Vec2(250, 420), Vec2(300, 500)}) {
         move(p);
-        expectNear(k->fryPan->getPosition(), p, "pan under the finger");
+        expectNear(k->fryPan()->getPosition(), p, "pan under the finger");
     }
-    move(centreOf(CakeMaking::kPanTarget));
-    EXPECT_EQ(k->fryPan->getTag(), CakeMaking::kPlaced);
+    move(centreOf(BatterKitchen::kPanTarget));
+    EXPECT_EQ(k->stateOf(k->fryPan()), BatterKitchen::ToolState::Placed);
     move(Vec2(100, 100)); // the placed pan no longer follows
     up(Vec2(100, 100));
     wait(1.0);
-    expectNear(k->fryPan->getPosition(), Vec2(479, 711), "the pan on the stove");
+    expectNear(k->fryPan()->getPosition(), Vec2(479, 711), "the pan on the stove");
 
     const size_t before = clicks();
-    drop(k->fryPan->getPosition(), Vec2(600, 200));
-    EXPECT_EQ(k->fryPan->getTag(), CakeMaking::kPlaced);
-    expectNear(k->fryPan->getPosition(), Vec2(479, 711), "the placed pan stays");
+    drop(k->fryPan()->getPosition(), Vec2(600, 200));
+    EXPECT_EQ(k->stateOf(k->fryPan()), BatterKitchen::ToolState::Placed);
+    expectNear(k->fryPan()->getPosition(), Vec2(479, 711), "the placed pan stays");
     EXPECT_EQ(clicks(), before) << "the placed pan is not picked up";
 }
 
@@ -258,77 +260,77 @@ TEST_F(Kitchen, EveryMissedDropComesBackWithItsHint) {
         const Vec2 home = m.grab->getPosition();
         drop(home, m.missAt);
         const double t = gesture;
-        EXPECT_EQ(m.grab->getTag(), CakeMaking::kIdle);
+        EXPECT_EQ(k->stateOf(m.grab), BatterKitchen::ToolState::Idle);
         stepTo(t, 0.5, true);
         EXPECT_FALSE(hintShowing()) << "no hint before 0.5 s";
-        EXPECT_EQ(k->hintHand->getOpacity(), 0);
+        EXPECT_EQ(k->hintHand()->getOpacity(), 0);
         if (m.grab != m.carried) {
             EXPECT_FALSE(m.grab->isVisible()) << "the tool is still out";
         }
         stepTo(t, 0.5);
         EXPECT_TRUE(hintShowing()) << "the hint starts at 0.5 s";
         expectNear(hintFrom(), m.hint, "hint start");
-        expectNear(m.carried->getPosition(), m.parksCarried ? CakeMaking::kParkingPoint : home, "back");
+        expectNear(m.carried->getPosition(), m.parksCarried ? BatterKitchen::kParkingPoint : home, "back");
         EXPECT_TRUE(m.grab->isVisible()) << "the tool is back";
         h().step();
     };
 
     ready();
     turnGas();
-    waitIdle(k->fryPan);
-    checkMiss({"pan", k->fryPan, k->fryPan, false, Vec2(650, 400), toolHint});
+    waitIdle(k->fryPan());
+    checkMiss({"pan", k->fryPan(), k->fryPan(), false, Vec2(650, 400), toolHint});
     placePan();
-    ASSERT_EQ(k->fryPan->getTag(), CakeMaking::kPlaced);
+    ASSERT_EQ(k->stateOf(k->fryPan()), BatterKitchen::ToolState::Placed);
 
-    waitIdle(k->butterDish);
+    waitIdle(k->butterDish());
     {
         // The dish shows empty while the butter is out, and full again 0.5 s after a miss.
-        const Vec2 home = k->butterDish->getPosition();
+        const Vec2 home = k->butterDish()->getPosition();
         dragTo(home, Vec2(650, 420));
-        EXPECT_EQ(k->butterDish->getFileName(), "cm_butter_dish_empty.png");
-        expectNear(k->butterPiece->getPosition(), Vec2(650, 420), "butter under the finger");
+        EXPECT_EQ(k->butterDish()->getFileName(), "cm_butter_dish_empty.png");
+        expectNear(k->butterPiece()->getPosition(), Vec2(650, 420), "butter under the finger");
         up(Vec2(650, 420));
         const double t = gesture;
         stepTo(t, 0.5, true);
-        EXPECT_EQ(k->butterDish->getFileName(), "cm_butter_dish_empty.png");
-        expectNear(k->butterPiece->getPosition(), home, "butter nearly back", 15.f);
+        EXPECT_EQ(k->butterDish()->getFileName(), "cm_butter_dish_empty.png");
+        expectNear(k->butterPiece()->getPosition(), home, "butter nearly back", 15.f);
         stepTo(t, 0.5);
         h().step();
-        EXPECT_EQ(k->butterDish->getFileName(), "cm_butter_dish.png");
-        expectNear(k->butterPiece->getPosition(), CakeMaking::kParkingPoint, "butter parked");
+        EXPECT_EQ(k->butterDish()->getFileName(), "cm_butter_dish.png");
+        expectNear(k->butterPiece()->getPosition(), BatterKitchen::kParkingPoint, "butter parked");
         EXPECT_TRUE(hintShowing());
         expectNear(hintFrom(), toolHint, "hint start");
     }
     addButter();
-    EXPECT_EQ(k->butterDish->getTag(), CakeMaking::kIdle);
+    EXPECT_EQ(k->stateOf(k->butterDish()), BatterKitchen::ToolState::Idle);
     melt();
     waitForTheBowl();
 
     for (int i = 0; i < 3; ++i) {
-        waitIdle(k->eggInHand);
-        checkMiss({"egg", k->eggs[i], k->eggInHand, true, Vec2(150, 300), k->eggs[i]->getPosition()}); // on that egg
+        waitIdle(k->eggInHand());
+        checkMiss({"egg", k->eggs()[i], k->eggInHand(), true, Vec2(150, 300), k->eggs()[i]->getPosition()}); // on that egg
         breakEgg(i);
     }
-    waitIdle(k->flourBag);
-    checkMiss({"flour", k->flourBag, k->flourInHand, true, Vec2(150, 500), toolHint});
+    waitIdle(k->flourBag());
+    checkMiss({"flour", k->flourBag(), k->flourInHand(), true, Vec2(150, 500), toolHint});
     addFlour();
-    waitIdle(k->blender);
+    waitIdle(k->blender());
     {
         // The blender has no drop target: letting go anywhere sends it back, in front of the bowl.
-        const Vec2 home = k->blender->getPosition();
-        dragTo(home, centreOf(CakeMaking::kMixArea));
-        EXPECT_EQ(k->blenderInHand->getLocalZOrder(), 99) << "inside the mixing area: behind the rim";
+        const Vec2 home = k->blender()->getPosition();
+        dragTo(home, centreOf(BatterKitchen::kMixArea));
+        EXPECT_EQ(k->blenderInHand()->getLocalZOrder(), 99) << "inside the mixing area: behind the rim";
         move(Vec2(600, 500));
-        EXPECT_EQ(k->blenderInHand->getLocalZOrder(), 101) << "outside: in front";
+        EXPECT_EQ(k->blenderInHand()->getLocalZOrder(), 101) << "outside: in front";
         up(Vec2(600, 500));
-        EXPECT_EQ(k->blender->getTag(), CakeMaking::kIdle);
+        EXPECT_EQ(k->stateOf(k->blender()), BatterKitchen::ToolState::Idle);
         const double t = gesture;
         stepTo(t, 0.5, true);
-        EXPECT_FALSE(k->blender->isVisible());
+        EXPECT_FALSE(k->blender()->isVisible());
         EXPECT_FALSE(hintShowing());
         stepTo(t, 0.5);
-        EXPECT_TRUE(k->blender->isVisible());
-        expectNear(k->blenderInHand->getPosition(), CakeMaking::kParkingPoint, "blender parked");
+        EXPECT_TRUE(k->blender()->isVisible());
+        expectNear(k->blenderInHand()->getPosition(), BatterKitchen::kParkingPoint, "blender parked");
         EXPECT_TRUE(hintShowing());
         expectNear(hintFrom(), toolHint, "hint start");
     }
@@ -336,7 +338,7 @@ TEST_F(Kitchen, EveryMissedDropComesBackWithItsHint) {
     pourBatter();
     tapNext();
     h().step();
-    EXPECT_NE(game->layer<OwenView>(), nullptr);
+    EXPECT_NE(game->layer<Oven>(), nullptr);
     k = nullptr;
 }
 
@@ -353,19 +355,19 @@ TEST_F(Kitchen, AMissedBowlComesBackReadyWithoutAHint) {
     waitForTheReadyBowl();
     wait(0.5); // the pouring hint has started by now
     ASSERT_TRUE(hintShowing());
-    const Vec2 home = k->bowl->getPosition();
+    const Vec2 home = k->bowl()->getPosition();
     drop(home, Vec2(150, 300));
     const double t = gesture;
-    EXPECT_EQ(k->bowl->getTag(), CakeMaking::kPlaced) << "still ready";
+    EXPECT_EQ(k->stateOf(k->bowl()), BatterKitchen::ToolState::Placed) << "still ready";
     EXPECT_FALSE(hintShowing()) << "the pick-up hid the hand";
     stepTo(t, 0.5);
-    for (Sprite* part : {k->bowl, k->bowlFront, k->bowlPaste}) expectNear(part->getPosition(), home, "bowl back");
+    for (Sprite* part : {k->bowl(), k->bowlFront(), k->bowlPaste()}) expectNear(part->getPosition(), home, "bowl back");
     stepTo(t, 3.0);
     EXPECT_FALSE(hintShowing()) << "no hint after a missed bowl";
     EXPECT_FALSE(k->isScheduled("showHint"));
 
     pourBatter();
-    EXPECT_TRUE(k->pourBowl->isVisible()) << "the second try pours";
+    EXPECT_TRUE(k->pourBowl()->isVisible()) << "the second try pours";
 }
 
 TEST_F(Kitchen, TheMeltCompletesOnThe102ndMoveInsideTheStirringArea) {
@@ -373,57 +375,57 @@ TEST_F(Kitchen, TheMeltCompletesOnThe102ndMoveInsideTheStirringArea) {
     turnGas();
     placePan();
     addButter();
-    waitIdle(k->spoon);
-    waitIdle(k->butterPiece);
-    expectNear(k->spoon->getPosition(), Vec2(518, 762), "the spoon came in");
-    down(k->spoon->getPosition());
+    waitIdle(k->spoon());
+    waitIdle(k->butterPiece());
+    expectNear(k->spoon()->getPosition(), Vec2(518, 762), "the spoon came in");
+    down(k->spoon()->getPosition());
     // Stirring beside the pan: the spoon comes in front and nothing melts.
     for (int i = 0; i < 30; ++i) {
         move(Vec2(620 + float(i % 5) * 10, 700));
-        EXPECT_EQ(k->spoon->getLocalZOrder(), 101);
+        EXPECT_EQ(k->spoon()->getLocalZOrder(), 101);
     }
-    EXPECT_EQ(k->panButter->getScale(), 0.f);
+    EXPECT_EQ(k->panButter()->getScale(), 0.f);
     EXPECT_TRUE(audio().effectsPlayed("butter_fry.mp3").empty());
 
     for (int i = 0; i < 60; ++i) move(stirPoint(i));
-    EXPECT_EQ(k->spoon->getLocalZOrder(), 91) << "inside: between the butter and the rim";
-    EXPECT_LT(k->butterPiece->getScale(), 0.5f) << "the piece shrinks as the butter grows";
+    EXPECT_EQ(k->spoon()->getLocalZOrder(), 91) << "inside: between the butter and the rim";
+    EXPECT_LT(k->butterPiece()->getScale(), 0.5f) << "the piece shrinks as the butter grows";
     up(stirPoint(60)); // letting go: the spoon stays where it is, still held
-    EXPECT_EQ(k->spoon->getTag(), CakeMaking::kHeld);
-    expectNear(k->spoon->getPosition(), stirPoint(59), "spoon left in the pan");
+    EXPECT_EQ(k->stateOf(k->spoon()), BatterKitchen::ToolState::Held);
+    expectNear(k->spoon()->getPosition(), stirPoint(59), "spoon left in the pan");
 
     // A later drag from an empty spot brings the spoon to the finger and goes on stirring.
     down(Vec2(700, 300));
     move(Vec2(690, 320));
-    expectNear(k->spoon->getPosition(), Vec2(690, 320), "spoon back under the finger");
+    expectNear(k->spoon()->getPosition(), Vec2(690, 320), "spoon back under the finger");
     for (int i = 60; i < 101; ++i) move(stirPoint(i));
-    EXPECT_GE(k->panButter->getScale(), 1.0f) << "101 growth steps";
-    EXPECT_EQ(k->spoon->getTag(), CakeMaking::kHeld) << "not melted on the 101st move";
-    EXPECT_NE(k->burnParticle->getPosition().x, CakeMaking::kParkingPoint.x);
+    EXPECT_GE(k->panButter()->getScale(), 1.0f) << "101 growth steps";
+    EXPECT_EQ(k->stateOf(k->spoon()), BatterKitchen::ToolState::Held) << "not melted on the 101st move";
+    EXPECT_NE(k->burnParticle()->getPosition().x, BatterKitchen::kParkingPoint.x);
     up(stirPoint(101));
     down(stirPoint(101));
-    EXPECT_EQ(k->spoon->getTag(), CakeMaking::kHeld) << "touch up and down do not stir";
+    EXPECT_EQ(k->stateOf(k->spoon()), BatterKitchen::ToolState::Held) << "touch up and down do not stir";
 
     move(stirPoint(102));
-    EXPECT_EQ(k->spoon->getTag(), CakeMaking::kIdle) << "melted on the 102nd move";
+    EXPECT_EQ(k->stateOf(k->spoon()), BatterKitchen::ToolState::Idle) << "melted on the 102nd move";
     const double t = gesture;
-    expectNear(k->burnParticle->getPosition(), CakeMaking::kParkingPoint, "flame out");
-    EXPECT_FALSE(k->brushSoundPlaying);
+    expectNear(k->burnParticle()->getPosition(), BatterKitchen::kParkingPoint, "flame out");
+    EXPECT_FALSE(k->isStirSoundPlaying());
     const auto sizzles = audio().effectsPlayed("butter_fry.mp3");
     ASSERT_EQ(sizzles.size(), 1u) << "one stretch of sizzle so far (under 4.02 s of stirring)";
     EXPECT_NEAR(audio().stopTime(sizzles[0].handle), t, 1e-6) << "the sizzle stops with the melt";
     up(stirPoint(102));
 
     // The kitchen shifts at 1.0 s for 0.5 s; the eggs prompt and the egg hint start at 1.5 s.
-    expectSwitchAt(t, 1.5, [&] { return std::abs(k->bowl->getPositionX() - 379.f) < 0.01f; }, "bowl in view");
-    expectNear(k->eggs[0]->getPosition(), Vec2(366.5f, 208), "1st egg");
+    expectSwitchAt(t, 1.5, [&] { return std::abs(k->bowl()->getPositionX() - 379.f) < 0.01f; }, "bowl in view");
+    expectNear(k->eggs()[0]->getPosition(), Vec2(366.5f, 208), "1st egg");
     EXPECT_TRUE(hintShowing());
     expectNear(hintFrom(), Vec2(366.5f, 208), "egg hint, on the 1st egg");
     const auto prompt = effectTimes("Mix the eggs the batter.mp3", t);
     EXPECT_NEAR(prompt.first, 1.5, 1e-4);
     stepTo(t, 3.7);
     EXPECT_NEAR(effectTimes("Mix the eggs the batter.mp3", t).second, 1.5 + 2.19, 1.0 / 60);
-    expectNear(k->eggInHand->getPosition(), Vec2(1134.5f, 208), "the egg in hand stays behind");
+    expectNear(k->eggInHand()->getPosition(), Vec2(1134.5f, 208), "the egg in hand stays behind");
 }
 
 TEST_F(Kitchen, TheMixCompletesOnThe256thMoveAndSurvivesPuttingTheBlenderDown) {
@@ -435,41 +437,41 @@ TEST_F(Kitchen, TheMixCompletesOnThe256thMoveAndSurvivesPuttingTheBlenderDown) {
     waitForTheBowl();
     for (int i = 0; i < 3; ++i) breakEgg(i);
     addFlour();
-    waitIdle(k->blender);
-    Sprite* ingredients[] = {k->bowlButter, k->yolks[0], k->yolks[1], k->yolks[2], k->bowlFlour};
+    waitIdle(k->blender());
+    Sprite* ingredients[] = {k->bowlButter(), k->yolks()[0], k->yolks()[1], k->yolks()[2], k->bowlFlour()};
     for (Sprite* s : ingredients) ASSERT_EQ(s->getOpacity(), 255);
 
-    down(k->blender->getPosition());
+    down(k->blender()->getPosition());
     for (int i = 0; i < 20; ++i) move(Vec2(600, 600 + float(i)));
-    EXPECT_EQ(k->bowlPaste->getOpacity(), 0) << "mixing outside the area does nothing";
+    EXPECT_EQ(k->bowlPaste()->getOpacity(), 0) << "mixing outside the area does nothing";
     for (int i = 0; i < 100; ++i) move(mixPoint(i));
-    EXPECT_EQ(k->bowlPaste->getOpacity(), 100);
+    EXPECT_EQ(k->bowlPaste()->getOpacity(), 100);
     for (Sprite* s : ingredients) EXPECT_EQ(s->getOpacity(), 155);
     EXPECT_GE(audio().effectsPlayed("mixing.mp3").size(), 1u);
     up(mixPoint(100));
 
-    waitIdle(k->blenderInHand);
+    waitIdle(k->blenderInHand());
     // The mixer hums in stretches of 1.68 s.
     const auto hum = audio().effectsPlayed("mixing.mp3").front();
     EXPECT_NEAR(audio().stopTime(hum.handle) - hum.time, 1.68, 1.0 / 60);
-    EXPECT_FALSE(k->brushSoundPlaying);
+    EXPECT_FALSE(k->isStirSoundPlaying());
     EXPECT_EQ(mixBatter(155), 155);
-    EXPECT_EQ(k->bowlPaste->getOpacity(), 255) << "progress kept across the put-down";
+    EXPECT_EQ(k->bowlPaste()->getOpacity(), 255) << "progress kept across the put-down";
     for (Sprite* s : ingredients) EXPECT_EQ(s->getOpacity(), 0);
-    EXPECT_EQ(k->blender->getTag(), CakeMaking::kIdle) << "let go after 255 moves: not mixed, comes back";
-    waitIdle(k->blenderInHand);
+    EXPECT_EQ(k->stateOf(k->blender()), BatterKitchen::ToolState::Idle) << "let go after 255 moves: not mixed, comes back";
+    waitIdle(k->blenderInHand());
 
-    down(k->blender->getPosition());
+    down(k->blender()->getPosition());
     move(mixPoint(0));
-    EXPECT_EQ(k->blender->getTag(), CakeMaking::kIdle) << "the 256th move completes the mix";
+    EXPECT_EQ(k->stateOf(k->blender()), BatterKitchen::ToolState::Idle) << "the 256th move completes the mix";
     const double t = gesture;
-    expectNear(k->blender->getPosition(), CakeMaking::kParkingPoint, "blender away");
-    expectNear(k->blenderInHand->getPosition(), CakeMaking::kParkingPoint, "blender in hand away");
+    expectNear(k->blender()->getPosition(), BatterKitchen::kParkingPoint, "blender away");
+    expectNear(k->blenderInHand()->getPosition(), BatterKitchen::kParkingPoint, "blender in hand away");
     up(mixPoint(0));
-    expectSwitchAt(t, 2.0, [&] { return k->bowl->getTag() == CakeMaking::kPlaced; }, "bowl ready");
-    expectNear(k->bowl->getPosition(), Vec2(384.01f, 255.15f), "bowl at the pouring place");
-    EXPECT_NEAR(k->bowl->getScale(), 0.7f, 1e-5);
-    expectNear(k->moulds[1]->getPosition(), Vec2(384.5f, 609), "mould in the middle");
+    expectSwitchAt(t, 2.0, [&] { return k->stateOf(k->bowl()) == BatterKitchen::ToolState::Placed; }, "bowl ready");
+    expectNear(k->bowl()->getPosition(), Vec2(384.01f, 255.15f), "bowl at the pouring place");
+    EXPECT_NEAR(k->bowl()->getScale(), 0.7f, 1e-5);
+    expectNear(k->mould()->getPosition(), Vec2(384.5f, 609), "mould in the middle");
     EXPECT_NEAR(effectTimes("Pour it in the moulder.mp3", t).first, 2.0, 1e-4);
     expectSwitchAt(t, 2.2, [&] { return hintShowing(); }, "pour hint");
     expectNear(hintFrom(), Vec2(384, 209), "pour hint start");
@@ -484,33 +486,33 @@ TEST_F(Kitchen, EggsComeOneAtATimeAndTheThirdHasNoHint) {
     waitForTheBowl();
     breakEgg(0);
     const double t1 = completed;
-    EXPECT_EQ(k->eggsBroken, 1);
+    EXPECT_EQ(k->eggsBroken(), 1);
     stepTo(t1, 0.5);
-    ASSERT_GT(k->eggInHand->getNumberOfRunningActions(), 0u) << "the first egg is still flying";
+    ASSERT_GT(k->eggInHand()->getNumberOfRunningActions(), 0u) << "the first egg is still flying";
     const size_t before = clicks();
-    const Vec2 second = k->eggs[1]->getPosition();
+    const Vec2 second = k->eggs()[1]->getPosition();
     dragTo(second, Vec2(590, 687));
-    EXPECT_EQ(k->eggs[1]->getTag(), CakeMaking::kIdle) << "no second egg while one flies";
-    EXPECT_TRUE(k->eggs[1]->isVisible());
+    EXPECT_EQ(k->stateOf(k->eggs()[1]), BatterKitchen::ToolState::Idle) << "no second egg while one flies";
+    EXPECT_TRUE(k->eggs()[1]->isVisible());
     EXPECT_EQ(clicks(), before);
-    EXPECT_EQ(k->eggsBroken, 1);
+    EXPECT_EQ(k->eggsBroken(), 1);
     up(Vec2(590, 687));
 
     breakEgg(1);
     const double t2 = completed;
-    EXPECT_EQ(k->eggsBroken, 2);
+    EXPECT_EQ(k->eggsBroken(), 2);
     expectSwitchAt(t2, 1.8, [&] { return hintShowing(); }, "hint for the third egg");
     expectNear(hintFrom(), Vec2(377, 254), "egg hint, on the 3rd egg");
 
     breakEgg(2);
     const double t3 = completed;
-    EXPECT_EQ(k->eggsBroken, 3);
+    EXPECT_EQ(k->eggsBroken(), 3);
     EXPECT_FALSE(hintShowing());
     stepTo(t3, 2.3, true);
-    EXPECT_EQ(k->flourBag->getNumberOfRunningActions(), 1u) << "the bag waits";
+    EXPECT_EQ(k->flourBag()->getNumberOfRunningActions(), 1u) << "the bag waits";
     stepTo(t3, 2.8);
-    expectNear(k->flourBag->getPosition(), Vec2(389.5f, 257), "the flour bag slid up");
-    EXPECT_LT(k->eggDish->getPositionY(), -170.f) << "the egg dish left";
+    expectNear(k->flourBag()->getPosition(), Vec2(389.5f, 257), "the flour bag slid up");
+    EXPECT_LT(k->eggDish()->getPositionY(), -170.f) << "the egg dish left";
     stepTo(t3, 6.0);
     EXPECT_FALSE(hintShowing()) << "no hint after the third egg";
     EXPECT_FALSE(k->isScheduled("showHint"));
@@ -530,26 +532,26 @@ TEST_F(Kitchen, AnEggBrokenWhileTheKitchenSlidesStaysBroken) {
     melt();
     const double melted = completed;
     stepTo(melted, 1.25); // half way through the shift
-    Sprite* egg = k->eggs[0];
+    Sprite* egg = k->eggs()[0];
     const Vec2 caught = egg->getPosition();
     ASSERT_LT(caught.x, 768.f) << "the egg is coming into view";
     ASSERT_GT(caught.x, 400.f) << "the egg is still sliding";
     dragTo(caught, autoplay::kitchen::eggDropPoint(), 3);
     up(autoplay::kitchen::eggDropPoint());
-    ASSERT_EQ(k->eggsBroken, 1);
+    ASSERT_EQ(k->eggsBroken(), 1);
     stepTo(melted, 1.6);
-    waitIdle(k->eggInHand);
+    waitIdle(k->eggInHand());
     wait(1.0);
 
     // Where the 1st egg sat on the dish once the kitchen settled (the 2nd and 3rd are still there).
     const Vec2 dishPlace(1134.5f - 768.f, 208.f);
-    expectNear(k->eggs[1]->getPosition(), Vec2(1195.5f - 768.f, 228.5f), "the 2nd egg on the dish");
+    expectNear(k->eggs()[1]->getPosition(), Vec2(1195.5f - 768.f, 228.5f), "the 2nd egg on the dish");
     EXPECT_FALSE(egg->isVisible() && egg->getBoundingBox().containsPoint(dishPlace)) << "the broken egg is back";
     drop(dishPlace + Vec2(0, -30), autoplay::kitchen::eggDropPoint());
     wait(2.5);
-    EXPECT_EQ(k->eggsBroken, 1) << "the same egg broke twice";
+    EXPECT_EQ(k->eggsBroken(), 1) << "the same egg broke twice";
     int yolks = 0;
-    for (Sprite* yolk : k->yolks) yolks += yolk->getOpacity() > 0 ? 1 : 0;
+    for (Sprite* yolk : k->yolks()) yolks += yolk->getOpacity() > 0 ? 1 : 0;
     EXPECT_EQ(yolks, 1);
 }
 
@@ -560,8 +562,8 @@ TEST_F(Kitchen, ToolsWaitingBelowTheScreenAreOutOfReach) {
         for (float y : {-170.f, -150.f, -130.f, -110.f, -90.f})
             for (float x = 0.f; x <= 768.f; x += 16.f) {
                 down(Vec2(x, y));
-                for (Sprite* tool : {k->fryPan, k->butterDish, k->flourBag, k->blender})
-                    ASSERT_NE(tool->getTag(), CakeMaking::kHeld) << "picked up at " << x << "," << y;
+                for (Sprite* tool : {k->fryPan(), k->butterDish(), k->flourBag(), k->blender()})
+                    ASSERT_NE(k->stateOf(tool), BatterKitchen::ToolState::Held) << "picked up at " << x << "," << y;
                 up(Vec2(x, y));
             }
         EXPECT_EQ(clicks(), before) << "nothing was picked up";
@@ -577,8 +579,8 @@ TEST_F(Kitchen, ToolsWaitingBelowTheScreenAreOutOfReach) {
     sweepBottomEdge("the eggs in the bowl, the blender still below");
     addFlour();
     mixBatter();
-    EXPECT_EQ(k->blender->getTag(), CakeMaking::kIdle);
-    EXPECT_EQ(k->bowlPaste->getOpacity(), 255) << "the blender mixed the batter after the flour";
+    EXPECT_EQ(k->stateOf(k->blender()), BatterKitchen::ToolState::Idle);
+    EXPECT_EQ(k->bowlPaste()->getOpacity(), 255) << "the blender mixed the batter after the flour";
 }
 
 TEST_F(Kitchen, NoStepAnswersWhileTheSavedPopupIsOpen) {
@@ -591,39 +593,39 @@ TEST_F(Kitchen, NoStepAnswersWhileTheSavedPopupIsOpen) {
     Node* popup = openPopup();
     turnGas();
     EXPECT_FALSE(claimedByKitchen()) << "touch down declines the touch";
-    EXPECT_EQ(k->stoveKnob->getTag(), CakeMaking::kHeld);
+    EXPECT_FALSE(k->isGasOn());
     EXPECT_EQ(clicks(), 0u);
     popup->removeFromParent();
     turnGas();
     EXPECT_TRUE(claimedByKitchen());
-    EXPECT_EQ(k->stoveKnob->getTag(), CakeMaking::kPlaced);
+    EXPECT_TRUE(k->isGasOn());
 
     // Mid-drag: the popup stops the pan from following, dropping and coming back.
-    waitIdle(k->fryPan);
-    down(k->fryPan->getPosition());
+    waitIdle(k->fryPan());
+    down(k->fryPan()->getPosition());
     move(Vec2(500, 300));
     popup = openPopup();
-    move(centreOf(CakeMaking::kPanTarget));
-    expectNear(k->fryPan->getPosition(), Vec2(500, 300), "the pan stays put");
-    EXPECT_EQ(k->fryPan->getTag(), CakeMaking::kHeld);
+    move(centreOf(BatterKitchen::kPanTarget));
+    expectNear(k->fryPan()->getPosition(), Vec2(500, 300), "the pan stays put");
+    EXPECT_EQ(k->stateOf(k->fryPan()), BatterKitchen::ToolState::Held);
     up(Vec2(500, 300));
-    EXPECT_EQ(k->fryPan->getTag(), CakeMaking::kHeld) << "no return under the popup";
-    EXPECT_EQ(k->fryPan->getNumberOfRunningActions(), 0u);
-    EXPECT_TRUE(h().logged("Vec2(500,300)")) << "touch up logs the point even under the popup";
+    EXPECT_EQ(k->stateOf(k->fryPan()), BatterKitchen::ToolState::Held) << "no return under the popup";
+    EXPECT_EQ(k->fryPan()->getNumberOfRunningActions(), 0u);
+    EXPECT_EQ(k->touchPoint(), Vec2(500, 300)) << "touch up takes the point even under the popup";
     popup->removeFromParent();
 
     // Stirring under the popup melts nothing.
     placePan();
     addButter();
-    waitIdle(k->spoon);
-    down(k->spoon->getPosition());
+    waitIdle(k->spoon());
+    down(k->spoon()->getPosition());
     popup = openPopup();
     for (int i = 0; i < 120; ++i) move(stirPoint(i));
-    EXPECT_EQ(k->panButter->getScale(), 0.f);
+    EXPECT_EQ(k->panButter()->getScale(), 0.f);
     up(stirPoint(0));
     popup->removeFromParent();
     EXPECT_GT(melt(), 100);
-    EXPECT_EQ(k->spoon->getTag(), CakeMaking::kIdle);
+    EXPECT_EQ(k->stateOf(k->spoon()), BatterKitchen::ToolState::Idle);
 }
 
 TEST_F(Kitchen, TimedTablesOfTheEggsAndThePour) {
@@ -635,17 +637,17 @@ TEST_F(Kitchen, TimedTablesOfTheEggsAndThePour) {
     waitForTheBowl();
     breakEgg(0);
     const double t = completed;
-    expectNear(k->eggs[0]->getPosition(), CakeMaking::kParkingPoint, "the egg is used");
-    expectSwitchAt(t, 0.5, [&] { return k->eggInHand->getFileName() == "cm_egg_move_crack.png"; }, "crack");
-    expectNear(k->eggInHand->getPosition(), Vec2(583, 699), "over the bowl");
-    expectSwitchAt(t, 1.3, [&] { return k->brokenEgg->isVisible() && k->yolkDrop->isVisible(); }, "shell and yolk");
-    expectNear(k->eggInHand->getPosition(), CakeMaking::kParkingPoint, "the egg in hand parked");
-    expectSwitchAt(t, 1.8, [&] { return !k->yolkDrop->isVisible(); }, "the yolk drop landed");
-    expectNear(k->yolkDrop->getPosition(), Vec2(374, 655), "in the bowl");
+    expectNear(k->eggs()[0]->getPosition(), BatterKitchen::kParkingPoint, "the egg is used");
+    expectSwitchAt(t, 0.5, [&] { return k->eggInHand()->getFileName() == "cm_egg_move_crack.png"; }, "crack");
+    expectNear(k->eggInHand()->getPosition(), Vec2(583, 699), "over the bowl");
+    expectSwitchAt(t, 1.3, [&] { return k->brokenEgg()->isVisible() && k->yolkDrop()->isVisible(); }, "shell and yolk");
+    expectNear(k->eggInHand()->getPosition(), BatterKitchen::kParkingPoint, "the egg in hand parked");
+    expectSwitchAt(t, 1.8, [&] { return !k->yolkDrop()->isVisible(); }, "the yolk drop landed");
+    expectNear(k->yolkDrop()->getPosition(), Vec2(374, 655), "in the bowl");
     stepTo(t, 1.8 + 4.0 / 60);
-    EXPECT_EQ(k->yolks[0]->getOpacity(), 255) << "yolk 1 in the bowl";
-    EXPECT_EQ(k->yolks[1]->getOpacity(), 0);
-    expectSwitchAt(t, 2.3, [&] { return !k->brokenEgg->isVisible(); }, "shell gone");
+    EXPECT_EQ(k->yolks()[0]->getOpacity(), 255) << "yolk 1 in the bowl";
+    EXPECT_EQ(k->yolks()[1]->getOpacity(), 0);
+    expectSwitchAt(t, 2.3, [&] { return !k->brokenEgg()->isVisible(); }, "shell gone");
     const auto broke = effectTimes("egg_broke.mp3", t), fall = effectTimes("egg_fall.mp3", t);
     EXPECT_NEAR(broke.first, 0.5, 1e-4);
     EXPECT_NEAR(broke.second, 1.27, 1.0 / 60);
@@ -656,32 +658,32 @@ TEST_F(Kitchen, TimedTablesOfTheEggsAndThePour) {
     breakEgg(2);
     addFlour();
     const double f = completed;
-    expectSwitchAt(f, 0.5, [&] { return std::abs(k->flourParticle->getPositionX() - 481.f) < 0.01f; }, "dust");
-    expectSwitchAt(f, 2.5, [&] { return k->flourParticle->getPositionX() == CakeMaking::kParkingPoint.x; }, "dust");
-    expectSwitchAt(f, 3.0, [&] { return k->flourBag->isVisible(); }, "bag back");
-    EXPECT_EQ(k->bowlFlour->getOpacity(), 255);
-    expectSwitchAt(f, 4.0, [&] { return std::abs(k->blender->getPositionY() - 229.f) < 0.01f; }, "blender in");
+    expectSwitchAt(f, 0.5, [&] { return std::abs(k->flourParticle()->getPositionX() - 481.f) < 0.01f; }, "dust");
+    expectSwitchAt(f, 2.5, [&] { return k->flourParticle()->getPositionX() == BatterKitchen::kParkingPoint.x; }, "dust");
+    expectSwitchAt(f, 3.0, [&] { return k->flourBag()->isVisible(); }, "bag back");
+    EXPECT_EQ(k->bowlFlour()->getOpacity(), 255);
+    expectSwitchAt(f, 4.0, [&] { return std::abs(k->blender()->getPositionY() - 229.f) < 0.01f; }, "blender in");
     expectSwitchAt(f, 4.3, [&] { return hintShowing(); }, "blender hint");
     expectNear(hintFrom(), Vec2(384, 209), "blender hint start");
 
     mixBatter();
     waitForTheReadyBowl();
-    const Vec2 home = k->bowl->getPosition();
-    drop(home, k->pourBowl->getPosition(), 8, [&] { return k->bowl->getTag() == CakeMaking::kIdle; });
+    const Vec2 home = k->bowl()->getPosition();
+    drop(home, k->pourBowl()->getPosition(), 8, [&] { return k->stateOf(k->bowl()) == BatterKitchen::ToolState::Idle; });
     const double p = completed;
-    EXPECT_FALSE(k->bowl->isVisible());
-    EXPECT_TRUE(k->pourBowl->isVisible());
-    EXPECT_EQ(k->mouldFronts[1]->getLocalZOrder(), 105);
-    expectNear(k->bowlPaste->getPosition(), CakeMaking::kParkingPoint, "the batter left the bowl");
+    EXPECT_FALSE(k->bowl()->isVisible());
+    EXPECT_TRUE(k->pourBowl()->isVisible());
+    EXPECT_EQ(k->mouldFront()->getLocalZOrder(), 105);
+    expectNear(k->bowlPaste()->getPosition(), BatterKitchen::kParkingPoint, "the batter left the bowl");
     // A tap on the next button's place before it shows does nothing.
-    tap(k->nextButton->getPosition());
-    EXPECT_EQ(game->layer<CakeMaking>(), k);
-    expectSwitchAt(p, 3.2, [&] { return k->bowl->isVisible() && !k->pourBowl->isVisible(); }, "bowl back");
-    EXPECT_EQ(k->mouldFronts[1]->getLocalZOrder(), 83);
-    EXPECT_EQ(k->mouldPastes[1]->getOpacity(), 255);
+    tap(k->nextButton()->getPosition());
+    EXPECT_EQ(game->layer<BatterKitchen>(), k);
+    expectSwitchAt(p, 3.2, [&] { return k->bowl()->isVisible() && !k->pourBowl()->isVisible(); }, "bowl back");
+    EXPECT_EQ(k->mouldFront()->getLocalZOrder(), 83);
+    EXPECT_EQ(k->mouldPaste()->getOpacity(), 255);
     stepTo(p, 3.7);
-    expectNear(k->bowl->getPosition(), home, "bowl home");
-    expectSwitchAt(p, 4.0, [&] { return k->nextButton->isVisible(); }, "next button");
+    expectNear(k->bowl()->getPosition(), home, "bowl home");
+    expectSwitchAt(p, 4.0, [&] { return k->nextButton()->isVisible(); }, "next button");
     EXPECT_NEAR(effectTimes("particle.mp3", p).first, 4.0, 1e-4);
     const auto stars = harness::Harness::findAll(k, [](Node* n) { return n->getLocalZOrder() == 9999; });
     EXPECT_EQ(stars.size(), 1u) << "the star burst";
@@ -691,7 +693,7 @@ TEST_F(Kitchen, TimedTablesOfTheEggsAndThePour) {
 
     tapNext();
     h().step();
-    EXPECT_NE(game->layer<OwenView>(), nullptr);
+    EXPECT_NE(game->layer<Oven>(), nullptr);
     k = nullptr;
 }
 
@@ -705,45 +707,45 @@ TEST_F(Kitchen, BuildsTheLayout) {
         bool visible;
         int opacity;
     };
-    const Vec2 park = CakeMaking::kParkingPoint;
+    const Vec2 park = BatterKitchen::kParkingPoint;
     const Row rows[] = {
-        {"bgLeft", k->bgLeft, "cm_bg.png", {384, 512}, 0, 0, true, 255},
-        {"bgRight", k->bgRight, "cm_bg.png", {1152, 512}, 0, 0, true, 255},
-        {"nextButton", k->nextButton, "btn_next.png", {696, 1121}, 120, 0, false, 255},
-        {"stove", k->stove, "cm_stove.png", {389.5f, 589}, 0, 0, true, 255},
-        {"stoveKnob", k->stoveKnob, "cm_stove_btn.png", {385.5f, 549.58f}, 0, 10, true, 255},
-        {"fryPan", k->fryPan, "cm_fry_pan.png", {420, -273}, 10, 0, true, 255},
-        {"fryPanFront", k->fryPanFront, "cm_fry_pan_front.png", {479, 711}, 100, 0, false, 255},
-        {"butterDish", k->butterDish, "cm_butter_dish.png", {420, -273}, 0, 0, true, 255},
-        {"butterPiece", k->butterPiece, "cm_butter_move.png", park, 101, 0, true, 255},
-        {"panButter", k->panButter, "cm_butter_melt.png", {385.51f, 691.24f}, 90, 0, true, 255},
-        {"bowl", k->bowl, "cm_bowl.png", {1147, 626.5f}, 90, 0, true, 255},
-        {"bowlButter", k->bowlButter, "cm_butter_melt.png", {1148.5f, 601}, 90, 0, true, 255},
-        {"yolk 1", k->yolks[0], "cm_egg_yolk.png", {316.71f, 618.25f}, 90, 0, true, 0},
-        {"yolk 2", k->yolks[1], "cm_egg_yolk.png", {430.71f, 604.25f}, 90, 0, true, 0},
-        {"yolk 3", k->yolks[2], "cm_egg_yolk.png", {394.71f, 624.25f}, 90, 0, true, 0},
-        {"bowlPaste", k->bowlPaste, "cm_cake_paste_1.png", {379, 626.5f}, 99, 0, true, 0},
-        {"bowlFront", k->bowlFront, "cm_bowl_front.png", {1147, 626.5f}, 100, 0, true, 255},
-        {"eggDish", k->eggDish, "cm_egg_dish.png", {1153, 212}, 100, 0, true, 255},
-        {"egg 3", k->eggs[2], "cm_egg_3.png", {1145, 254}, 100, 0, true, 255},
-        {"egg 2", k->eggs[1], "cm_egg_2.png", {1195.5f, 228.5f}, 100, 0, true, 255},
-        {"egg 1", k->eggs[0], "cm_egg_1.png", {1134.5f, 208}, 100, 0, true, 255},
-        {"eggInHand", k->eggInHand, "cm_egg_move.png", {1134.5f, 208}, 100, 0, true, 255},
-        {"brokenEgg", k->brokenEgg, "cm_break_egg.png", {372, 862}, 100, 0, false, 255},
-        {"yolkDrop", k->yolkDrop, "cm_egg_yolk_drop.png", {373, 824}, 100, 0, false, 255},
-        {"spoon", k->spoon, "cm_spoon.png", {918, 1162}, 91, 0, true, 255},
-        {"flourBag", k->flourBag, "cm_gram_flour.png", {389.5f, -243}, 100, 0, true, 255},
-        {"flourInHand", k->flourInHand, "cm_gram_flour_move.png", park, 100, 0, true, 255},
-        {"bowlFlour", k->bowlFlour, "cm_gram_flour_mix.png", {383.5f, 617.5f}, 93, 0, true, 0},
-        {"blender", k->blender, "cm_blender.png", {397, -271}, 100, 0, true, 255},
-        {"blenderInHand", k->blenderInHand, "cm_blender_move.png", park, 100, 0, true, 255},
-        {"pourBowl", k->pourBowl, "cm_bowl_move.png", {565, 828.5f}, 100, 0, false, 255},
-        {"pourPaste", k->pourPaste, "cm_cake_paste.png", {565, 828.5f}, 100, 0, false, 255},
-        {"pourBowlFront", k->pourBowlFront, "cm_bowl_front_move.png", {565, 828.5f}, 102, 0, false, 255},
-        {"pourStream", k->pourStream, "cm_cake_paste_move.png", {473, 683.5f}, 102, 0, false, 255},
-        {"mould", k->moulds[1], "cm_mould_princess.png", {1152.5f, 609}, 80, 0, true, 255},
-        {"mould paste", k->mouldPastes[1], "cm_mould_princess_mould_paste.png", {1152.5f, 609}, 81, 0, true, 0},
-        {"mould front", k->mouldFronts[1], "cm_mould_princess_front.png", {1152.5f, 609}, 83, 0, true, 255},
+        {"bgLeft", k->bgLeft(), "cm_bg.png", {384, 512}, 0, 0, true, 255},
+        {"bgRight", k->bgRight(), "cm_bg.png", {1152, 512}, 0, 0, true, 255},
+        {"nextButton", k->nextButton(), "btn_next.png", {696, 1121}, 120, 0, false, 255},
+        {"stove", k->stove(), "cm_stove.png", {389.5f, 589}, 0, 0, true, 255},
+        {"stoveKnob", k->stoveKnob(), "cm_stove_btn.png", {385.5f, 549.58f}, 0, 0, true, 255},
+        {"fryPan", k->fryPan(), "cm_fry_pan.png", {420, -273}, 10, 0, true, 255},
+        {"fryPanFront", k->fryPanFront(), "cm_fry_pan_front.png", {479, 711}, 100, 0, false, 255},
+        {"butterDish", k->butterDish(), "cm_butter_dish.png", {420, -273}, 0, 0, true, 255},
+        {"butterPiece", k->butterPiece(), "cm_butter_move.png", park, 101, 0, true, 255},
+        {"panButter", k->panButter(), "cm_butter_melt.png", {385.51f, 691.24f}, 90, 0, true, 255},
+        {"bowl", k->bowl(), "cm_bowl.png", {1147, 626.5f}, 90, 0, true, 255},
+        {"bowlButter", k->bowlButter(), "cm_butter_melt.png", {1148.5f, 601}, 90, 0, true, 255},
+        {"yolk 1", k->yolks()[0], "cm_egg_yolk.png", {316.71f, 618.25f}, 90, 0, true, 0},
+        {"yolk 2", k->yolks()[1], "cm_egg_yolk.png", {430.71f, 604.25f}, 90, 0, true, 0},
+        {"yolk 3", k->yolks()[2], "cm_egg_yolk.png", {394.71f, 624.25f}, 90, 0, true, 0},
+        {"bowlPaste", k->bowlPaste(), "cm_cake_paste_1.png", {379, 626.5f}, 99, 0, true, 0},
+        {"bowlFront", k->bowlFront(), "cm_bowl_front.png", {1147, 626.5f}, 100, 0, true, 255},
+        {"eggDish", k->eggDish(), "cm_egg_dish.png", {1153, 212}, 100, 0, true, 255},
+        {"egg 3", k->eggs()[2], "cm_egg_3.png", {1145, 254}, 100, 0, true, 255},
+        {"egg 2", k->eggs()[1], "cm_egg_2.png", {1195.5f, 228.5f}, 100, 0, true, 255},
+        {"egg 1", k->eggs()[0], "cm_egg_1.png", {1134.5f, 208}, 100, 0, true, 255},
+        {"eggInHand", k->eggInHand(), "cm_egg_move.png", {1134.5f, 208}, 100, 0, true, 255},
+        {"brokenEgg", k->brokenEgg(), "cm_break_egg.png", {372, 862}, 100, 0, false, 255},
+        {"yolkDrop", k->yolkDrop(), "cm_egg_yolk_drop.png", {373, 824}, 100, 0, false, 255},
+        {"spoon", k->spoon(), "cm_spoon.png", {918, 1162}, 91, 0, true, 255},
+        {"flourBag", k->flourBag(), "cm_gram_flour.png", {389.5f, -243}, 100, 0, true, 255},
+        {"flourInHand", k->flourInHand(), "cm_gram_flour_move.png", park, 100, 0, true, 255},
+        {"bowlFlour", k->bowlFlour(), "cm_gram_flour_mix.png", {383.5f, 617.5f}, 93, 0, true, 0},
+        {"blender", k->blender(), "cm_blender.png", {397, -271}, 100, 0, true, 255},
+        {"blenderInHand", k->blenderInHand(), "cm_blender_move.png", park, 100, 0, true, 255},
+        {"pourBowl", k->pourBowl(), "cm_bowl_move.png", {565, 828.5f}, 100, 0, false, 255},
+        {"pourPaste", k->pourPaste(), "cm_cake_paste.png", {565, 828.5f}, 100, 0, false, 255},
+        {"pourBowlFront", k->pourBowlFront(), "cm_bowl_front_move.png", {565, 828.5f}, 102, 0, false, 255},
+        {"pourStream", k->pourStream(), "cm_cake_paste_move.png", {473, 683.5f}, 102, 0, false, 255},
+        {"mould", k->mould(), "cm_mould_princess.png", {1152.5f, 609}, 80, 0, true, 255},
+        {"mould paste", k->mouldPaste(), "cm_mould_princess_mould_paste.png", {1152.5f, 609}, 81, 0, true, 0},
+        {"mould front", k->mouldFront(), "cm_mould_princess_front.png", {1152.5f, 609}, 83, 0, true, 255},
     };
     for (const Row& r : rows) {
         SCOPED_TRACE(r.what);
@@ -756,39 +758,40 @@ TEST_F(Kitchen, BuildsTheLayout) {
         EXPECT_EQ(r.node->isVisible(), r.visible);
         EXPECT_EQ(r.node->getOpacity(), r.opacity);
     }
-    EXPECT_EQ(k->stoveKnob->getRotation(), 90.f);
-    EXPECT_EQ(k->panButter->getScale(), 0.f);
-    expectNear(k->blenderInHand->getAnchorPoint(), Vec2(0.5f, 1.0f), "hangs below the finger");
-    EXPECT_EQ(k->flourParticle->getLocalZOrder(), 99);
-    expectNear(k->flourParticle->getPosition(), CakeMaking::kParkingPoint, "flour dust parked");
-    EXPECT_EQ(k->burnParticle, nullptr) << "no flame before the gas is on";
-    EXPECT_EQ(k->hintHand->getLocalZOrder(), 110);
-    expectNear(k->hintHand->getPosition(), Vec2(402, 538), "first hint, its fingertip on the knob");
+    EXPECT_EQ(k->stoveKnob()->getRotation(), 90.f);
+    EXPECT_FALSE(k->isGasOn());
+    EXPECT_EQ(k->panButter()->getScale(), 0.f);
+    expectNear(k->blenderInHand()->getAnchorPoint(), Vec2(0.5f, 1.0f), "hangs below the finger");
+    EXPECT_EQ(k->flourParticle()->getLocalZOrder(), 99);
+    expectNear(k->flourParticle()->getPosition(), BatterKitchen::kParkingPoint, "flour dust parked");
+    EXPECT_EQ(k->burnParticle(), nullptr) << "no flame before the gas is on";
+    EXPECT_EQ(k->hintHand()->getLocalZOrder(), 110);
+    expectNear(k->hintHand()->getPosition(), Vec2(402, 538), "first hint, its fingertip on the knob");
     EXPECT_EQ(k->getScaleY(), 0.75f);
     EXPECT_EQ(k->getScaleX(), 1.f);
-    EXPECT_EQ(k->toolbar.toolbarMenu->getLocalZOrder(), 110);
+    EXPECT_EQ(k->toolbar().toolbarMenu()->getLocalZOrder(), 110);
     ASSERT_FALSE(game->host().callsTo("analyticsSetScreen").empty());
     EXPECT_EQ(game->host().callsTo("analyticsSetScreen").back().arg.rfind("Tovanelle : CakeMaking", 0), 0u);
     // The next button pulses while it waits.
     wait(0.3);
-    EXPECT_GT(k->nextButton->getScale(), 1.05f);
+    EXPECT_GT(k->nextButton()->getScale(), 1.05f);
 }
 
 TEST_F(Kitchen, ThePreviewHidesTheToolbarAndTheMapLeadsToTheCakeChoice) {
     ready();
-    WorkshopToolbar& bar = k->toolbar;
-    tap(bar.settingsSlot);
-    ASSERT_TRUE(bar.isSettingsOpen);
+    const WorkshopToolbar& bar = k->toolbar();
+    tap(bar.settingsSlot());
+    ASSERT_TRUE(bar.isSettingsOpen());
     wait(0.7);
-    tap(bar.previewSlot);
-    for (Node* button : std::initializer_list<Node*>{bar.musicToggle, bar.settingsButton, bar.shareButton,
-                                                     bar.soundToggle, bar.mapButton, bar.saveButton})
+    tap(bar.previewSlot());
+    for (Node* button : std::initializer_list<Node*>{bar.musicToggle(), bar.settingsButton(), bar.shareButton(),
+                                                     bar.soundToggle(), bar.mapButton(), bar.saveButton()})
         EXPECT_FALSE(button->isVisible());
-    EXPECT_TRUE(bar.previewToggle->isVisible());
-    EXPECT_TRUE(k->stove->isVisible() && k->bgLeft->isVisible()) << "the kitchen stays in view";
-    tap(bar.previewSlot);
-    EXPECT_TRUE(bar.mapButton->isVisible());
-    tap(bar.mapSlot);
+    EXPECT_TRUE(bar.previewToggle()->isVisible());
+    EXPECT_TRUE(k->stove()->isVisible() && k->bgLeft()->isVisible()) << "the kitchen stays in view";
+    tap(bar.previewSlot());
+    EXPECT_TRUE(bar.mapButton()->isVisible());
+    tap(bar.mapSlot());
     wait(0.6);
     EXPECT_NE(game->layer<CakeSelection>(), nullptr) << "the map leads to the cake choice";
     k = nullptr;
@@ -802,27 +805,27 @@ TEST_F(Kitchen, TheSavedNoticeFromTheSaveButtonHoldsTheKitchen) {
     placePan();
     wait(1.2); // the butter hint is showing
     ASSERT_TRUE(hintShowing());
-    WorkshopToolbar& bar = k->toolbar;
-    tap(bar.settingsSlot);
+    const WorkshopToolbar& bar = k->toolbar();
+    tap(bar.settingsSlot());
     wait(0.7);
-    tap(bar.saveSlot);
+    tap(bar.saveSlot());
     auto* popup = dynamic_cast<SavePopup*>(k->getChildByTag(kCoveringLayerTag));
     ASSERT_NE(popup, nullptr) << "the saved notice is open";
-    EXPECT_TRUE(k->hintHand->isVisible()) << "the hand is back after the picture";
-    EXPECT_TRUE(bar.settingsButton->isVisible()) << "the toolbar is back after the picture";
+    EXPECT_TRUE(k->hintHand()->isVisible()) << "the hand is back after the picture";
+    EXPECT_TRUE(bar.settingsButton()->isVisible()) << "the toolbar is back after the picture";
     EXPECT_TRUE(h().stepUntil([&] { return k->getScaleY() == 0.75f; })) << "squeezed again once the file is written";
 
-    const Vec2 dish = k->butterDish->getPosition();
-    drop(dish, centreOf(CakeMaking::kButterTarget));
-    EXPECT_EQ(k->butterDish->getTag(), CakeMaking::kIdle);
-    EXPECT_EQ(k->butterDish->getFileName(), "cm_butter_dish.png") << "the butter was not picked up";
-    expectNear(k->butterPiece->getPosition(), CakeMaking::kParkingPoint, "the butter stays put");
+    const Vec2 dish = k->butterDish()->getPosition();
+    drop(dish, centreOf(BatterKitchen::kButterTarget));
+    EXPECT_EQ(k->stateOf(k->butterDish()), BatterKitchen::ToolState::Idle);
+    EXPECT_EQ(k->butterDish()->getFileName(), "cm_butter_dish.png") << "the butter was not picked up";
+    expectNear(k->butterPiece()->getPosition(), BatterKitchen::kParkingPoint, "the butter stays put");
 
-    tap(popup->closeMenu, popup->closeButton->getPosition());
+    tap(popup->closeMenu(), popup->closeButton()->getPosition());
     wait(1.0);
     ASSERT_EQ(k->getChildByTag(kCoveringLayerTag), nullptr) << "the notice closed";
     addButter();
-    EXPECT_NE(k->butterPiece->getPosition().x, CakeMaking::kParkingPoint.x) << "the butter went in";
+    EXPECT_NE(k->butterPiece()->getPosition().x, BatterKitchen::kParkingPoint.x) << "the butter went in";
 }
 
 TEST(KitchenBuild, TogglesShowTheSwitchStates) {
@@ -831,11 +834,11 @@ TEST(KitchenBuild, TogglesShowTheSwitchStates) {
     auto fileOf = [](MenuItemToggle* t) {
         return static_cast<MenuItemImage*>(t->getSelectedItem())->getNormalFile();
     };
-    EXPECT_EQ(fileOf(p.k->toolbar.musicToggle), "btn_music_off.png");
-    EXPECT_EQ(fileOf(p.k->toolbar.soundToggle), "btn_sound_off.png");
-    EXPECT_NE(p.k->moulds[2], nullptr);
-    EXPECT_EQ(p.k->moulds[2]->getFileName(), "cm_mould_chocobrownie-.png");
-    expectNear(p.k->moulds[2]->getPosition(), Vec2(1155, 579), "brownie mould");
+    EXPECT_EQ(fileOf(p.k->toolbar().musicToggle()), "btn_music_off.png");
+    EXPECT_EQ(fileOf(p.k->toolbar().soundToggle()), "btn_sound_off.png");
+    EXPECT_NE(p.k->mould(), nullptr);
+    EXPECT_EQ(p.k->mould()->getFileName(), "cm_mould_chocobrownie-.png");
+    expectNear(p.k->mould()->getPosition(), Vec2(1155, 579), "brownie mould");
     // The prompt is played even with effects off (the effects volume silences it).
     EXPECT_EQ(p.audio().effectsPlayed("Turn on the gas and allow the butter to melt.mp3").size(), 1u);
     p.close();
@@ -856,28 +859,26 @@ std::string resourcesWithout(const harness::TempDir& dir, const std::vector<std:
     return dir.path();
 }
 
-// Without the melting butter and the batter art, the melt and the mix complete at the first stir:
-// the kitchen goes on to the oven.
-TEST(KitchenBuild, MissingStepArtSkipsTheStep) {
+// Without the melting butter and the batter art, those are empty sprites: the melt and the mix take
+// their usual stirs, unseen, and the kitchen goes on to the oven.
+TEST(KitchenBuild, MissingStepArtStillLeadsToTheOven) {
     harness::TempDir dir;
     KitchenPlayer p;
     p.open(3, true, true, resourcesWithout(dir, {"cm_butter_melt.png", "cm_cake_paste_1.png"}));
-    ASSERT_EQ(p.k->panButter, nullptr);
-    ASSERT_EQ(p.k->bowlPaste, nullptr);
-    ASSERT_EQ(p.k->bowlButter, nullptr);
+    for (Sprite* missing : {p.k->panButter(), p.k->bowlPaste(), p.k->bowlButter()}) ASSERT_FALSE(missing->hasTexture());
     p.wait(1.0);
     p.turnGas();
     p.placePan();
     p.addButter();
-    EXPECT_EQ(p.melt(), 1);
+    EXPECT_GT(p.melt(), 100);
     p.waitForTheBowl();
     for (int i = 0; i < 3; ++i) p.breakEgg(i);
     p.addFlour();
-    EXPECT_EQ(p.mixBatter(), 1);
+    EXPECT_GT(p.mixBatter(), 255);
     p.pourBatter();
     p.tapNext();
     p.h().step();
-    EXPECT_NE(p.game->layer<OwenView>(), nullptr);
+    EXPECT_NE(p.game->layer<Oven>(), nullptr);
     p.close();
 }
 
@@ -887,17 +888,17 @@ TEST(KitchenBuild, NoArtAtAllStillTakesTouches) {
     KitchenPlayer p;
     p.open(1, true, true, dir.path());
     ASSERT_NE(p.k, nullptr);
-    EXPECT_EQ(p.k->fryPan, nullptr);
-    EXPECT_EQ(p.k->hintHand, nullptr);
+    EXPECT_FALSE(p.k->fryPan()->hasTexture()); // missing art is an empty sprite
+    EXPECT_FALSE(p.k->hintHand()->hasTexture());
     p.wait(1.0);
     p.tap(Vec2(385.5f, 549.58f));
-    p.drop(Vec2(420, 227), centreOf(CakeMaking::kPanTarget));
-    p.dragTo(Vec2(518, 762), centreOf(CakeMaking::kStirArea), 120);
-    p.up(centreOf(CakeMaking::kStirArea));
+    p.drop(Vec2(420, 227), centreOf(BatterKitchen::kPanTarget));
+    p.dragTo(Vec2(518, 762), centreOf(BatterKitchen::kStirArea), 120);
+    p.up(centreOf(BatterKitchen::kStirArea));
     p.drop(Vec2(384, 255), Vec2(565, 828.5f));
     p.tap(Vec2(696, 1121));
     p.wait(5.0);
-    EXPECT_EQ(p.game->layer<CakeMaking>(), p.k);
+    EXPECT_EQ(p.game->layer<BatterKitchen>(), p.k);
     p.close();
 }
 

@@ -18,10 +18,10 @@ struct KitchenLook : ::testing::Test, KitchenPlayer {
         game_test::GameOptions options;
         options.gl = true;
         game = std::make_unique<game_test::GameHarness>(options);
-        selectedCake = 1;
-        Director::getInstance().replaceScene(CakeMaking::createScene());
+        gameState().cake = cakeKind(1);
+        Director::getInstance().replaceScene(BatterKitchen::createScene());
         h().step();
-        k = game->layer<CakeMaking>();
+        k = game->layer<BatterKitchen>();
         ASSERT_NE(k, nullptr);
         built = h().now();
     }
@@ -53,20 +53,20 @@ TEST_F(KitchenLook, ThePointingHandShowsWholeCuffIncluded) {
     HARNESS_REQUIRE_GL(h());
     wait(1.0);
     // The hand held still and opaque over the tiles (no hint running).
-    k->hidehint();
-    k->hintHand->stopAllActions();
-    k->hintHand->setOpacity(255);
-    k->hintHand->setVisible(true);
-    k->hintHand->setPosition(Vec2(300, 760));
-    expectWhole(k->hintHand, "the hand");
+    k->hideHint();
+    k->hintHand()->stopAllActions();
+    k->hintHand()->setOpacity(255);
+    k->hintHand()->setVisible(true);
+    k->hintHand()->setPosition(Vec2(300, 760));
+    expectWhole(k->hintHand(), "the hand");
 }
 
 TEST_F(KitchenLook, TheSpoonShowsWholeHandleIncluded) {
     HARNESS_REQUIRE_GL(h());
     wait(1.0);
-    k->spoon->stopAllActions();
-    k->spoon->setPosition(Vec2(250, 700));
-    expectWhole(k->spoon, "the spoon");
+    k->spoon()->stopAllActions();
+    k->spoon()->setPosition(Vec2(250, 700));
+    expectWhole(k->spoon(), "the spoon");
 }
 
 TEST_F(KitchenLook, TheMeltedButterLeavesNothingBehind) {
@@ -75,17 +75,17 @@ TEST_F(KitchenLook, TheMeltedButterLeavesNothingBehind) {
     turnGas();
     placePan();
     addButter();
-    waitIdle(k->butterPiece);
+    waitIdle(k->butterPiece());
     // Where the piece lies in the pan, on the screen.
-    const Vec2 inPan = k->convertToWorldSpace(k->butterPiece->getPosition());
+    const Vec2 inPan = k->convertToWorldSpace(k->butterPiece()->getPosition());
     melt();
     waitForTheBowl(); // the kitchen has moved on to the bowl, at the same place on the screen
     wait(0.5);
-    k->hidehint(); // nothing moves near that place between the two frames
-    k->hintHand->stopAllActions();
-    k->hintHand->setVisible(false);
+    k->hideHint(); // nothing moves near that place between the two frames
+    k->hintHand()->stopAllActions();
+    k->hintHand()->setVisible(false);
     Image with, without;
-    ASSERT_TRUE(harness::frameWithAndWithout(h(), k->butterPiece, with, without));
+    ASSERT_TRUE(harness::frameWithAndWithout(h(), k->butterPiece(), with, without));
     const harness::Shown shown = harness::shownPixels(with, without, 2);
     // Around where the piece melted (the size of the whole piece).
     int left = 0;

@@ -3,8 +3,9 @@
 #include "GameHarness.h"
 
 #include "shell/GameState.h"
+#include "workshop/Cakes.h"
 #include "toolkit/Snapshot.h"
-#include "workshop/CakeMaking.h"
+#include "workshop/BatterKitchen.h"
 
 #include <gtest/gtest.h>
 
@@ -37,7 +38,7 @@ bool readJpeg(const std::string& path, Image& out) {
 struct KitchenPicture : ::testing::Test {
     std::unique_ptr<harness::Harness> h;
     game_test::RecordingHostPort* host = nullptr;
-    CakeMaking* k = nullptr;
+    BatterKitchen* k = nullptr;
 
     void SetUp() override {
         harness::Options options;
@@ -46,11 +47,11 @@ struct KitchenPicture : ::testing::Test {
         auto port = std::make_unique<game_test::RecordingHostPort>();
         host = port.get();
         NativeInterface::setHostPort(std::move(port));
-        isIphone = true; // as start-up leaves them
-        I5Height = 168.f;
-        selectedCake = 1;
-        h->runScene(CakeMaking::createScene());
-        k = dynamic_cast<CakeMaking*>(h->runningScene()->getChildren().front());
+        gameState().tallLayout = true; // as start-up leaves them
+        gameState().edgeOffset = 168.f;
+        gameState().cake = cakeKind(1);
+        h->runScene(BatterKitchen::createScene());
+        k = dynamic_cast<BatterKitchen*>(h->runningScene()->getChildren().front());
     }
     void TearDown() override {
         h.reset();
@@ -60,7 +61,7 @@ struct KitchenPicture : ::testing::Test {
     // Presses share and waits for the host to be asked; the picture read back from the file.
     bool share(Image& picture) {
         const size_t before = host->count("OpenShareActivityWithScore");
-        h->tap(k, k->toolbar.shareSlot);
+        h->tap(k, k->toolbar().shareSlot());
         if (!h->stepUntil([&] { return host->count("OpenShareActivityWithScore") > before; }, 240)) return false;
         return readJpeg(FileUtils::getInstance().getWritablePath() + kSnapshotFile, picture);
     }
@@ -70,22 +71,22 @@ TEST_F(KitchenPicture, TheSharePictureLeavesOutThePointingHand) {
     HARNESS_REQUIRE_GL(*h);
     ASSERT_NE(k, nullptr);
     h->advance(1.0);
-    h->tap(k, k->toolbar.settingsSlot);
+    h->tap(k, k->toolbar().settingsSlot());
     h->advance(0.7);
-    ASSERT_TRUE(k->toolbar.isSettingsOpen);
+    ASSERT_TRUE(k->toolbar().isSettingsOpen());
 
     // The hand held still and opaque over the counter (a fixture: no hint is running).
     const Vec2 handAt(600, 350);
-    k->hidehint();
-    k->hintHand->setOpacity(255);
-    k->hintHand->setPosition(handAt);
+    k->hideHint();
+    k->hintHand()->setOpacity(255);
+    k->hintHand()->setPosition(handAt);
     h->step();
     Image screenWithHand, pictureWithHand;
     ASSERT_TRUE(h->readPixels(screenWithHand));
     ASSERT_TRUE(share(pictureWithHand));
 
     h->advance(1.0); // the shot's white flash is over
-    k->hintHand->setPosition(CakeMaking::kParkingPoint);
+    k->hintHand()->setPosition(BatterKitchen::kParkingPoint);
     h->step(2);
     Image screenWithoutHand, pictureWithoutHand;
     ASSERT_TRUE(h->readPixels(screenWithoutHand));

@@ -6,7 +6,8 @@
 
 #include "engine/nodes/ParticleSystem.h"
 #include "shell/GameState.h"
-#include "workshop/OwenView.h"
+#include "workshop/Cakes.h"
+#include "workshop/Oven.h"
 
 #include <gtest/gtest.h>
 
@@ -35,7 +36,7 @@ inline std::vector<ParticleSystemQuad*> particlesOf(Node* parent) {
 
 struct OvenTest : ::testing::Test {
     std::unique_ptr<game_test::GameHarness> game;
-    OwenView* oven = nullptr;
+    Oven* oven = nullptr;
     double built = 0.0; // frame time the oven started running (its timers and actions count from here)
 
     void TearDown() override { game.reset(); }
@@ -48,15 +49,15 @@ struct OvenTest : ::testing::Test {
     void start(int cake, const game_test::GameOptions& options = {}) {
         game.reset();
         game = std::make_unique<game_test::GameHarness>(options);
-        selectedCake = cake;
+        gameState().cake = cakeKind(cake);
         audio().clear();
         h().clearLog();
         Director& director = Director::getInstance();
         director.getEventDispatcher().setEnabled(false);
-        director.replaceScene(OwenView::createScene());
+        director.replaceScene(Oven::createScene());
         h().step();
         built = h().now();
-        oven = game->layer<OwenView>();
+        oven = game->layer<Oven>();
         ASSERT_NE(oven, nullptr) << "the oven did not replace the running scene";
     }
 
@@ -84,12 +85,12 @@ struct OvenTest : ::testing::Test {
 
     // The three taps, each at the first frame that takes it. Returns the dial tap's time.
     double openCloseAndBake() {
-        const double opened = tapOn(oven->ovenDoorClosed);
-        EXPECT_EQ(oven->ovenDoorClosed->getTag(), OwenView::kDone);
-        const double closed = tapAtTime(oven->ovenDoorOpen->getPosition(), opened + 1.0 + kFrame);
-        EXPECT_EQ(oven->ovenDoorOpen->getTag(), OwenView::kDone);
-        const double dial = tapAtTime(oven->timerDial->getPosition(), closed + 0.2 + kFrame);
-        EXPECT_EQ(oven->timerDial->getTag(), OwenView::kDone);
+        const double opened = tapOn(oven->ovenDoorClosed());
+        EXPECT_EQ(oven->closedDoorState(), Oven::TapState::Done);
+        const double closed = tapAtTime(oven->ovenDoorOpen()->getPosition(), opened + 1.0 + kFrame);
+        EXPECT_EQ(oven->openDoorState(), Oven::TapState::Done);
+        const double dial = tapAtTime(oven->timerDial()->getPosition(), closed + 0.2 + kFrame);
+        EXPECT_EQ(oven->dialState(), Oven::TapState::Done);
         return dial;
     }
 

@@ -72,33 +72,33 @@ TEST_F(OvenDrawn, TheBakedCakeShowsInsideTheOpenOven) {
         SCOPED_TRACE(cake);
         start(cake, options);
         HARNESS_REQUIRE_GL(h());
-        Sprite* baked = oven->bakedCakes[cake];
+        Sprite* baked = oven->bakedCake();
         ASSERT_NE(baked, nullptr);
         const std::vector<Probe> probes = flatProbes(baked->getFileName());
         ASSERT_GT(probes.size(), 20u) << "the cake's picture has too few opaque pixels to look at";
 
         // The mould's front rim is the tray's top picture: in view once the tray is in the open oven,
         // hidden by the closed door while the cake bakes.
-        Sprite* rim = oven->mouldFronts[cake];
+        Sprite* rim = oven->mouldFront();
         ASSERT_NE(rim, nullptr);
         const std::vector<Probe> rimProbes = flatProbes(rim->getFileName());
         ASSERT_GT(rimProbes.size(), 20u);
         // Tapped after the first hint came, as a player would: a hint still pending at the tap would
         // show the hand over the tray.
-        const double opened = tapAtTime(oven->ovenDoorClosed->getPosition(), built + 0.5);
+        const double opened = tapAtTime(oven->ovenDoorClosed()->getPosition(), built + 0.5);
         h().advance(opened + 1.0 - h().now());
         EXPECT_GT(shareShowing(rimProbes, rim), 0.9);
-        const double closed = tapOn(oven->ovenDoorOpen);
-        const double dial = tapAtTime(oven->timerDial->getPosition(), closed + 0.2 + kFrame);
-        ASSERT_EQ(oven->timerDial->getTag(), OwenView::kDone);
+        const double closed = tapOn(oven->ovenDoorOpen());
+        const double dial = tapAtTime(oven->timerDial()->getPosition(), closed + 0.2 + kFrame);
+        ASSERT_EQ(oven->dialState(), Oven::TapState::Done);
         EXPECT_LT(shareShowing(rimProbes, rim), 0.2);
         EXPECT_LT(shareShowing(probes, baked), 0.2);
 
         h().advance(8.5 - since(dial));
         // The door is open; the cake sits in the oven, fully there, at the oven's middle.
         const Vec2 centre = h().nodeToView(baked, Vec2(baked->getContentSize().width / 2.f, 0.f));
-        const Vec2 ovenLeft = h().nodeToView(oven, Vec2(oven->oven->getBoundingBox().getMinX(), 0.f));
-        const Vec2 ovenRight = h().nodeToView(oven, Vec2(oven->oven->getBoundingBox().getMaxX(), 0.f));
+        const Vec2 ovenLeft = h().nodeToView(oven, Vec2(oven->oven()->getBoundingBox().getMinX(), 0.f));
+        const Vec2 ovenRight = h().nodeToView(oven, Vec2(oven->oven()->getBoundingBox().getMaxX(), 0.f));
         EXPECT_GT(centre.x, ovenLeft.x);
         EXPECT_LT(centre.x, ovenRight.x);
         const double shown = shareShowing(probes, baked);
@@ -140,9 +140,9 @@ TEST_F(OvenDrawn, SaveAndShareHandThePictureToTheHost) {
     const std::vector<Probe> door = flatProbes("cm_oven_closed.png");
     ASSERT_GT(door.size(), 20u);
 
-    tapAt(oven->toolbar.settingsSlot);
+    tapAt(oven->toolbar().settingsSlot());
     h().advance(0.6);
-    const double shared = tapAt(oven->toolbar.shareSlot);
+    const double shared = tapAt(oven->toolbar().shareSlot());
     EXPECT_EQ(oven->getChildByTag(kCoveringLayerTag), nullptr); // no notice for a share
     ASSERT_TRUE(h().stepUntil([&] { return host.count("OpenShareActivityWithScore") == 1; }));
     EXPECT_GT(host.callsTo("OpenShareActivityWithScore")[0].time, shared);
@@ -152,23 +152,23 @@ TEST_F(OvenDrawn, SaveAndShareHandThePictureToTheHost) {
     ASSERT_TRUE(readPicture(path, picture));
     EXPECT_EQ(picture.width, 768);
     EXPECT_EQ(picture.height, 1024);
-    EXPECT_GT(shareInPicture(picture, door, oven->ovenDoorClosed), 0.9) << "the closed oven is in the picture";
+    EXPECT_GT(shareInPicture(picture, door, oven->ovenDoorClosed()), 0.9) << "the closed oven is in the picture";
     EXPECT_FLOAT_EQ(oven->getScaleY(), 0.75f);
 
     h().advance(0.5);
-    const double saved = tapAt(oven->toolbar.saveSlot);
+    const double saved = tapAt(oven->toolbar().saveSlot());
     auto* popup = dynamic_cast<SavePopup*>(oven->getChildByTag(kCoveringLayerTag));
     ASSERT_NE(popup, nullptr);
     ASSERT_TRUE(h().stepUntil([&] { return host.count("saveImageToLibrary") == 1; }));
     EXPECT_GT(host.callsTo("saveImageToLibrary")[0].time, saved);
 
     // Under the notice the oven still takes its taps (the toolbar does not).
-    tapAt(oven->ovenDoorClosed->getPosition());
-    EXPECT_TRUE(oven->ovenDoorOpen->isVisible());
+    tapAt(oven->ovenDoorClosed()->getPosition());
+    EXPECT_TRUE(oven->ovenDoorOpen()->isVisible());
     EXPECT_EQ(played("oven_open.mp3"), 1u);
     h().advance(1.1);
     const size_t clicks = played("btn.mp3");
-    tapAt(oven->toolbar.shareSlot);
+    tapAt(oven->toolbar().shareSlot());
     h().step(2);
     EXPECT_EQ(played("btn.mp3"), clicks);
     EXPECT_EQ(host.count("OpenShareActivityWithScore"), 1u);

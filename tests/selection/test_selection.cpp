@@ -1,14 +1,15 @@
 // The cake selection, played through real taps on the shipped art with the tall-screen layout in force
-// (layer squeezed to 0.75, I5Height 168): the strip and its arrows, the busy rules of a scroll, choosing
+// (layer squeezed to 0.75, gameState().edgeOffset 168): the strip and its arrows, the busy rules of a scroll, choosing
 // a cake by the cake or its name button (voice-over length, fade to the batter kitchen), more games,
 // home, preview, and the picture its save button writes.
 #include "GameHarness.h"
 
 #include "front/MainScreen.h"
 #include "shell/GameState.h"
+#include "workshop/Cakes.h"
 #include "toolkit/SavePopup.h"
 #include "toolkit/Snapshot.h"
-#include "workshop/CakeMaking.h"
+#include "workshop/BatterKitchen.h"
 #include "workshop/CakeSelection.h"
 
 #include <gtest/gtest.h>
@@ -49,9 +50,9 @@ struct Selection : ::testing::Test {
         auto port = std::make_unique<RecordingHostPort>();
         host = port.get();
         NativeInterface::setHostPort(std::move(port));
-        isIphone = true;
-        I5Height = 168.f;
-        selectedCake = 3; // from an earlier round
+        gameState().tallLayout = true;
+        gameState().edgeOffset = 168.f;
+        gameState().cake = cakeKind(3); // from an earlier round
         h().runScene(CakeSelection::createScene());
         sel = layer<CakeSelection>();
         ASSERT_NE(sel, nullptr);
@@ -68,17 +69,17 @@ struct Selection : ::testing::Test {
     void tapOn(const Node* node) { tapAt(node->getPosition()); }
     // Forward one page and wait until every cake is at rest again.
     void nextPage() {
-        const int page = sel->pageCount();
-        tapOn(sel->nextButton);
-        ASSERT_EQ(sel->pageCount(), page + 1);
+        const int page = sel->page();
+        tapOn(sel->nextButton());
+        ASSERT_EQ(sel->page(), page + 1);
         h().advance(1.4);
     }
-    float cakeX(int i) const { return sel->cakes[i]->getPositionX(); }
+    float cakeX(int i) const { return sel->cakes()[i]->getPositionX(); }
 };
 
 TEST_F(Selection, BuildsOnPageOne) {
-    EXPECT_EQ(sel->pageCount(), 1);
-    EXPECT_EQ(selectedCake, 3) << "nothing is chosen until a cake is tapped";
+    EXPECT_EQ(sel->page(), 1);
+    EXPECT_EQ(cakeNumber(gameState().cake), 3) << "nothing is chosen until a cake is tapped";
     ASSERT_FALSE(host->callsTo("analyticsSetScreen").empty());
     EXPECT_EQ(host->callsTo("analyticsSetScreen").front().arg.rfind("Tovanelle : CakeSelection", 0), 0u);
     EXPECT_EQ(h().audio().currentMusic(), "Level Screen.mp3");
@@ -88,87 +89,87 @@ TEST_F(Selection, BuildsOnPageOne) {
 
     for (int i = 0; i < 3; ++i) {
         SCOPED_TRACE(i + 1);
-        ASSERT_NE(sel->cakes[i], nullptr);
-        ASSERT_NE(sel->nameButtons[i], nullptr);
-        EXPECT_EQ(sel->cakes[i]->getPosition(), CakeSelection::kCakes[i].position);
-        EXPECT_EQ(sel->nameButtons[i]->getPosition(), CakeSelection::kCakes[i].nameButtonPosition);
-        EXPECT_EQ(sel->cakes[i]->getFileName(), CakeSelection::kCakes[i].image);
+        ASSERT_NE(sel->cakes()[i], nullptr);
+        ASSERT_NE(sel->nameButtons()[i], nullptr);
+        EXPECT_EQ(sel->cakes()[i]->getPosition(), cakeCatalogue()[i].selection.at);
+        EXPECT_EQ(sel->nameButtons()[i]->getPosition(), cakeCatalogue()[i].selection.nameButtonAt);
+        EXPECT_EQ(sel->cakes()[i]->getFileName(), cakeCatalogue()[i].selection.image);
         // Only the princess cake lies inside the window.
-        const Rect box = sel->cakes[i]->getBoundingBox();
+        const Rect box = sel->cakes()[i]->getBoundingBox();
         EXPECT_EQ(box.getMaxX() > 0 && box.getMinX() < 768, i == 0);
     }
-    ASSERT_NE(sel->nextButton, nullptr);
-    ASSERT_NE(sel->backButton, nullptr);
-    EXPECT_EQ(sel->nextButton->getPosition(), Vec2(700, 417.5f + 168));
-    EXPECT_EQ(sel->backButton->getPosition(), Vec2(68, 417.5f + 168));
-    EXPECT_EQ(sel->nextButton->getOpacity(), 255);
-    EXPECT_EQ(sel->backButton->getOpacity(), 0);
-    EXPECT_EQ(sel->nextButton->getLocalZOrder(), 10);
-    ASSERT_NE(sel->moreButton, nullptr);
-    EXPECT_EQ(sel->moreButton->getPosition(), Vec2(713.5f, 969 + 168));
-    EXPECT_EQ(sel->moreButton->getNumberOfRunningActions(), 1u); // its wobble
-    EXPECT_EQ(sel->toolbar.toolbarMenu->getLocalZOrder(), 110);
-    EXPECT_EQ(sel->toolbar.mapButton->getNormalFile(), "btn_home.png");
+    ASSERT_NE(sel->nextButton(), nullptr);
+    ASSERT_NE(sel->backButton(), nullptr);
+    EXPECT_EQ(sel->nextButton()->getPosition(), Vec2(700, 417.5f + 168));
+    EXPECT_EQ(sel->backButton()->getPosition(), Vec2(68, 417.5f + 168));
+    EXPECT_EQ(sel->nextButton()->getOpacity(), 255);
+    EXPECT_EQ(sel->backButton()->getOpacity(), 0);
+    EXPECT_EQ(sel->nextButton()->getLocalZOrder(), 10);
+    ASSERT_NE(sel->moreButton(), nullptr);
+    EXPECT_EQ(sel->moreButton()->getPosition(), Vec2(713.5f, 969 + 168));
+    EXPECT_EQ(sel->moreButton()->getNumberOfRunningActions(), 1u); // its wobble
+    EXPECT_EQ(sel->toolbar().toolbarMenu()->getLocalZOrder(), 110);
+    EXPECT_EQ(sel->toolbar().mapButton()->getNormalFile(), "btn_home.png");
 }
 
 // Arrows: the back arrow is transparent on page 1 and ignores taps; two quick taps on next scroll
 // once; after a scroll the strip takes no tap for 1.1 s; on page 3 next is transparent and ignores
 // taps, and one scroll back makes it opaque again.
 TEST_F(Selection, ArrowsScrollOnePageAtATime) {
-    tapOn(sel->backButton);
-    EXPECT_EQ(sel->pageCount(), 1);
+    tapOn(sel->backButton());
+    EXPECT_EQ(sel->page(), 1);
     EXPECT_EQ(clicks(), 0u);
     EXPECT_EQ(cakeX(0), 386.f);
 
     const double scrolled = h().now();
-    tapOn(sel->nextButton);
-    tapOn(sel->nextButton); // while cake 1 still waits out its 1.1 s
-    EXPECT_EQ(sel->pageCount(), 2);
+    tapOn(sel->nextButton());
+    tapOn(sel->nextButton()); // while cake 1 still waits out its 1.1 s
+    EXPECT_EQ(sel->page(), 2);
     EXPECT_EQ(clicks(), 1u);
-    EXPECT_EQ(sel->backButton->getOpacity(), 255);
+    EXPECT_EQ(sel->backButton()->getOpacity(), 255);
     h().advance(0.5);
     EXPECT_FLOAT_EQ(cakeX(0), 386.f - 768.f);
     EXPECT_FLOAT_EQ(cakeX(1), 386.f);
-    EXPECT_FLOAT_EQ(sel->nameButtons[1]->getPositionX(), 386.5f);
+    EXPECT_FLOAT_EQ(sel->nameButtons()[1]->getPositionX(), 386.5f);
 
     // Still busy just before 1.1 s after the scroll, free from then on.
     while (h().now() < scrolled + 1.1 - 2 * Harness::kFrame - 1e-6) h().step();
-    tapOn(sel->nextButton);
-    EXPECT_EQ(sel->pageCount(), 2);
+    tapOn(sel->nextButton());
+    EXPECT_EQ(sel->page(), 2);
     h().advance(0.05);
-    tapOn(sel->nextButton);
-    EXPECT_EQ(sel->pageCount(), 3);
-    EXPECT_EQ(sel->nextButton->getOpacity(), 0);
+    tapOn(sel->nextButton());
+    EXPECT_EQ(sel->page(), 3);
+    EXPECT_EQ(sel->nextButton()->getOpacity(), 0);
     h().advance(1.4);
     EXPECT_FLOAT_EQ(cakeX(2), 386.f);
 
-    tapOn(sel->nextButton);
-    EXPECT_EQ(sel->pageCount(), 3);
-    tapOn(sel->backButton);
-    EXPECT_EQ(sel->pageCount(), 2);
-    EXPECT_EQ(sel->nextButton->getOpacity(), 255);
+    tapOn(sel->nextButton());
+    EXPECT_EQ(sel->page(), 3);
+    tapOn(sel->backButton());
+    EXPECT_EQ(sel->page(), 2);
+    EXPECT_EQ(sel->nextButton()->getOpacity(), 255);
     h().advance(1.4);
     EXPECT_FLOAT_EQ(cakeX(1), 386.f);
-    tapOn(sel->backButton);
-    EXPECT_EQ(sel->pageCount(), 1);
-    EXPECT_EQ(sel->backButton->getOpacity(), 0);
+    tapOn(sel->backButton());
+    EXPECT_EQ(sel->page(), 1);
+    EXPECT_EQ(sel->backButton()->getOpacity(), 0);
 }
 
 // The cake that scrolls into view gives a jelly bounce after 0.6 s and stays busy until it ends, 1.35 s
 // after the scroll.
 TEST_F(Selection, NewCakeBouncesAndIsBusyUntilItEnds) {
     const double scrolled = h().now();
-    tapOn(sel->nextButton);
+    tapOn(sel->nextButton());
     h().advance(0.6 + 0.15 - 1e-3);
-    EXPECT_NEAR(sel->cakes[1]->getScaleX(), 1.1f, 0.02f);
+    EXPECT_NEAR(sel->cakes()[1]->getScaleX(), 1.1f, 0.02f);
     while (h().now() < scrolled + 1.2) h().step();
-    tapOn(sel->cakes[1]);
-    EXPECT_EQ(selectedCake, 3);
+    tapOn(sel->cakes()[1]);
+    EXPECT_EQ(cakeNumber(gameState().cake), 3);
     while (h().now() < scrolled + 1.4) h().step();
-    EXPECT_FLOAT_EQ(sel->cakes[1]->getScaleX(), 1.f);
-    EXPECT_FLOAT_EQ(sel->cakes[1]->getScaleY(), 1.f);
-    tapOn(sel->cakes[1]);
-    EXPECT_EQ(selectedCake, 2);
+    EXPECT_FLOAT_EQ(sel->cakes()[1]->getScaleX(), 1.f);
+    EXPECT_FLOAT_EQ(sel->cakes()[1]->getScaleY(), 1.f);
+    tapOn(sel->cakes()[1]);
+    EXPECT_EQ(cakeNumber(gameState().cake), 2);
 }
 
 // Choosing, by each cake and by each name button: the choice written, the click, the pulse on what was
@@ -177,16 +178,16 @@ TEST_F(Selection, NewCakeBouncesAndIsBusyUntilItEnds) {
 TEST_F(Selection, ChoosingSpeaksTheNameThenFadesToTheKitchen) {
     for (int i = 0; i < 3; ++i) {
         for (bool byName : {false, true}) {
-            const CakeSelection::CakeInfo& cake = CakeSelection::kCakes[i];
+            const CakeSpec::SelectionPage& cake = cakeCatalogue()[static_cast<size_t>(i)].selection;
             SCOPED_TRACE(testing::Message() << cake.voice << (byName ? " by its name button" : " by the cake"));
             start();
             for (int p = 0; p < i; ++p) nextPage();
             h().audio().clear();
-            Node* tapped = byName ? static_cast<Node*>(sel->nameButtons[i]) : sel->cakes[i];
+            Node* tapped = byName ? static_cast<Node*>(sel->nameButtons()[i]) : sel->cakes()[i];
             h().touchDown(sel, tapped->getPosition());
             h().step();
             const double tap = h().now();
-            EXPECT_EQ(selectedCake, i + 1);
+            EXPECT_EQ(cakeNumber(gameState().cake), i + 1);
             EXPECT_FALSE(Director::getInstance().getEventDispatcher().isEnabled());
             EXPECT_GT(tapped->getNumberOfRunningActions(), 0u) << "no pulse on what was tapped";
             const std::vector<AudioEvent>& events = h().audio().events();
@@ -203,14 +204,14 @@ TEST_F(Selection, ChoosingSpeaksTheNameThenFadesToTheKitchen) {
                 if (dynamic_cast<TransitionFade*>(h().runningScene())) fadeStarted = h().now();
             }
             const double stopped = h().audio().stopTime(events[1].handle);
-            EXPECT_NEAR(stopped - tap, cake.voiceLength, Harness::kFrame + 1e-6);
+            EXPECT_NEAR(stopped - tap, cake.voiceSeconds, Harness::kFrame + 1e-6);
             EXPECT_GE(fadeStarted, stopped - 1e-9);
             EXPECT_LE(fadeStarted - stopped, 2 * Harness::kFrame + 1e-6);
             auto* fade = dynamic_cast<TransitionFade*>(h().runningScene());
             ASSERT_NE(fade, nullptr);
             EXPECT_FLOAT_EQ(fade->getDuration(), 0.5f);
             h().advance(0.5 + Harness::kFrame);
-            EXPECT_NE(layer<CakeMaking>(), nullptr) << "the batter kitchen was not reached";
+            EXPECT_NE(layer<BatterKitchen>(), nullptr) << "the batter kitchen was not reached";
         }
     }
 }
@@ -220,19 +221,19 @@ TEST_F(Selection, ChocolateNameButtonOnPageTwo) {
     nextPage();
     h().audio().clear();
     const double tap = h().now() + Harness::kFrame;
-    tapOn(sel->nameButtons[1]);
-    EXPECT_EQ(selectedCake, 2);
+    tapOn(sel->nameButtons()[1]);
+    EXPECT_EQ(cakeNumber(gameState().cake), 2);
     const auto voices = h().audio().effectsPlayed("ChocoBrownie Birthday Cake.mp3");
     ASSERT_EQ(voices.size(), 1u);
     h().advance(3.0);
     EXPECT_NEAR(h().audio().stopTime(voices[0].handle) - tap, 2.37, Harness::kFrame + 1e-6);
-    EXPECT_NE(layer<CakeMaking>(), nullptr);
+    EXPECT_NE(layer<BatterKitchen>(), nullptr);
 }
 
 TEST_F(Selection, HomeLeadsToTheMainMenu) {
-    tapAt(sel->toolbar.settingsSlot);
+    tapAt(sel->toolbar().settingsSlot());
     h().advance(0.6);
-    tapAt(sel->toolbar.mapSlot);
+    tapAt(sel->toolbar().mapSlot());
     h().step();
     auto* fade = dynamic_cast<TransitionFade*>(h().runningScene());
     ASSERT_NE(fade, nullptr);
@@ -243,31 +244,31 @@ TEST_F(Selection, HomeLeadsToTheMainMenu) {
 
 // More games: a click, a squeeze and the store link; a second tap during the squeeze does nothing.
 TEST_F(Selection, MoreGamesOpensTheStoreLink) {
-    tapOn(sel->moreButton);
-    tapOn(sel->moreButton);
+    tapOn(sel->moreButton());
+    tapOn(sel->moreButton());
     ASSERT_EQ(host->count("OpenURL"), 1u);
     EXPECT_EQ(host->callsTo("OpenURL")[0].arg, "market://search?q=pub:Quorvane");
     EXPECT_EQ(clicks(), 1u);
     h().advance(0.7);
-    EXPECT_FLOAT_EQ(sel->moreButton->getScaleX(), 1.f);
-    tapOn(sel->moreButton);
+    EXPECT_FLOAT_EQ(sel->moreButton()->getScaleX(), 1.f);
+    tapOn(sel->moreButton());
     EXPECT_EQ(host->count("OpenURL"), 2u);
-    EXPECT_EQ(sel->pageCount(), 1);
-    EXPECT_EQ(selectedCake, 3);
+    EXPECT_EQ(sel->page(), 1);
+    EXPECT_EQ(cakeNumber(gameState().cake), 3);
 }
 
 // Preview hides the toolbar and both arrows, and shows them again on the second press.
 TEST_F(Selection, PreviewHidesTheArrowsToo) {
-    tapAt(sel->toolbar.settingsSlot);
+    tapAt(sel->toolbar().settingsSlot());
     h().advance(0.6);
-    tapAt(sel->toolbar.previewSlot);
-    EXPECT_FALSE(sel->nextButton->isVisible());
-    EXPECT_FALSE(sel->backButton->isVisible());
-    EXPECT_FALSE(sel->toolbar.settingsButton->isVisible());
-    tapAt(sel->toolbar.previewSlot);
-    EXPECT_TRUE(sel->nextButton->isVisible());
-    EXPECT_TRUE(sel->backButton->isVisible());
-    EXPECT_TRUE(sel->toolbar.settingsButton->isVisible());
+    tapAt(sel->toolbar().previewSlot());
+    EXPECT_FALSE(sel->nextButton()->isVisible());
+    EXPECT_FALSE(sel->backButton()->isVisible());
+    EXPECT_FALSE(sel->toolbar().settingsButton()->isVisible());
+    tapAt(sel->toolbar().previewSlot());
+    EXPECT_TRUE(sel->nextButton()->isVisible());
+    EXPECT_TRUE(sel->backButton()->isVisible());
+    EXPECT_TRUE(sel->toolbar().settingsButton()->isVisible());
 }
 
 bool readImage(const std::string& path, Image& out) {
@@ -299,11 +300,11 @@ TEST_F(Selection, SaveWritesThePictureWithoutArrows) {
     start(/*gl*/ true);
     HARNESS_REQUIRE_GL(h());
     nextPage();
-    tapAt(sel->toolbar.settingsSlot);
+    tapAt(sel->toolbar().settingsSlot());
     h().advance(0.6);
-    ASSERT_EQ(sel->backButton->getOpacity(), 255);
+    ASSERT_EQ(sel->backButton()->getOpacity(), 255);
     const double pressed = h().now();
-    tapAt(sel->toolbar.saveSlot);
+    tapAt(sel->toolbar().saveSlot());
     EXPECT_NE(dynamic_cast<SavePopup*>(sel->getChildByTag(kCoveringLayerTag)), nullptr);
     ASSERT_TRUE(h().stepUntil([&] { return host->count("saveImageToLibrary") == 1; }));
     EXPECT_GT(host->callsTo("saveImageToLibrary")[0].time, pressed);
@@ -324,28 +325,28 @@ TEST_F(Selection, SaveWritesThePictureWithoutArrows) {
 
     // Under the notice the cake does not answer; closing it gives the scene back.
     h().step(2);
-    tapOn(sel->cakes[1]);
-    EXPECT_EQ(selectedCake, 3);
+    tapOn(sel->cakes()[1]);
+    EXPECT_EQ(cakeNumber(gameState().cake), 3);
     auto* popup = dynamic_cast<SavePopup*>(sel->getChildByTag(kCoveringLayerTag));
     ASSERT_NE(popup, nullptr);
-    h().tap(popup, popup->closeButton->getPosition());
+    h().tap(popup, popup->closeButton()->getPosition());
     h().advance(0.2);
     EXPECT_EQ(sel->getChildByTag(kCoveringLayerTag), nullptr);
-    tapOn(sel->cakes[1]);
-    EXPECT_EQ(selectedCake, 2);
+    tapOn(sel->cakes()[1]);
+    EXPECT_EQ(cakeNumber(gameState().cake), 2);
 }
 
 // Without its art the scene still builds, plays its music and takes taps everywhere without harm.
 TEST_F(Selection, BuildsWithoutArt) {
     harness::TempDir empty;
     start(false, empty.path());
-    EXPECT_EQ(sel->cakes[0], nullptr);
-    EXPECT_EQ(sel->nextButton, nullptr);
+    EXPECT_FALSE(sel->cakes()[0]->hasTexture()); // missing art is an empty sprite
+    EXPECT_FALSE(sel->nextButton()->hasTexture());
     EXPECT_EQ(h().audio().currentMusic(), "Level Screen.mp3");
     for (Vec2 p : {Vec2(386, 683.5f), Vec2(700, 585.5f), Vec2(68, 585.5f), Vec2(386.5f, 145), Vec2(713.5f, 1137)})
         tapAt(p);
-    EXPECT_EQ(selectedCake, 3);
-    EXPECT_EQ(sel->pageCount(), 1);
+    EXPECT_EQ(cakeNumber(gameState().cake), 3);
+    EXPECT_EQ(sel->page(), 1);
 }
 
 } // namespace

@@ -34,7 +34,7 @@ public:
     };
     std::vector<Call> calls;
 
-    std::string getCashPath() override { return {}; }
+    std::string cachePath() override { return {}; }
     void unzipResources(const std::string&) override {}
     void saveImageToLibrary() override { record("saveImageToLibrary", -1); }
     void openShareActivityWithScore(long long score) override { record("OpenShareActivityWithScore", score); }
@@ -123,8 +123,8 @@ struct SnapshotTest : ::testing::Test {
         auto port = std::make_unique<FileCheckingHost>();
         host = port.get();
         NativeInterface::setHostPort(std::move(port));
-        isIphone = true;
-        I5Height = i5Height;
+        gameState().tallLayout = true;
+        gameState().edgeOffset = i5Height;
 
         Scene* scene = Scene::create();
         layer = ShotLayer::create();
@@ -171,7 +171,7 @@ struct SnapshotTest : ::testing::Test {
         return h->stepUntil([&] { return host->calls.size() >= calls; });
     }
     void openPanel() {
-        h->tap(layer, layer->toolbar.settingsSlot);
+        h->tap(layer, layer->toolbar.settingsSlot());
         h->advance(0.6);
         h->audio().clear();
     }
@@ -187,7 +187,7 @@ TEST_F(SnapshotTest, PictureShowsTheSceneWithoutControlsFlashOrSqueeze) {
     Image art;
     ASSERT_TRUE(readImage(Harness::repositoryResources() + "cd_bg.png", art));
 
-    h->tap(layer, layer->toolbar.saveSlot);
+    h->tap(layer, layer->toolbar.saveSlot());
     ASSERT_TRUE(waitForHost());
     Image picture;
     ASSERT_TRUE(readImage(picturePath(), picture));
@@ -287,16 +287,16 @@ TEST_F(SnapshotTest, BusyTestsByClass) {
         {SnapshotClass::CakeSelection, State::MapMoving, true, true},
         {SnapshotClass::CakeSelection, State::ShareMoving, true, false},
         {SnapshotClass::CakeSelection, State::GateClosed, false, false},
-        {SnapshotClass::OwenView, State::ShareMoving, true, false},
-        {SnapshotClass::CakeMaking, State::MapMoving, true, true},
-        {SnapshotClass::CakeDecore, State::ShareMoving, false, false},
-        {SnapshotClass::CakeDecore, State::GateClosed, true, true},
-        {SnapshotClass::CakeDecore, State::MapMoving, true, true},
-        {SnapshotClass::CakeDecoreWithSicker, State::GateClosed, true, true},
+        {SnapshotClass::Oven, State::ShareMoving, true, false},
+        {SnapshotClass::BatterKitchen, State::MapMoving, true, true},
+        {SnapshotClass::CreamTable, State::ShareMoving, false, false},
+        {SnapshotClass::CreamTable, State::GateClosed, true, true},
+        {SnapshotClass::CreamTable, State::MapMoving, true, true},
+        {SnapshotClass::StickerTable, State::GateClosed, true, true},
         {SnapshotClass::CakeReady, State::MapMoving, false, false},
         {SnapshotClass::CakeReady, State::GateClosed, false, false},
         {SnapshotClass::CakeReady, State::Covered, true, true},
-        {SnapshotClass::CakeDecore, State::Covered, true, true},
+        {SnapshotClass::CreamTable, State::Covered, true, true},
     };
     for (const Case& c : cases) {
         for (SnapshotKind shot : {SnapshotKind::Save, SnapshotKind::Share}) {
@@ -306,8 +306,8 @@ TEST_F(SnapshotTest, BusyTestsByClass) {
             touchAllowed = c.state != State::GateClosed;
             start();
             WorkshopToolbar& bar = layer->toolbar;
-            if (c.state == State::MapMoving) bar.mapButton->runAction(DelayTime::create(5));
-            if (c.state == State::ShareMoving) bar.shareButton->runAction(DelayTime::create(5));
+            if (c.state == State::MapMoving) bar.mapButton()->runAction(DelayTime::create(5));
+            if (c.state == State::ShareMoving) bar.shareButton()->runAction(DelayTime::create(5));
             if (c.state == State::Covered) layer->addChild(Node::create(), 1, kCoveringLayerTag);
             const bool ignored = shot == SnapshotKind::Save ? c.saveIgnored : c.shareIgnored;
             const size_t before = layer->getChildrenCount();
@@ -333,19 +333,19 @@ TEST_F(SnapshotTest, ClassDifferencesAfterTheShot) {
         bool unsqueezed;
         bool logsPath;
     };
-    for (const Case& c : {Case{SnapshotClass::CakeSelection, true, true}, Case{SnapshotClass::CakeMaking, true, true},
-                          Case{SnapshotClass::OwenView, true, true}, Case{SnapshotClass::CakeDecore, true, false},
-                          Case{SnapshotClass::CakeDecoreWithSicker, true, false},
+    for (const Case& c : {Case{SnapshotClass::CakeSelection, true, true}, Case{SnapshotClass::BatterKitchen, true, true},
+                          Case{SnapshotClass::Oven, true, true}, Case{SnapshotClass::CreamTable, true, false},
+                          Case{SnapshotClass::StickerTable, true, false},
                           Case{SnapshotClass::CakeReady, false, false}}) {
         SCOPED_TRACE(static_cast<int>(c.kind));
         kind = c.kind;
         start();
-        layer->toolbar.previewToggle->setVisible(false); // hidden before: not shown by the shot
+        layer->toolbar.previewToggle()->setVisible(false); // hidden before: not shown by the shot
         ASSERT_TRUE(takeSnapshot(spec(), SnapshotKind::Share));
         EXPECT_FLOAT_EQ(layer->getScaleY(), c.unsqueezed ? 1.f : 0.75f);
         EXPECT_FALSE(shareLayer->isVisible());
         EXPECT_FALSE(rotateButton->isVisible());
-        EXPECT_FALSE(layer->toolbar.previewToggle->isVisible());
+        EXPECT_FALSE(layer->toolbar.previewToggle()->isVisible());
         EXPECT_TRUE(control->isVisible());
         EXPECT_EQ(Harness::findBySpriteFile(layer, "title.png"), nullptr);
         EXPECT_EQ(Harness::findBySpriteFile(layer, "share_bg_bottom.png"), nullptr);
@@ -379,38 +379,38 @@ TEST_F(SnapshotTest, FlashLastsATenthOfASecond) {
 TEST_F(SnapshotTest, SavedNoticeBlocksUntilClosed) {
     start();
     openPanel();
-    h->tap(layer, layer->toolbar.saveSlot);
+    h->tap(layer, layer->toolbar.saveSlot());
     auto* popup = dynamic_cast<SavePopup*>(layer->getChildByTag(kCoveringLayerTag));
     ASSERT_NE(popup, nullptr);
     EXPECT_EQ(popup->getLocalZOrder(), 1111);
-    ASSERT_NE(popup->overlaySprite, nullptr);
-    ASSERT_NE(popup->board, nullptr);
-    ASSERT_NE(popup->closeButton, nullptr);
-    EXPECT_EQ(popup->overlaySprite->getPosition(), Vec2(384, 512));
-    EXPECT_EQ(popup->board->getPosition(), Vec2(384.5f, 523));
-    EXPECT_EQ(popup->closeButton->getPosition(), Vec2(379.5f, 431.5f));
-    EXPECT_EQ(popup->closeButton->getTag(), SavePopup::kCloseButtonTag);
-    EXPECT_EQ(popup->closeMenu->getLocalZOrder(), 3);
+    ASSERT_NE(popup->overlaySprite(), nullptr);
+    ASSERT_NE(popup->board(), nullptr);
+    ASSERT_NE(popup->closeButton(), nullptr);
+    EXPECT_EQ(popup->overlaySprite()->getPosition(), Vec2(384, 512));
+    EXPECT_EQ(popup->board()->getPosition(), Vec2(384.5f, 523));
+    EXPECT_EQ(popup->closeButton()->getPosition(), Vec2(379.5f, 431.5f));
+    EXPECT_EQ(popup->closeButton()->getTag(), SavePopup::kCloseButtonTag);
+    EXPECT_EQ(popup->closeMenu()->getLocalZOrder(), 3);
     ASSERT_TRUE(waitForHost());
     h->audio().clear();
 
     // Everything under the notice is ignored: save, share, settings.
-    h->tap(layer, layer->toolbar.saveSlot);
-    h->tap(layer, layer->toolbar.shareSlot);
-    h->tap(layer, layer->toolbar.settingsSlot);
+    h->tap(layer, layer->toolbar.saveSlot());
+    h->tap(layer, layer->toolbar.shareSlot());
+    h->tap(layer, layer->toolbar.settingsSlot());
     RenderTexture::waitForPendingSaves();
     h->step(3);
     EXPECT_EQ(clicks(), 0u);
     EXPECT_EQ(host->calls.size(), 1u);
-    EXPECT_TRUE(layer->toolbar.isSettingsOpen);
+    EXPECT_TRUE(layer->toolbar.isSettingsOpen());
 
     // Close: a click, then 0.1 s of fading, then it is gone and the toolbar answers again.
-    h->tap(popup, popup->closeButton->getPosition());
+    h->tap(popup, popup->closeButton()->getPosition());
     EXPECT_EQ(clicks(), 1u);
     EXPECT_TRUE(popupOpen());
     h->advance(0.1);
     EXPECT_FALSE(popupOpen());
-    h->tap(layer, layer->toolbar.shareSlot);
+    h->tap(layer, layer->toolbar.shareSlot());
     ASSERT_TRUE(waitForHost(2));
     EXPECT_EQ(host->calls[1].name, "OpenShareActivityWithScore");
 }

@@ -1,6 +1,7 @@
 #include "StickerFixture.h"
 
 #include "shell/GameState.h"
+#include "workshop/Cakes.h"
 
 using namespace engine;
 
@@ -18,14 +19,14 @@ void StickerTable::start(int cake, bool gl, bool withDecor, const std::function<
     game_test::GameOptions o;
     o.gl = gl;
     game = std::make_unique<game_test::GameHarness>(o);
-    selectedCake = cake;
+    gameState().cake = cakeKind(cake);
     if (state) state();
     if (withDecor) {
         ASSERT_TRUE(writeDecorFixture(h().writableDir() + "my_cakemacker.png",
-                                      CakeDecoreWithSicker::layoutFor(cake).decor, cake));
+                                      cakeSpec(cakeKind(cake)).stickerTable.decorAt, cake));
     }
-    h().runScene(CakeDecoreWithSicker::createScene());
-    table = game->layer<CakeDecoreWithSicker>();
+    h().runScene(::StickerTable::createScene());
+    table = game->layer<::StickerTable>();
     ASSERT_NE(table, nullptr);
     h().advance(slideIn); // the sticker menu slides in
     game->audio().clear();
@@ -47,7 +48,7 @@ void StickerTable::open(MenuItem* category) {
 void StickerTable::tapThumb(Node* thumb) {
     ASSERT_NE(thumb, nullptr);
     // A thumbnail beyond the strip's right edge is first brought into view by sliding the strip.
-    ui::ScrollView* strip = table->itemScroll;
+    ui::ScrollView* strip = table->itemScroll();
     auto onTable = [&] { return table->convertToNodeSpace(thumb->getParent()->convertToWorldSpace(thumb->getPosition())); };
     const float right = strip->getPositionX() + strip->getContentSize().width / 2.f - 80.f;
     if (onTable().x > right) {
@@ -68,18 +69,18 @@ void StickerTable::tapThumb(Node* thumb) {
     h().tap(thumb->getParent(), thumb->getPosition());
 }
 
-void StickerTable::choose(ui::Button* const (&thumbs)[CakeDecoreWithSicker::kThumbCount], int n) {
-    tapThumb(thumbs[n - 1]);
+void StickerTable::choose(const std::vector<ui::Button*>& thumbs, int n) {
+    tapThumb(thumbs[static_cast<size_t>(n - 1)]);
     h().advance(0.6);
 }
 
 void StickerTable::close() {
-    press(table->closeButton);
+    press(table->closeButton());
     h().advance(1.1);
 }
 
 CakeReady* StickerTable::finish() {
-    press(table->nextButton);
+    press(table->nextButton());
     // The picture is written on a worker; the game's 1.5 s are plenty, a test's frames are not.
     const std::string written = "filepath : " + h().writableDir() + "my_cake.png";
     EXPECT_TRUE(h().stepUntil([&] { return h().logged(written); }, 80));

@@ -6,13 +6,14 @@
 #include "GameHarness.h"
 #include "Pictures.h"
 
-#include "workshop/CakeDecoreWithSicker.h"
+#include "workshop/StickerTable.h"
 #include "workshop/CakeReady.h"
 
 #include <gtest/gtest.h>
 
 #include <functional>
 #include <memory>
+#include <vector>
 #include <string>
 
 namespace sticker_test {
@@ -20,7 +21,7 @@ namespace sticker_test {
 
 struct StickerTable : ::testing::Test {
     std::unique_ptr<game_test::GameHarness> game;
-    CakeDecoreWithSicker* table = nullptr;
+    ::StickerTable* table = nullptr;
     double slideIn = 0.6; // how long start() lets the sticker menu slide in
 
     void TearDown() override;
@@ -37,7 +38,7 @@ struct StickerTable : ::testing::Test {
     // Taps a thumbnail where it stands now in the strip.
     void tapThumb(engine::Node* thumb);
     // Chooses item `n` of the open category and waits until it is applied and taps apply again.
-    void choose(engine::ui::Button* const (&thumbs)[CakeDecoreWithSicker::kThumbCount], int n);
+    void choose(const std::vector<engine::ui::Button*>& thumbs, int n);
     // Closes the panel and waits until it has moved.
     void close();
     size_t effects(const std::string& file) { return game->audio().effectsPlayed(file).size(); }

@@ -14,7 +14,8 @@
 #include <cstdlib>
 
 using namespace engine;
-using sticker_test::StickerTable;
+// The tests live in the fixture's namespace: its name is the game class's too (::StickerTable).
+namespace sticker_test {
 
 namespace {
 
@@ -36,36 +37,36 @@ TEST_F(StickerTable, EachCakeFromTheTableToTheMainMenu) {
         HARNESS_REQUIRE_GL(h());
         // Dressed by touch.
         if (cake != 2) {
-            open(cake == 1 ? table->dollButton : table->photoButton);
-            choose(cake == 1 ? table->dollThumbs : table->photoThumbs, 3);
+            open(cake == 1 ? table->dollButton() : table->photoButton());
+            choose(cake == 1 ? table->dollThumbs() : table->photoThumbs(), 3);
             close();
         }
-        open(table->tagButton);
-        choose(table->tagThumbs, 5);
+        open(table->tagButton());
+        choose(table->tagThumbs(), 5);
         close();
-        h().drag(table, table->tagSprite->getPosition(), table->tagSprite->getPosition() + Vec2(15, -25), 6);
-        press(table->rotateLeftButton);
+        h().drag(table, table->tagSprite()->getPosition(), table->tagSprite()->getPosition() + Vec2(15, -25), 6);
+        press(table->rotateLeftButton());
         h().advance(0.25);
         CakeReady* ready = finish();
         ASSERT_NE(ready, nullptr);
-        ASSERT_NE(ready->cakeImage, nullptr);
+        ASSERT_NE(ready->cakeImage(), nullptr);
         h().advance(0.8);
         if (cake == 1 && std::getenv("TOVANELLE_SCREENSHOTS"))
             h().screenshot(std::string(std::getenv("TOVANELLE_SCREENSHOTS")) + "/cake-ready.png");
 
         // Save: the popup at once, the gallery once the picture is written; home waits for the popup.
-        press(ready->saveButton);
+        press(ready->saveButton());
         auto* popup = dynamic_cast<SavePopup*>(ready->getChildByTag(5000));
         ASSERT_NE(popup, nullptr);
         ASSERT_TRUE(h().stepUntil([&] { return game->host().count("saveImageToLibrary") == 1; }));
-        press(ready->homeButton);
+        press(ready->homeButton());
         h().advance(0.6);
-        ASSERT_NE(game->layer<CakeDecoreWithSicker>(), nullptr) << "home while the save popup is open";
-        press(popup->closeButton);
+        ASSERT_NE(game->layer<::StickerTable>(), nullptr) << "home while the save popup is open";
+        press(popup->closeButton());
         h().advance(0.2);
 
         // Share: the picture of the clean composition.
-        press(ready->shareButton);
+        press(ready->shareButton());
         ASSERT_TRUE(h().stepUntil([&] { return game->host().count("OpenShareActivityWithScore") == 1; }));
         const Image shot = sticker_test::loadImage(h().writableDir() + "my_image.jpg");
         if (const char* dir = std::getenv("TOVANELLE_SCREENSHOTS")) {
@@ -76,7 +77,7 @@ TEST_F(StickerTable, EachCakeFromTheTableToTheMainMenu) {
         ASSERT_EQ(shot.width, 768);
         ASSERT_EQ(shot.height, 1024);
         std::vector<sticker_test::Layer> layers;
-        for (Node* n : ready->shareLayer->getChildren())
+        for (Node* n : ready->shareLayer()->getChildren())
             layers.push_back(sticker_test::layerOf(static_cast<Sprite*>(n)->getFileName(), static_cast<Sprite*>(n)));
         ASSERT_EQ(layers.size(), 3u);
         Sprite* title = part("title.png", Vec2(0, 1024), Vec2(0, 1), 0.4f);
@@ -85,12 +86,12 @@ TEST_F(StickerTable, EachCakeFromTheTableToTheMainMenu) {
         layers.push_back(sticker_test::layerOf("title", title));
         layers.push_back(sticker_test::layerOf("banner", banner));
 
-        const Rect board = ready->boardSprite->getBoundingBox();
+        const Rect board = ready->boardSprite()->getBoundingBox();
         // The title is drawn at 0.4: its filtered edges are not worked out here.
         Rect titleBox = title->getBoundingBox();
         titleBox = Rect(titleBox.origin - Vec2(4, 4), Size(titleBox.size.width + 8, titleBox.size.height + 8));
         std::vector<Rect> buttons;
-        for (Node* b : ready->buttonMenu->getChildren()) buttons.push_back(b->getBoundingBox());
+        for (Node* b : ready->buttonMenu()->getChildren()) buttons.push_back(b->getBoundingBox());
         int checked = 0, bad = 0, boardChecked = 0, boardBad = 0, buttonChecked = 0, buttonBad = 0;
         for (int y = 0; y < 1024; y += 3)
             for (int x = 0; x < 768; x += 3) {
@@ -122,11 +123,13 @@ TEST_F(StickerTable, EachCakeFromTheTableToTheMainMenu) {
         EXPECT_LE(boardBad, boardChecked / 200) << "the board or the veil is in the picture";
         EXPECT_GT(buttonChecked, 300);
         EXPECT_LE(buttonBad, buttonChecked / 100) << "the buttons are in the picture";
-        EXPECT_FALSE(ready->shareLayer->isVisible());
+        EXPECT_FALSE(ready->shareLayer()->isVisible());
 
         // Home, to the main menu after the fade.
-        press(ready->homeButton);
+        press(ready->homeButton());
         h().advance(0.6);
         EXPECT_NE(game->layer<MainScreen>(), nullptr);
     }
 }
+
+} // namespace sticker_test

@@ -12,7 +12,8 @@
 #include <map>
 
 using namespace engine;
-using sticker_test::StickerTable;
+// The tests live in the fixture's namespace: its name is the game class's too (::StickerTable).
+namespace sticker_test {
 
 namespace {
 
@@ -34,29 +35,29 @@ TEST_F(StickerTable, TheDressedCakePictureShowsTheCakeInsideItsOutlineOnly) {
     for (const Dressing& d : dressings) {
         SCOPED_TRACE(d.cake);
         start(d.cake, true, true, [] {
-            WhichCream = 2;
-            WhichPattern = 2;
+            gameState().cream = 2;
+            gameState().pattern = 2;
         });
         HARNESS_REQUIRE_GL(h());
         if (d.cake == 1) {
-            open(table->dollButton);
-            choose(table->dollThumbs, 2);
+            open(table->dollButton());
+            choose(table->dollThumbs(), 2);
             close();
         }
         if (d.cake == 3) {
-            open(table->photoButton);
-            choose(table->photoThumbs, 2);
+            open(table->photoButton());
+            choose(table->photoThumbs(), 2);
             close();
         }
-        open(table->tagButton);
-        choose(table->tagThumbs, 2);
+        open(table->tagButton());
+        choose(table->tagThumbs(), 2);
         close();
-        h().drag(table, table->tagSprite->getPosition(), d.tagTo, 8);
+        h().drag(table, table->tagSprite()->getPosition(), d.tagTo, 8);
         for (int i = 0; i < std::abs(d.turnsRight); ++i) {
-            press(d.turnsRight > 0 ? table->rotateRightButton : table->rotateLeftButton);
+            press(d.turnsRight > 0 ? table->rotateRightButton() : table->rotateLeftButton());
             h().advance(0.25);
         }
-        ASSERT_NEAR(table->tagSprite->getRotation(), 10.f * d.turnsRight, 0.01f);
+        ASSERT_NEAR(table->tagSprite()->getRotation(), 10.f * d.turnsRight, 0.01f);
         // A screenshot for the docs when asked for (TOVANELLE_SCREENSHOTS names the folder).
         if (d.docs && std::getenv("TOVANELLE_SCREENSHOTS")) {
             h().step();
@@ -65,12 +66,12 @@ TEST_F(StickerTable, TheDressedCakePictureShowsTheCakeInsideItsOutlineOnly) {
 
         // The stack the picture is made of, in drawing order, and the outline.
         std::vector<sticker_test::Layer> layers;
-        layers.push_back(sticker_test::layerOf("cream", table->creamSprite));
-        if (d.cake == 3) layers.push_back(sticker_test::layerOf("photo", table->photoSprite));
-        layers.push_back(sticker_test::layerOf("pattern", table->patternSprite));
-        layers.push_back(sticker_test::layerOf("decoratives", table->decorSnapshot));
-        if (d.cake == 1) layers.push_back(sticker_test::layerOf("doll", table->dollSprite));
-        layers.push_back(sticker_test::layerOf("tag", table->tagSprite));
+        layers.push_back(sticker_test::layerOf("cream", table->creamSprite()));
+        if (d.cake == 3) layers.push_back(sticker_test::layerOf("photo", table->photoSprite()));
+        layers.push_back(sticker_test::layerOf("pattern", table->patternSprite()));
+        layers.push_back(sticker_test::layerOf("decoratives", table->decorSnapshot()));
+        if (d.cake == 1) layers.push_back(sticker_test::layerOf("doll", table->dollSprite()));
+        layers.push_back(sticker_test::layerOf("tag", table->tagSprite()));
         for (const auto& l : layers) ASSERT_GT(l.image->width, 0) << l.name;
         const Image maskArt = sticker_test::loadImage("white_bgDummy.png");
         ASSERT_GT(maskArt.width, 0);
@@ -80,7 +81,7 @@ TEST_F(StickerTable, TheDressedCakePictureShowsTheCakeInsideItsOutlineOnly) {
         mask.toPicture = AffineTransform::translation(384.f - maskArt.width / 2.f, 659.f - maskArt.height / 2.f);
 
         const std::string file = h().writableDir() + "my_cake.png";
-        press(table->nextButton);
+        press(table->nextButton());
         ASSERT_TRUE(h().stepUntil([&] { return h().logged("filepath : " + file); }));
         const Image picture = sticker_test::loadImage(file);
         ASSERT_EQ(picture.width, 768);
@@ -128,3 +129,5 @@ TEST_F(StickerTable, TheDressedCakePictureShowsTheCakeInsideItsOutlineOnly) {
         }
     }
 }
+
+} // namespace sticker_test

@@ -7,10 +7,12 @@
 #include "GameHarness.h"
 #include "front/MainScreen.h"
 #include "shell/GameState.h"
+#include "workshop/Cakes.h"
 #include "toolkit/SavePopup.h"
 
 using namespace engine;
-using sticker_test::StickerTable;
+// The tests live in the fixture's namespace: its name is the game class's too (::StickerTable).
+namespace sticker_test {
 
 namespace {
 
@@ -25,8 +27,8 @@ struct CakeReadyTest : StickerTable {
     CakeReady* dressAndFinish(int cake) {
         start(cake);
         if (HasFatalFailure()) return nullptr;
-        open(table->tagButton);
-        choose(table->tagThumbs, 1);
+        open(table->tagButton());
+        choose(table->tagThumbs(), 1);
         close();
         game->audio().clear();
         game->host();
@@ -48,79 +50,79 @@ TEST_F(CakeReadyTest, PresentsTheFinishedCakeOfEachCake) {
         CakeReady* ready = dressAndFinish(r.cake);
         ASSERT_NE(ready, nullptr);
         const std::string cakeFile = h().writableDir() + "my_cake.png";
-        ASSERT_NE(ready->cakeImage, nullptr);
-        EXPECT_EQ(ready->cakeImage->getFileName(), cakeFile);
-        expectAt(ready->cakeImage, Vec2(397.5f, r.y), "cake on the board");
-        EXPECT_FLOAT_EQ(ready->cakeImage->getScaleX(), r.scale);
-        EXPECT_EQ(ready->cakeImage->getLocalZOrder(), 1);
-        expectAt(ready->overlaySprite, Vec2(384, 512), "overlay");
-        expectAt(ready->boardSprite, Vec2(391.5f, 514), "board");
-        EXPECT_EQ(ready->boardSprite->getFileName(), "bg_ready_to_serve.png");
-        expectAt(ready->homeButton, Vec2(567.5f, 335.5f), "home");
-        expectAt(ready->saveButton, Vec2(188.5f, 335.5f), "save");
-        expectAt(ready->shareButton, Vec2(378.5f, 335.5f), "share");
-        const std::vector<Node*> order = {ready->homeButton, ready->shareButton, ready->saveButton};
-        EXPECT_EQ(ready->buttonMenu->getChildren(), order);
-        EXPECT_EQ(ready->buttonMenu->getLocalZOrder(), 3);
+        ASSERT_NE(ready->cakeImage(), nullptr);
+        EXPECT_EQ(ready->cakeImage()->getFileName(), cakeFile);
+        expectAt(ready->cakeImage(), Vec2(397.5f, r.y), "cake on the board");
+        EXPECT_FLOAT_EQ(ready->cakeImage()->getScaleX(), r.scale);
+        EXPECT_EQ(ready->cakeImage()->getLocalZOrder(), 1);
+        expectAt(ready->overlaySprite(), Vec2(384, 512), "overlay");
+        expectAt(ready->boardSprite(), Vec2(391.5f, 514), "board");
+        EXPECT_EQ(ready->boardSprite()->getFileName(), "bg_ready_to_serve.png");
+        expectAt(ready->homeButton(), Vec2(567.5f, 335.5f), "home");
+        expectAt(ready->saveButton(), Vec2(188.5f, 335.5f), "save");
+        expectAt(ready->shareButton(), Vec2(378.5f, 335.5f), "share");
+        const std::vector<Node*> order = {ready->homeButton(), ready->shareButton(), ready->saveButton()};
+        EXPECT_EQ(ready->buttonMenu()->getChildren(), order);
+        EXPECT_EQ(ready->buttonMenu()->getLocalZOrder(), 3);
         for (Node* b : order) EXPECT_EQ(b->getTag(), 2);
 
         // The clean composition: background, table, and the cake where the decoratives lay.
-        ASSERT_NE(ready->shareLayer, nullptr);
-        EXPECT_FALSE(ready->shareLayer->isVisible());
-        EXPECT_EQ(ready->shareLayer->getLocalZOrder(), 999);
-        ASSERT_EQ(ready->shareLayer->getChildrenCount(), 3u);
-        auto* cake = dynamic_cast<Sprite*>(harness::Harness::findBySpriteFile(ready->shareLayer, cakeFile));
+        ASSERT_NE(ready->shareLayer(), nullptr);
+        EXPECT_FALSE(ready->shareLayer()->isVisible());
+        EXPECT_EQ(ready->shareLayer()->getLocalZOrder(), 999);
+        ASSERT_EQ(ready->shareLayer()->getChildrenCount(), 3u);
+        auto* cake = dynamic_cast<Sprite*>(harness::Harness::findBySpriteFile(ready->shareLayer(), cakeFile));
         ASSERT_NE(cake, nullptr);
         expectAt(cake, r.sharePlace, "cake in the composition");
-        expectAt(harness::Harness::findBySpriteFile(ready->shareLayer, "cd_table_1.png"), Vec2(376, 508), "table");
-        expectAt(harness::Harness::findBySpriteFile(ready->shareLayer, "cd_bg.png"), Vec2(384, 512), "background");
+        expectAt(harness::Harness::findBySpriteFile(ready->shareLayer(), "cd_table_1.png"), Vec2(376, 508), "table");
+        expectAt(harness::Harness::findBySpriteFile(ready->shareLayer(), "cd_bg.png"), Vec2(384, 512), "background");
 
         // Confetti: "bum" once, from the top edge; the victory sound once.
-        ASSERT_NE(ready->confetti, nullptr);
-        EXPECT_FALSE(ready->confetti->isEmpty());
-        EXPECT_EQ(ready->confetti->getCurrentAnimationName(0), "bum");
-        expectAt(ready->confetti, Vec2(384, 1024 + 168), "confetti");
-        EXPECT_FLOAT_EQ(ready->confetti->getScaleX(), 0.5f);
-        EXPECT_EQ(ready->confetti->getLocalZOrder(), 9999);
+        ASSERT_NE(ready->confetti(), nullptr);
+        EXPECT_FALSE(ready->confetti()->isEmpty());
+        EXPECT_EQ(ready->confetti()->getCurrentAnimationName(0), "bum");
+        expectAt(ready->confetti(), Vec2(384, 1024 + 168), "confetti");
+        EXPECT_FLOAT_EQ(ready->confetti()->getScaleX(), 0.5f);
+        EXPECT_EQ(ready->confetti()->getLocalZOrder(), 9999);
         EXPECT_EQ(effects("word complite win sound.mp3"), 1u);
         EXPECT_EQ(game->host().callsTo("analyticsSetScreen").back().arg, "Tovanelle : CakeReady|Tovanelle : CakeReady");
         // The table's 0.75 squeeze carries over.
         EXPECT_FLOAT_EQ(ready->getNodeToWorldTransform().d, 0.75f);
         h().advance(4.0);
-        EXPECT_TRUE(ready->confetti->isTrackComplete(0)) << "played once";
+        EXPECT_TRUE(ready->confetti()->isTrackComplete(0)) << "played once";
     }
 }
 
-TEST_F(CakeReadyTest, TouchesAreLoggedAndDoNotReachTheTableUnderneath) {
+TEST_F(CakeReadyTest, TouchesAreTakenAndDoNotReachTheTableUnderneath) {
     CakeReady* ready = dressAndFinish(2);
     ASSERT_NE(ready, nullptr);
-    h().clearLog();
     h().tap(table, Vec2(100, 700));
-    EXPECT_TRUE(h().logged("100.000000,700.000000"));
-    EXPECT_FALSE(h().logged("Vec2(100,700)")) << "the table under the layer handled the touch";
+    EXPECT_NEAR(ready->touchPoint().x, 100.f, 1e-3f);
+    EXPECT_NEAR(ready->touchPoint().y, 700.f, 1e-3f);
+    EXPECT_NE(table->touchPoint(), Vec2(100, 700)) << "the table under the layer handled the touch";
 }
 
 TEST_F(CakeReadyTest, HomeWaitsForTheSavePopupThenLeavesForTheMainMenu) {
     CakeReady* ready = dressAndFinish(3);
     ASSERT_NE(ready, nullptr);
-    press(ready->saveButton);
+    press(ready->saveButton());
     auto* popup = dynamic_cast<SavePopup*>(ready->getChildByTag(5000));
     ASSERT_NE(popup, nullptr);
     ASSERT_TRUE(h().stepUntil([&] { return game->host().count("saveImageToLibrary") == 1; }));
 
     game->audio().clear();
-    press(ready->homeButton);
+    press(ready->homeButton());
     h().advance(0.6);
     EXPECT_EQ(effects("btn.mp3"), 0u);
-    EXPECT_NE(game->layer<CakeDecoreWithSicker>(), nullptr) << "home left while the save popup was open";
+    EXPECT_NE(game->layer<::StickerTable>(), nullptr) << "home left while the save popup was open";
 
-    press(popup->closeButton);
+    press(popup->closeButton());
     h().advance(0.2);
     ASSERT_EQ(ready->getChildByTag(5000), nullptr);
 
     const size_t textures = TextureCache::getInstance().getTextureCount();
     game->audio().clear();
-    press(ready->homeButton);
+    press(ready->homeButton());
     EXPECT_EQ(effects("btn.mp3"), 1u);
     // Input stays on and the cache keeps its textures on this way out.
     EXPECT_TRUE(Director::getInstance().getEventDispatcher().isEnabled());
@@ -139,7 +141,7 @@ TEST_F(CakeReadyTest, HomeThenPlayLetTheVictorySoundFinish) {
     const auto victory = game->audio().effectsPlayed("word complite win sound.mp3");
     ASSERT_EQ(victory.size(), 1u);
     const size_t before = effects("btn.mp3");
-    press(ready->homeButton);
+    press(ready->homeButton());
     ASSERT_TRUE(h().stepUntil([&] { return game->layer<MainScreen>() != nullptr; }, 60));
     MainScreen* menu = game->layer<MainScreen>();
     h().tap(menu, menu->playButton()->getPosition());
@@ -157,26 +159,26 @@ TEST_F(CakeReadyTest, ASecondCakeUsesTheCachedConfetti) {
     CakeReady* first = dressAndFinish(1);
     ASSERT_NE(first, nullptr);
     EXPECT_EQ(SkeletonData::parseCount("confeti.json"), 1u);
-    SkeletonData* data = first->confetti->getSkeletonData();
+    SkeletonData* data = first->confetti()->getSkeletonData();
     ASSERT_NE(data, nullptr);
 
     // The engine's own cache forgets the file: only the game's cache can spare a second read.
     SkeletonData::clearCache();
-    press(first->homeButton);
+    press(first->homeButton());
     h().advance(0.6);
     ASSERT_NE(game->layer<MainScreen>(), nullptr);
-    h().runScene(CakeDecoreWithSicker::createScene());
-    table = game->layer<CakeDecoreWithSicker>();
+    h().runScene(::StickerTable::createScene());
+    table = game->layer<::StickerTable>();
     ASSERT_NE(table, nullptr);
     h().advance(0.6);
-    open(table->tagButton);
-    choose(table->tagThumbs, 2);
+    open(table->tagButton());
+    choose(table->tagThumbs(), 2);
     close();
     CakeReady* second = finish();
     ASSERT_NE(second, nullptr);
     EXPECT_EQ(SkeletonData::parseCount("confeti.json"), 0u) << "the skeleton was read again";
-    EXPECT_EQ(second->confetti->getSkeletonData(), data);
-    EXPECT_EQ(second->confetti->getCurrentAnimationName(0), "bum");
+    EXPECT_EQ(second->confetti()->getSkeletonData(), data);
+    EXPECT_EQ(second->confetti()->getCurrentAnimationName(0), "bum");
 }
 
 TEST_F(CakeReadyTest, WithoutArtThePresentationIsEmptyButWhole) {
@@ -192,12 +194,12 @@ TEST_F(CakeReadyTest, WithoutArtThePresentationIsEmptyButWhole) {
     files.purgeCachedEntries();
     TextureCache::getInstance().removeAllTextures();
 
-    table->RedirectLevel(0.f);
+    table->showCakeReady(0.f);
     auto* ready = dynamic_cast<CakeReady*>(table->getChildByTag(5000));
     ASSERT_NE(ready, nullptr);
-    EXPECT_EQ(ready->cakeImage, nullptr) << "no my_cake.png was written";
-    ASSERT_NE(ready->confetti, nullptr);
-    EXPECT_TRUE(ready->confetti->isEmpty());
+    EXPECT_FALSE(ready->cakeImage()->hasTexture()) << "no my_cake.png was written";
+    ASSERT_NE(ready->confetti(), nullptr);
+    EXPECT_TRUE(ready->confetti()->isEmpty());
     EXPECT_TRUE(CakeReady::skeletonCache().empty()) << "a failed load is not kept";
     h().advance(1.0);
 
@@ -206,32 +208,32 @@ TEST_F(CakeReadyTest, WithoutArtThePresentationIsEmptyButWhole) {
     files.setSearchPaths(paths);
     files.purgeCachedEntries();
     ready->removeFromParent();
-    table->RedirectLevel(0.f);
+    table->showCakeReady(0.f);
     ready = dynamic_cast<CakeReady*>(table->getChildByTag(5000));
     ASSERT_NE(ready, nullptr);
-    EXPECT_FALSE(ready->confetti->isEmpty());
+    EXPECT_FALSE(ready->confetti()->isEmpty());
 }
 
 TEST_F(CakeReadyTest, DamagedPicturesGiveEmptyNodesAndTheGameGoesOn) {
     // A truncated decoratives picture: the cake is shown without decoratives.
     game_test::GameOptions o;
     game = std::make_unique<game_test::GameHarness>(o);
-    selectedCake = 1;
+    gameState().cake = cakeKind(1);
     const std::string decor = h().writableDir() + "my_cakemacker.png";
     const char junk[] = "\x89PNG\r\n\x1a\n truncated";
     ASSERT_TRUE(FileUtils::writeFileAtomically(decor, junk, sizeof junk));
-    h().runScene(CakeDecoreWithSicker::createScene());
-    table = game->layer<CakeDecoreWithSicker>();
+    h().runScene(::StickerTable::createScene());
+    table = game->layer<::StickerTable>();
     ASSERT_NE(table, nullptr);
-    ASSERT_NE(table->decorSnapshot, nullptr);
-    EXPECT_FALSE(table->decorSnapshot->hasTexture());
+    ASSERT_NE(table->decorSnapshot(), nullptr);
+    EXPECT_FALSE(table->decorSnapshot()->hasTexture());
     h().advance(0.6);
-    open(table->tagButton);
-    choose(table->tagThumbs, 1);
+    open(table->tagButton());
+    choose(table->tagThumbs(), 1);
     close();
 
     // The dressed-cake picture is damaged after it was written: the presentation shows no cake.
-    press(table->nextButton);
+    press(table->nextButton());
     const std::string cake = h().writableDir() + "my_cake.png";
     ASSERT_TRUE(h().stepUntil([&] { return h().logged("filepath : " + cake); }));
     ASSERT_TRUE(FileUtils::writeFileAtomically(cake, junk, sizeof junk));
@@ -239,14 +241,16 @@ TEST_F(CakeReadyTest, DamagedPicturesGiveEmptyNodesAndTheGameGoesOn) {
     h().stepUntil([&] { return table->getChildByTag(5000) != nullptr; }, 120);
     auto* ready = dynamic_cast<CakeReady*>(table->getChildByTag(5000));
     ASSERT_NE(ready, nullptr);
-    EXPECT_TRUE(!ready->cakeImage || !ready->cakeImage->hasTexture()) << "a cake shown from a damaged picture";
-    for (Node* n : ready->shareLayer->getChildren()) {
+    EXPECT_TRUE(!ready->cakeImage() || !ready->cakeImage()->hasTexture()) << "a cake shown from a damaged picture";
+    for (Node* n : ready->shareLayer()->getChildren()) {
         auto* s = static_cast<Sprite*>(n);
         if (s->getFileName() != "cd_bg.png" && s->getFileName() != "cd_table_1.png") {
             EXPECT_FALSE(s->hasTexture());
         }
     }
-    press(ready->homeButton);
+    press(ready->homeButton());
     h().advance(0.6);
     EXPECT_NE(game->layer<MainScreen>(), nullptr);
 }
+
+} // namespace sticker_test

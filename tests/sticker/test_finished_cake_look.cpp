@@ -13,7 +13,8 @@
 
 using namespace engine;
 using harness::onScreen;
-using sticker_test::StickerTable;
+// The tests live in the fixture's namespace: its name is the game class's too (::StickerTable).
+namespace sticker_test {
 
 namespace {
 
@@ -107,23 +108,23 @@ TEST_F(StickerTable, OnTheCakeReadyBoardEachCakeStandsOnAPlateClearOfTheButtons)
         start(cake, true, false);
         HARNESS_REQUIRE_GL(h());
         if (cake != 2) {
-            open(cake == 1 ? table->dollButton : table->photoButton);
-            choose(cake == 1 ? table->dollThumbs : table->photoThumbs, 1);
+            open(cake == 1 ? table->dollButton() : table->photoButton());
+            choose(cake == 1 ? table->dollThumbs() : table->photoThumbs(), 1);
             close();
         }
-        open(table->tagButton);
-        choose(table->tagThumbs, 1);
+        open(table->tagButton());
+        choose(table->tagThumbs(), 1);
         close();
         CakeReady* ready = finish();
         ASSERT_NE(ready, nullptr);
-        ASSERT_NE(ready->cakeImage, nullptr);
+        ASSERT_NE(ready->cakeImage(), nullptr);
         h().advance(3.2); // the confetti has fallen and faded
 
         // The cake's rectangle on the screen (the opaque part of its picture) against the buttons'.
         const Image picture = sticker_test::loadImage(h().writableDir() + "my_cake.png");
-        const Rect cakeBox = onScreen(ready->cakeImage, opaqueBox(picture));
+        const Rect cakeBox = onScreen(ready->cakeImage(), opaqueBox(picture));
         ASSERT_GT(cakeBox.size.width, 50.f);
-        for (MenuItem* button : {ready->homeButton, ready->shareButton, ready->saveButton}) {
+        for (MenuItem* button : {ready->homeButton(), ready->shareButton(), ready->saveButton()}) {
             const Rect b = onScreen(button);
             EXPECT_FALSE(cakeBox.intersectsRect(b))
                 << "the cake (" << cakeBox.getMinX() << ".." << cakeBox.getMaxX() << " x " << cakeBox.getMinY() << ".."
@@ -134,10 +135,10 @@ TEST_F(StickerTable, OnTheCakeReadyBoardEachCakeStandsOnAPlateClearOfTheButtons)
         // What the board shows of the cake: it stands on something wider than itself (its plate),
         // not on the bare board.
         Image with, without;
-        ASSERT_TRUE(harness::frameWithAndWithout(h(), ready->cakeImage, with, without));
+        ASSERT_TRUE(harness::frameWithAndWithout(h(), ready->cakeImage(), with, without));
         harness::Shown shown = harness::shownPixels(with, without);
         // Only the board counts (the veiled table underneath keeps its next button pulsing).
-        const Rect board = onScreen(ready->boardSprite);
+        const Rect board = onScreen(ready->boardSprite());
         shown.maxRow = -1;
         shown.count = 0;
         for (int row = 0; row < shown.height; ++row)
@@ -160,22 +161,22 @@ TEST_F(StickerTable, OnTheCakeReadyBoardEachCakeStandsOnAPlateClearOfTheButtons)
 TEST_F(StickerTable, OnThePhotoCakeEachTagAtItsPlaceLeavesThePhotosFaceInView) {
     start(3, true, false);
     HARNESS_REQUIRE_GL(h());
-    open(table->photoButton);
-    choose(table->photoThumbs, 1);
+    open(table->photoButton());
+    choose(table->photoThumbs(), 1);
     close();
     // The face: the middle of the photo (its subject).
-    const Image photo = sticker_test::loadImage(table->photoSprite->getFileName());
+    const Image photo = sticker_test::loadImage(table->photoSprite()->getFileName());
     const Rect art = opaqueBox(photo);
     const Rect faceLocal(art.getMinX() + art.size.width * 0.3f, art.getMinY() + art.size.height * 0.15f,
                          art.size.width * 0.4f, art.size.height * 0.7f);
-    const Rect face = onScreen(table->photoSprite, faceLocal);
-    open(table->tagButton);
-    for (int n = 1; n <= CakeDecoreWithSicker::kThumbCount; ++n) {
+    const Rect face = onScreen(table->photoSprite(), faceLocal);
+    open(table->tagButton());
+    for (int n = 1; n <= ::StickerTable::kThumbCount; ++n) {
         SCOPED_TRACE(n);
-        choose(table->tagThumbs, n);
-        ASSERT_TRUE(table->tagSprite->isVisible());
+        choose(table->tagThumbs(), n);
+        ASSERT_TRUE(table->tagSprite()->isVisible());
         Image with, without;
-        ASSERT_TRUE(harness::frameWithAndWithout(h(), table->tagSprite, with, without));
+        ASSERT_TRUE(harness::frameWithAndWithout(h(), table->tagSprite(), with, without));
         const harness::Shown tag = harness::shownPixels(with, without);
         ASSERT_GT(tag.count, 1000) << "the tag does not show";
         int covered = 0, inFace = 0;
@@ -194,25 +195,25 @@ TEST_F(StickerTable, OnThePhotoCakeEachTagAtItsPlaceLeavesThePhotosFaceInView) {
 TEST_F(StickerTable, EachRotateButtonsArrowTurnsTheWayTheButtonTurnsTheTag) {
     start(2, true, false);
     HARNESS_REQUIRE_GL(h());
-    open(table->tagButton);
-    choose(table->tagThumbs, 1);
+    open(table->tagButton());
+    choose(table->tagThumbs(), 1);
     close();
-    ASSERT_TRUE(table->rotateLeftButton->isVisible() && table->rotateRightButton->isVisible());
+    ASSERT_TRUE(table->rotateLeftButton()->isVisible() && table->rotateRightButton()->isVisible());
     h().step();
     Image frame;
     ASSERT_TRUE(h().readPixels(frame));
-    for (MenuItem* button : {table->rotateLeftButton, table->rotateRightButton}) {
-        const bool left = button == table->rotateLeftButton;
+    for (MenuItem* button : {table->rotateLeftButton(), table->rotateRightButton()}) {
+        const bool left = button == table->rotateLeftButton();
         SCOPED_TRACE(left ? "rotate left (the upper one)" : "rotate right");
         const Rect box = onScreen(button);
         const Vec2 centre(box.getMidX(), box.getMidY());
         const int icon = arrowTurn(frame, centre, std::min(box.size.width, box.size.height) * 0.38f);
         ASSERT_NE(icon, 0) << "no round arrow on the button";
         // The turn it makes: the engine's rotation grows clockwise on the screen.
-        const float before = table->tagSprite->getRotation();
+        const float before = table->tagSprite()->getRotation();
         press(button);
         h().advance(0.3);
-        const float turn = table->tagSprite->getRotation() - before;
+        const float turn = table->tagSprite()->getRotation() - before;
         ASSERT_NE(turn, 0.f);
         EXPECT_EQ(icon, turn > 0 ? +1 : -1) << "the arrow shows " << (icon > 0 ? "clockwise" : "counter-clockwise")
                                            << ", the button turns the tag by " << turn << " degrees";
@@ -222,11 +223,11 @@ TEST_F(StickerTable, EachRotateButtonsArrowTurnsTheWayTheButtonTurnsTheTag) {
 TEST_F(StickerTable, TheCloseButtonsCrossIsCleanWhereItsBarsCross) {
     start(1, true, false);
     HARNESS_REQUIRE_GL(h());
-    open(table->tagButton); // the close button comes up with the strip
+    open(table->tagButton()); // the close button comes up with the strip
     h().step();
     Image frame;
     ASSERT_TRUE(h().readPixels(frame));
-    const Rect box = onScreen(table->closeButton);
+    const Rect box = onScreen(table->closeButton());
     const Vec2 c(box.getMidX(), box.getMidY());
     // The icon's bars run corner to corner; over their crossing both are white, with no dark outline
     // of the other bar drawn across either of them.
@@ -245,3 +246,5 @@ TEST_F(StickerTable, TheCloseButtonsCrossIsCleanWhereItsBarsCross) {
     ASSERT_GT(samples, 20);
     EXPECT_EQ(dark, 0) << dark << " dark pixels on the bars where they cross";
 }
+
+} // namespace sticker_test

@@ -5,7 +5,8 @@
 #include "StickerFixture.h"
 
 #include "shell/GameState.h"
-#include "workshop/CakeDecore.h"
+#include "workshop/Cakes.h"
+#include "workshop/CreamTable.h"
 
 #include <csignal>
 #include <filesystem>
@@ -17,29 +18,29 @@ using namespace engine;
 TEST(StickerFromCreamTable, TheDecoratedCakeArrivesAtTheStickerTable) {
     game_test::GameHarness game;
     harness::Harness& h = game.h();
-    selectedCake = 3;
-    Director::getInstance().replaceScene(CakeDecore::createScene());
+    gameState().cake = cakeKind(3);
+    Director::getInstance().replaceScene(CreamTable::createScene());
     h.step();
-    auto* deco = game.layer<CakeDecore>();
+    auto* deco = game.layer<CreamTable>();
     ASSERT_NE(deco, nullptr);
     h.advance(0.6);
-    deco->ApplyIteam(5, 6); // cream 6, revealed over 5 s
-    h.advance(CakeDecore::kRevealSeconds + 0.2);
-    deco->ApplyIteam(7, 4); // pattern 4
-    deco->ApplyIteam(13, 2); // a decorative
+    deco->applyItem(5, 6); // cream 6, revealed over 5 s
+    h.advance(CreamTable::kRevealSeconds + 0.2);
+    deco->applyItem(7, 4); // pattern 4
+    deco->applyItem(13, 2); // a decorative
     h.advance(1.2);
-    ASSERT_TRUE(deco->nextButton->isVisible());
-    h.tap(deco->categoryMenu, deco->nextButton->getPosition());
-    const std::string decor = h.writableDir() + CakeDecore::kTreeFile;
+    ASSERT_TRUE(deco->nextButton()->isVisible());
+    h.tap(deco->categoryMenu(), deco->nextButton()->getPosition());
+    const std::string decor = h.writableDir() + CreamTable::kTreeFile;
     ASSERT_TRUE(h.stepUntil([&] { return h.logged("filepath : " + decor); }, 60));
     h.advance(1.6);
 
-    auto* table = game.layer<CakeDecoreWithSicker>();
+    auto* table = game.layer<::StickerTable>();
     ASSERT_NE(table, nullptr);
-    EXPECT_EQ(table->creamSprite->getFileName(), "s_3_c_6.png");
-    EXPECT_EQ(table->patternSprite->getFileName(), "s_3_p_4.png");
-    ASSERT_NE(table->decorSnapshot, nullptr);
-    EXPECT_EQ(table->decorSnapshot->getFileName(), decor);
+    EXPECT_EQ(table->creamSprite()->getFileName(), "s_3_c_6.png");
+    EXPECT_EQ(table->patternSprite()->getFileName(), "s_3_p_4.png");
+    ASSERT_NE(table->decorSnapshot(), nullptr);
+    EXPECT_EQ(table->decorSnapshot()->getFileName(), decor);
     EXPECT_TRUE(Director::getInstance().getEventDispatcher().isEnabled()) << "the table takes touches";
 }
 
@@ -67,24 +68,24 @@ private:
 TEST(StickerFromCreamTable, ADecoratedCakeWhosePictureCannotBeWrittenShowsNoEarlierCakesDecoratives) {
     game_test::GameHarness game;
     harness::Harness& h = game.h();
-    const std::string decor = h.writableDir() + CakeDecore::kTreeFile;
+    const std::string decor = h.writableDir() + CreamTable::kTreeFile;
     // Decorates cake `cake` with one decorative and presses next; true when the picture was written.
     auto decorate = [&](int cake, int decorative) {
-        selectedCake = cake;
-        Director::getInstance().replaceScene(CakeDecore::createScene());
+        gameState().cake = cakeKind(cake);
+        Director::getInstance().replaceScene(CreamTable::createScene());
         h.step();
-        auto* deco = game.layer<CakeDecore>();
+        auto* deco = game.layer<CreamTable>();
         EXPECT_NE(deco, nullptr);
         if (!deco) return false;
         h.advance(0.6);
-        deco->ApplyIteam(5, 2); // cream 2
-        h.advance(CakeDecore::kRevealSeconds + 0.2);
-        deco->ApplyIteam(7, 1); // pattern 1
-        deco->ApplyIteam(13, decorative);
+        deco->applyItem(5, 2); // cream 2
+        h.advance(CreamTable::kRevealSeconds + 0.2);
+        deco->applyItem(7, 1); // pattern 1
+        deco->applyItem(13, decorative);
         h.advance(1.2);
-        EXPECT_TRUE(deco->nextButton->isVisible());
-        h.tap(deco->categoryMenu, deco->nextButton->getPosition());
-        const bool written = h.stepUntil([&] { return h.logged("filepath : " + decor) || h.logged("CakeDecore: could not write " + decor); }, 60);
+        EXPECT_TRUE(deco->nextButton()->isVisible());
+        h.tap(deco->categoryMenu(), deco->nextButton()->getPosition());
+        const bool written = h.stepUntil([&] { return h.logged("filepath : " + decor) || h.logged("CreamTable: could not write " + decor); }, 60);
         EXPECT_TRUE(written);
         return h.logged("filepath : " + decor);
     };
@@ -92,10 +93,10 @@ TEST(StickerFromCreamTable, ADecoratedCakeWhosePictureCannotBeWrittenShowsNoEarl
     // The first cake's picture is written and drawn on its table.
     ASSERT_TRUE(decorate(1, 3));
     h.advance(1.6);
-    auto* first = game.layer<CakeDecoreWithSicker>();
+    auto* first = game.layer<StickerTable>();
     ASSERT_NE(first, nullptr);
-    ASSERT_NE(first->decorSnapshot, nullptr);
-    EXPECT_EQ(first->decorSnapshot->getFileName(), decor);
+    ASSERT_NE(first->decorSnapshot(), nullptr);
+    EXPECT_EQ(first->decorSnapshot()->getFileName(), decor);
 
     // The next cake on a full disk: its picture fails, and its table shows no decoratives at all.
     h.clearLog();
@@ -105,9 +106,12 @@ TEST(StickerFromCreamTable, ADecoratedCakeWhosePictureCannotBeWrittenShowsNoEarl
     }
     EXPECT_FALSE(std::filesystem::exists(decor)) << "the earlier cake's picture is gone";
     h.advance(1.6);
-    auto* second = game.layer<CakeDecoreWithSicker>();
+    auto* second = game.layer<StickerTable>();
     ASSERT_NE(second, nullptr);
-    // A new table, not the first one left standing: the first one shows a picture. (Comparing the
-    // two tables' addresses tells nothing, the new one may be made where the old one was freed.)
-    EXPECT_EQ(second->decorSnapshot, nullptr);
+    // A second table was built (the first one's memory may hold it: its address says nothing).
+    size_t tables = 0;
+    for (const auto& call : game.host().callsTo("analyticsSetScreen"))
+        tables += call.arg.rfind("Tovanelle : CakeDecoreWithSicker", 0) == 0 ? 1 : 0;
+    EXPECT_EQ(tables, 2u);
+    EXPECT_FALSE(second->decorSnapshot()->hasTexture()); // no decoratives picture: an empty sprite
 }

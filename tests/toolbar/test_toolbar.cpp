@@ -1,5 +1,5 @@
 // The workshop toolbar, driven through real taps on a small scene laid out like a workshop scene (its
-// layer squeezed to 0.75 in height, I5Height 168): construction, the settings panel's fan-out in both
+// layer squeezed to 0.75 in height, gameState().edgeOffset 168): construction, the settings panel's fan-out in both
 // variants, busy presses, preview, the map button's scene change, the click's audibility when music and
 // sound are switched, the animated variant's touch gate and the covering layer.
 #include "Harness.h"
@@ -54,10 +54,10 @@ struct ToolbarTest : ::testing::Test {
     WorkshopToolbar& start(ToolbarVariant variant, bool home = false, harness::Options options = {}) {
         h.reset();
         h = std::make_unique<Harness>(options);
-        isIphone = true;
-        I5Height = 168.f;
-        AudioEngine::setEffectsVolume(isEffectOn ? 1.f : 0.f);
-        AudioEngine::setBackgroundMusicVolume(IsBgMusic ? 1.f : 0.f);
+        gameState().tallLayout = true;
+        gameState().edgeOffset = 168.f;
+        AudioEngine::setEffectsVolume(gameState().effectsOn ? 1.f : 0.f);
+        AudioEngine::setBackgroundMusicVolume(gameState().musicOn ? 1.f : 0.f);
         target = nullptr;
         targetsBuilt = 0;
         shares.clear();
@@ -96,8 +96,8 @@ struct ToolbarTest : ::testing::Test {
     size_t clicks() const { return h->audio().effectsPlayed("btn.mp3").size(); }
     void tapAt(const Vec2& p) { h->tap(layer, p); }
     void openPanel() {
-        tapAt(bar->settingsSlot);
-        ASSERT_TRUE(bar->isSettingsOpen);
+        tapAt(bar->settingsSlot());
+        ASSERT_TRUE(bar->isSettingsOpen());
         h->advance(settleTime(bar->variant()));
     }
     static float opacityOf(MenuItem* item) {
@@ -118,22 +118,22 @@ TEST_F(ToolbarTest, BuildsTheClosedToolbar) {
         SCOPED_TRACE(name(v));
         WorkshopToolbar& t = start(v);
         const float rowY = static_cast<float>(966.931 + 168.0);
-        EXPECT_EQ(t.settingsSlot, Vec2(52.f, rowY));
-        EXPECT_EQ(t.mapSlot, Vec2(52.f, static_cast<float>(873.931 + 168.0)));
-        EXPECT_EQ(t.saveSlot.x, v == ToolbarVariant::Plain ? 512.48f : 518.f);
-        EXPECT_FALSE(t.isSettingsOpen);
+        EXPECT_EQ(t.settingsSlot(), Vec2(52.f, rowY));
+        EXPECT_EQ(t.mapSlot(), Vec2(52.f, static_cast<float>(873.931 + 168.0)));
+        EXPECT_EQ(t.saveSlot().x, v == ToolbarVariant::Plain ? 512.48f : 518.f);
+        EXPECT_FALSE(t.isSettingsOpen());
 
-        ASSERT_EQ(t.toolbarMenu->getParent(), layer);
-        EXPECT_EQ(t.toolbarMenu->getLocalZOrder(), 110);
-        EXPECT_EQ(t.toolbarMenu->getPosition(), Vec2::ZERO);
-        const std::vector<Node*> order = {t.mapButton,   t.saveButton,    t.musicToggle,   t.soundToggle,
-                                          t.shareButton, t.previewToggle, t.settingsButton};
-        EXPECT_EQ(t.toolbarMenu->getChildren(), order);
+        ASSERT_EQ(t.toolbarMenu()->getParent(), layer);
+        EXPECT_EQ(t.toolbarMenu()->getLocalZOrder(), 110);
+        EXPECT_EQ(t.toolbarMenu()->getPosition(), Vec2::ZERO);
+        const std::vector<Node*> order = {t.mapButton(),   t.saveButton(),    t.musicToggle(),   t.soundToggle(),
+                                          t.shareButton(), t.previewToggle(), t.settingsButton()};
+        EXPECT_EQ(t.toolbarMenu()->getChildren(), order);
 
-        EXPECT_TRUE(t.settingsButton->isEnabled());
-        EXPECT_EQ(opacityOf(t.settingsButton), 255);
+        EXPECT_TRUE(t.settingsButton()->isEnabled());
+        EXPECT_EQ(opacityOf(t.settingsButton()), 255);
         for (MenuItem* b : t.fanned()) {
-            expectAt(b, t.settingsSlot, "under the settings button");
+            expectAt(b, t.settingsSlot(), "under the settings button");
             EXPECT_FALSE(b->isEnabled());
             EXPECT_EQ(opacityOf(b), 0);
             EXPECT_EQ(b->getNumberOfRunningActions(), 0u); // the 0 s fades are done
@@ -141,10 +141,10 @@ TEST_F(ToolbarTest, BuildsTheClosedToolbar) {
         // Only the settings button reacts: a tap on any other slot does nothing.
         for (const Vec2& p : t.fannedSlots()) tapAt(p);
         EXPECT_EQ(clicks(), 0u);
-        EXPECT_EQ(fileOf(t.mapButton), "btn_map.png");
+        EXPECT_EQ(fileOf(t.mapButton()), "btn_map.png");
     }
     WorkshopToolbar& home = start(ToolbarVariant::Plain, true);
-    EXPECT_EQ(fileOf(home.mapButton), "btn_home.png");
+    EXPECT_EQ(fileOf(home.mapButton()), "btn_home.png");
 }
 
 TEST_F(ToolbarTest, TogglesStartShowingTheCurrentSwitches) {
@@ -155,11 +155,11 @@ TEST_F(ToolbarTest, TogglesStartShowingTheCurrentSwitches) {
                  {false, false, "btn_music_off.png", "btn_sound_off.png"},
                  {true, false, "btn_music_on.png", "btn_sound_off.png"}};
     for (const Case& c : cases) {
-        IsBgMusic = c.music;
-        isEffectOn = c.sound;
+        gameState().musicOn = c.music;
+        gameState().effectsOn = c.sound;
         WorkshopToolbar& t = start(ToolbarVariant::Plain);
-        EXPECT_EQ(fileOf(t.musicToggle->getSelectedItem()), c.musicFirst);
-        EXPECT_EQ(fileOf(t.soundToggle->getSelectedItem()), c.soundFirst);
+        EXPECT_EQ(fileOf(t.musicToggle()->getSelectedItem()), c.musicFirst);
+        EXPECT_EQ(fileOf(t.soundToggle()->getSelectedItem()), c.soundFirst);
     }
 }
 
@@ -169,23 +169,23 @@ TEST_F(ToolbarTest, AnimatedVariantUsesDesignUnits) {
     half.height = 512;
     half.designWidth = half.designHeight = 0.f; // layer space is the half-size window
     WorkshopToolbar& a = start(ToolbarVariant::Animated, false, half);
-    EXPECT_NEAR(a.settingsSlot.x, 26.f, 1e-4f);
-    EXPECT_NEAR(a.settingsSlot.y, static_cast<float>(966.931 + 168.0) / 2.f, 1e-3f);
-    EXPECT_NEAR(a.saveSlot.x, 259.f, 1e-4f);
-    EXPECT_FLOAT_EQ(a.settingsButton->getScale(), 0.5f);
-    EXPECT_FLOAT_EQ(a.musicToggle->getScale(), 0.5f);
+    EXPECT_NEAR(a.settingsSlot().x, 26.f, 1e-4f);
+    EXPECT_NEAR(a.settingsSlot().y, static_cast<float>(966.931 + 168.0) / 2.f, 1e-3f);
+    EXPECT_NEAR(a.saveSlot().x, 259.f, 1e-4f);
+    EXPECT_FLOAT_EQ(a.settingsButton()->getScale(), 0.5f);
+    EXPECT_FLOAT_EQ(a.musicToggle()->getScale(), 0.5f);
     WorkshopToolbar& p = start(ToolbarVariant::Plain, false, half);
-    EXPECT_EQ(p.settingsSlot.x, 52.f);
-    EXPECT_FLOAT_EQ(p.settingsButton->getScale(), 1.f);
+    EXPECT_EQ(p.settingsSlot().x, 52.f);
+    EXPECT_FLOAT_EQ(p.settingsButton()->getScale(), 1.f);
 }
 
 TEST_F(ToolbarTest, OpenPanelShowsARowOfFiveAndTheMapBelow) {
     for (ToolbarVariant v : {ToolbarVariant::Plain, ToolbarVariant::Animated}) {
         SCOPED_TRACE(name(v));
         WorkshopToolbar& t = start(v);
-        tapAt(t.settingsSlot);
+        tapAt(t.settingsSlot());
         EXPECT_EQ(clicks(), 1u);
-        EXPECT_TRUE(t.isSettingsOpen);
+        EXPECT_TRUE(t.isSettingsOpen());
         h->advance(settleTime(v));
         const std::vector<MenuItem*> buttons = t.fanned();
         const std::vector<Vec2> slots = t.fannedSlots();
@@ -196,20 +196,20 @@ TEST_F(ToolbarTest, OpenPanelShowsARowOfFiveAndTheMapBelow) {
             EXPECT_EQ(buttons[i]->getNumberOfRunningActions(), 0u);
         }
         // Music, sound, preview, share, save from left to right on the settings button's row.
-        const std::vector<MenuItem*> row = {t.settingsButton, t.musicToggle, t.soundToggle, t.previewToggle,
-                                            t.shareButton, t.saveButton};
+        const std::vector<MenuItem*> row = {t.settingsButton(), t.musicToggle(), t.soundToggle(), t.previewToggle(),
+                                            t.shareButton(), t.saveButton()};
         for (size_t i = 1; i < row.size(); ++i) {
-            EXPECT_FLOAT_EQ(row[i]->getPositionY(), t.settingsSlot.y);
+            EXPECT_FLOAT_EQ(row[i]->getPositionY(), t.settingsSlot().y);
             EXPECT_GT(row[i]->getPositionX(), row[i - 1]->getPositionX() + 60.f); // no overlap (64 wide)
         }
-        EXPECT_FLOAT_EQ(t.mapButton->getPositionX(), t.settingsSlot.x);
-        EXPECT_LT(t.mapButton->getPositionY(), t.settingsSlot.y - 84.f);
+        EXPECT_FLOAT_EQ(t.mapButton()->getPositionX(), t.settingsSlot().x);
+        EXPECT_LT(t.mapButton()->getPositionY(), t.settingsSlot().y - 84.f);
 
         // Share and save reach the scene with their own item.
-        tapAt(t.shareSlot);
-        tapAt(t.saveSlot);
-        EXPECT_EQ(shares, std::vector<Ref*>{t.shareButton});
-        EXPECT_EQ(saves, std::vector<Ref*>{t.saveButton});
+        tapAt(t.shareSlot());
+        tapAt(t.saveSlot());
+        EXPECT_EQ(shares, std::vector<Ref*>{t.shareButton()});
+        EXPECT_EQ(saves, std::vector<Ref*>{t.saveButton()});
     }
 }
 
@@ -231,7 +231,7 @@ TEST_F(ToolbarTest, FanOutTiming) {
             std::vector<Vec2> from;
             for (MenuItem* b : buttons) from.push_back(b->getPosition());
             std::vector<double> started(buttons.size(), -1.0);
-            tapAt(t.settingsSlot);
+            tapAt(t.settingsSlot());
             const double pressed = h->now() - Harness::kFrame; // the press came with the last frame
             while (h->now() < pressed + 1.3) {
                 for (size_t i = 0; i < buttons.size(); ++i)
@@ -247,23 +247,23 @@ TEST_F(ToolbarTest, FanOutTiming) {
 
 TEST_F(ToolbarTest, OnlyTheAnimatedSettingsButtonSpins) {
     WorkshopToolbar& a = start(ToolbarVariant::Animated);
-    tapAt(a.settingsSlot);
+    tapAt(a.settingsSlot());
     h->advance(0.25);
-    EXPECT_NEAR(a.settingsButton->getRotation(), 180.f, 15.f); // clockwise
+    EXPECT_NEAR(a.settingsButton()->getRotation(), 180.f, 15.f); // clockwise
     h->advance(0.8);
-    EXPECT_NEAR(a.settingsButton->getRotation(), 720.f, 0.01f);
+    EXPECT_NEAR(a.settingsButton()->getRotation(), 720.f, 0.01f);
     h->advance(0.2);
-    tapAt(a.settingsSlot);
-    EXPECT_FALSE(a.isSettingsOpen);
+    tapAt(a.settingsSlot());
+    EXPECT_FALSE(a.isSettingsOpen());
     h->advance(0.25);
-    EXPECT_NEAR(a.settingsButton->getRotation(), 540.f, 15.f); // counter-clockwise
+    EXPECT_NEAR(a.settingsButton()->getRotation(), 540.f, 15.f); // counter-clockwise
     h->advance(1.0);
-    EXPECT_NEAR(a.settingsButton->getRotation(), 0.f, 0.01f);
+    EXPECT_NEAR(a.settingsButton()->getRotation(), 0.f, 0.01f);
 
     WorkshopToolbar& p = start(ToolbarVariant::Plain);
-    tapAt(p.settingsSlot);
-    EXPECT_EQ(p.settingsButton->getNumberOfRunningActions(), 0u);
-    EXPECT_EQ(p.settingsButton->getRotation(), 0.f);
+    tapAt(p.settingsSlot());
+    EXPECT_EQ(p.settingsButton()->getNumberOfRunningActions(), 0u);
+    EXPECT_EQ(p.settingsButton()->getRotation(), 0.f);
 }
 
 TEST_F(ToolbarTest, SettingsPressIgnoredWhileThePanelMoves) {
@@ -272,30 +272,28 @@ TEST_F(ToolbarTest, SettingsPressIgnoredWhileThePanelMoves) {
     struct Case {
         ToolbarVariant v;
         double ignoredAt, acceptedAt;
-        size_t logLines;
-    } cases[] = {{ToolbarVariant::Plain, 0.3, 0.65, 0}, {ToolbarVariant::Animated, 0.6, 1.02, 2}};
+    } cases[] = {{ToolbarVariant::Plain, 0.3, 0.65}, {ToolbarVariant::Animated, 0.6, 1.02}};
     for (const Case& c : cases) {
         SCOPED_TRACE(name(c.v));
         WorkshopToolbar& t = start(c.v);
-        tapAt(t.settingsSlot);
+        tapAt(t.settingsSlot());
         const double pressed = h->now();
         h->advance(c.ignoredAt - (h->now() - pressed));
-        tapAt(t.settingsSlot);
-        EXPECT_TRUE(t.isSettingsOpen);
+        tapAt(t.settingsSlot());
+        EXPECT_TRUE(t.isSettingsOpen());
         EXPECT_EQ(clicks(), 1u);
         h->advance(c.acceptedAt - (h->now() - pressed));
         if (c.v == ToolbarVariant::Animated) {
-            EXPECT_GT(t.mapButton->getNumberOfRunningActions(), 0u);
+            EXPECT_GT(t.mapButton()->getNumberOfRunningActions(), 0u);
         }
-        tapAt(t.settingsSlot);
-        EXPECT_FALSE(t.isSettingsOpen);
+        tapAt(t.settingsSlot());
+        EXPECT_FALSE(t.isSettingsOpen());
         EXPECT_EQ(clicks(), 2u);
-        EXPECT_EQ(h->countLogged("menuSettingsCallback"), c.logLines);
 
         // Closed again: all six back under the settings button, invisible and off.
         h->advance(1.2);
         for (MenuItem* b : t.fanned()) {
-            expectAt(b, t.settingsSlot, "gathered");
+            expectAt(b, t.settingsSlot(), "gathered");
             EXPECT_FALSE(b->isEnabled());
             EXPECT_EQ(opacityOf(b), 0);
         }
@@ -304,50 +302,50 @@ TEST_F(ToolbarTest, SettingsPressIgnoredWhileThePanelMoves) {
 
 TEST_F(ToolbarTest, PressesWhileTheMapButtonMovesAreIgnoredAndLeaveTogglesAsTheyWere) {
     WorkshopToolbar& t = start(ToolbarVariant::Plain);
-    tapAt(t.settingsSlot);
+    tapAt(t.settingsSlot());
     h->advance(0.25);
-    ASSERT_GT(t.mapButton->getNumberOfRunningActions(), 0u);
+    ASSERT_GT(t.mapButton()->getNumberOfRunningActions(), 0u);
     h->audio().clear();
-    for (MenuItem* b : {static_cast<MenuItem*>(t.musicToggle), static_cast<MenuItem*>(t.soundToggle),
-                        static_cast<MenuItem*>(t.previewToggle)})
+    for (MenuItem* b : {static_cast<MenuItem*>(t.musicToggle()), static_cast<MenuItem*>(t.soundToggle()),
+                        static_cast<MenuItem*>(t.previewToggle())})
         h->tapNode(b);
     EXPECT_EQ(clicks(), 0u);
-    EXPECT_TRUE(IsBgMusic);
-    EXPECT_TRUE(isEffectOn);
-    EXPECT_EQ(fileOf(t.musicToggle->getSelectedItem()), "btn_music_on.png");
-    EXPECT_EQ(fileOf(t.soundToggle->getSelectedItem()), "btn_sound_on.png");
-    EXPECT_EQ(t.previewToggle->getSelectedIndex(), 0u);
+    EXPECT_TRUE(gameState().musicOn);
+    EXPECT_TRUE(gameState().effectsOn);
+    EXPECT_EQ(fileOf(t.musicToggle()->getSelectedItem()), "btn_music_on.png");
+    EXPECT_EQ(fileOf(t.soundToggle()->getSelectedItem()), "btn_sound_on.png");
+    EXPECT_EQ(t.previewToggle()->getSelectedIndex(), 0u);
     EXPECT_TRUE(extra->isVisible());
 }
 
 TEST_F(ToolbarTest, PreviewHidesTheSetOnlyFromTheOpenPanel) {
     WorkshopToolbar& t = start(ToolbarVariant::Plain);
-    tapAt(t.previewSlot); // closed: the preview button lies under the settings button
+    tapAt(t.previewSlot()); // closed: the preview button lies under the settings button
     EXPECT_EQ(clicks(), 0u);
-    EXPECT_EQ(t.previewToggle->getSelectedIndex(), 0u);
+    EXPECT_EQ(t.previewToggle()->getSelectedIndex(), 0u);
     openPanel();
     ASSERT_EQ(clicks(), 1u);
 
-    const std::vector<Node*> set = {t.musicToggle, t.settingsButton, t.shareButton, t.soundToggle,
-                                    t.mapButton,   t.saveButton,     extra,         hiddenOnly};
-    tapAt(t.previewSlot);
+    const std::vector<Node*> set = {t.musicToggle(), t.settingsButton(), t.shareButton(), t.soundToggle(),
+                                    t.mapButton(),   t.saveButton(),     extra,         hiddenOnly};
+    tapAt(t.previewSlot());
     EXPECT_EQ(clicks(), 2u);
-    EXPECT_EQ(t.previewToggle->getSelectedIndex(), 1u);
+    EXPECT_EQ(t.previewToggle()->getSelectedIndex(), 1u);
     for (Node* n : set) EXPECT_FALSE(n->isVisible());
-    EXPECT_TRUE(t.previewToggle->isVisible());
-    EXPECT_TRUE(t.mapButton->isEnabled()); // visibility only
+    EXPECT_TRUE(t.previewToggle()->isVisible());
+    EXPECT_TRUE(t.mapButton()->isEnabled()); // visibility only
 
-    tapAt(t.settingsSlot); // hidden: cannot be pressed
+    tapAt(t.settingsSlot()); // hidden: cannot be pressed
     EXPECT_EQ(clicks(), 2u);
-    EXPECT_TRUE(t.isSettingsOpen);
+    EXPECT_TRUE(t.isSettingsOpen());
 
-    tapAt(t.previewSlot);
+    tapAt(t.previewSlot());
     EXPECT_EQ(clicks(), 3u);
-    EXPECT_EQ(t.previewToggle->getSelectedIndex(), 0u);
+    EXPECT_EQ(t.previewToggle()->getSelectedIndex(), 0u);
     for (Node* n : set) EXPECT_EQ(n->isVisible(), n != hiddenOnly);
-    EXPECT_TRUE(t.isSettingsOpen);
-    tapAt(t.settingsSlot);
-    EXPECT_FALSE(t.isSettingsOpen);
+    EXPECT_TRUE(t.isSettingsOpen());
+    tapAt(t.settingsSlot());
+    EXPECT_FALSE(t.isSettingsOpen());
 }
 
 TEST_F(ToolbarTest, MapPressLeavesOnceWithInputOff) {
@@ -356,9 +354,9 @@ TEST_F(ToolbarTest, MapPressLeavesOnceWithInputOff) {
         WorkshopToolbar& t = start(v, v == ToolbarVariant::Plain);
         openPanel();
         h->audio().clear();
-        tapAt(t.mapSlot);
+        tapAt(t.mapSlot());
         EXPECT_EQ(targetsBuilt, 1);
-        EXPECT_FALSE(t.mapButton->isEnabled());
+        EXPECT_FALSE(t.mapButton()->isEnabled());
         EXPECT_FALSE(layer->getEventDispatcher().isEnabled());
         EXPECT_EQ(TextureCache::getInstance().getTextureCount(), 0u);
         const auto& events = h->audio().events();
@@ -377,11 +375,11 @@ TEST_F(ToolbarTest, MapPressLeavesOnceWithInputOff) {
         EXPECT_EQ(fade->getInScene(), target);
 
         // Nothing more gets through: neither the map button again nor the settings button.
-        tapAt(t.mapSlot);
-        tapAt(t.settingsSlot);
+        tapAt(t.mapSlot());
+        tapAt(t.settingsSlot());
         EXPECT_EQ(targetsBuilt, 1);
         EXPECT_EQ(clicks(), 1u);
-        EXPECT_TRUE(t.isSettingsOpen);
+        EXPECT_TRUE(t.isSettingsOpen());
         h->advance(0.35);
         EXPECT_EQ(h->runningScene(), fade);
         h->advance(0.1 + 2 * Harness::kFrame);
@@ -393,13 +391,13 @@ TEST_F(ToolbarTest, MapTargetThatFailsKeepsTheScenePlayable) {
     targetFails = true;
     WorkshopToolbar& t = start(ToolbarVariant::Plain);
     openPanel();
-    tapAt(t.mapSlot);
+    tapAt(t.mapSlot());
     EXPECT_TRUE(h->logged("WorkshopToolbar: the map button's scene could not be built"));
     EXPECT_TRUE(layer->getEventDispatcher().isEnabled());
-    EXPECT_TRUE(t.mapButton->isEnabled());
+    EXPECT_TRUE(t.mapButton()->isEnabled());
     EXPECT_EQ(h->runningScene(), layer->getParent());
-    tapAt(t.settingsSlot);
-    EXPECT_FALSE(t.isSettingsOpen);
+    tapAt(t.settingsSlot());
+    EXPECT_FALSE(t.isSettingsOpen());
 }
 
 TEST_F(ToolbarTest, MusicAndSoundClickBeforeTheVolumeChanges) {
@@ -420,14 +418,14 @@ TEST_F(ToolbarTest, MusicAndSoundClickBeforeTheVolumeChanges) {
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.sound ? "sound " : "music ") + (c.startOn ? "on->off" : "off->on"));
         resetGameState();
-        (c.sound ? isEffectOn : IsBgMusic) = c.startOn;
+        (c.sound ? gameState().effectsOn : gameState().musicOn) = c.startOn;
         for (ToolbarVariant v : {ToolbarVariant::Plain, ToolbarVariant::Animated}) {
             SCOPED_TRACE(name(v));
-            (c.sound ? isEffectOn : IsBgMusic) = c.startOn;
+            (c.sound ? gameState().effectsOn : gameState().musicOn) = c.startOn;
             WorkshopToolbar& t = start(v);
             openPanel();
             h->audio().clear();
-            tapAt(c.sound ? t.soundSlot : t.musicSlot);
+            tapAt(c.sound ? t.soundSlot() : t.musicSlot());
             const auto& events = h->audio().events();
             ASSERT_EQ(events.size(), 2u);
             EXPECT_EQ(events[0].kind, AudioEvent::Kind::PlayEffect);
@@ -435,9 +433,9 @@ TEST_F(ToolbarTest, MusicAndSoundClickBeforeTheVolumeChanges) {
             EXPECT_EQ(events[0].volume, c.clickVolume);
             EXPECT_EQ(events[1].kind, c.sound ? AudioEvent::Kind::EffectsVolume : AudioEvent::Kind::MusicVolume);
             EXPECT_EQ(events[1].volume, c.volumeAfter);
-            EXPECT_EQ(c.sound ? isEffectOn : IsBgMusic, !c.startOn);
-            EXPECT_EQ(c.sound ? IsBgMusic : isEffectOn, true);
-            EXPECT_EQ(fileOf((c.sound ? t.soundToggle : t.musicToggle)->getSelectedItem()), c.imageAfter);
+            EXPECT_EQ(c.sound ? gameState().effectsOn : gameState().musicOn, !c.startOn);
+            EXPECT_EQ(c.sound ? gameState().musicOn : gameState().effectsOn, true);
+            EXPECT_EQ(fileOf((c.sound ? t.soundToggle() : t.musicToggle())->getSelectedItem()), c.imageAfter);
         }
     }
 }
@@ -445,35 +443,34 @@ TEST_F(ToolbarTest, MusicAndSoundClickBeforeTheVolumeChanges) {
 TEST_F(ToolbarTest, AnimatedTouchGateStopsAllButMusicAndSound) {
     WorkshopToolbar& t = start(ToolbarVariant::Animated);
     touchAllowed = false;
-    tapAt(t.settingsSlot);
-    EXPECT_FALSE(t.isSettingsOpen);
+    tapAt(t.settingsSlot());
+    EXPECT_FALSE(t.isSettingsOpen());
     EXPECT_EQ(clicks(), 0u);
-    EXPECT_FALSE(h->logged("menuSettingsCallback"));
     touchAllowed = true;
     openPanel();
     touchAllowed = false;
     h->audio().clear();
-    tapAt(t.mapSlot);
-    tapAt(t.previewSlot);
-    tapAt(t.settingsSlot);
+    tapAt(t.mapSlot());
+    tapAt(t.previewSlot());
+    tapAt(t.settingsSlot());
     EXPECT_EQ(clicks(), 0u);
     EXPECT_EQ(targetsBuilt, 0);
-    EXPECT_TRUE(t.mapButton->isEnabled());
-    EXPECT_EQ(t.previewToggle->getSelectedIndex(), 0u);
+    EXPECT_TRUE(t.mapButton()->isEnabled());
+    EXPECT_EQ(t.previewToggle()->getSelectedIndex(), 0u);
     EXPECT_TRUE(extra->isVisible());
-    EXPECT_TRUE(t.isSettingsOpen);
-    tapAt(t.musicSlot);
-    tapAt(t.soundSlot);
+    EXPECT_TRUE(t.isSettingsOpen());
+    tapAt(t.musicSlot());
+    tapAt(t.soundSlot());
     EXPECT_EQ(clicks(), 2u);
-    EXPECT_FALSE(IsBgMusic);
-    EXPECT_FALSE(isEffectOn);
+    EXPECT_FALSE(gameState().musicOn);
+    EXPECT_FALSE(gameState().effectsOn);
 
     // The plain variant has no gate.
     resetGameState();
     WorkshopToolbar& p = start(ToolbarVariant::Plain);
     touchAllowed = false;
-    tapAt(p.settingsSlot);
-    EXPECT_TRUE(p.isSettingsOpen);
+    tapAt(p.settingsSlot());
+    EXPECT_TRUE(p.isSettingsOpen());
 }
 
 TEST_F(ToolbarTest, CoveringLayerBlocksEveryButton) {
@@ -488,18 +485,18 @@ TEST_F(ToolbarTest, CoveringLayerBlocksEveryButton) {
             layer->addChild(cover, 200, kCoveringLayerTag);
             h->audio().clear();
             h->clearLog();
-            const Vec2 where[] = {t.settingsSlot, t.mapSlot, t.previewSlot, t.musicSlot, t.soundSlot};
+            const Vec2 where[] = {t.settingsSlot(), t.mapSlot(), t.previewSlot(), t.musicSlot(), t.soundSlot()};
             tapAt(where[b]);
             h->advance(0.6);
             EXPECT_TRUE(h->audio().events().empty());
             EXPECT_TRUE(h->logLines().empty());
-            EXPECT_TRUE(t.isSettingsOpen);
+            EXPECT_TRUE(t.isSettingsOpen());
             EXPECT_EQ(targetsBuilt, 0);
             EXPECT_TRUE(layer->getEventDispatcher().isEnabled());
-            EXPECT_TRUE(IsBgMusic);
-            EXPECT_TRUE(isEffectOn);
+            EXPECT_TRUE(gameState().musicOn);
+            EXPECT_TRUE(gameState().effectsOn);
             EXPECT_TRUE(extra->isVisible());
-            for (MenuItemToggle* toggle : {t.previewToggle, t.musicToggle, t.soundToggle})
+            for (MenuItemToggle* toggle : {t.previewToggle(), t.musicToggle(), t.soundToggle()})
                 EXPECT_EQ(toggle->getSelectedIndex(), 0u);
             // Once the cover is gone the same button answers again.
             cover->removeFromParent();

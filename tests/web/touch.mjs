@@ -49,12 +49,11 @@ await runChecks([["play, a cake, the gas and the pan by touch", async () => {
 
     await tap(page, seen.nodes.cake1, 12);
     seen = await until(page, "the kitchen's gas knob", s => s.stage === "batter kitchen" && s.inputOn && s.nodes.stoveKnob &&
-                                                      s.nodes.stoveKnob.tag === s.kitchen.held && still(s.nodes.stoveKnob), 30);
-    const kitchen = seen.kitchen;
+                                                      !s.kitchen.gasOn && still(s.nodes.stoveKnob), 30);
     await tap(page, seen.nodes.stoveKnob, 13);
     seen = await until(page, "the gas to be on and the pan to come up",
-                       s => s.nodes.stoveKnob.tag === kitchen.placed && still(s.nodes.fryPan), 30);
-    if (seen.nodes.fryPan.tag === kitchen.placed) throw new Error("the pan was on the stove before it was dragged");
+                       s => s.kitchen && s.kitchen.gasOn && still(s.nodes.fryPan), 30);
+    if (seen.kitchen.pan === "placed") throw new Error("the pan was on the stove before it was dragged");
 
     // The drag: down on the pan, a finger's path to the stove, up there.
     const from = seen.nodes.fryPan, to = seen.nodes.panTarget;
@@ -64,7 +63,7 @@ await runChecks([["play, a cake, the gas and the pan by touch", async () => {
       await new Promise(r => setTimeout(r, 20));
     }
     await page.touchEnd();
-    seen = await until(page, "the pan to sit on the stove", s => s.nodes.fryPan && s.nodes.fryPan.tag === kitchen.placed, 10);
+    seen = await until(page, "the pan to sit on the stove", s => s.kitchen && s.kitchen.pan === "placed", 10);
     if (options.shots) {
       await new Promise(r => setTimeout(r, 1500));
       await page.screenshot(path.join(options.shots, "kitchen.png"));

@@ -92,7 +92,7 @@ void JniHostPort::callVoid(const std::string& cls, const char* name, const char*
     reportThrown(e, cls, name);
 }
 
-std::string JniHostPort::getCashPath() {
+std::string JniHostPort::cachePath() {
     JNIEnv* e = env();
     if (!e) return {};
     jclass c = nullptr;

@@ -17,7 +17,7 @@ public:
     explicit JniHostPort(JavaVM* vm, std::string activityClass = hostclasses::kActivity,
                          std::string pluginsClass = hostclasses::kPlugins);
 
-    std::string getCashPath() override;
+    std::string cachePath() override;
     void unzipResources(const std::string& password) override;
     void saveImageToLibrary() override;
     void openShareActivityWithScore(long long score) override;

@@ -10,7 +10,8 @@
 #include "engine/platform/Platform.h"
 #include "shell/GameApp.h"
 #include "shell/GameState.h"
-#include "workshop/CakeDecoreWithSicker.h"
+#include "workshop/Cakes.h"
+#include "workshop/StickerTable.h"
 
 #include <cstdio>
 #include <cstdlib>
@@ -47,10 +48,10 @@ int main(int argc, char** argv) {
     GameApp* app = gameAppMain();
     // First frame: the sticker table in place of the splash.
     engine::Director::getInstance().getScheduler().performFunctionInMainThread([cake, writable] {
-        selectedCake = cake;
-        sticker_test::writeDecorFixture(writable + "/my_cakemacker.png", CakeDecoreWithSicker::layoutFor(cake).decor,
+        gameState().cake = cakeKind(cake);
+        sticker_test::writeDecorFixture(writable + "/my_cakemacker.png", cakeSpec(cakeKind(cake)).stickerTable.decorAt,
                                         cake);
-        engine::Director::getInstance().replaceScene(CakeDecoreWithSicker::createScene());
+        engine::Director::getInstance().replaceScene(::StickerTable::createScene());
     });
     const int rc = engine::runMainLoop(*app);
     NativeInterface::setHostPort(nullptr);

@@ -1,4 +1,4 @@
-#include "front/testSplash.h"
+#include "front/Splash.h"
 
 #include "bridge/NativeInterface.h"
 #include "engine/Engine.h"
@@ -17,24 +17,24 @@
 
 using namespace engine;
 
-Scene* testSplash::createScene() { return sceneWith(initialised(new (std::nothrow) testSplash())); }
+Scene* Splash::createScene() { return sceneWith(initialised(new (std::nothrow) Splash())); }
 
-std::string testSplash::archivePassword() {
+std::string Splash::archivePassword() {
     return Settings::getInstance().getStringForKey("ArchivePassword", TOVANELLE_ARCHIVE_PASSWORD);
 }
 
-bool testSplash::init() {
+bool Splash::init() {
     if (!Layer::init()) return false;
     const Size win = Director::getInstance().getWinSize();
 
     // The splash's own files ship in the packaged resources: nothing is unpacked yet on a first launch.
-    if (Sprite* picture = createSprite(this, "splash_screen_android.png", Vec2(win.width * 0.5f, win.height * 0.5f),
-                                       Node::INVALID_TAG, 0))
-        picture->setScale(designX(1), designY(1));
+    Sprite* picture =
+        createSprite(this, "splash_screen_android.png", Vec2(win.width * 0.5f, win.height * 0.5f), Node::INVALID_TAG, 0);
+    picture->setScale(designX(1), designY(1));
 
     Label* caption = Label::createWithSystemFont("Loading...", "Arial", 50, Size::ZERO, TextHAlignment::LEFT,
                                                  TextVAlignment::TOP);
-    caption->setPosition(Vec2(designX(384), designY(0) - I5Height));
+    caption->setPosition(Vec2(designX(384), designY(0) - gameState().edgeOffset));
     caption->setAnchorPoint(Vec2(0.5f, 0.f));
     caption->setScale(designY(1));
     caption->setTextColor(Color4B(255, 255, 255, 255));
@@ -42,34 +42,34 @@ bool testSplash::init() {
 
     auto* listener = EventListenerTouchOneByOne::create();
     listener->onTouchBegan = [this](Touch* touch, Event*) {
-        convertTouchToNodeSpace(touch);
+        _touchPoint = convertTouchToNodeSpace(touch);
         return true;
     };
     listener->onTouchEnded = [this](Touch* touch, Event*) {
-        const Vec2 point = convertTouchToNodeSpace(touch);
-        log("Vec2(%.0f,%.0f)", point.x, point.y);
+        _touchPoint = convertTouchToNodeSpace(touch);
+        logDebug("Vec2(%.0f,%.0f)", _touchPoint.x, _touchPoint.y);
     };
     getEventDispatcher().addEventListenerWithSceneGraphPriority(listener, this);
 
-    if (isIphone) setScaleY(0.75f);
+    if (gameState().tallLayout) setScaleY(0.75f);
 
-    scheduleOnce(&testSplash::unzipFile, 1.5f);
+    scheduleOnce(&Splash::askToUnpack, 1.5f);
     scheduleUpdate();
     return true;
 }
 
-void testSplash::unzipFile(float) {
+void Splash::askToUnpack(float) {
     const std::string password = archivePassword();
     NativeInterface::unzipResources(password.c_str());
 }
 
-void testSplash::update(float) {
+void Splash::update(float) {
     // The host's thread only ever stores 1; clear it in one step so a report is never lost or doubled.
     int reported = 1;
-    if (zipFlag.compare_exchange_strong(reported, 0)) {
+    if (gameState().resourcesUnpacked.compare_exchange_strong(reported, 0)) {
         prepareScene(ScenePictures::MainMenu); // what it shows is read and decoded meanwhile
-        scheduleOnce(&testSplash::RedirectLevel, 0.2f);
+        scheduleOnce(&Splash::goToMainMenu, 0.2f);
     }
 }
 
-void testSplash::RedirectLevel(float) { Director::getInstance().replaceScene(MainScreen::createScene()); }
+void Splash::goToMainMenu(float) { Director::getInstance().replaceScene(MainScreen::createScene()); }

@@ -7,22 +7,28 @@
 
 #include <string>
 
-class testSplash : public engine::Layer {
+class Splash : public engine::Layer {
 public:
     // A new scene holding a built splash (an empty scene if the build fails).
     static engine::Scene* createScene();
 
-    bool init() override;
+    [[nodiscard]] bool init() override;
     void update(float dt) override;
 
     // Asks the host to unpack the resource archive.
-    void unzipFile(float dt);
+    void askToUnpack(float dt);
     // Replaces the running scene with the main menu, without a transition.
-    void RedirectLevel(float dt);
+    void goToMainMenu(float dt);
 
     // The resource archive's password: a setting whose default is the one the shipped archive uses.
     static std::string archivePassword();
 
+    // The last touch, in the layer's coordinates (touches do nothing else here).
+    engine::Vec2 touchPoint() const { return _touchPoint; }
+
 protected:
-    testSplash() = default;
+    Splash() = default;
+
+private:
+    engine::Vec2 _touchPoint;
 };

@@ -4,7 +4,8 @@
 #include "GameHarness.h"
 
 #include "shell/GameState.h"
-#include "workshop/OwenView.h"
+#include "workshop/Cakes.h"
+#include "workshop/Oven.h"
 
 #include <cstdio>
 #include <cstdlib>
@@ -29,11 +30,11 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "no GL context\n");
         return 1;
     }
-    selectedCake = cake;
-    Director::getInstance().replaceScene(OwenView::createScene());
+    gameState().cake = cakeKind(cake);
+    Director::getInstance().replaceScene(Oven::createScene());
     h.step();
-    auto* oven = game.layer<OwenView>();
-    if (!oven || !oven->ovenDoorClosed || !oven->ovenDoorOpen || !oven->timerDial) {
+    auto* oven = game.layer<Oven>();
+    if (!oven || !oven->ovenDoorClosed() || !oven->ovenDoorOpen() || !oven->timerDial()) {
         std::fprintf(stderr, "the oven did not build\n");
         return 1;
     }
@@ -44,12 +45,12 @@ int main(int argc, char** argv) {
     };
     h.advance(0.5);
     shot("start");
-    h.tap(oven, oven->ovenDoorClosed->getPosition());
+    h.tap(oven, oven->ovenDoorClosed()->getPosition());
     h.advance(1.5);
     shot("open");
-    h.tap(oven, oven->ovenDoorOpen->getPosition());
+    h.tap(oven, oven->ovenDoorOpen()->getPosition());
     h.advance(0.5);
-    h.tap(oven, oven->timerDial->getPosition());
+    h.tap(oven, oven->timerDial()->getPosition());
     h.advance(3.0);
     shot("baking");
     h.advance(5.0);

@@ -10,8 +10,9 @@
 #include "engine/platform/Platform.h"
 #include "shell/GameApp.h"
 #include "shell/GameState.h"
-#include "workshop/CakeMaking.h"
-#include "workshop/OwenView.h"
+#include "workshop/Cakes.h"
+#include "workshop/BatterKitchen.h"
+#include "workshop/Oven.h"
 
 #include <atomic>
 #include <csignal>
@@ -39,8 +40,8 @@ public:
 
     bool applicationDidFinishLaunching() override {
         if (!GameApp::applicationDidFinishLaunching()) return false;
-        selectedCake = _options.cake;
-        Director::getInstance().replaceScene(CakeMaking::createScene());
+        gameState().cake = cakeKind(_options.cake);
+        Director::getInstance().replaceScene(BatterKitchen::createScene());
         Director::getInstance().getScheduler().scheduleUpdate(this, [this](float) { watch(); }, false);
         std::printf("kitchen open, cake %d\n", _options.cake);
         std::fflush(stdout);
@@ -55,20 +56,20 @@ private:
             const bool ok = saveScreenshot(_options.screenshot);
             report(std::string("screenshot ") + (ok ? "written" : "failed"));
         }
-        if (dynamic_cast<OwenView*>(layer)) {
+        if (dynamic_cast<Oven*>(layer)) {
             if (!_inOven) report("oven scene running");
             _inOven = true;
             if (_options.quitAfterOven) Director::getInstance().end();
             return;
         }
-        auto* k = dynamic_cast<CakeMaking*>(layer);
+        auto* k = dynamic_cast<BatterKitchen*>(layer);
         if (!k) return;
         char line[200];
+        auto state = [k](const Node* tool) { return static_cast<int>(k->stateOf(tool)); }; // 0 idle, 1 held, 2 placed
         std::snprintf(line, sizeof line, "gas=%d pan=%d butter=%.2f eggs=%d flour=%d batter=%d bowl=%d next=%d",
-                      k->stoveKnob ? k->stoveKnob->getTag() : -1, k->fryPan ? k->fryPan->getTag() : -1,
-                      k->panButter ? k->panButter->getScale() : -1.f, k->eggsBroken,
-                      k->bowlFlour ? k->bowlFlour->getOpacity() : -1, k->bowlPaste ? k->bowlPaste->getOpacity() : -1,
-                      k->bowl ? k->bowl->getTag() : -1, k->nextButton && k->nextButton->isVisible() ? 1 : 0);
+                      k->isGasOn() ? 1 : 0, state(k->fryPan()), k->panButter()->getScale(), k->eggsBroken(),
+                      k->bowlFlour()->getOpacity(), k->bowlPaste()->getOpacity(), state(k->bowl()),
+                      k->nextButton()->isVisible() ? 1 : 0);
         if (_last != line) report(line);
         _last = line;
     }

@@ -1,0 +1,140 @@
+// The cake catalogue: every cake the game offers, and everything that differs from one cake to the
+// next (its name and voice, its mould, the points of each table, what the sticker table offers, where
+// a decorative may be dragged, how the cream is revealed, the file names of its art). The scenes ask
+// cakeSpec() for the chosen cake and never test a cake's number; a new cake is a new entry here (and
+// its art), nothing else.
+//
+// Positions say their units: "layer point" (used unchanged) or "design units" (through designX /
+// designY), as the scenes use them.
+//
+// Depends on the engine's base types only.
+#pragma once
+
+#include "engine/base/Types.h"
+
+#include <string>
+#include <vector>
+
+// A cake, by its number: the number is the one in its art's file names and the one --autoplay takes.
+enum class CakeKind : int {
+    Princess = 1,
+    ChocoBrownie = 2,
+    Photo = 3,
+};
+
+constexpr int cakeNumber(CakeKind kind) { return static_cast<int>(kind); }
+constexpr CakeKind cakeKind(int number) { return static_cast<CakeKind>(number); }
+
+// The file name of item n (1-based) of a numbered series, from a pattern with one "%d"
+// ("s_1_c_%d.png"). An empty pattern names nothing: the series is not offered.
+class NumberedFile {
+public:
+    NumberedFile() = default;
+    NumberedFile(const char* pattern); // NOLINT: a pattern reads as a file name in the tables
+    std::string operator()(int n) const;
+    bool empty() const { return _before.empty() && _after.empty(); }
+
+private:
+    std::string _before, _after;
+};
+
+// A step of the piping tool's way over the cake while a cream is revealed.
+struct ToolMove {
+    engine::Vec2 to; // layer point
+    float seconds;
+};
+
+// A band of the cake where a finger drags a decorative: open edges, the top one included if said.
+struct DragBand {
+    float left, right, bottom, top; // layer points
+    bool topIncluded = false;
+    bool contains(const engine::Vec2& p) const;
+};
+
+// How the cream bar uncovers the cream.
+enum class CreamReveal {
+    FromTop,  // from the top edge down
+    FromLeft, // from the left edge across
+};
+
+// What the sticker table offers beside the birthday tags (dolls, photos): the pictures on the cake and
+// their thumbnails. Not offered: empty patterns, and the picture waits far outside the screen.
+struct StickerOffer {
+    NumberedFile picture;
+    NumberedFile thumb;
+    engine::Vec2 at; // layer point where the picture stands
+    bool offered() const { return !picture.empty(); }
+};
+
+struct CakeSpec {
+    CakeKind kind;
+    std::string name; // as the log names it
+
+    // The cake selection: the cake on its page of the strip and its name button (layer points), and
+    // its spoken name.
+    struct SelectionPage {
+        std::string image;
+        engine::Vec2 at;
+        std::string nameButton;
+        engine::Vec2 nameButtonAt;
+        std::string voice;
+        float voiceSeconds;
+    } selection;
+
+    // The mould, in the batter kitchen and on the oven's tray, and the baked cake.
+    struct MouldArt {
+        std::string mould, paste, front;
+        engine::Vec2 kitchenAt; // design units, on the kitchen's right half
+        engine::Vec2 trayAt;    // design units, in the tray's coordinates
+        std::string baked;
+        engine::Vec2 bakedAt;   // design units, in the tray's coordinates
+        std::string flame;      // particle file of the flame over the baked cake
+    } mould;
+
+    // The cream-and-decoratives table.
+    struct CreamTableSpec {
+        std::string shape;         // the bare sponge
+        NumberedFile cream;        // the cream of each cream thumbnail
+        NumberedFile pattern;      // the piped patterns
+        NumberedFile patternThumb; // their thumbnails
+        std::string patternButton;
+        std::string outline;       // the cake's outline: the decoratives' picture is clipped by it
+        engine::Vec2 shapeAt, creamAt, patternAt; // layer points
+        engine::Vec2 patternButtonAt;             // design units
+        int patternCount;          // pattern thumbnails offered
+        float patternStripWidth;   // the strip's width for the patterns, in strip windows
+        int decorMinX, decorMaxX, decorMinY, decorMaxY; // where a new decorative may land (layer points)
+        CreamReveal reveal;
+        engine::Vec2 toolStart;    // layer point
+        std::vector<ToolMove> toolPath;
+        std::vector<DragBand> dragRegion; // where a finger still drags a decorative
+        bool isInDragRegion(const engine::Vec2& p) const;
+    } creamTable;
+
+    // The sticker table (layer points).
+    struct StickerTableSpec {
+        engine::Vec2 creamAt, patternAt, decorAt;
+        engine::Vec2 tagBuiltAt; // where the (hidden) birthday tag is built
+        engine::Vec2 tagAt;      // where an applied birthday tag goes
+        StickerOffer dolls, photos;
+        float tagButtonX;        // design units
+    } stickerTable;
+
+    // The finished cake's picture on the cake-ready board.
+    struct ReadyBoardSpec {
+        float boardY;     // design units down from the layer's top
+        float boardScale; // in design units
+    } cakeReady;
+};
+
+// The cakes in the order the selection shows them.
+const std::vector<CakeSpec>& cakeCatalogue();
+// Replaces the catalogue (tests: a fourth cake); an empty list puts the game's own three back.
+void setCakeCatalogue(std::vector<CakeSpec> cakes);
+// Whether the catalogue has `kind`.
+bool isKnownCake(CakeKind kind);
+// The spec of `kind`. An unknown cake is an error: one log line, and a spec with no art and no items
+// (its scenes build and run without a cake).
+const CakeSpec& cakeSpec(CakeKind kind);
+// The chosen cake's spec (gameState().cake).
+const CakeSpec& chosenCake();

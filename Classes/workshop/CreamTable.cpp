@@ -1,0 +1,446 @@
+// The cream-and-decoratives table.
+//
+// Index: build (createScene, init, toolbar, cake, category menu, panel) / the panel's buttons and
+// thumbnails / applying (applyItem, sparkleAt) / per-frame check and stars / touches on placed
+// decoratives / next, renderDecorPicture / goToStickerTable.
+#include "workshop/CreamTable.h"
+
+#include "bridge/NativeInterface.h"
+#include "shell/GameState.h"
+#include "toolkit/CustomActions.h"
+#include "toolkit/LayerFactory.h"
+#include "toolkit/MaskedPicture.h"
+#include "toolkit/NodeHelpers.h"
+#include "toolkit/ScenePictures.h"
+#include "toolkit/Snapshot.h"
+#include "workshop/Cakes.h"
+#include "workshop/StickerTable.h"
+
+#include <algorithm>
+#include <new>
+#include <string>
+
+using namespace engine;
+
+namespace {
+
+// Design units to layer coordinates.
+Vec2 du(float x, float y) { return Vec2(designX(x), designY(y)); }
+
+const NumberedFile kCreamThumb("thumb_cream_%d.png");
+const NumberedFile kDecorative("cake_decorative_%d.png");
+const NumberedFile kDecorativeThumb("thumb_cake_decorative_%d.png");
+
+uint32_t playEffect(const char* file) { return AudioEngine::playEffect(file, false, 1.0f, 0.0f, 1.0f); }
+
+constexpr const char* kOpeningPrompt = "Let us now stuff and decorate it with cream.mp3";
+constexpr float kOpeningPromptLength = 4.15f;
+constexpr const char* kClick = "btn.mp3";
+constexpr const char* kApplySound = "particle.mp3";
+
+constexpr float kTapWindow = 0.4f;
+constexpr float kDragLift = 60.f; // a dragged decorative floats this far above the finger
+constexpr uint8_t kNextPressedOpacity = 250; // the pressed next button dims a little
+const Vec2 kToolParking(50000.f, -48976.f);
+const Vec2 kToolParkedAfterCream(50000.f, 50000.f);
+
+// What each category plays when it opens, and the strip's width for it (in strip windows).
+constexpr const char* kCreamPrompt = "Garnish it with a yummy cream.mp3";
+constexpr const char* kPatternPrompt = "Make your favourite design on it.mp3";
+constexpr const char* kDecorPrompt = "Stuff it with the fruits  decoratives.mp3";
+constexpr float kCreamStripWidth = 7.f;
+constexpr float kDecorStripWidth = 29.5f;
+constexpr float kFirstStripWidth = 8.f;
+
+} // namespace
+
+int CreamTable::patternCount() const { return _cake ? _cake->creamTable.patternCount : 0; }
+
+Sprite* CreamTable::decorativeByTag(int tag) const { return dynamic_cast<Sprite*>(getChildByTag(tag)); }
+
+bool CreamTable::isDragged(const Node* decorative) const {
+    for (const Placed& placed : _placed)
+        if (placed.sprite == decorative) return placed.dragged;
+    return false;
+}
+
+bool CreamTable::isCovered() const { return getChildByTag(kCoveringLayerTag) != nullptr; }
+
+void CreamTable::countCategory(bool& counted) {
+    if (counted) return;
+    counted = true;
+    ++_usedCategories;
+}
+
+// ---------------------------------------------------------------------------------------------------
+// Build
+
+Scene* CreamTable::createScene() { return sceneWith(create()); }
+
+CreamTable* CreamTable::create() { return initialised(new (std::nothrow) CreamTable()); }
+
+bool CreamTable::init() {
+    if (!Layer::init()) return false;
+
+    NativeInterface::GASetScreen("Tovanelle : CakeDecore");
+    _cake = &chosenCake();
+    _touchAllowed = true;
+
+    // A tree picture left over from an earlier cake is not this cake's.
+    FileUtils& files = FileUtils::getInstance();
+    const std::string oldTree = files.getWritablePath() + "my_tree.png";
+    if (files.isFileExist(oldTree)) files.removeFile(oldTree);
+
+    listenToTouches(this);
+    // The oven left input off; it comes back with this scene.
+    getEventDispatcher().setEnabled(false);
+    getEventDispatcher().setEnabled(true);
+
+    runAction(Sequence::create(DelayTime::create(0.f), SoundAction::create(kOpeningPrompt, kOpeningPromptLength, 0)));
+
+    _bgSprite = createSprite(this, "cd_bg.png", du(384, 512), 0, 0);
+    _bgSprite->setScale(designX(1), designY(1));
+
+    if (!buildToolbar()) return false;
+
+    _hintSprite = createSprite(this, "game_hint_decorative.png", Vec2(661, 724), 0, 5);
+    _hintSprite->setScale(designX(1));
+    _hintSprite->setVisible(false);
+    _hintSprite->runAction(
+        RepeatForever::create(Sequence::create(RotateTo::create(1.f, 5.f), RotateTo::create(1.f, -5.f))));
+
+    _tableSprite = createSprite(this, "cd_table_1.png", Vec2(376, 508), 0, 0);
+
+    buildCake();
+    buildCategoryMenu();
+
+    _bottomPanel = createSprite(this, "BottomPanelCakeDecor.png", du(384, 142), 0, -10);
+    _bottomPanel->setScale(designX(1), designY(1));
+
+    if (!buildPanel()) return false;
+
+    // The preview hides the panel, the strip and the category menu with the toolbar buttons.
+    _toolbar.addPreviewNode(_bottomPanel);
+    _toolbar.addPreviewNode(_panel.strip());
+    _toolbar.addPreviewNode(_categoryMenu);
+
+    scheduleUpdate();
+    prepareScene(ScenePictures::StickerTable); // where next leads (again at next, with the choices made)
+
+    if (gameState().tallLayout) setScaleY(0.75f);
+    return true;
+}
+
+bool CreamTable::buildToolbar() {
+    ToolbarConfig config = toolbarFor(this);
+    config.variant = ToolbarVariant::Animated;
+    config.isTouchAllowed = [this] { return _touchAllowed; };
+    return _toolbar.build(this, config);
+}
+
+// The picture shows the running scene without the toolbar, the strip and the category menu.
+void CreamTable::takePicture(SnapshotKind kind) {
+    SnapshotSpec spec = workshopShot(SnapshotClass::CreamTable, this, _toolbar);
+    spec.isTouchAllowed = [this] { return _touchAllowed; };
+    spec.controls.push_back(_panel.strip());
+    spec.controls.push_back(_categoryMenu);
+    takeSnapshot(spec, kind);
+}
+
+void CreamTable::onSharePressed(Ref*) { takePicture(SnapshotKind::Share); }
+
+void CreamTable::onSavePressed(Ref*) { takePicture(SnapshotKind::Save); }
+
+void CreamTable::buildCake() {
+    const CakeSpec::CreamTableSpec& cake = _cake->creamTable;
+
+    _shapeSprite = createSprite(this, cake.shape, cake.shapeAt, 0, 5);
+
+    // The cream is revealed by a bar, from the edge the catalogue says.
+    _creamReveal = ProgressTimer::create(Sprite::create(cake.cream(gameState().cream)));
+    _creamReveal->setType(ProgressTimer::Type::BAR);
+    _creamReveal->setMidpoint(Vec2(0, 1));
+    _creamReveal->setBarChangeRate(cake.reveal == CreamReveal::FromTop ? Vec2(0, 1) : Vec2(1, 0));
+    _creamReveal->setPercentage(0);
+    _creamReveal->setPosition(cake.creamAt);
+    addChild(_creamReveal, 5);
+
+    _patternSprite = createSprite(this, cake.pattern(gameState().pattern), cake.patternAt, 0, 5);
+    _patternSprite->setVisible(false);
+
+    _creamTool = createSprite(this, kCreamThumb(gameState().cream), kToolParking, 0, 100);
+}
+
+void CreamTable::buildCategoryMenu() {
+    auto button = [this](const std::string& file, int tag, const Vec2& position, float scale) {
+        MenuItemImage* item = MenuItemImage::create(file, file, [this](Ref* sender) { onPanelButton(sender); });
+        item->setTag(tag);
+        item->setPosition(position);
+        item->setScale(scale);
+        return item;
+    };
+    const CakeSpec::CreamTableSpec& cake = _cake->creamTable;
+    _creamButton = button("btn_cream.png", kCreamTag, du(151.52f, 135.95f), designX(1));
+    _patternButton = button(cake.patternButton, kPatternTag, du(cake.patternButtonAt.x, cake.patternButtonAt.y),
+                            designX(1));
+    _decorButton = button("btn_decoratives.png", kDecorTag, du(616.07f, 157.2f), designX(1));
+    _nextButton = button("btn_next.png", kNextTag, Vec2(designX(720), designY(966.931f + gameState().edgeOffset)),
+                         designX(1));
+    _nextButton->setVisible(false);
+    _nextButton->runAction(
+        RepeatForever::create(Sequence::create(ScaleTo::create(0.3f, 1.1f), ScaleTo::create(0.3f, 1.0f))));
+    _closeButton = button("btn_close.png", kCloseTag, du(727, 281.5f), 0.9f);
+    _closeButton->runAction(MoveBy::create(0.f, Vec2(0, designY(-500)))); // below the screen
+
+    _categoryMenu = Menu::create(_creamButton, _closeButton, _patternButton, _decorButton, _nextButton);
+    addChild(_categoryMenu, 11);
+    // The buttons slide up into view as the scene opens.
+    ItemPanel::slideIn(_categoryMenu);
+}
+
+bool CreamTable::buildPanel() {
+    ItemPanel::Config config;
+    config.layer = this;
+    config.bottomPanel = _bottomPanel;
+    config.firstStripWidth = kFirstStripWidth;
+    config.categories = {
+        {kCreamTag, 500, 170.f, kCreamCount, [](int n) { return kCreamThumb(n); }},
+        {kPatternTag, 700, 210.f, patternCount(), [this](int n) { return _cake->creamTable.patternThumb(n); }},
+        {kDecorTag, 1300, 210.f, kDecorCount, [](int n) { return kDecorativeThumb(n); }},
+    };
+    config.onChoose = [this](int category, int n) {
+        if (category == kCreamTag) gameState().cream = n;
+        else if (category == kPatternTag) gameState().pattern = n;
+        else if (category == kDecorTag) _selectedDecorative = n;
+    };
+    config.onApply = [this](int category, int n) { applyItem(category, n); };
+    if (!_panel.build(config)) return false;
+    _panel.setButtons({_decorButton, _creamButton, _patternButton}, _closeButton);
+    return true;
+}
+
+// ---------------------------------------------------------------------------------------------------
+// The panel's buttons and thumbnails
+
+void CreamTable::onPanelButton(Ref* sender) {
+    auto* button = dynamic_cast<Node*>(sender);
+    if (!button) return;
+    if (_panel.isMoving() || !_touchAllowed || isCovered()) return;
+    if (button->getTag() == kCloseTag && !_panel.isOpen()) return;
+
+    _panel.stopBobbing();
+    _panel.hideThumbs();
+
+    const int tag = button->getTag();
+    _panel.setCurrentCategory(tag);
+    playEffect(kClick);
+    logDebug("Tag : %d", tag);
+
+    switch (tag) {
+    case kCreamTag:
+    case kPatternTag:
+    case kDecorTag:
+        openCategory(tag);
+        break;
+    case kCloseTag:
+        _panel.close();
+        break;
+    case kNextTag:
+        pressNext(button);
+        break;
+    default:
+        break;
+    }
+    _panel.scrollToFirstThumbs(0.6f);
+}
+
+void CreamTable::openCategory(int tag) {
+    _panel.open();
+    AudioEngine::stopAllEffects();
+    playEffect(tag == kCreamTag ? kCreamPrompt : tag == kPatternTag ? kPatternPrompt : kDecorPrompt);
+    const int current = tag == kCreamTag     ? gameState().cream
+                        : tag == kPatternTag ? gameState().pattern
+                                             : _selectedDecorative;
+    _panel.showThumbs(tag, current);
+    _panel.setStripWidth(tag == kCreamTag     ? kCreamStripWidth
+                         : tag == kPatternTag ? _cake->creamTable.patternStripWidth
+                                              : kDecorStripWidth);
+}
+
+void CreamTable::onThumbPressed(Ref* sender) {
+    if (!dynamic_cast<Node*>(sender) || !_touchAllowed || isCovered()) return;
+    _panel.press(sender);
+}
+
+// ---------------------------------------------------------------------------------------------------
+// Applying
+
+void CreamTable::applyItem(int type, int item) {
+    playEffect(kApplySound);
+    const CakeSpec::CreamTableSpec& cake = _cake->creamTable;
+
+    if (type == kCreamTag) {
+        gameState().cream = item;
+        _creamTool->setTexture(kCreamThumb(item));
+        _touchAllowed = false; // until the per-frame check sees the cream finished
+        _creamReveal->setPercentage(0);
+        _creamReveal->setVisible(true);
+        _creamReveal->getSprite()->setTexture(cake.cream(gameState().cream));
+        _creamReveal->runAction(ProgressTo::create(kRevealSeconds, 100));
+        _creamTool->setPosition(cake.toolStart);
+        std::vector<FiniteTimeAction*> moves;
+        for (const ToolMove& move : cake.toolPath) moves.push_back(MoveTo::create(move.seconds, move.to));
+        _creamTool->runAction(Sequence::createWithVector(moves));
+    } else if (type == kPatternTag) {
+        gameState().pattern = item;
+        countCategory(_patternCounted);
+        _patternSprite->setVisible(true);
+        _patternSprite->setTexture(cake.pattern(gameState().pattern));
+    } else if (type == kDecorTag) {
+        countCategory(_decorCounted);
+        ++_lastDecorTag;
+        // Items 10 and 12 flip between two pictures; they and item 20 stand on their base.
+        const char* firstFrame = item == 10 ? "cake_decorative_10_1.png" : item == 12 ? "cake_decorative_12_1.png" : nullptr;
+        const char* secondFrame = item == 10 ? "cake_decorative_10_2.png" : item == 12 ? "cake_decorative_12_2.png" : nullptr;
+        const std::string first = firstFrame ? std::string(firstFrame) : kDecorative(item);
+        Sprite* decor = createSprite(this, first, du(386, 327), _lastDecorTag, 5);
+        _placed.push_back({decor, false});
+        if (firstFrame) {
+            decor->setAnchorPoint(Vec2(0.5f, 0.f));
+            decor->runAction(RepeatForever::create(
+                Sequence::create(ImageChange::create(secondFrame, 0.2f), ImageChange::create(first, 0.2f))));
+        } else if (item == 20) {
+            decor->setAnchorPoint(Vec2(0.5f, 0.f));
+        }
+        const int x = randomInt(cake.decorMinX, cake.decorMaxX);
+        const int y = randomInt(cake.decorMinY, cake.decorMaxY);
+        decor->setPosition(Vec2(static_cast<float>(x), static_cast<float>(y)));
+        const Vec2 at = decor->getPosition();
+        runAction(Sequence::create(DelayTime::create(0.f), CallFunc::create([this, at] { sparkleAt(at); })));
+    }
+}
+
+void CreamTable::sparkleAt(const Vec2& position) {
+    ParticleSystemQuad* emitter = ParticleSystemQuad::create();
+    emitter->setPosition(position);
+    addChild(emitter, 9999);
+    emitter->setAutoRemoveOnFinish(true);
+    emitter->setScale(designX(1), designX(1));
+}
+
+// ---------------------------------------------------------------------------------------------------
+// Per-frame check and stars
+
+void CreamTable::update(float) {
+    if (_usedCategories == 3) {
+        _nextButton->setVisible(true);
+        if (!_starsShown) {
+            _starsShown = true;
+            scheduleOnce(&CreamTable::showStars, 1.f);
+        }
+    }
+    if (_creamReveal->getPercentage() == 100.f && !_touchAllowed) {
+        countCategory(_creamCounted);
+        _touchAllowed = true;
+        // The tool's path on the second cake outlasts the reveal: it must not walk back onto the cake.
+        _creamTool->stopAllActions();
+        _creamTool->setPosition(kToolParkedAfterCream);
+        _creamReveal->setPercentage(99);
+        _shapeSprite->setPosition(_cake->creamTable.creamAt);
+        _shapeSprite->setTexture(_cake->creamTable.cream(gameState().cream));
+    }
+}
+
+void CreamTable::showStars(float) {
+    if (ParticleSystemQuad* stars = addParticle(this, "starParticle1.plist", du(384, 512), false, true, 9999))
+        stars->setScale(designX(1));
+}
+
+// ---------------------------------------------------------------------------------------------------
+// Touches on the placed decoratives
+
+bool CreamTable::onTouchBegan(Touch* touch, Event*) {
+    _touchPoint = convertTouchToNodeSpace(touch);
+    if (!_touchAllowed || isCovered()) return true;
+
+    // The oldest decorative under the finger wins.
+    auto hit = std::find_if(_placed.begin(), _placed.end(), [this](const Placed& placed) {
+        return placed.sprite->getBoundingBox().containsPoint(_touchPoint);
+    });
+    if (hit == _placed.end()) return true;
+
+    ++_tapCount;
+    logDebug("CountTap = %d,%d", _tapCount, hit->sprite->getTag());
+    if (_tapCount == 3) {
+        _tapCount = 0;
+        _hintSprite->runAction(Sequence::create(ScaleTo::create(0.2f, designX(1) * 1.1f),
+                                                ScaleTo::create(0.2f, designX(1)), Hide::create()));
+        hit->sprite->removeFromParent();
+        _placed.erase(hit);
+    } else {
+        // A reset already pending keeps its first due time: the window runs from the first tap.
+        scheduleOnce(&CreamTable::resetTapCount, kTapWindow);
+        _hintSprite->setVisible(true);
+        hit->dragged = true;
+        hit->sprite->setLocalZOrder(6);
+    }
+    return true;
+}
+
+void CreamTable::onTouchMoved(Touch* touch, Event*) {
+    _touchPoint = convertTouchToNodeSpace(touch);
+    if (!_touchAllowed || isCovered()) return;
+    if (!_cake->creamTable.isInDragRegion(_touchPoint)) return; // it stays where it was
+    for (const Placed& placed : _placed)
+        if (placed.dragged) placed.sprite->setPosition(Vec2(_touchPoint.x, _touchPoint.y + kDragLift));
+}
+
+void CreamTable::onTouchEnded(Touch* touch, Event*) {
+    _touchPoint = convertTouchToNodeSpace(touch);
+    if (!_touchAllowed || isCovered()) return;
+    for (Placed& placed : _placed) {
+        if (!placed.dragged) continue;
+        placed.sprite->setLocalZOrder(5);
+        placed.sprite->setOpacity(255);
+        placed.dragged = false;
+    }
+    _hintSprite->setVisible(false);
+    logDebug("Vec2(%.0f,%.0f)", _touchPoint.x, _touchPoint.y);
+}
+
+void CreamTable::resetTapCount(float) { _tapCount = 0; }
+
+// ---------------------------------------------------------------------------------------------------
+// Next, the decoratives' picture and the way out
+
+void CreamTable::pressNext(Node* button) {
+    if (_nextPressed || !_nextButton->isVisible()) return;
+    getEventDispatcher().setEnabled(false); // the sticker table switches it on again
+    AudioEngine::stopAllEffects();
+    playEffect(kClick);
+    prepareScene(ScenePictures::StickerTable);
+    renderDecorPicture();
+    _nextPressed = true; // a second press is ignored
+    _nextButton->setOpacity(kNextPressedOpacity);
+    button->runAction(Sequence::create(ScaleTo::create(0.5f, 0.9f), ScaleTo::create(0.5f, 1.0f)));
+    scheduleOnce(&CreamTable::goToStickerTable, 1.5f);
+}
+
+void CreamTable::renderDecorPicture() {
+    // The placed decoratives, inside the cake's outline over the cream.
+    MaskedPicture picture;
+    for (const Placed& placed : _placed) picture.parts.push_back(placed.sprite);
+    picture.outline = _cake->creamTable.outline;
+    picture.outlineAt = Vec2(_creamReveal->getPositionX() - 5, _creamReveal->getPositionY());
+    picture.outlineScale = Vec2(designX(1), designY(1) * 1.2f);
+    picture.file = kTreeFile;
+    picture.failure = "CreamTable: could not write";
+    saveMaskedPicture(this, picture);
+}
+
+void CreamTable::goToStickerTable(float) {
+    TextureCache& cache = TextureCache::getInstance();
+    cache.removeAllTextures();
+    cache.removeUnusedTextures();
+    Director::getInstance().replaceScene(StickerTable::createScene());
+}

@@ -1,0 +1,168 @@
+// The cream-and-decoratives table: the baked cake stands on a table; a bottom panel offers three
+// categories (creams, piped patterns, decoratives), each opening a horizontal strip of thumbnails. A
+// cream is piped over the cake by a travelling tool while it is revealed (5 s, input closed); a pattern
+// is laid on at once; decoratives drop at random points on the cake, follow the finger inside the cake's
+// outline and go away after three quick taps. Once all three categories were used the next button shows
+// with a burst of stars; next renders the placed decoratives, clipped by the cake's outline, into
+// "my_cakemacker.png" and moves on to the sticker table.
+//
+// Depends on the engine (menus, UI scroll view and buttons, progress bar, render targets, particles),
+// the toolkit (sprites, sound actions, toolbar, item panel, masked picture), the cake catalogue and the
+// shared game state.
+#pragma once
+
+#include "engine/Engine.h"
+#include "toolkit/ItemPanel.h"
+#include "toolkit/Toolbar.h"
+
+#include <vector>
+
+enum class SnapshotKind;
+struct CakeSpec;
+
+class CreamTable : public engine::Layer {
+public:
+    // A new scene holding a built decorating table (an empty scene if the build fails).
+    static engine::Scene* createScene();
+    static CreamTable* create();
+    [[nodiscard]] bool init() override;
+
+    // ---- the toolbar's share and save buttons: a picture of the scene, shared or saved ----
+    void onSharePressed(engine::Ref* sender);
+    void onSavePressed(engine::Ref* sender);
+
+    // ---- the panel ----
+    // The category menu's buttons, told apart by their tags: cream, pattern and decoratives open their
+    // strip, close closes it, next leads on.
+    static constexpr int kCreamTag = 5;
+    static constexpr int kCloseTag = 6;
+    static constexpr int kPatternTag = 7;
+    static constexpr int kDecorTag = 13;
+    static constexpr int kNextTag = 14;
+    void onPanelButton(engine::Ref* sender);
+    // Every thumbnail of the strip.
+    void onThumbPressed(engine::Ref* sender);
+
+    // ---- applying and painting ----
+    // `type` is the open category (kCreamTag, kPatternTag or kDecorTag), `item` 1-based.
+    void applyItem(int type, int item);
+    // Per-frame check: the finished cream, the next button and the stars.
+    void update(float dt) override;
+    void showStars(float dt);
+    bool onTouchBegan(engine::Touch* touch, engine::Event* event);
+    void onTouchMoved(engine::Touch* touch, engine::Event* event);
+    void onTouchEnded(engine::Touch* touch, engine::Event* event);
+    // Renders the placed decoratives, clipped by the cake's outline, into "my_cakemacker.png".
+    void renderDecorPicture();
+    // Empties the texture cache and shows the sticker table.
+    void goToStickerTable(float dt);
+
+    static constexpr int kCreamCount = 10;
+    static constexpr int kDecorCount = 35;
+    static constexpr int kFirstDecorTag = 10000; // the first placed decorative's tag, the next one's + 1
+    static constexpr float kRevealSeconds = 5.f;
+    static constexpr const char* kTreeFile = "my_cakemacker.png";
+
+    // ---- what the player sees and the tests and the autoplay watch ----
+    // Input for the table and the toolbar's gated buttons (closed while a cream is piped).
+    bool isTouchAllowed() const { return _touchAllowed; }
+    bool isApplying() const { return _panel.isApplying(); }
+    bool isPanelOpen() const { return _panel.isOpen(); }
+    // The last category-menu button pressed (1 at the start), and the last item taken.
+    int currentCategory() const { return _panel.currentCategory(); }
+    int currentItem() const { return _panel.currentItem(); }
+    int selectedDecorative() const { return _selectedDecorative; }
+    // The tag of the last decorative placed (kFirstDecorTag - 1 before the first).
+    int lastDecorTag() const { return _lastDecorTag; }
+    // The categories used (each counts once); the next button shows at three.
+    int usedCategoryCount() const { return _usedCategories; }
+    bool isCreamCounted() const { return _creamCounted; }
+    bool isPatternCounted() const { return _patternCounted; }
+    bool isDecorCounted() const { return _decorCounted; }
+    bool isStarsShown() const { return _starsShown; }
+    bool isNextPressed() const { return _nextPressed; }
+    // Quick taps on decoratives so far (three remove the one under the third).
+    int tapCount() const { return _tapCount; }
+    // The last touch, in the layer's coordinates.
+    engine::Vec2 touchPoint() const { return _touchPoint; }
+    // The pattern thumbnails this cake offers (its catalogue entry says how many).
+    int patternCount() const;
+    // The placed decorative the layer holds under `tag` (null when it was removed or never placed).
+    engine::Sprite* decorativeByTag(int tag) const;
+    // Whether the finger is dragging `decorative` (it follows the finger's moves).
+    bool isDragged(const engine::Node* decorative) const;
+
+    const WorkshopToolbar& toolbar() const { return _toolbar; }
+    // The nodes (owned by the node tree; missing art is an empty sprite).
+    engine::Sprite* bgSprite() const { return _bgSprite; }
+    engine::Sprite* tableSprite() const { return _tableSprite; }
+    engine::Sprite* shapeSprite() const { return _shapeSprite; }
+    engine::ProgressTimer* creamReveal() const { return _creamReveal; }
+    engine::Sprite* patternSprite() const { return _patternSprite; }
+    engine::Sprite* creamTool() const { return _creamTool; }
+    engine::Sprite* hintSprite() const { return _hintSprite; }
+    engine::Sprite* bottomPanel() const { return _bottomPanel; }
+    engine::ui::ScrollView* itemScroll() const { return _panel.strip(); }
+    const std::vector<engine::ui::Button*>& creamThumbs() const { return _panel.thumbs(kCreamTag); }
+    const std::vector<engine::ui::Button*>& patternThumbs() const { return _panel.thumbs(kPatternTag); }
+    const std::vector<engine::ui::Button*>& decorThumbs() const { return _panel.thumbs(kDecorTag); }
+    engine::MenuItemImage* creamButton() const { return _creamButton; }
+    engine::MenuItemImage* patternButton() const { return _patternButton; }
+    engine::MenuItemImage* decorButton() const { return _decorButton; }
+    engine::MenuItemImage* closeButton() const { return _closeButton; }
+    engine::MenuItemImage* nextButton() const { return _nextButton; }
+    engine::Menu* categoryMenu() const { return _categoryMenu; }
+
+protected:
+    CreamTable() = default;
+
+private:
+    [[nodiscard]] bool buildToolbar();
+    void takePicture(SnapshotKind kind);
+    void buildCake();
+    void buildCategoryMenu();
+    [[nodiscard]] bool buildPanel();
+    void openCategory(int tag);
+    void pressNext(engine::Node* button);
+    void sparkleAt(const engine::Vec2& position);
+    void resetTapCount(float dt);
+    bool isCovered() const;
+    void countCategory(bool& counted);
+
+    // A decorative on the cake, in the order placed (their tags rise in that order).
+    struct Placed {
+        engine::Sprite* sprite;
+        bool dragged;
+    };
+
+    const CakeSpec* _cake = nullptr; // the chosen cake, asked once at the build
+    bool _touchAllowed = false;
+    int _selectedDecorative = 0;
+    int _lastDecorTag = kFirstDecorTag - 1;
+    int _usedCategories = 0;
+    bool _creamCounted = false;
+    bool _patternCounted = false;
+    bool _decorCounted = false;
+    bool _starsShown = false;
+    bool _nextPressed = false;
+    int _tapCount = 0;
+    engine::Vec2 _touchPoint;
+    std::vector<Placed> _placed;
+
+    WorkshopToolbar _toolbar;
+    ItemPanel _panel;
+    engine::Sprite* _bgSprite = nullptr;
+    engine::Sprite* _tableSprite = nullptr;
+    engine::Sprite* _shapeSprite = nullptr;
+    engine::ProgressTimer* _creamReveal = nullptr;
+    engine::Sprite* _patternSprite = nullptr;
+    engine::Sprite* _creamTool = nullptr;
+    engine::Sprite* _hintSprite = nullptr;
+    engine::Sprite* _bottomPanel = nullptr;
+    engine::MenuItemImage* _creamButton = nullptr;
+    engine::MenuItemImage* _patternButton = nullptr;
+    engine::MenuItemImage* _decorButton = nullptr;
+    engine::MenuItemImage* _closeButton = nullptr;
+    engine::MenuItemImage* _nextButton = nullptr;
+    engine::Menu* _categoryMenu = nullptr;
+};

@@ -1,0 +1,406 @@
+// The sticker table.
+//
+// Index: build (createScene, init, the cake, the menu, the panel) / the menu's buttons and the
+// thumbnails / placing the items / dragging the birthday tag / the dressed cake's picture and the
+// cake-ready layer / pictures.
+#include "workshop/StickerTable.h"
+
+#include "bridge/NativeInterface.h"
+#include "shell/GameState.h"
+#include "toolkit/LayerFactory.h"
+#include "toolkit/MaskedPicture.h"
+#include "toolkit/NodeHelpers.h"
+#include "toolkit/ScenePictures.h"
+#include "toolkit/Snapshot.h"
+#include "workshop/CakeReady.h"
+#include "workshop/Cakes.h"
+
+#include <new>
+#include <string>
+
+using namespace engine;
+
+namespace {
+
+constexpr int kBackgroundZ = 0;
+constexpr int kCakeZ = 5;
+constexpr int kHeldZ = 6;
+constexpr int kMenuZ = 11;
+constexpr int kPanelZ = -10;
+constexpr int kReadyZ = 9999;
+
+// What the player sees of the tag's and the next button's state: the held tag and the pressed next
+// button dim a little.
+constexpr uint8_t kHeldOpacity = 254;
+constexpr uint8_t kRestOpacity = 255;
+constexpr uint8_t kNextPressedOpacity = 250;
+
+constexpr float kPanelDrop = 500.f; // design units
+constexpr float kRotateStep = 10.f;  // degrees
+constexpr float kRotateTime = 0.2f;
+constexpr float kRedirectDelay = 1.5f;
+constexpr float kStripWidth = 9.f; // the strip's inner width, in strip windows
+
+const char* const kTreeFile = "my_tree.png";
+const char* const kDecorFile = "my_cakemacker.png";
+const char* const kCakeFile = "my_cake.png";
+const char* const kMaskFile = "white_bgDummy.png";
+
+void playClick() { AudioEngine::playEffect("btn.mp3", false, 1.0f, 0.0f, 1.0f); }
+
+const NumberedFile kBirthdayTag("birthday_tag_%d.png");
+const NumberedFile kBirthdayTagThumb("thumb_birthday_tag_%d.png");
+
+// A sprite of `file` on the layer; a missing image (or none: a cake that does not offer the item)
+// gives an empty sprite, still in the tree.
+Sprite* cakeLayer(Layer* layer, const std::string& file, const Vec2& position) {
+    Sprite* sprite = file.empty() ? Sprite::create() : Sprite::create(file);
+    sprite->setPosition(position);
+    layer->addChild(sprite, kCakeZ);
+    return sprite;
+}
+
+MenuItemImage* menuButton(const char* file, int tag, const MenuItem::Callback& callback) {
+    MenuItemImage* item = MenuItemImage::create(file, file, callback);
+    item->setTag(tag);
+    return item;
+}
+
+// Shows a different image on an item sprite, keeping it where it is.
+void showImage(Sprite* sprite, const std::string& file) {
+    if (!file.empty()) sprite->setTexture(file);
+    sprite->setVisible(true);
+}
+
+} // namespace
+
+Scene* StickerTable::createScene() { return sceneWith(create()); }
+
+StickerTable* StickerTable::create() { return initialised(new (std::nothrow) StickerTable()); }
+
+bool StickerTable::init() {
+    // 1. and 2. The layer; the screen name.
+    if (!Layer::init()) return false;
+    NativeInterface::GASetScreen("Tovanelle : CakeDecoreWithSicker");
+    _cake = &chosenCake();
+    _touchAllowed = true;
+
+    // 3. A leftover picture of an earlier version of the game.
+    FileUtils& files = FileUtils::getInstance();
+    const std::string writable = files.getWritablePath();
+    if (files.isFileExist(writable + kTreeFile)) files.removeFile(writable + kTreeFile);
+
+    // 4. Touches; the way in switched input off, this build switches it on.
+    listenToTouches(this);
+    getEventDispatcher().setEnabled(false);
+    getEventDispatcher().setEnabled(true);
+
+    // 5. Background.
+    _bgSprite = createSprite(this, "cd_bg.png", Vec2(designX(384.f), designY(512.f)), 0, kBackgroundZ);
+    _bgSprite->setScale(designX(1.f), designY(1.f));
+
+    // 6. The toolbar (animated variant; the map leads back to the cake choice).
+    ToolbarConfig config = toolbarFor(this);
+    config.variant = ToolbarVariant::Animated;
+    config.isTouchAllowed = [this] { return _touchAllowed; };
+    if (!_toolbar.build(this, config)) return false;
+
+    // 7. The table.
+    _tableSprite = Sprite::create("cd_table_1.png");
+    _tableSprite->setPosition(Vec2(376.f, 508.f));
+    addChild(_tableSprite, kBackgroundZ);
+
+    // 8. The cake; 9. and 10. the sticker menu, which slides up into view.
+    buildCake();
+    buildMenu();
+
+    // 11. The bottom panel.
+    _bottomPanel = createSprite(this, "BottomPanelCakeDecor.png", Vec2(designX(384.f), designY(142.f)), 0, kPanelZ);
+    _bottomPanel->setScale(designX(1.f), designY(1.f));
+
+    // 12. to 15. The strip and its thumbnails, below the screen until a category opens.
+    if (!buildPanel()) return false;
+
+    // The preview hides the panel, the strip and the sticker menu too, and the rotate buttons for good.
+    _toolbar.addPreviewNode(_bottomPanel);
+    _toolbar.addPreviewNode(_panel.strip());
+    _toolbar.addPreviewNode(_stickerMenu);
+    _toolbar.addPreviewHiddenNode(_rotateLeftButton);
+    _toolbar.addPreviewHiddenNode(_rotateRightButton);
+
+    prepareScene(ScenePictures::CakeReady); // what next brings over the table (again at next)
+
+    // 16. The tall-screen squeeze.
+    if (gameState().tallLayout) setScaleY(0.75f);
+    return true;
+}
+
+void StickerTable::buildCake() {
+    // Layer by layer (equal z-orders draw in the order added).
+    FileUtils& files = FileUtils::getInstance();
+    const std::string decorFile = files.getWritablePath() + kDecorFile;
+    const CakeSpec::StickerTableSpec& at = _cake->stickerTable;
+    _creamSprite = cakeLayer(this, _cake->creamTable.cream(gameState().cream), at.creamAt);
+    _photoSprite = cakeLayer(this, at.photos.picture(gameState().photo), at.photos.at);
+    _photoSprite->setVisible(false);
+    _patternSprite = cakeLayer(this, _cake->creamTable.pattern(gameState().pattern), at.patternAt);
+    _decorSnapshot = cakeLayer(this, files.isFileExist(decorFile) ? decorFile : std::string(), at.decorAt);
+    _tagSprite = cakeLayer(this, kBirthdayTag(gameState().sticker), at.tagBuiltAt);
+    _tagSprite->setTag(kTagSpriteTag);
+    _tagSprite->setVisible(false);
+    _dollSprite = cakeLayer(this, at.dolls.picture(gameState().doll), at.dolls.at);
+    _dollSprite->setVisible(false);
+}
+
+void StickerTable::buildMenu() {
+    const CakeSpec::StickerTableSpec& at = _cake->stickerTable;
+    const MenuItem::Callback click = [this](Ref* sender) { onPanelButton(sender); };
+    const float fx = designX(1.f);
+    const Vec2 parked(kParkedButton, kParkedButton);
+    _photoButton = menuButton("btn_photo_capture1.png", kPhotoTag, click);
+    _photoButton->setPosition(at.photos.offered() ? Vec2(designX(242.42f), designY(197.5f)) : parked);
+    _photoButton->setScale(fx);
+    _dollButton = menuButton("btn_doll.png", kDollTag, click);
+    _dollButton->setPosition(at.dolls.offered() ? Vec2(designX(242.42f), designY(218.f)) : parked);
+    _dollButton->setScale(fx);
+    _tagButton = menuButton("btn_birthday_tag.png", kStickerTag, click);
+    _tagButton->setPosition(Vec2(designX(at.tagButtonX), designY(136.54f)));
+    _tagButton->setScale(fx);
+    _nextButton = menuButton("btn_next.png", kNextTag, click);
+    _nextButton->setPosition(Vec2(designX(720.f), designY(966.931f + gameState().edgeOffset)));
+    _nextButton->setScale(fx);
+    _nextButton->setVisible(false);
+    _nextButton->runAction(
+        RepeatForever::create(Sequence::create(ScaleTo::create(0.3f, 1.1f), ScaleTo::create(0.3f, 1.0f))));
+    _closeButton = menuButton("btn_close.png", kCloseTag, click);
+    _closeButton->setPosition(Vec2(designX(727.f), designY(291.5f) + designY(-kPanelDrop)));
+    _closeButton->setScale(0.9f);
+    _rotateLeftButton = menuButton("btn_rotate_left.png", kRotateLeftTag, click);
+    _rotateLeftButton->setPosition(Vec2(designX(720.f), designY(805.f)));
+    _rotateLeftButton->setScale(fx);
+    _rotateLeftButton->setVisible(false);
+    _rotateRightButton = menuButton("btn_rotate_right.png", kRotateRightTag, click);
+    _rotateRightButton->setPosition(Vec2(designX(720.f), designY(705.f)));
+    _rotateRightButton->setScale(fx);
+    _rotateRightButton->setVisible(false);
+    _stickerMenu = Menu::create(_rotateRightButton, _rotateLeftButton, _photoButton, _closeButton, _dollButton,
+                                _tagButton, _nextButton);
+    addChild(_stickerMenu, kMenuZ);
+    ItemPanel::slideIn(_stickerMenu);
+}
+
+bool StickerTable::buildPanel() {
+    const CakeSpec::StickerTableSpec& at = _cake->stickerTable;
+    ItemPanel::Config config;
+    config.layer = this;
+    config.bottomPanel = _bottomPanel;
+    config.extraStripHeight = 50.f;
+    config.firstStripWidth = kStripWidth;
+    // All three categories share the same places in the strip.
+    config.categories = {
+        {kPhotoTag, 500, 210.f, kThumbCount, [thumb = at.photos.thumb](int n) { return thumb(n); }},
+        {kDollTag, 700, 210.f, kThumbCount, [thumb = at.dolls.thumb](int n) { return thumb(n); }},
+        {kStickerTag, 1300, 210.f, kThumbCount, [](int n) { return kBirthdayTagThumb(n); }},
+    };
+    config.onChoose = [](int category, int n) {
+        if (category == kPhotoTag) gameState().photo = n;
+        else if (category == kDollTag) gameState().doll = n;
+        else if (category == kStickerTag) gameState().sticker = n;
+    };
+    config.onApply = [this](int category, int n) { applyItem(category, n); };
+    if (!_panel.build(config)) return false;
+    _panel.setButtons({_tagButton, _photoButton, _dollButton}, _closeButton);
+    return true;
+}
+
+bool StickerTable::isCovered() const { return getChildByTag(kCoveringLayerTag) != nullptr; }
+
+// ---------------------------------------------------------------------------------------------------
+// The menu's buttons and the thumbnails
+
+void StickerTable::onPanelButton(Ref* sender) {
+    auto* pressed = dynamic_cast<Node*>(sender);
+    if (!pressed) return;
+    // 1. The panel is moving, or something covers the scene.
+    if (_panel.isMoving() || isCovered()) return;
+    if (pressed->getTag() == kCloseTag && !_panel.isOpen()) return;
+
+    // 2. The press. A turn of the tag leaves the category alone: the open strip's next thumbnail still
+    // puts its own doll or photo on the cake, not a birthday tag of that number.
+    const int tag = pressed->getTag();
+    if (tag != kRotateLeftTag && tag != kRotateRightTag) _panel.setCurrentCategory(tag);
+    playClick();
+    logDebug("Tag : %d", tag);
+
+    // 3. By button.
+    const CakeSpec::StickerTableSpec& offers = _cake->stickerTable;
+    switch (tag) {
+    case kRotateLeftTag:
+    case kRotateRightTag:
+        _tagSprite->runAction(RotateBy::create(kRotateTime, tag == kRotateLeftTag ? -kRotateStep : kRotateStep));
+        return;
+    case kPhotoTag:
+        openCategory(kPhotoTag, offers.photos.offered(), gameState().photo);
+        return;
+    case kDollTag:
+        openCategory(kDollTag, offers.dolls.offered(), gameState().doll);
+        return;
+    case kStickerTag:
+        openCategory(kStickerTag, true, gameState().sticker);
+        return;
+    case kCloseTag:
+        _panel.close();
+        return;
+    case kNextTag:
+        pressNext(pressed);
+        return;
+    default:
+        return;
+    }
+}
+
+void StickerTable::openCategory(int category, bool offered, int chosen) {
+    _panel.stopBobbing();
+    _panel.hideThumbs();
+    _panel.open();
+    if (!offered) return; // the panel opens empty
+    if (category == kStickerTag) {
+        _rotateRightButton->setVisible(true);
+        _rotateLeftButton->setVisible(true);
+        AudioEngine::stopAllEffects();
+        AudioEngine::playEffect("Select the best tag.mp3", false, 1.0f, 0.0f, 1.0f);
+    }
+    _panel.showThumbs(category, chosen);
+    _panel.setStripWidth(kStripWidth);
+    _panel.scrollToFirstThumbs(0.6f);
+}
+
+void StickerTable::onThumbPressed(Ref* sender) {
+    // Something covers the scene.
+    if (isCovered()) return;
+    _panel.press(sender);
+}
+
+// ---------------------------------------------------------------------------------------------------
+// Placing the items
+
+void StickerTable::applyItem(int type, int item) {
+    AudioEngine::playEffect("particle.mp3", false, 1.0f, 0.0f, 1.0f);
+    const CakeSpec::StickerTableSpec& offers = _cake->stickerTable;
+    switch (type) {
+    case kPhotoTag:
+        gameState().photo = item;
+        showImage(_photoSprite, offers.photos.picture(item));
+        break;
+    case kStickerTag:
+        _nextButton->setVisible(true);
+        gameState().sticker = item;
+        // A drag or turn of the earlier tag is undone.
+        _tagSprite->stopAllActions();
+        _tagSprite->setPosition(offers.tagAt);
+        _tagSprite->setRotation(0.f);
+        showImage(_tagSprite, kBirthdayTag(item));
+        break;
+    case kDollTag:
+        gameState().doll = item;
+        showImage(_dollSprite, offers.dolls.picture(item));
+        break;
+    default:
+        break; // only the sound
+    }
+}
+
+// ---------------------------------------------------------------------------------------------------
+// Dragging the birthday tag
+
+bool StickerTable::onTouchBegan(Touch* touch, Event*) {
+    if (isCovered()) return true;
+    _touchPoint = convertTouchToNodeSpace(touch);
+    if (_tagSprite->getBoundingBox().containsPoint(_touchPoint)) {
+        _tagHeld = true;
+        _tagSprite->setOpacity(kHeldOpacity);
+        _tagSprite->setLocalZOrder(kHeldZ);
+    }
+    return true;
+}
+
+void StickerTable::onTouchMoved(Touch* touch, Event*) {
+    if (isCovered()) return;
+    _touchPoint = convertTouchToNodeSpace(touch);
+    if (!_tagHeld) return;
+    _rotateLeftButton->setVisible(true);
+    _rotateRightButton->setVisible(true);
+    _tagSprite->setPosition(_touchPoint);
+}
+
+void StickerTable::onTouchEnded(Touch* touch, Event*) {
+    if (isCovered()) return;
+    _touchPoint = convertTouchToNodeSpace(touch);
+    if (_tagHeld) {
+        _tagHeld = false;
+        _tagSprite->setLocalZOrder(kCakeZ);
+        _tagSprite->setOpacity(kRestOpacity);
+    }
+    logDebug("Vec2(%.0f,%.0f)", _touchPoint.x, _touchPoint.y);
+}
+
+// ---------------------------------------------------------------------------------------------------
+// The dressed cake's picture and the cake-ready layer
+
+void StickerTable::pressNext(Node* button) {
+    if (_nextPressed || !_nextButton->isVisible()) return;
+    _nextPressed = true; // a second press is ignored
+    _nextButton->setOpacity(kNextPressedOpacity);
+    button->runAction(Sequence::create(ScaleTo::create(0.5f, 0.9f), ScaleTo::create(0.5f, 1.0f)));
+    _toolbar.mapButton()->setEnabled(false);
+    // All input stops until the cake-ready layer's build switches it on again.
+    getEventDispatcher().setEnabled(false);
+    AudioEngine::stopAllEffects();
+    playClick();
+    prepareScene(ScenePictures::CakeReady);
+    renderCakePicture();
+    scheduleOnce(&StickerTable::showCakeReady, kRedirectDelay);
+}
+
+void StickerTable::renderCakePicture() {
+    // The dressed cake alone, the tag over the doll, inside the cake's outline.
+    MaskedPicture picture;
+    picture.parts = {_creamSprite, _photoSprite, _patternSprite, _decorSnapshot, _dollSprite, _tagSprite};
+    picture.outline = kMaskFile;
+    picture.outlineAt = Vec2(designX(384.f), designY(659.f));
+    picture.outlineScale = Vec2(designX(1.f), designY(1.f));
+    picture.file = kCakeFile;
+    picture.failure = "the dressed cake could not be written to";
+    saveMaskedPicture(this, picture);
+}
+
+void StickerTable::showCakeReady(float) {
+    TextureCache& cache = TextureCache::getInstance();
+    cache.removeAllTextures();
+    cache.removeUnusedTextures();
+    if (CakeReady* ready = CakeReady::create()) {
+        addChild(ready, kReadyZ);
+        ready->setTag(kCoveringLayerTag);
+    }
+}
+
+// ---------------------------------------------------------------------------------------------------
+// Pictures
+
+void StickerTable::takePicture(SnapshotKind kind) {
+    SnapshotSpec spec;
+    spec.kind = SnapshotClass::StickerTable;
+    spec.layer = this;
+    spec.toolbar = &_toolbar;
+    spec.isTouchAllowed = [this] { return _touchAllowed; };
+    spec.controls = {_toolbar.previewToggle(), _panel.strip(),          _toolbar.musicToggle(),
+                     _toolbar.settingsButton(), _toolbar.shareButton(), _toolbar.soundToggle(),
+                     _toolbar.mapButton(),      _stickerMenu,           _toolbar.saveButton()};
+    // The rotate buttons stay hidden after the shot until the tags open or the tag is dragged again.
+    spec.staysHidden = {_rotateLeftButton, _rotateRightButton};
+    takeSnapshot(spec, kind);
+}
+
+void StickerTable::onSharePressed(Ref*) { takePicture(SnapshotKind::Share); }
+
+void StickerTable::onSavePressed(Ref*) { takePicture(SnapshotKind::Save); }
