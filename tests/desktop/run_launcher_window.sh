@@ -13,15 +13,8 @@ require_gl_context
 rm -rf "$out"
 mkdir -p "$out"
 
-# The first free display from XVFB_FIRST_DISPLAY (default 99).
-n=${XVFB_FIRST_DISPLAY:-99}
-while [ -e "/tmp/.X11-unix/X$n" ] || [ -e "/tmp/.X$n-lock" ]; do n=$((n + 1)); done
-Xvfb ":$n" -screen 0 1024x1024x24 -nolisten tcp >"$out/xvfb.log" 2>&1 &
-xpid=$!
-trap 'kill $xpid 2>/dev/null' EXIT
-i=0
-while [ ! -e "/tmp/.X11-unix/X$n" ] && [ $i -lt 100 ]; do sleep 0.1; i=$((i + 1)); done
-export DISPLAY=":$n"
+. "$(dirname "$0")/xvfb.sh"
+start_xvfb "$out"
 
 "$launcher" --cache "$out/cache" --writable "$out/writable" >"$out/launcher.log" 2>&1 &
 lpid=$!
