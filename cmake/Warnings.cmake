@@ -12,7 +12,7 @@
 
 option(TOVANELLE_WERROR "Make compiler warnings errors (CI turns it on)" OFF)
 option(TOVANELLE_WERROR_GAME_LAYER
-       "With TOVANELLE_WERROR, make warnings errors in the game layer too (Classes/, autoplay/, the scene suites)" OFF)
+       "With TOVANELLE_WERROR, make warnings errors in the game layer too (Classes/, autoplay/, the scene suites)" ON)
 
 # -Wconversion as GCC means it: narrowing of values. Clang's -Wconversion also turns on
 # -Wsign-conversion, which GCC leaves out of it for C++; both compilers check the same set here.

@@ -58,8 +58,8 @@ Whole wholeIn(const Image& picture, const Sprite* sprite) {
                     }
             if (!opaque) continue;
             ++w.opaque;
-            const Vec2 at = layer.toPicture.apply(Vec2(x + 0.5f, art.height - y - 0.5f));
-            const int row = static_cast<int>(picture.height - at.y);
+            const Vec2 at = layer.toPicture.apply(Vec2(float(x) + 0.5f, float(art.height - y) - 0.5f));
+            const int row = static_cast<int>(float(picture.height) - at.y);
             if (w.topRow < 0 || row < w.topRow) w.topRow = row;
             if (sticker_test::pixelAtPoint(picture, at).a < 250) ++w.missing;
         }

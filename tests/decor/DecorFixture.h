@@ -68,7 +68,7 @@ struct DecorTable : ::testing::Test {
         h().touchDown(strip, from);
         h().step();
         for (int i = 1; i <= 10; ++i) {
-            h().touchMove(strip, from + Vec2(dx * i / 10.f, 0));
+            h().touchMove(strip, from + Vec2(dx * float(i) / 10.f, 0));
             h().step();
         }
         h().advance(0.2);

@@ -73,7 +73,7 @@ TEST_F(DecorTable, BuildsTheCakeAndThePanelForEachCake) {
             ui::Button* t = deco->decorThumbs()[n - 1];
             EXPECT_EQ(t->getTag(), 1300 + n);
             EXPECT_EQ(t->getScale(), 0.f);
-            EXPECT_NEAR(t->getPositionX(), visible.width / 5 + 210 * (n - 1), 0.01);
+            EXPECT_NEAR(t->getPositionX(), visible.width / 5 + 210.f * float(n - 1), 0.01);
             EXPECT_EQ(t->getPositionY(), visible.height / 2);
         }
         EXPECT_NEAR(deco->creamThumbs()[9]->getPositionX(), visible.width / 5 + 170 * 9, 0.01);

@@ -58,7 +58,7 @@ struct Placed {
     void texel(float x, float y, int& col, int& row) const {
         col = static_cast<int>(std::floor(x - origin.x));
         const float fromBottom = (y - origin.y) / scaleY;
-        row = static_cast<int>(std::floor(image.height - fromBottom));
+        row = static_cast<int>(std::floor(float(image.height) - fromBottom));
     }
     int steady(float x, float y) const {
         int c, r;
@@ -185,7 +185,7 @@ TEST_F(DecorPicture, EachCakeDecoratedByTouchGivesTheClippedPicture) {
         int strayPixels = 0;
         for (int row = 1; row < picture.height - 1; ++row)
             for (int col = 1; col < picture.width - 1; ++col) {
-                const float x = col + 0.5f, y = picture.height - row - 0.5f; // layer point of the pixel
+                const float x = float(col) + 0.5f, y = float(picture.height - row) - 0.5f; // layer point of the pixel
                 const int got = alphaAt(picture, col, row);
                 // The outline's alpha here: 0 well outside its target, unsure (-1) on the target's edge.
                 int mask = -1;
@@ -239,7 +239,7 @@ TEST_F(DecorPicture, EachCakeDecoratedByTouchGivesTheClippedPicture) {
         // Nothing where the removed decorative stood (unless a remaining one covers the spot).
         for (int row = 0; row < picture.height; ++row)
             for (int col = 0; col < picture.width; ++col) {
-                const float x = col + 0.5f, y = picture.height - row - 0.5f;
+                const float x = float(col) + 0.5f, y = float(picture.height - row) - 0.5f;
                 if (!removedBox.containsPoint(Vec2(x, y))) continue;
                 bool near = false;
                 for (const Placed& p : kept) {

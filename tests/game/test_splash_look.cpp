@@ -35,7 +35,7 @@ TEST(SplashLook, TheLoadingCaptionCanBeReadAgainstThePicture) {
     std::vector<double> behind;
     for (int row = 0; row < without.height; ++row)
         for (int col = 0; col < without.width; ++col)
-            if (box.containsPoint(Vec2(col + 0.5f, without.height - row - 0.5f)))
+            if (box.containsPoint(Vec2(float(col) + 0.5f, float(without.height - row) - 0.5f)))
                 behind.push_back(harness::luminance(harness::Harness::pixelAt(without, col, row)));
     ASSERT_GT(behind.size(), 1000u);
     std::sort(behind.begin(), behind.end());

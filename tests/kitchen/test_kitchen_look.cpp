@@ -39,7 +39,7 @@ struct KitchenLook : ::testing::Test, KitchenPlayer {
         for (int row = 0; row < shown.height; ++row)
             for (int col = 0; col < shown.width; ++col) {
                 if (!shown.at(col, row)) continue;
-                const float x = col + 0.5f, y = shown.height - row - 0.5f;
+                const float x = float(col) + 0.5f, y = float(shown.height - row) - 0.5f;
                 if (x < box.getMinX() + 1.5f || x > box.getMaxX() - 1.5f || y < box.getMinY() + 1.5f ||
                     y > box.getMaxY() - 1.5f)
                     ++atEdge;
@@ -91,11 +91,11 @@ TEST_F(KitchenLook, TheMeltedButterLeavesNothingBehind) {
     int left = 0;
     for (int row = 0; row < shown.height; ++row)
         for (int col = 0; col < shown.width; ++col)
-            if (shown.at(col, row) && std::fabs(col + 0.5f - inPan.x) < 60.f &&
-                std::fabs(shown.height - row - 0.5f - inPan.y) < 45.f)
+            if (shown.at(col, row) && std::fabs(float(col) + 0.5f - inPan.x) < 60.f &&
+                std::fabs(float(shown.height - row) - 0.5f - inPan.y) < 45.f)
                 ++left;
     EXPECT_EQ(left, 0) << "the melted butter piece still shows " << left << " pixel(s) where it melted, about ("
-                       << int(inPan.x) << ", " << int(shown.height - inPan.y) << ") from the top left";
+                       << int(inPan.x) << ", " << int(float(shown.height) - inPan.y) << ") from the top left";
 }
 
 } // namespace

@@ -42,7 +42,7 @@ Color4B texelAt(const Layer& layer, const Vec2& point, bool* flat) {
     const Vec2 local = layer.toPicture.inverse().apply(point);
     // Content space has y up from the bottom; image rows run from the top.
     const int x = static_cast<int>(std::floor(local.x));
-    const int y = static_cast<int>(std::floor(image.height - local.y));
+    const int y = static_cast<int>(std::floor(float(image.height) - local.y));
     const Color4B centre = texel(image, x, y);
     if (flat) {
         *flat = true;
@@ -81,7 +81,7 @@ Expected composite(const std::vector<Layer>& layers, const Vec2& point) {
 }
 
 Color4B pixelAtPoint(const Image& image, const Vec2& point) {
-    return texel(image, static_cast<int>(std::floor(point.x)), static_cast<int>(std::floor(image.height - point.y)));
+    return texel(image, static_cast<int>(std::floor(point.x)), static_cast<int>(std::floor(float(image.height) - point.y)));
 }
 
 bool near(const Color4B& a, const Color4B& b, int tolerance) {

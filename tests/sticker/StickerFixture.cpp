@@ -59,7 +59,7 @@ void StickerTable::tapThumb(Node* thumb) {
         h().touchDown(table, from);
         h().step();
         for (int i = 1; i <= 30; ++i) {
-            h().touchMove(table, from.lerp(to, i / 30.f));
+            h().touchMove(table, from.lerp(to, float(i) / 30.f));
             h().step();
         }
         h().advance(0.3);

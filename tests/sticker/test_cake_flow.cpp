@@ -95,7 +95,7 @@ TEST_F(StickerTable, EachCakeFromTheTableToTheMainMenu) {
         int checked = 0, bad = 0, boardChecked = 0, boardBad = 0, buttonChecked = 0, buttonBad = 0;
         for (int y = 0; y < 1024; y += 3)
             for (int x = 0; x < 768; x += 3) {
-                const Vec2 p(x + 0.5f, 1024 - y - 0.5f);
+                const Vec2 p(float(x) + 0.5f, float(1024 - y) - 0.5f);
                 const sticker_test::Expected e = sticker_test::composite(layers, p);
                 if (!e.flat || e.a < 254.5f || titleBox.containsPoint(p)) continue;
                 Color4B want = e.straight();

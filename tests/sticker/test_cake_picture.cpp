@@ -57,7 +57,7 @@ TEST_F(StickerTable, TheDressedCakePictureShowsTheCakeInsideItsOutlineOnly) {
             press(d.turnsRight > 0 ? table->rotateRightButton() : table->rotateLeftButton());
             h().advance(0.25);
         }
-        ASSERT_NEAR(table->tagSprite()->getRotation(), 10.f * d.turnsRight, 0.01f);
+        ASSERT_NEAR(table->tagSprite()->getRotation(), 10.f * float(d.turnsRight), 0.01f);
         // A screenshot for the docs when asked for (TOVANELLE_SCREENSHOTS names the folder).
         if (d.docs && std::getenv("TOVANELLE_SCREENSHOTS")) {
             h().step();
@@ -78,7 +78,7 @@ TEST_F(StickerTable, TheDressedCakePictureShowsTheCakeInsideItsOutlineOnly) {
         sticker_test::Layer mask;
         mask.name = "outline";
         mask.image = std::make_shared<Image>(maskArt);
-        mask.toPicture = AffineTransform::translation(384.f - maskArt.width / 2.f, 659.f - maskArt.height / 2.f);
+        mask.toPicture = AffineTransform::translation(384.f - float(maskArt.width) / 2.f, 659.f - float(maskArt.height) / 2.f);
 
         const std::string file = h().writableDir() + "my_cake.png";
         press(table->nextButton());
@@ -91,7 +91,7 @@ TEST_F(StickerTable, TheDressedCakePictureShowsTheCakeInsideItsOutlineOnly) {
         size_t outside = 0, leaks = 0;
         for (int y = 0; y < 1024; ++y)
             for (int x = 0; x < 768; ++x) {
-                const Vec2 p(x + 0.5f, 1024 - y - 0.5f);
+                const Vec2 p(float(x) + 0.5f, float(1024 - y) - 0.5f);
                 if (sticker_test::texelAt(mask, p, nullptr).a != 0) continue;
                 ++outside;
                 if (sticker_test::pixelAtPoint(picture, p).a != 0) ++leaks;
@@ -104,7 +104,7 @@ TEST_F(StickerTable, TheDressedCakePictureShowsTheCakeInsideItsOutlineOnly) {
         int tagOverDoll = 0;
         for (int y = 0; y < 1024; ++y)
             for (int x = 0; x < 768; ++x) {
-                const Vec2 p(x + 0.5f, 1024 - y - 0.5f);
+                const Vec2 p(float(x) + 0.5f, float(1024 - y) - 0.5f);
                 bool maskFlat = false;
                 if (sticker_test::texelAt(mask, p, &maskFlat).a != 255 || !maskFlat) continue;
                 const sticker_test::Expected e = sticker_test::composite(layers, p);

@@ -58,10 +58,10 @@ int arrowTurn(const Image& frame, const Vec2& centre, float radius) {
     };
     std::vector<Px> stroke;
     std::vector<float> whites;
-    const float cx = centre.x, cy = frame.height - centre.y; // the centre in pixels, y down
+    const float cx = centre.x, cy = float(frame.height) - centre.y; // the centre in pixels, y down
     for (int row = int(cy - radius) - 1; row <= int(cy + radius) + 1; ++row)
         for (int col = int(cx - radius) - 1; col <= int(cx + radius) + 1; ++col) {
-            const float dx = col + 0.5f - cx, dy = row + 0.5f - cy;
+            const float dx = float(col) + 0.5f - cx, dy = float(row) + 0.5f - cy;
             const float d = std::sqrt(dx * dx + dy * dy);
             if (d > radius || d < radius * 0.15f) continue;
             const Color4B c = harness::Harness::pixelAt(frame, col, row);
@@ -144,7 +144,7 @@ TEST_F(StickerTable, OnTheCakeReadyBoardEachCakeStandsOnAPlateClearOfTheButtons)
         for (int row = 0; row < shown.height; ++row)
             for (int col = 0; col < shown.width; ++col) {
                 uint8_t& m = shown.mask[size_t(row) * shown.width + col];
-                if (m && !board.containsPoint(Vec2(col + 0.5f, shown.height - row - 0.5f))) m = 0;
+                if (m && !board.containsPoint(Vec2(float(col) + 0.5f, float(shown.height - row) - 0.5f))) m = 0;
                 if (m) {
                     ++shown.count;
                     shown.maxRow = std::max(shown.maxRow, row);
@@ -182,7 +182,7 @@ TEST_F(StickerTable, OnThePhotoCakeEachTagAtItsPlaceLeavesThePhotosFaceInView) {
         int covered = 0, inFace = 0;
         for (int row = 0; row < tag.height; ++row)
             for (int col = 0; col < tag.width; ++col) {
-                const Vec2 p(col + 0.5f, tag.height - row - 0.5f);
+                const Vec2 p(float(col) + 0.5f, float(tag.height - row) - 0.5f);
                 if (!face.containsPoint(p)) continue;
                 ++inFace;
                 covered += tag.at(col, row);

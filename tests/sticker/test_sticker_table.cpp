@@ -84,7 +84,7 @@ TEST_F(StickerTable, BuildsTheCakeAndItsMenuForEachCake) {
             EXPECT_EQ(t->dollThumbs()[n - 1]->getTag(), 700 + n);
             EXPECT_EQ(t->tagThumbs()[n - 1]->getTag(), 1300 + n);
             EXPECT_EQ(scaleOf(t->tagThumbs()[n - 1]), 0.f);
-            EXPECT_NEAR(t->tagThumbs()[n - 1]->getPositionX(), 256 * 3.2f / 5 + 210 * (n - 1), 0.01f);
+            EXPECT_NEAR(t->tagThumbs()[n - 1]->getPositionX(), 256 * 3.2f / 5 + 210.f * float(n - 1), 0.01f);
         }
         EXPECT_EQ(t->currentCategory(), 1);
         EXPECT_FLOAT_EQ(t->getScaleY(), 0.75f);
