@@ -308,7 +308,8 @@ struct Stages {
         const bool allowed = !touchAllowed || touchAllowed();
         if (toolbar.previewToggle() && toolbar.previewToggle()->getSelectedIndex() == 1) {
             wanting("the preview button to take a tap");
-            if (allowed && idle(toolbar.previewToggle()) && idle(toolbar.mapButton())) p.tapNode(toolbar.previewToggle());
+            if (allowed && idle(toolbar.previewToggle()) && idle(toolbar.mapButton()))
+                p.tapNode(toolbar.previewToggle());
             else p.frame();
             return true;
         }
@@ -421,7 +422,8 @@ struct Stages {
             return true;
         }
         if (ready(k->blender()) && idle(k->blenderInHand())) {
-            stirWith(k, k->blender(), &kitchen::mixPoint, [k] { return k->stateOf(k->blender()) == Tool::Held; }, 1000);
+            stirWith(
+                k, k->blender(), &kitchen::mixPoint, [k] { return k->stateOf(k->blender()) == Tool::Held; }, 1000);
             return true;
         }
         if (ready(k->flourBag()) && idle(k->flourInHand())) {
@@ -435,7 +437,8 @@ struct Stages {
                     return true;
                 }
         if (ready(k->spoon()) && k->stateOf(k->spoon()) == Tool::Idle) {
-            stirWith(k, k->spoon(), &kitchen::stirPoint, [k] { return k->stateOf(k->spoon()) == Tool::Held; }, 400);
+            stirWith(
+                k, k->spoon(), &kitchen::stirPoint, [k] { return k->stateOf(k->spoon()) == Tool::Held; }, 400);
             return true;
         }
         if (ready(k->butterDish()) && idle(k->butterPiece())) {
@@ -587,15 +590,17 @@ bool Stages::stickerTable() {
         p.moment("sticker-table-dressed");
         p.tapNode(t->nextButton());
         // The dressed cake is written, then the presentation comes over the table.
-        p.waitFor([t] { return t->getChildByTag(kCoveringLayerTag) != nullptr || currentStage() != Stage::StickerTable; },
-                  "the cake-ready layer after next");
+        p.waitFor(
+            [t] { return t->getChildByTag(kCoveringLayerTag) != nullptr || currentStage() != Stage::StickerTable; },
+            "the cake-ready layer after next");
         return true;
     }
     if (panelOpen && t->currentCategory() == want) {
         wanting("the strip to come to rest on its first thumbnails");
         if (p.now() - p._lastCategoryPress < 1.7) return false;
-        const std::vector<ui::Button*>& thumbs =
-            want == T::kDollTag ? t->dollThumbs() : want == T::kPhotoTag ? t->photoThumbs() : t->tagThumbs();
+        const std::vector<ui::Button*>& thumbs = want == T::kDollTag    ? t->dollThumbs()
+                                                 : want == T::kPhotoTag ? t->photoThumbs()
+                                                                        : t->tagThumbs();
         ui::Button* thumb = visibleThumb(t->itemScroll(), thumbs, cake + 1);
         if (!thumb) return false;
         p.tapNode(thumb);
@@ -608,13 +613,17 @@ bool Stages::stickerTable() {
         p.tapNode(t->closeButton());
         return true;
     }
-    MenuItem* category = want == T::kDollTag ? t->dollButton() : want == T::kPhotoTag ? t->photoButton() : t->tagButton();
+    MenuItem* category = want == T::kDollTag    ? t->dollButton()
+                         : want == T::kPhotoTag ? t->photoButton()
+                                                : t->tagButton();
     if (!onScreen(category)) {
         const Vec2 at = category->getParent()->convertToWorldSpace(category->getPosition());
         char text[160];
         std::snprintf(text, sizeof text, "the %s button to show (now at %.0f,%.0f; close button at %.0f)",
-                      want == T::kDollTag ? "doll" : want == T::kPhotoTag ? "photo" : "birthday tag", at.x, at.y,
-                      t->closeButton()->getParent()->convertToWorldSpace(t->closeButton()->getPosition()).y);
+                      want == T::kDollTag    ? "doll"
+                      : want == T::kPhotoTag ? "photo"
+                                             : "birthday tag",
+                      at.x, at.y, t->closeButton()->getParent()->convertToWorldSpace(t->closeButton()->getPosition()).y);
         wanting(text);
         return false;
     }

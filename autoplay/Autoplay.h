@@ -151,8 +151,8 @@ Vec2 eggDropPoint();
 
 struct MonkeyOptions {
     uint32_t seed = 1;
-    int events = 2000;  // random taps and drags in all
-    int burst = 25;     // random events between two stages the autoplay plays
+    int events = 2000; // random taps and drags in all
+    int burst = 25;    // random events between two stages the autoplay plays
 };
 
 struct MonkeyReport {

@@ -48,8 +48,8 @@ int main(int argc, char** argv) {
     for (int i = 0; i < kActions; ++i) {
         Node* n = Node::create();
         scene->addChild(n);
-        n->runAction(RepeatForever::create(Sequence::create(MoveBy::create(0.5f, Vec2(10, 0)),
-                                                            MoveBy::create(0.5f, Vec2(-10, 0)), nullptr)));
+        n->runAction(RepeatForever::create(
+            Sequence::create(MoveBy::create(0.5f, Vec2(10, 0)), MoveBy::create(0.5f, Vec2(-10, 0)), nullptr)));
     }
     director.mainLoop(1.f / 60.f);
     std::vector<double> actionRuns, actionBase;
@@ -58,7 +58,8 @@ int main(int argc, char** argv) {
         actionRuns.push_back(timeIt([&] { director.getActionManager().update(1.f / 60.f); }) / kActions);
         actionBase.push_back(timeIt([&] {
                                  for (auto& p : flat) p = p.lerp(Vec2(10, 0), 0.5f);
-                             }) / kActions);
+                             }) /
+                             kActions);
     }
     scene->removeAllChildren();
 
@@ -83,21 +84,23 @@ int main(int argc, char** argv) {
                                 renderer.beginFrame();
                                 scene->visit(renderer, AffineTransform::IDENTITY);
                                 renderer.endFrame();
-                            }) / kNodes);
+                            }) /
+                            kNodes);
         visitBase.push_back(timeIt([&] {
                                 AffineTransform acc = AffineTransform::IDENTITY;
                                 for (auto& m : mats) {
                                     m = acc * AffineTransform::translation(1, 1);
                                     acc = m;
                                 }
-                            }) / kNodes);
+                            }) /
+                            kNodes);
     }
     const double a = median(actionRuns), ab = median(actionBase);
     const double v = median(visitRuns), vb = median(visitBase);
     std::printf("actions: %d running, %.1f ns per action per frame (median of %d), baseline %.1f ns, ratio %.1f\n",
                 kActions, a, runs, ab, a / ab);
-    std::printf("visit: %d nodes, %.1f ns per node per frame (median of %d), baseline %.1f ns, ratio %.1f\n",
-                kNodes, v, runs, vb, v / vb);
+    std::printf("visit: %d nodes, %.1f ns per node per frame (median of %d), baseline %.1f ns, ratio %.1f\n", kNodes, v,
+                runs, vb, v / vb);
     director.reset();
     return 0;
 }

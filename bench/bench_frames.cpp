@@ -86,8 +86,8 @@ int main(int argc, char** argv) {
         const double e = median(engineRuns), m = median(minimalRuns), o = median(oneQuadRuns);
         const double ratio = m > 0 ? e / m : 0.0;
         if (ratio > 1.25) overGoal = true;
-        std::printf("%-22s %6zu %6u %6zu %10.3f %11.3f %6.2f %11.3f %6.2f\n", entry.name, recorder.quads.size(),
-                    calls, recorder.runs.size(), e, m, ratio, o, o > 0 ? e / o : 0.0);
+        std::printf("%-22s %6zu %6u %6zu %10.3f %11.3f %6.2f %11.3f %6.2f\n", entry.name, recorder.quads.size(), calls,
+                    recorder.runs.size(), e, m, ratio, o, o > 0 ? e / o : 0.0);
     }
     gl->destroyTexture(picture);
     std::printf("\nquads: what one visit submits; calls: the engine's draw calls in its last frame (as drawn in\n"

@@ -115,7 +115,6 @@ int main() {
     std::printf("  draw submission median %8.1f us/frame\n", draw);
     std::printf("  total           median %8.1f us/frame (%.1f%% of a 16.7 ms frame)\n", sim + draw,
                 (sim + draw) / 166.67);
-    std::printf("  baseline (write %zu quads) %.1f us/frame; total/baseline %.1fx\n", live, base,
-                (sim + draw) / base);
+    std::printf("  baseline (write %zu quads) %.1f us/frame; total/baseline %.1fx\n", live, base, (sim + draw) / base);
     return 0;
 }

@@ -105,7 +105,6 @@ double threadCpuMs() {
 }
 
 
-
 struct Result {
     std::vector<double> switchMs, buildMs, waitMs, mainMs, peerMs, serialMs;
     size_t images = 0, pixels = 0;
@@ -159,17 +158,18 @@ int main(int argc, char** argv) {
 
     std::printf("scene switch: request -> first frame drawn (headless %s, %d runs, %zu usable cores, %zu decode "
                 "threads, load average %.1f)\n",
-                reinterpret_cast<const char*>(glGetString(GL_RENDERER)), runs, bench::usableCores(), imageDecodePoolSize(),
-                loadBefore);
+                reinterpret_cast<const char*>(glGetString(GL_RENDERER)), runs, bench::usableCores(),
+                imageDecodePoolSize(), loadBefore);
     std::printf("peer: the scene's files decoded one by one by stb_image on %zu threads, no upload; old baseline: "
                 "libpng on one thread\n\n",
                 peerThreads);
-    std::printf("%-22s %6s %7s %9s %8s %8s %9s %8s %6s %9s %6s\n", "scene", "images", "Mpixels", "switch ms",
-                "build", "decodes", "main ms", "stb ms", "ratio", "libpng ms", "ratio");
+    std::printf("%-22s %6s %7s %9s %8s %8s %9s %8s %6s %9s %6s\n", "scene", "images", "Mpixels", "switch ms", "build",
+                "decodes", "main ms", "stb ms", "ratio", "libpng ms", "ratio");
     bool missed = false;
     for (size_t i = 0; i < steps.size(); ++i) {
         const Result& r = results[i];
-        const double s = median(r.switchMs), main = median(r.mainMs), peer = median(r.peerMs), serial = median(r.serialMs);
+        const double s = median(r.switchMs), main = median(r.mainMs), peer = median(r.peerMs),
+                     serial = median(r.serialMs);
         if (r.images == 0) {
             std::printf("%-22s %6zu %7s %9.2f %8.2f %8.2f %9.2f %8s %6s %9s %6s\n", steps[i].name, r.images, "-", s,
                         median(r.buildMs), median(r.waitMs), main, "-", "-", "-", "-");

@@ -49,7 +49,8 @@ std::string skeletonJson() {
     bones += "]";
     for (int i = 0; i < kBones; ++i) {
         const std::string n = std::to_string(i);
-        slots += std::string(i ? "," : "") + "{\"name\":\"s" + n + "\",\"bone\":\"b" + n + "\",\"attachment\":\"piece\"}";
+        slots += std::string(i ? "," : "") + "{\"name\":\"s" + n + "\",\"bone\":\"b" + n +
+                 "\",\"attachment\":\"piece\"}";
         skin += std::string(i ? "," : "") + "\"s" + n + "\":{\"piece\":{\"x\":10,\"width\":20,\"height\":8}}";
         anim += std::string(i ? "," : "") + "\"b" + n +
                 "\":{\"rotate\":[{\"time\":0,\"angle\":0,\"curve\":[0.25,0,0.75,1]},{\"time\":0.5,\"angle\":20},"
@@ -121,12 +122,11 @@ int main() {
     ::rmdir(dir);
 
     const double pose = median(animated), draw = median(drawn), base = median(still);
-    std::printf("skeleton: %d bones, %zu quads per frame, %d runs x %d frames\n", kBones, quads, kRuns,
-                kFramesPerRun);
+    std::printf("skeleton: %d bones, %zu quads per frame, %d runs x %d frames\n", kBones, quads, kRuns, kFramesPerRun);
     std::printf("  pose (animation + world transforms) median %7.2f us/frame\n", pose);
     std::printf("  draw submission                     median %7.2f us/frame\n", draw);
     std::printf("  total                               median %7.2f us/frame\n", pose + draw);
-    std::printf("  baseline (setup pose + world transforms, no animation) %.2f us/frame; pose/baseline %.1fx\n",
-                base, pose / base);
+    std::printf("  baseline (setup pose + world transforms, no animation) %.2f us/frame; pose/baseline %.1fx\n", base,
+                pose / base);
     return 0;
 }

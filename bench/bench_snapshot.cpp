@@ -65,10 +65,10 @@ int main(int argc, char** argv) {
         // before costs next to nothing: a count of frames is no time limit).
         while (boot.host().shares.load() == sharesBefore && msBetween(t0, Clock::now()) < 5000.0) boot.frame();
         const Clock::time_point t3 = Clock::now();
-        struct stat st{};
+        struct stat st {};
         const bool written = ::stat(picture.c_str(), &st) == 0 && st.st_size > 0;
         if (!written || boot.host().shares.load() == sharesBefore) ++missed;
-        boot.frames(90); // the flash and the button's pulse end before the next shot
+        boot.frames(90);      // the flash and the button's pulse end before the next shot
         if (r == 0) continue; // warm-up
         callMs.push_back(msBetween(t0, t1));
         nextFrameMs.push_back(msBetween(t1, t2));
@@ -146,7 +146,7 @@ int main(int argc, char** argv) {
             const Clock::time_point t1 = Clock::now();
             boot.frame();
             const Clock::time_point t2 = Clock::now();
-            struct stat st{};
+            struct stat st {};
             while (::stat(file.c_str(), &st) != 0 && msBetween(t0, Clock::now()) < 5000.0) boot.frame();
             const Clock::time_point t3 = Clock::now();
             if (::stat(file.c_str(), &st) != 0 || st.st_size == 0) ++result.missed;

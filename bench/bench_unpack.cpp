@@ -47,8 +47,7 @@ std::string newFolder() {
 
 // The entries `next` hands out, each read to its end (libzip checks the AES code on the way) and
 // written as it comes, through one handle of its own per thread.
-bool plainExtract(const std::string& archivePath, const std::string& dir, const std::string& password,
-                  size_t threads) {
+bool plainExtract(const std::string& archivePath, const std::string& dir, const std::string& password, size_t threads) {
     std::atomic<zip_int64_t> next{0};
     std::atomic<bool> ok{true};
     auto work = [&] {
@@ -78,7 +77,8 @@ bool plainExtract(const std::string& archivePath, const std::string& dir, const 
             }
             std::ofstream file(out, std::ios::binary);
             zip_int64_t got;
-            while ((got = zip_fread(zf, buffer.data(), buffer.size())) > 0) file.write(buffer.data(), std::streamsize(got));
+            while ((got = zip_fread(zf, buffer.data(), buffer.size())) > 0)
+                file.write(buffer.data(), std::streamsize(got));
             if (got < 0) ok = false;
             zip_fclose(zf);
         }
@@ -110,8 +110,8 @@ int main(int argc, char** argv) {
     for (int r = 0; r < runs + 1; ++r) {
         const std::string a = newFolder(), b = newFolder(), c = newFolder();
         if (a.empty() || b.empty() || c.empty()) return 1;
-        const bench::SpawnResult unpack =
-            bench::spawnAndTime({launcher, "--unpack-only", "--archive", archive, "--cache", a + "/cache"});
+        const bench::SpawnResult unpack = bench::spawnAndTime(
+            {launcher, "--unpack-only", "--archive", archive, "--cache", a + "/cache"});
         const int status = unpack.status;
         const double unpacked = unpack.ms;
         Clock::time_point t0 = Clock::now();
@@ -151,8 +151,8 @@ int main(int argc, char** argv) {
     for (int r = 0; r < runs + 1; ++r) {
         std::error_code ec;
         fs::remove_all(dir + "/cache", ec);
-        const std::vector<std::string> start = {launcher, "--exit-at-main-menu", "--archive", archive, "--cache",
-                                                dir + "/cache", "--writable", dir + "/writable"};
+        const std::vector<std::string> start = {launcher,  "--exit-at-main-menu", "--archive",  archive,
+                                                "--cache", dir + "/cache",        "--writable", dir + "/writable"};
         const bench::SpawnResult firstRun = bench::spawnAndTime(start, "tovanelle: main menu shown");
         const bench::SpawnResult secondRun = bench::spawnAndTime(start, "tovanelle: main menu shown");
         const double first = firstRun.ms, second = secondRun.ms;

@@ -55,7 +55,7 @@ CakeRun playCake(const std::string& dir, int cake, bool everything) {
     std::error_code ec;
     fs::remove_all(writable, ec);
     fs::create_directories(writable, ec);
-    std::vector<std::string> args = {launcher,   "--autoplay", std::to_string(cake), "--cache", dir + "/cache",
+    std::vector<std::string> args = {launcher,     "--autoplay", std::to_string(cake), "--cache", dir + "/cache",
                                      "--writable", writable};
     std::vector<char*> argv;
     for (std::string& a : args) argv.push_back(a.data());
@@ -133,8 +133,7 @@ double oneQuadFloor(double seconds) {
         picture.setBlending(false);
         auto frame = [&] {
             SDL_Event e;
-            while (SDL_PollEvent(&e)) {
-            }
+            while (SDL_PollEvent(&e)) {}
             picture.frame();
             SDL_GL_SwapWindow(window);
         };
@@ -183,8 +182,8 @@ int main(int argc, char** argv) {
     }
     std::printf("a whole cake (%d) in the window on %s, %d runs of each, load average %.1f at the start\n", cake,
                 std::getenv("DISPLAY"), runs, bench::loadAverage());
-    std::printf("%-4s %-22s %9s %9s %8s %8s %9s %12s\n", "run", "renderer", "frames", "drawn", "in parts",
-                "skipped", "CPU s", "CPU ms/frame");
+    std::printf("%-4s %-22s %9s %9s %8s %8s %9s %12s\n", "run", "renderer", "frames", "drawn", "in parts", "skipped",
+                "CPU s", "CPU ms/frame");
     std::vector<double> saving, everything;
     bool failed = false;
     for (int r = 0; r < runs && !failed; ++r)
@@ -206,8 +205,8 @@ int main(int argc, char** argv) {
     const double floor = oneQuadFloor(10.0);
     const double s = median(saving), e = median(everything);
     const double ratio = e > 0 ? s / e : 0.0;
-    std::printf("\nCPU per 60 Hz frame (medians): %.2f ms leaving work out, %.2f ms drawing everything: ratio %.3f\n", s,
-                e, ratio);
+    std::printf("\nCPU per 60 Hz frame (medians): %.2f ms leaving work out, %.2f ms drawing everything: ratio %.3f\n",
+                s, e, ratio);
     if (floor > 0)
         std::printf("floor, one opaque full-screen picture presented a frame: %.2f ms (the game %.2f times that)\n",
                     floor, s / floor);

@@ -42,7 +42,8 @@ public:
         if (!GameApp::applicationDidFinishLaunching()) return false;
         gameState().cake = cakeKind(_options.cake);
         Director::getInstance().replaceScene(BatterKitchen::createScene());
-        Director::getInstance().getScheduler().scheduleUpdate(this, [this](float) { watch(); }, false);
+        Director::getInstance().getScheduler().scheduleUpdate(
+            this, [this](float) { watch(); }, false);
         std::printf("kitchen open, cake %d\n", _options.cake);
         std::fflush(stdout);
         return true;

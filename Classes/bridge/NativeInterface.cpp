@@ -96,8 +96,7 @@ void scaleRatioChanged(float ratio) {
     engine::log("%f View Scale", ratio);
     // The scene belongs to the main thread: a report from a host thread is handed over to it and
     // done during the next frame.
-    if (onMainThread())
-        NativeInterface::ScaleView();
+    if (onMainThread()) NativeInterface::ScaleView();
     else
         engine::Director::getInstance().getScheduler().performFunctionInMainThread([] { NativeInterface::ScaleView(); });
 }

@@ -48,7 +48,7 @@ public:
 
 // The host's callbacks into the game; safe from any thread.
 namespace HostCallbacks {
-void unzipFinished(bool succeeded);     // nativeUnzipCallBack
-void imageDownloaded(bool succeeded);   // nativeImageDownloaded
-void scaleRatioChanged(float ratio);    // getScaleRatio
+void unzipFinished(bool succeeded);   // nativeUnzipCallBack
+void imageDownloaded(bool succeeded); // nativeImageDownloaded
+void scaleRatioChanged(float ratio);  // getScaleRatio
 } // namespace HostCallbacks

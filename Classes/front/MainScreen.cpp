@@ -67,7 +67,8 @@ bool MainScreen::init() {
     _musicButton = createSprite(this, gameState().musicOn ? "btn_music_on.png" : "btn_music_off.png", _foldedPos, 0, 2);
     _musicButton->setScale(fx);
 
-    _soundButton = createSprite(this, gameState().effectsOn ? "btn_sound_on.png" : "btn_sound_off.png", _foldedPos, 0, 2);
+    _soundButton = createSprite(this, gameState().effectsOn ? "btn_sound_on.png" : "btn_sound_off.png", _foldedPos, 0,
+                                2);
     _soundButton->setScale(fx);
 
     _settingsButton = createSprite(this, "btn_settings.png", _foldedPos, 0, 3);
@@ -88,13 +89,12 @@ bool MainScreen::init() {
 void MainScreen::startIdleAnimations() {
     const float fy = designY(1);
     const float fx = designX(1);
-    _playButton->runAction(RepeatForever::create(Sequence::create(
-                             EaseOut::create(MoveBy::create(1.0f, Vec2(0.f, designY(10))), 0.5f),
-                             EaseOut::create(MoveBy::create(1.0f, Vec2(0.f, designY(-10))), 0.5f), nullptr)));
+    _playButton->runAction(RepeatForever::create(
+        Sequence::create(EaseOut::create(MoveBy::create(1.0f, Vec2(0.f, designY(10))), 0.5f),
+                         EaseOut::create(MoveBy::create(1.0f, Vec2(0.f, designY(-10))), 0.5f), nullptr)));
     _title->runAction(RepeatForever::create(Sequence::create(
-                        DelayTime::create(2.0f), ScaleTo::create(0.3f, 1.05f * fy, 0.95f * fy),
-                        ScaleTo::create(0.3f, 0.95f * fy, 1.0f * fy), ScaleTo::create(0.3f, 1.0f * fy, 1.0f * fy),
-                        nullptr)));
+        DelayTime::create(2.0f), ScaleTo::create(0.3f, 1.05f * fy, 0.95f * fy),
+        ScaleTo::create(0.3f, 0.95f * fy, 1.0f * fy), ScaleTo::create(0.3f, 1.0f * fy, 1.0f * fy), nullptr)));
     // Each button draws its own wait, in this order.
     _settingsButton->runAction(buttonIdle(fy));
     _moreButton->runAction(buttonIdle(fy));
@@ -109,8 +109,8 @@ bool MainScreen::isPressable(Sprite* button) const {
 
 void MainScreen::pressButton(Sprite* button, float factor) {
     playClick();
-    button->runAction(Sequence::create(ScaleTo::create(0.3f, 0.9f * factor), ScaleTo::create(0.3f, 1.0f * factor),
-                                       nullptr));
+    button->runAction(
+        Sequence::create(ScaleTo::create(0.3f, 0.9f * factor), ScaleTo::create(0.3f, 1.0f * factor), nullptr));
 }
 
 bool MainScreen::onTouchBegan(Touch* touch, Event*) {
@@ -166,7 +166,11 @@ void MainScreen::onTouchEnded(Touch* touch, Event*) { _touchPoint = convertTouch
 
 void MainScreen::unfoldMenu() {
     _unfolded = true;
-    struct Row { Sprite* button; float wait; Vec2 target; };
+    struct Row {
+        Sprite* button;
+        float wait;
+        Vec2 target;
+    };
     const Row rows[] = {{_rateButton, 0.1f, _ratePos}, {_musicButton, 0.1f, _musicPos}, {_soundButton, 0.2f, _soundPos}};
     for (const Row& row : rows) {
         row.button->setVisible(true);
@@ -177,7 +181,10 @@ void MainScreen::unfoldMenu() {
 
 void MainScreen::foldMenu() {
     _unfolded = false;
-    struct Row { Sprite* button; float wait; };
+    struct Row {
+        Sprite* button;
+        float wait;
+    };
     const Row rows[] = {{_rateButton, 0.1f}, {_musicButton, 0.1f}, {_soundButton, 0.2f}};
     for (const Row& row : rows) {
         row.button->runAction(Sequence::create(DelayTime::create(row.wait),

@@ -28,8 +28,8 @@ bool Splash::init() {
     const Size win = Director::getInstance().getWinSize();
 
     // The splash's own files ship in the packaged resources: nothing is unpacked yet on a first launch.
-    Sprite* picture =
-        createSprite(this, "splash_screen_android.png", Vec2(win.width * 0.5f, win.height * 0.5f), Node::INVALID_TAG, 0);
+    Sprite* picture = createSprite(this, "splash_screen_android.png", Vec2(win.width * 0.5f, win.height * 0.5f),
+                                   Node::INVALID_TAG, 0);
     picture->setScale(designX(1), designY(1));
 
     Label* caption = Label::createWithSystemFont("Loading...", "Arial", 50, Size::ZERO, TextHAlignment::LEFT,

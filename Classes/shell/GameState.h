@@ -13,19 +13,19 @@ float designY(float y);
 enum class CakeKind : int; // workshop/Cakes.h
 
 struct GameState {
-    CakeKind cake;          // the chosen cake (the princess cake until one is chosen)
-    int cream = 1;          // last cream chosen while decorating
-    int pattern = 1;        // last piped pattern chosen while decorating
-    int sticker = 1;        // last birthday tag chosen at the sticker table
-    int doll = 1;           // last doll chosen there
-    int photo = 1;          // last photo chosen there (photo cake)
-    bool musicOn = true;    // music switch (true: audible)
-    bool effectsOn = true;  // sound-effect switch (true: audible)
+    CakeKind cake;           // the chosen cake (the princess cake until one is chosen)
+    int cream = 1;           // last cream chosen while decorating
+    int pattern = 1;         // last piped pattern chosen while decorating
+    int sticker = 1;         // last birthday tag chosen at the sticker table
+    int doll = 1;            // last doll chosen there
+    int photo = 1;           // last photo chosen there (photo cake)
+    bool musicOn = true;     // music switch (true: audible)
+    bool effectsOn = true;   // sound-effect switch (true: audible)
     bool tallLayout = false; // tall-screen layout in force (true from launch): layers drawn at 0.75 height
-    float edgeOffset = 0.f; // vertical offset of edge-anchored nodes (168 in portrait)
+    float edgeOffset = 0.f;  // vertical offset of edge-anchored nodes (168 in portrait)
     // Written by the host's callbacks on their own threads and read on the main thread, so atomic.
-    std::atomic<float> scaleRatio{1.0f};      // last view-scale ratio the host reported
-    std::atomic<int> resourcesUnpacked{0};    // 1 once the host reported the resources unpacked
+    std::atomic<float> scaleRatio{1.0f};   // last view-scale ratio the host reported
+    std::atomic<int> resourcesUnpacked{0}; // 1 once the host reported the resources unpacked
 
     GameState();
     GameState(const GameState&) = delete;

@@ -11,7 +11,7 @@ constexpr int kThumbZ = 100;
 constexpr float kMoveSeconds = 1.0f;
 constexpr float kEasePeriod = 0.3f;
 constexpr float kBobSeconds = 0.5f;
-constexpr float kDrop = 500.f;      // design units the buttons, strip and close button travel
+constexpr float kDrop = 500.f; // design units the buttons, strip and close button travel
 constexpr float kApplyDelay = 0.2f;
 constexpr float kApplyLock = 0.5f;
 
@@ -122,7 +122,8 @@ void ItemPanel::close() {
 void ItemPanel::showThumbs(int category, int chosen) {
     const std::vector<ui::Button*>& shown = thumbs(category);
     for (ui::Button* thumb : shown) thumb->setScale(designX(1));
-    if (chosen >= 1 && chosen <= static_cast<int>(shown.size())) shown[static_cast<size_t>(chosen - 1)]->runAction(bobbing());
+    if (chosen >= 1 && chosen <= static_cast<int>(shown.size()))
+        shown[static_cast<size_t>(chosen - 1)]->runAction(bobbing());
 }
 
 void ItemPanel::stopBobbing() {

@@ -19,8 +19,8 @@ Sprite* createSprite(Node* parent, const std::string& file, const Vec2& position
     return sprite;
 }
 
-ParticleSystemQuad* addParticle(Node* parent, const char* file, const Vec2& position, bool stopped,
-                                bool autoRemove, int zOrder) {
+ParticleSystemQuad* addParticle(Node* parent, const char* file, const Vec2& position, bool stopped, bool autoRemove,
+                                int zOrder) {
     if (!parent || !file || !*file) return nullptr;
     if (FileUtils::getInstance().fullPathForFilename(file).empty()) {
         log("addParticle: cannot find %s", file);

@@ -82,8 +82,8 @@ std::vector<std::string> picturesOfScene(ScenePictures scene) {
     switch (scene) {
     case ScenePictures::Splash: list.emplace_back("splash_screen_android.png"); break;
     case ScenePictures::MainMenu:
-        add(list, {"bg_title_screen.png", "title.png", "btn_play.png", "btn_more.png", "btn_settings.png", "btn_rate.png",
-                   "particle_spark.png"});
+        add(list, {"bg_title_screen.png", "title.png", "btn_play.png", "btn_more.png", "btn_settings.png",
+                   "btn_rate.png", "particle_spark.png"});
         list.emplace_back(gameState().musicOn ? "btn_music_on.png" : "btn_music_off.png");
         list.emplace_back(gameState().effectsOn ? "btn_sound_on.png" : "btn_sound_off.png");
         break;
@@ -95,13 +95,38 @@ std::vector<std::string> picturesOfScene(ScenePictures scene) {
         break;
     case ScenePictures::Kitchen:
         addToolbar(list, false);
-        add(list, {"cm_bg.png", "btn_next.png", "hand.png", "particle_dust.png", "cm_stove.png", "cm_stove_btn.png",
-                   "cm_fry_pan.png", "cm_fry_pan_front.png", "cm_spoon.png", "cm_butter_dish.png", "cm_butter_move.png",
-                   "cm_butter_melt.png", "cm_bowl.png", "cm_bowl_front.png", "cm_bowl_move.png", "cm_bowl_front_move.png",
-                   "cm_egg_dish.png", "cm_egg_1.png", "cm_egg_2.png", "cm_egg_3.png", "cm_egg_move.png", "cm_break_egg.png",
-                   "cm_egg_yolk.png", "cm_egg_yolk_drop.png", "cm_gram_flour.png", "cm_gram_flour_move.png",
-                   "cm_gram_flour_mix.png", "cm_blender.png", "cm_blender_move.png", "cm_cake_paste.png",
-                   "cm_cake_paste_1.png", "cm_cake_paste_move.png"});
+        add(list, {"cm_bg.png",
+                   "btn_next.png",
+                   "hand.png",
+                   "particle_dust.png",
+                   "cm_stove.png",
+                   "cm_stove_btn.png",
+                   "cm_fry_pan.png",
+                   "cm_fry_pan_front.png",
+                   "cm_spoon.png",
+                   "cm_butter_dish.png",
+                   "cm_butter_move.png",
+                   "cm_butter_melt.png",
+                   "cm_bowl.png",
+                   "cm_bowl_front.png",
+                   "cm_bowl_move.png",
+                   "cm_bowl_front_move.png",
+                   "cm_egg_dish.png",
+                   "cm_egg_1.png",
+                   "cm_egg_2.png",
+                   "cm_egg_3.png",
+                   "cm_egg_move.png",
+                   "cm_break_egg.png",
+                   "cm_egg_yolk.png",
+                   "cm_egg_yolk_drop.png",
+                   "cm_gram_flour.png",
+                   "cm_gram_flour_move.png",
+                   "cm_gram_flour_mix.png",
+                   "cm_blender.png",
+                   "cm_blender_move.png",
+                   "cm_cake_paste.png",
+                   "cm_cake_paste_1.png",
+                   "cm_cake_paste_move.png"});
         addMould(list);
         break;
     case ScenePictures::Oven:

@@ -19,13 +19,22 @@ constexpr float kFlashTime = 0.1f;
 constexpr float kSqueezedScaleY = 0.75f;
 
 //                                 busy                               source                       title              banner             workshop logsPath
-const SnapshotStyle kOwenView = {SnapshotBusy::MapButton, SnapshotSource::Layer, PartScale::Half, PartScale::One, true, true};
-const SnapshotStyle kCakeDecore = {SnapshotBusy::MapButtonOrTouchGate, SnapshotSource::RunningScene, PartScale::Half,
-                                   PartScale::Unchanged, true, false};
-const SnapshotStyle kSticker = {SnapshotBusy::MapButtonOrTouchGate, SnapshotSource::RunningScene, PartScale::Design,
-                                PartScale::Design, true, false};
-const SnapshotStyle kCakeReady = {SnapshotBusy::Never, SnapshotSource::ShareLayer, PartScale::Cake, PartScale::Unchanged,
-                                  false, false};
+const SnapshotStyle kOwenView = {
+    SnapshotBusy::MapButton, SnapshotSource::Layer, PartScale::Half, PartScale::One, true, true};
+const SnapshotStyle kCakeDecore = {SnapshotBusy::MapButtonOrTouchGate,
+                                   SnapshotSource::RunningScene,
+                                   PartScale::Half,
+                                   PartScale::Unchanged,
+                                   true,
+                                   false};
+const SnapshotStyle kSticker = {SnapshotBusy::MapButtonOrTouchGate,
+                                SnapshotSource::RunningScene,
+                                PartScale::Design,
+                                PartScale::Design,
+                                true,
+                                false};
+const SnapshotStyle kCakeReady = {
+    SnapshotBusy::Never, SnapshotSource::ShareLayer, PartScale::Cake, PartScale::Unchanged, false, false};
 
 bool runsAction(const Node* node) { return node && node->getNumberOfRunningActions() > 0; }
 

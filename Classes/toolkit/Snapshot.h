@@ -56,7 +56,7 @@ enum class SnapshotSource {
 
 // When a press counts as busy, besides an open popup.
 enum class SnapshotBusy {
-    MapButton,          // the map (or home) button runs an action; a save also when the share button does
+    MapButton,            // the map (or home) button runs an action; a save also when the share button does
     MapButtonOrTouchGate, // the map button runs an action, or the scene's touch gate is closed
     Never,
 };

@@ -83,7 +83,7 @@ bool WorkshopToolbar::build(Layer* layer, const ToolbarConfig& config) {
     // 2. Buttons, all at the settings slot; all but the settings button transparent at once.
     _settingsButton = imageButton("btn_settings.png", [this](Ref* sender) { onSettingsPressed(sender); });
     _mapButton = imageButton(config.homeButton ? "btn_home.png" : "btn_map.png",
-                            [this](Ref* sender) { onMapPressed(sender); });
+                             [this](Ref* sender) { onMapPressed(sender); });
     _shareButton = imageButton("btn_share.png", [this](Ref* sender) {
         if (_config.onShare) _config.onShare(sender);
     });
@@ -91,18 +91,18 @@ bool WorkshopToolbar::build(Layer* layer, const ToolbarConfig& config) {
         if (_config.onSave) _config.onSave(sender);
     });
     _previewToggle = MenuItemToggle::createWithCallback([this](Ref* sender) { onPreviewPressed(sender); },
-                                                       imageButton("btn_preview.png", nullptr),
-                                                       imageButton("btn_preview.png", nullptr));
+                                                        imageButton("btn_preview.png", nullptr),
+                                                        imageButton("btn_preview.png", nullptr));
     MenuItemImage* musicOn = imageButton("btn_music_on.png", nullptr);
     MenuItemImage* musicOff = imageButton("btn_music_off.png", nullptr);
     const MenuItem::Callback musicCallback = [this](Ref* sender) { onMusicPressed(sender); };
     _musicToggle = gameState().musicOn ? MenuItemToggle::createWithCallback(musicCallback, musicOn, musicOff)
-                            : MenuItemToggle::createWithCallback(musicCallback, musicOff, musicOn);
+                                       : MenuItemToggle::createWithCallback(musicCallback, musicOff, musicOn);
     MenuItemImage* soundOn = imageButton("btn_sound_on.png", nullptr);
     MenuItemImage* soundOff = imageButton("btn_sound_off.png", nullptr);
     const MenuItem::Callback soundCallback = [this](Ref* sender) { onSoundPressed(sender); };
     _soundToggle = gameState().effectsOn ? MenuItemToggle::createWithCallback(soundCallback, soundOn, soundOff)
-                             : MenuItemToggle::createWithCallback(soundCallback, soundOff, soundOn);
+                                         : MenuItemToggle::createWithCallback(soundCallback, soundOff, soundOn);
 
     const float scale = s.scaleByDesign ? designX(1.f) : 1.f;
     for (MenuItem* button : std::initializer_list<MenuItem*>{_settingsButton, _mapButton, _shareButton, _previewToggle,
@@ -114,8 +114,8 @@ bool WorkshopToolbar::build(Layer* layer, const ToolbarConfig& config) {
     _saveButton->setEnabled(false);
 
     // 3. The menu, in this order (the settings button last, so it lies on top).
-    _menu =
-        Menu::create(_mapButton, _saveButton, _musicToggle, _soundToggle, _shareButton, _previewToggle, _settingsButton);
+    _menu = Menu::create(_mapButton, _saveButton, _musicToggle, _soundToggle, _shareButton, _previewToggle,
+                         _settingsButton);
     _menu->setPosition(Vec2::ZERO);
     layer->addChild(_menu, kToolbarZOrder);
 
@@ -139,9 +139,7 @@ std::vector<Vec2> WorkshopToolbar::fannedSlots() const {
 
 bool WorkshopToolbar::isCovered() const { return _layer && _layer->getChildByTag(kCoveringLayerTag) != nullptr; }
 
-bool WorkshopToolbar::isBusy(const MenuItem* button) const {
-    return button && button->getNumberOfRunningActions() > 0;
-}
+bool WorkshopToolbar::isBusy(const MenuItem* button) const { return button && button->getNumberOfRunningActions() > 0; }
 
 bool WorkshopToolbar::isTouchAllowed() const {
     if (!style().honoursTouchGate || !_config.isTouchAllowed) return true;
@@ -210,8 +208,8 @@ void WorkshopToolbar::onMapPressed(Ref* /*sender*/) {
 }
 
 void WorkshopToolbar::setPreviewHidden(bool hidden) {
-    for (Node* node : std::initializer_list<Node*>{_musicToggle, _settingsButton, _shareButton, _soundToggle, _mapButton,
-                                                   _saveButton})
+    for (Node* node : std::initializer_list<Node*>{_musicToggle, _settingsButton, _shareButton, _soundToggle,
+                                                   _mapButton, _saveButton})
         if (node) node->setVisible(!hidden);
     for (Node* node : _config.previewNodes)
         if (node) node->setVisible(!hidden);

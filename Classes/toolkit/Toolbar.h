@@ -34,13 +34,13 @@ enum class ToolbarVariant {
 
 // Everything that tells the two variants apart.
 struct ToolbarStyle {
-    bool designUnits;          // slots are design units (through designX/designY), else layer points
-    bool scaleByDesign;        // buttons scaled by designX(1), else 1
-    bool honoursTouchGate;     // settings, map and preview also wait for the scene's isTouchAllowed
-    bool settingsButtonBusy;   // a settings press waits for the settings button, else the map button
-    bool spins;                // the settings button turns twice (0.5 s a turn) on each press
-    bool logsSettingsPress;    // "menuSettingsCallback" in the debug log on each accepted settings press
-    float saveSlotX;           // the save slot's x (the rest of the slots are shared)
+    bool designUnits;        // slots are design units (through designX/designY), else layer points
+    bool scaleByDesign;      // buttons scaled by designX(1), else 1
+    bool honoursTouchGate;   // settings, map and preview also wait for the scene's isTouchAllowed
+    bool settingsButtonBusy; // a settings press waits for the settings button, else the map button
+    bool spins;              // the settings button turns twice (0.5 s a turn) on each press
+    bool logsSettingsPress;  // "menuSettingsCallback" in the debug log on each accepted settings press
+    float saveSlotX;         // the save slot's x (the rest of the slots are shared)
     // Delay before each fanned button starts, in the order of `WorkshopToolbar::fanned()`:
     // map, music, sound, preview, share, save.
     float openDelays[6];

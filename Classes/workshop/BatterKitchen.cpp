@@ -121,18 +121,16 @@ bool BatterKitchen::init() {
     // The first hint blinks beside the gas knob until the knob is turned.
     const Vec2 knob = kKnobHint.from();
     _hintHand->setPosition(knob);
-    _hintHand->runAction(RepeatForever::create(Sequence::create(FadeIn::create(0.1f), MoveTo::create(1.0f, knob),
-                                                               FadeOut::create(0.1f), Place::create(knob),
-                                                               DelayTime::create(1.0f))));
+    _hintHand->runAction(
+        RepeatForever::create(Sequence::create(FadeIn::create(0.1f), MoveTo::create(1.0f, knob), FadeOut::create(0.1f),
+                                               Place::create(knob), DelayTime::create(1.0f))));
 
     prepareScene(ScenePictures::Oven); // where next leads
     if (gameState().tallLayout) setScaleY(0.75f);
     return true;
 }
 
-bool BatterKitchen::buildToolbar() {
-    return _toolbar.build(this, toolbarFor(this));
-}
+bool BatterKitchen::buildToolbar() { return _toolbar.build(this, toolbarFor(this)); }
 
 void BatterKitchen::buildItems() {
     const Vec2 parking = kParkingPoint; // a layer point, used unchanged
@@ -216,9 +214,9 @@ void BatterKitchen::enableTouch() { getEventDispatcher().setEnabled(true); }
 
 void BatterKitchen::showHint(Vec2 from, Vec2 to) {
     _hintHand->setPosition(from);
-    _hintHand->runAction(RepeatForever::create(Sequence::create(FadeIn::create(0.1f), MoveTo::create(1.0f, to),
-                                                               FadeOut::create(0.1f), Place::create(from),
-                                                               DelayTime::create(1.0f))));
+    _hintHand->runAction(
+        RepeatForever::create(Sequence::create(FadeIn::create(0.1f), MoveTo::create(1.0f, to), FadeOut::create(0.1f),
+                                               Place::create(from), DelayTime::create(1.0f))));
 }
 
 void BatterKitchen::hideHint() {
@@ -541,8 +539,9 @@ void BatterKitchen::butterMelted() {
     _butterPiece->stopAllActions();
     _butterPiece->setPosition(kParkingPoint);
     const Vec2 shift = du(-kScreenWidth, 0);
-    for (Node* item : std::initializer_list<Node*>{_bgLeft, _fryPan, _fryPanFront, _stove, _stoveKnob, _panButter, _bgRight,
-                                                   _bowl, _bowlButter, _bowlFront, _eggDish, _eggs[0], _eggs[1], _eggs[2]})
+    for (Node* item :
+         std::initializer_list<Node*>{_bgLeft, _fryPan, _fryPanFront, _stove, _stoveKnob, _panButter, _bgRight, _bowl,
+                                      _bowlButter, _bowlFront, _eggDish, _eggs[0], _eggs[1], _eggs[2]})
         item->runAction(after(1.0f, MoveBy::create(0.5f, shift)));
     scheduleEggHint(1.5f);
     runAction(after(1.5f, SoundAction::create(kEggsPrompt, kEggsPromptLength, 0)));
@@ -560,13 +559,14 @@ void BatterKitchen::eggBroken(size_t i) {
     _eggs[i]->stopAllActions();
     _eggs[i]->setPosition(kParkingPoint);
     _eggInHand->runAction(Sequence::create(EaseBackInOut::create(MoveTo::create(0.5f, du(583, 699))),
-                                          ImageChange::create("cm_egg_move_crack.png", 0.f), DelayTime::create(0.3f),
-                                          MoveTo::create(0.5f, du(372, 862)), Place::create(kParkingPoint)));
+                                           ImageChange::create("cm_egg_move_crack.png", 0.f), DelayTime::create(0.3f),
+                                           MoveTo::create(0.5f, du(372, 862)), Place::create(kParkingPoint)));
     runAction(Sequence::create(DelayTime::create(0.5f), SoundAction::create("egg_broke.mp3", 0.77f, 0),
                                DelayTime::create(0.3f), SoundAction::create("egg_fall.mp3", 0.56f, 0)));
-    _brokenEgg->runAction(Sequence::create(DelayTime::create(1.3f), Show::create(), DelayTime::create(1.0f), Hide::create()));
-    _yolkDrop->runAction(Sequence::create(DelayTime::create(1.3f), Show::create(), MoveTo::create(0.5f, du(374, 655)),
-                                   Hide::create()));
+    _brokenEgg->runAction(
+        Sequence::create(DelayTime::create(1.3f), Show::create(), DelayTime::create(1.0f), Hide::create()));
+    _yolkDrop->runAction(
+        Sequence::create(DelayTime::create(1.3f), Show::create(), MoveTo::create(0.5f, du(374, 655)), Hide::create()));
     _yolks[i]->runAction(after(1.8f, FadeIn::create(0.05f)));
 
     ++_eggsBroken;
@@ -587,15 +587,15 @@ void BatterKitchen::eggBroken(size_t i) {
 void BatterKitchen::flourIn() {
     _flourState = ToolState::Idle;
     _flourInHand->runAction(Sequence::create(EaseSineOut::create(MoveTo::create(0.5f, du(585, 769.5f))),
-                                            DelayTime::create(2.0f), MoveTo::create(0.5f, _flourBag->getPosition()),
-                                            Place::create(kParkingPoint)));
+                                             DelayTime::create(2.0f), MoveTo::create(0.5f, _flourBag->getPosition()),
+                                             Place::create(kParkingPoint)));
     if (_flourParticle)
         _flourParticle->runAction(Sequence::create(DelayTime::create(0.5f), Place::create(du(481, 702)),
                                                    DelayTime::create(2.0f), Place::create(kParkingPoint)));
     runAction(after(0.5f, SoundAction::create("flour_3sec.mp3", 2.0f, 0)));
     _bowlFlour->runAction(after(0.5f, FadeIn::create(2.0f)));
     _flourBag->runAction(Sequence::create(DelayTime::create(3.0f), Show::create(), DelayTime::create(0.5f),
-                                         EaseBackOut::create(MoveBy::create(0.5f, du(0, -500)))));
+                                          EaseBackOut::create(MoveBy::create(0.5f, du(0, -500)))));
     runAction(after(3.5f, SoundAction::create(kToolEntry, kToolEntryLength, 0)));
     _blender->runAction(after(3.5f, EaseBackOut::create(MoveBy::create(0.5f, du(0, 500)))));
     scheduleHint(kBlenderHint.at(), middleOf(kMixArea), 4.3f);
@@ -623,7 +623,7 @@ void BatterKitchen::mix() {
     _bowlPaste->setOpacity(static_cast<uint8_t>(_bowlPaste->getOpacity() + 1));
     if (isIdle(_bowlPaste)) // the batter flickers between its two frames while it is mixed
         _bowlPaste->runAction(Sequence::create(ImageChange::create("cm_cake_paste_1.png", 0.1f),
-                                              ImageChange::create("cm_cake_paste_2.png", 0.1f)));
+                                               ImageChange::create("cm_cake_paste_2.png", 0.1f)));
 }
 
 // Step 9: the blender is put away; at 1.0 the bowl shrinks down to the pouring place (ready at 2.0),
@@ -633,14 +633,13 @@ void BatterKitchen::batterMixed() {
     _blender->setPosition(kParkingPoint);
     _blenderInHand->setPosition(kParkingPoint);
     const Vec2 pourPlace = du(384.01f, 255.15f);
-    auto moveDown = [&pourPlace] {
-        return Spawn::create(MoveTo::create(1.0f, pourPlace), ScaleTo::create(1.0f, 0.7f));
-    };
+    auto moveDown = [&pourPlace] { return Spawn::create(MoveTo::create(1.0f, pourPlace), ScaleTo::create(1.0f, 0.7f)); };
     _bowl->runAction(Sequence::create(DelayTime::create(1.0f), moveDown(),
                                       CallFunc::create([this] { _bowlState = ToolState::Placed; })));
     _bowlFront->runAction(after(1.0f, moveDown()));
     _bowlPaste->runAction(after(1.0f, moveDown()));
-    for (Sprite* part : {_mould, _mouldPaste, _mouldFront}) part->runAction(after(1.5f, MoveBy::create(0.5f, du(-kScreenWidth, 0))));
+    for (Sprite* part : {_mould, _mouldPaste, _mouldFront})
+        part->runAction(after(1.5f, MoveBy::create(0.5f, du(-kScreenWidth, 0))));
     runAction(after(2.0f, SoundAction::create(kPourPrompt, kPourPromptLength, 0)));
     scheduleHint(kPourHint.from(), kPourHint.to(), 2.2f);
 }
@@ -655,13 +654,14 @@ void BatterKitchen::pour() {
     _bowlPaste->setPosition(kParkingPoint);
     _mouldFront->runAction(Sequence::create(ZorderLocal::create(105), DelayTime::create(3.2f), ZorderLocal::create(83)));
     for (Sprite* part : {_bowl, _bowlFront})
-        part->runAction(Sequence::create(Hide::create(), DelayTime::create(3.2f), Show::create(),
-                                   MoveTo::create(0.5f, _dragHome)));
+        part->runAction(
+            Sequence::create(Hide::create(), DelayTime::create(3.2f), Show::create(), MoveTo::create(0.5f, _dragHome)));
     for (Sprite* part : {_pourBowl, _pourBowlFront})
         part->runAction(Sequence::create(Show::create(), DelayTime::create(3.2f), Hide::create()));
-    _pourPaste->runAction(Sequence::create(Show::create(), DelayTime::create(0.2f), FadeOut::create(3.0f), Hide::create()));
+    _pourPaste->runAction(
+        Sequence::create(Show::create(), DelayTime::create(0.2f), FadeOut::create(3.0f), Hide::create()));
     _pourStream->runAction(Sequence::create(DelayTime::create(0.2f), Show::create(), DelayTime::create(2.8f),
-                                     FadeOut::create(0.2f), Hide::create()));
+                                            FadeOut::create(0.2f), Hide::create()));
     runAction(after(0.2f, SoundAction::create("pour_fall.mp3", 3.0f, 0)));
     _mouldPaste->runAction(after(0.2f, FadeIn::create(3.0f)));
     _nextButton->runAction(after(4.0f, Show::create()));

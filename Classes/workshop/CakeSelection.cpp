@@ -80,7 +80,8 @@ bool CakeSelection::init() {
     for (const CakeSpec& cake : catalogue)
         _nameButtons.push_back(createSprite(this, cake.selection.nameButton, cake.selection.nameButtonAt, 0, 0));
     const float fy = designY(1);
-    _moreButton = createSprite(this, "btn_more.png", Vec2(designX(713.5f), designY(969.f + gameState().edgeOffset)), 0, 2);
+    _moreButton = createSprite(this, "btn_more.png", Vec2(designX(713.5f), designY(969.f + gameState().edgeOffset)), 0,
+                               2);
     _moreButton->setScale(fy);
     _moreButton->runAction(moreButtonIdle(fy));
 

@@ -44,10 +44,16 @@ std::vector<CakeSpec> shippedCakes() {
     CakeSpec princess;
     princess.kind = CakeKind::Princess;
     princess.name = "princess cake";
-    princess.selection = {"princess_birthday_cake.png", {386.f, 683.5f}, "btn_princess_bitrhday_cake.png",
-                          {386.5f, 145.f}, "Princess Birthday Cake.mp3", 1.93f};
-    princess.mould = {"cm_mould_princess.png", "cm_mould_princess_mould_paste.png", "cm_mould_princess_front.png",
-                      {1152.5f, 609.f}, {261.5f, 122.f}, "cm_baked_princess.png", {261.5f, 122.f},
+    princess.selection = {"princess_birthday_cake.png",     {386.f, 683.5f},
+                          "btn_princess_bitrhday_cake.png", {386.5f, 145.f},
+                          "Princess Birthday Cake.mp3",     1.93f};
+    princess.mould = {"cm_mould_princess.png",
+                      "cm_mould_princess_mould_paste.png",
+                      "cm_mould_princess_front.png",
+                      {1152.5f, 609.f},
+                      {261.5f, 122.f},
+                      "cm_baked_princess.png",
+                      {261.5f, 122.f},
                       "cakeFlamePartical1.plist"};
     princess.creamTable.shape = "shape_1.png";
     princess.creamTable.cream = "s_1_c_%d.png";
@@ -85,10 +91,16 @@ std::vector<CakeSpec> shippedCakes() {
     CakeSpec brownie;
     brownie.kind = CakeKind::ChocoBrownie;
     brownie.name = "choco brownie cake";
-    brownie.selection = {"choco_brownie_birthday_cake.png", {1154.f, 577.f}, "btn_choco_brownie_birthday_cake.png",
-                         {1154.5f, 145.f}, "ChocoBrownie Birthday Cake.mp3", 2.37f};
-    brownie.mould = {"cm_mould_chocobrownie-.png", "cm_mould_chocobrownie_paste.png", "cm_mould_chocobrownie_front.png",
-                     {1155.f, 579.f}, {264.f, 93.f}, "cm_baked_chocobrownie.png", {261.5f, 93.f},
+    brownie.selection = {"choco_brownie_birthday_cake.png",     {1154.f, 577.f},
+                         "btn_choco_brownie_birthday_cake.png", {1154.5f, 145.f},
+                         "ChocoBrownie Birthday Cake.mp3",      2.37f};
+    brownie.mould = {"cm_mould_chocobrownie-.png",
+                     "cm_mould_chocobrownie_paste.png",
+                     "cm_mould_chocobrownie_front.png",
+                     {1155.f, 579.f},
+                     {264.f, 93.f},
+                     "cm_baked_chocobrownie.png",
+                     {261.5f, 93.f},
                      "cakeFlamePartical2.plist"};
     brownie.creamTable.shape = "shape_2.png";
     brownie.creamTable.cream = "s_2_c_%d.png";
@@ -108,10 +120,9 @@ std::vector<CakeSpec> shippedCakes() {
     brownie.creamTable.decorMaxY = 670;
     brownie.creamTable.reveal = CreamReveal::FromLeft;
     brownie.creamTable.toolStart = {268.f, 631.f};
-    brownie.creamTable.toolPath = {{{269, 730}, 0.43f}, {{301, 630}, 0.43f}, {{332, 758}, 0.43f},
-                                   {{375, 615}, 0.43f}, {{423, 769}, 0.53f}, {{470, 619}, 0.63f},
-                                   {{508, 760}, 0.63f}, {{561, 632}, 0.63f}, {{591, 739}, 0.53f},
-                                   {{616, 660}, 0.43f}};
+    brownie.creamTable.toolPath = {{{269, 730}, 0.43f}, {{301, 630}, 0.43f}, {{332, 758}, 0.43f}, {{375, 615}, 0.43f},
+                                   {{423, 769}, 0.53f}, {{470, 619}, 0.63f}, {{508, 760}, 0.63f}, {{561, 632}, 0.63f},
+                                   {{591, 739}, 0.53f}, {{616, 660}, 0.43f}};
     brownie.creamTable.dragRegion = {{218.f, 556.f, 496.f, 682.f, false}};
     brownie.stickerTable.creamAt = {384.5f, 626.f};
     brownie.stickerTable.patternAt = {384.f, 623.5f};
@@ -126,10 +137,16 @@ std::vector<CakeSpec> shippedCakes() {
     CakeSpec photo;
     photo.kind = CakeKind::Photo;
     photo.name = "photo cake";
-    photo.selection = {"photo_birthday_cake.png", {1922.f, 552.5f}, "btn_photo_birthday_cake.png",
-                       {1922.5f, 145.f}, "Photo Birthday Cake.mp3", 1.84f};
-    photo.mould = {"cm_mould_photo.png", "cm_mould_photo_paste.png", "cm_mould_photo_front.png", {1156.f, 571.5f},
-                   {265.f, 84.5f}, "cm_baked_photo.png", {261.5f, 84.5f}, "cakeFlamePartical3.plist"};
+    photo.selection = {"photo_birthday_cake.png", {1922.f, 552.5f},          "btn_photo_birthday_cake.png",
+                       {1922.5f, 145.f},          "Photo Birthday Cake.mp3", 1.84f};
+    photo.mould = {"cm_mould_photo.png",
+                   "cm_mould_photo_paste.png",
+                   "cm_mould_photo_front.png",
+                   {1156.f, 571.5f},
+                   {265.f, 84.5f},
+                   "cm_baked_photo.png",
+                   {261.5f, 84.5f},
+                   "cakeFlamePartical3.plist"};
     photo.creamTable.shape = "shape_3.png";
     photo.creamTable.cream = "s_3_c_%d.png";
     photo.creamTable.pattern = "s_3_p_%d.png";
@@ -148,10 +165,9 @@ std::vector<CakeSpec> shippedCakes() {
     photo.creamTable.decorMaxY = 660;
     photo.creamTable.reveal = CreamReveal::FromLeft;
     photo.creamTable.toolStart = {239.f, 621.f};
-    photo.creamTable.toolPath = {{{269, 725}, 0.43f}, {{301, 620}, 0.43f}, {{332, 725}, 0.43f},
-                                 {{375, 620}, 0.43f}, {{423, 725}, 0.53f}, {{470, 620}, 0.63f},
-                                 {{508, 725}, 0.63f}, {{561, 620}, 0.53f}, {{591, 725}, 0.43f},
-                                 {{630, 620}, 0.43f}};
+    photo.creamTable.toolPath = {{{269, 725}, 0.43f}, {{301, 620}, 0.43f}, {{332, 725}, 0.43f}, {{375, 620}, 0.43f},
+                                 {{423, 725}, 0.53f}, {{470, 620}, 0.63f}, {{508, 725}, 0.63f}, {{561, 620}, 0.53f},
+                                 {{591, 725}, 0.43f}, {{630, 620}, 0.43f}};
     photo.creamTable.dragRegion = {{206.f, 559.f, 504.f, 634.f, false}};
     photo.stickerTable.creamAt = {383.f, 613.5f};
     photo.stickerTable.patternAt = {382.f, 605.f};

@@ -87,8 +87,8 @@ struct CakeSpec {
         engine::Vec2 kitchenAt; // design units, on the kitchen's right half
         engine::Vec2 trayAt;    // design units, in the tray's coordinates
         std::string baked;
-        engine::Vec2 bakedAt;   // design units, in the tray's coordinates
-        std::string flame;      // particle file of the flame over the baked cake
+        engine::Vec2 bakedAt; // design units, in the tray's coordinates
+        std::string flame;    // particle file of the flame over the baked cake
     } mould;
 
     // The cream-and-decoratives table.
@@ -98,14 +98,14 @@ struct CakeSpec {
         NumberedFile pattern;      // the piped patterns
         NumberedFile patternThumb; // their thumbnails
         std::string patternButton;
-        std::string outline;       // the cake's outline: the decoratives' picture is clipped by it
-        engine::Vec2 shapeAt, creamAt, patternAt; // layer points
-        engine::Vec2 patternButtonAt;             // design units
-        int patternCount;          // pattern thumbnails offered
-        float patternStripWidth;   // the strip's width for the patterns, in strip windows
+        std::string outline;                            // the cake's outline: the decoratives' picture is clipped by it
+        engine::Vec2 shapeAt, creamAt, patternAt;       // layer points
+        engine::Vec2 patternButtonAt;                   // design units
+        int patternCount;                               // pattern thumbnails offered
+        float patternStripWidth;                        // the strip's width for the patterns, in strip windows
         int decorMinX, decorMaxX, decorMinY, decorMaxY; // where a new decorative may land (layer points)
         CreamReveal reveal;
-        engine::Vec2 toolStart;    // layer point
+        engine::Vec2 toolStart; // layer point
         std::vector<ToolMove> toolPath;
         std::vector<DragBand> dragRegion; // where a finger still drags a decorative
         bool isInDragRegion(const engine::Vec2& p) const;
@@ -117,7 +117,7 @@ struct CakeSpec {
         engine::Vec2 tagBuiltAt; // where the (hidden) birthday tag is built
         engine::Vec2 tagAt;      // where an applied birthday tag goes
         StickerOffer dolls, photos;
-        float tagButtonX;        // design units
+        float tagButtonX; // design units
     } stickerTable;
 
     // The finished cake's picture on the cake-ready board.

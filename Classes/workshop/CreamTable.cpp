@@ -39,7 +39,7 @@ constexpr const char* kClick = "btn.mp3";
 constexpr const char* kApplySound = "particle.mp3";
 
 constexpr float kTapWindow = 0.4f;
-constexpr float kDragLift = 60.f; // a dragged decorative floats this far above the finger
+constexpr float kDragLift = 60.f;            // a dragged decorative floats this far above the finger
 constexpr uint8_t kNextPressedOpacity = 250; // the pressed next button dims a little
 const Vec2 kToolParking(50000.f, -48976.f);
 const Vec2 kToolParkedAfterCream(50000.f, 50000.f);
@@ -239,17 +239,10 @@ void CreamTable::onPanelButton(Ref* sender) {
     switch (tag) {
     case kCreamTag:
     case kPatternTag:
-    case kDecorTag:
-        openCategory(tag);
-        break;
-    case kCloseTag:
-        _panel.close();
-        break;
-    case kNextTag:
-        pressNext(button);
-        break;
-    default:
-        break;
+    case kDecorTag: openCategory(tag); break;
+    case kCloseTag: _panel.close(); break;
+    case kNextTag: pressNext(button); break;
+    default: break;
     }
     _panel.scrollToFirstThumbs(0.6f);
 }
@@ -300,8 +293,12 @@ void CreamTable::applyItem(int type, int item) {
         countCategory(_decorCounted);
         ++_lastDecorTag;
         // Items 10 and 12 flip between two pictures; they and item 20 stand on their base.
-        const char* firstFrame = item == 10 ? "cake_decorative_10_1.png" : item == 12 ? "cake_decorative_12_1.png" : nullptr;
-        const char* secondFrame = item == 10 ? "cake_decorative_10_2.png" : item == 12 ? "cake_decorative_12_2.png" : nullptr;
+        const char* firstFrame = item == 10   ? "cake_decorative_10_1.png"
+                                 : item == 12 ? "cake_decorative_12_1.png"
+                                              : nullptr;
+        const char* secondFrame = item == 10   ? "cake_decorative_10_2.png"
+                                  : item == 12 ? "cake_decorative_12_2.png"
+                                               : nullptr;
         const std::string first = firstFrame ? std::string(firstFrame) : kDecorative(item);
         Sprite* decor = createSprite(this, first, du(386, 327), _lastDecorTag, 5);
         _placed.push_back({decor, false});

@@ -108,8 +108,8 @@ void Oven::buildItems() {
 
 void Oven::showHint(Vec2 point) {
     _hintHand->setPosition(point);
-    _hintHand->runAction(RepeatForever::create(
-        Sequence::create(FadeIn::create(0.1f), DelayTime::create(0.1f), FadeOut::create(0.1f))));
+    _hintHand->runAction(
+        RepeatForever::create(Sequence::create(FadeIn::create(0.1f), DelayTime::create(0.1f), FadeOut::create(0.1f))));
 }
 
 void Oven::scheduleHint(Vec2 point, float delay) {
@@ -178,10 +178,10 @@ void Oven::bake() {
     playEffect("dial.mp3");
     hideHand();
     _dial = TapState::Done;
-    _timerDial->runAction(Sequence::create(RotateTo::create(0.5f, 92.f), DelayTime::create(0.2f),
-                                           RotateTo::create(6.0f, 0.f)));
-    _timerBar->runAction(Sequence::create(DelayTime::create(0.5f), DelayTime::create(0.2f),
-                                          ProgressFromTo::create(6.0f, 0.f, 100.f)));
+    _timerDial->runAction(
+        Sequence::create(RotateTo::create(0.5f, 92.f), DelayTime::create(0.2f), RotateTo::create(6.0f, 0.f)));
+    _timerBar->runAction(
+        Sequence::create(DelayTime::create(0.5f), DelayTime::create(0.2f), ProgressFromTo::create(6.0f, 0.f, 100.f)));
     runAction(Sequence::create(DelayTime::create(0.5f), DelayTime::create(0.2f),
                                SoundAction::create("oven_timer_set.mp3", 3.0f, 0),
                                SoundAction::create("oven_timer_set.mp3", 3.0f, 0)));
@@ -207,8 +207,7 @@ void Oven::showFlame(Vec2 point) {
 
 void Oven::showStars(float) {
     playEffect("particle.mp3");
-    ParticleSystemQuad* stars =
-        addParticle(this, "starParticle1.plist", design(384.f, 512.f), false, true, 9999);
+    ParticleSystemQuad* stars = addParticle(this, "starParticle1.plist", design(384.f, 512.f), false, true, 9999);
     if (!stars) return;
     const Size win = Director::getInstance().getWinSize();
     stars->setScale(win.width / (win.height > win.width ? 768.f : 1024.f));

@@ -36,7 +36,7 @@ constexpr uint8_t kRestOpacity = 255;
 constexpr uint8_t kNextPressedOpacity = 250;
 
 constexpr float kPanelDrop = 500.f; // design units
-constexpr float kRotateStep = 10.f;  // degrees
+constexpr float kRotateStep = 10.f; // degrees
 constexpr float kRotateTime = 0.2f;
 constexpr float kRedirectDelay = 1.5f;
 constexpr float kStripWidth = 9.f; // the strip's inner width, in strip windows
@@ -239,23 +239,12 @@ void StickerTable::onPanelButton(Ref* sender) {
     case kRotateRightTag:
         _tagSprite->runAction(RotateBy::create(kRotateTime, tag == kRotateLeftTag ? -kRotateStep : kRotateStep));
         return;
-    case kPhotoTag:
-        openCategory(kPhotoTag, offers.photos.offered(), gameState().photo);
-        return;
-    case kDollTag:
-        openCategory(kDollTag, offers.dolls.offered(), gameState().doll);
-        return;
-    case kStickerTag:
-        openCategory(kStickerTag, true, gameState().sticker);
-        return;
-    case kCloseTag:
-        _panel.close();
-        return;
-    case kNextTag:
-        pressNext(pressed);
-        return;
-    default:
-        return;
+    case kPhotoTag: openCategory(kPhotoTag, offers.photos.offered(), gameState().photo); return;
+    case kDollTag: openCategory(kDollTag, offers.dolls.offered(), gameState().doll); return;
+    case kStickerTag: openCategory(kStickerTag, true, gameState().sticker); return;
+    case kCloseTag: _panel.close(); return;
+    case kNextTag: pressNext(pressed); return;
+    default: return;
     }
 }
 
@@ -305,8 +294,7 @@ void StickerTable::applyItem(int type, int item) {
         gameState().doll = item;
         showImage(_dollSprite, offers.dolls.picture(item));
         break;
-    default:
-        break; // only the sound
+    default: break; // only the sound
     }
 }
 
@@ -393,7 +381,7 @@ void StickerTable::takePicture(SnapshotKind kind) {
     spec.layer = this;
     spec.toolbar = &_toolbar;
     spec.isTouchAllowed = [this] { return _touchAllowed; };
-    spec.controls = {_toolbar.previewToggle(), _panel.strip(),          _toolbar.musicToggle(),
+    spec.controls = {_toolbar.previewToggle(),  _panel.strip(),         _toolbar.musicToggle(),
                      _toolbar.settingsButton(), _toolbar.shareButton(), _toolbar.soundToggle(),
                      _toolbar.mapButton(),      _stickerMenu,           _toolbar.saveButton()};
     // The rotate buttons stay hidden after the shot until the tags open or the tag is dragged again.

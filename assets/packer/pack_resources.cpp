@@ -227,12 +227,13 @@ int verify(const Options& opt, const std::string& password) {
     return 0;
 }
 
-}  // namespace
+} // namespace
 
 int main(int argc, char** argv) {
     Options opt;
     if (!parseArgs(argc, argv, opt)) {
-        std::cerr << "usage: pack_resources [--verify] --password-file FILE --dir DIR --out ARCHIVE [--exclude NAME]...\n";
+        std::cerr
+            << "usage: pack_resources [--verify] --password-file FILE --dir DIR --out ARCHIVE [--exclude NAME]...\n";
         return 2;
     }
     std::string password;

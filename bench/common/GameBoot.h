@@ -67,10 +67,11 @@ inline std::vector<SceneEntry> gameScenes() {
         {"oven", [] { return Oven::createScene(); }},
         {"cream and decoratives", [] { return CreamTable::createScene(); }},
         {"sticker table", [] { return StickerTable::createScene(); }},
-        {"cake ready", [] {
+        {"cake ready",
+         [] {
              engine::Scene* scene = StickerTable::createScene();
              engine::Node* parent = scene->getChildren().empty() ? static_cast<engine::Node*>(scene)
-                                                                  : scene->getChildren().front();
+                                                                 : scene->getChildren().front();
              if (CakeReady* ready = CakeReady::create()) parent->addChild(ready, 1000, 5000);
              return scene;
          }},
@@ -189,17 +190,20 @@ inline std::vector<GameSwitch> gameSwitches(GameBoot& boot) {
         };
     };
     return {
-        {"splash", replaceWith([] { return Splash::createScene(); }), false, [] {
+        {"splash", replaceWith([] { return Splash::createScene(); }), false,
+         [] {
              engine::TextureCache& cache = engine::TextureCache::getInstance();
              cache.prepareImages(picturesOfScene(ScenePictures::Splash), true);
              while (cache.getPreparedImagesPending() > 0) std::this_thread::sleep_for(std::chrono::milliseconds(1));
          }},
-        {"main menu", replaceWith([] { return MainScreen::createScene(); }), false, [&boot] {
+        {"main menu", replaceWith([] { return MainScreen::createScene(); }), false,
+         [&boot] {
              gameState().resourcesUnpacked = 1; // the host's report: the splash sees it in its next frame
              boot.play(12);
          }},
         {"cake selection", byButton([] { return CakeSelection::createScene(); }), true, nullptr},
-        {"batter kitchen", byButton([] { return BatterKitchen::createScene(); }), true, [&boot] {
+        {"batter kitchen", byButton([] { return BatterKitchen::createScene(); }), true,
+         [&boot] {
              // A tap on a cake: its name is spoken (about a second) while its kitchen is prepared.
              prepareScene(ScenePictures::Kitchen);
              boot.play(60);
@@ -207,9 +211,11 @@ inline std::vector<GameSwitch> gameSwitches(GameBoot& boot) {
         {"oven", byButton([] { return Oven::createScene(); }), true, nullptr},
         {"cream and decoratives", byButton([] { return CreamTable::createScene(); }), true, nullptr},
         {"sticker table", byButton([] { return StickerTable::createScene(); }), true, nullptr},
-        {"cake ready (layer)", [] {
+        {"cake ready (layer)",
+         [] {
              if (auto* table = dynamic_cast<StickerTable*>(GameBoot::runningLayer())) table->showCakeReady(0.f);
-         }, true, nullptr},
+         },
+         true, nullptr},
         {"home to main menu", replaceWith([] { return MainScreen::createScene(); }), false, nullptr},
     };
 }

@@ -39,8 +39,9 @@ public:
                          "uniform vec4 u_projection; varying vec4 v_color; varying vec2 v_texCoord;"
                          "void main() { gl_Position = vec4(a_position * u_projection.xy + u_projection.zw, 0.0, 1.0);"
                          " v_color = a_color; v_texCoord = a_texCoord; }";
-        const char* fs = "precision highp float; uniform sampler2D u_texture; varying vec4 v_color;"
-                         "varying vec2 v_texCoord; void main() { gl_FragColor = texture2D(u_texture, v_texCoord) * v_color; }";
+        const char* fs =
+            "precision highp float; uniform sampler2D u_texture; varying vec4 v_color;"
+            "varying vec2 v_texCoord; void main() { gl_FragColor = texture2D(u_texture, v_texCoord) * v_color; }";
         GLuint v = glCreateShader(GL_VERTEX_SHADER), f = glCreateShader(GL_FRAGMENT_SHADER);
         glShaderSource(v, 1, &vs, nullptr);
         glShaderSource(f, 1, &fs, nullptr);
@@ -64,11 +65,13 @@ public:
         std::vector<GLushort> indices(_quads.size() * 6);
         for (size_t i = 0; i < _quads.size(); ++i) {
             const GLushort b = GLushort(i * 4);
-            const GLushort q[6] = {b, GLushort(b + 1), GLushort(b + 2), GLushort(b + 1), GLushort(b + 3), GLushort(b + 2)};
+            const GLushort q[6] = {
+                b, GLushort(b + 1), GLushort(b + 2), GLushort(b + 1), GLushort(b + 3), GLushort(b + 2)};
             std::copy(q, q + 6, &indices[i * 6]);
         }
         glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, _ibo);
-        glBufferData(GL_ELEMENT_ARRAY_BUFFER, GLsizeiptr(indices.size() * sizeof(GLushort)), indices.data(), GL_STATIC_DRAW);
+        glBufferData(GL_ELEMENT_ARRAY_BUFFER, GLsizeiptr(indices.size() * sizeof(GLushort)), indices.data(),
+                     GL_STATIC_DRAW);
         const uint8_t white[4] = {255, 255, 255, 255};
         glGenTextures(1, &_white);
         glBindTexture(GL_TEXTURE_2D, _white);
@@ -97,9 +100,12 @@ public:
         glEnableVertexAttribArray(0);
         glEnableVertexAttribArray(1);
         glEnableVertexAttribArray(2);
-        glVertexAttribPointer(0, 2, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(offsetof(V2F_C4B_T2F, position)));
-        glVertexAttribPointer(1, 4, GL_UNSIGNED_BYTE, GL_TRUE, stride, reinterpret_cast<void*>(offsetof(V2F_C4B_T2F, color)));
-        glVertexAttribPointer(2, 2, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(offsetof(V2F_C4B_T2F, texCoords)));
+        glVertexAttribPointer(0, 2, GL_FLOAT, GL_FALSE, stride,
+                              reinterpret_cast<void*>(offsetof(V2F_C4B_T2F, position)));
+        glVertexAttribPointer(1, 4, GL_UNSIGNED_BYTE, GL_TRUE, stride,
+                              reinterpret_cast<void*>(offsetof(V2F_C4B_T2F, color)));
+        glVertexAttribPointer(2, 2, GL_FLOAT, GL_FALSE, stride,
+                              reinterpret_cast<void*>(offsetof(V2F_C4B_T2F, texCoords)));
         if (_blending) glEnable(GL_BLEND);
         else glDisable(GL_BLEND);
         glActiveTexture(GL_TEXTURE0);
@@ -162,8 +168,7 @@ public:
 #include "engine/render/Texture2D.h"
 
 inline void bench::RecordingRenderer::drawQuads(engine::Texture2D* texture, const engine::BlendFunc& blend,
-                                                const engine::QuadVertices* q, size_t count,
-                                                engine::ShaderKind shader) {
+                                                const engine::QuadVertices* q, size_t count, engine::ShaderKind shader) {
     if (!q || count == 0) return;
     GLuint name = 0;
     if (shader == engine::ShaderKind::TextureColor && texture) {

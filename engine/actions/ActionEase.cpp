@@ -83,17 +83,17 @@ void ActionEase::stop() {
 
 void ActionEase::update(float time) { _inner->update(time >= 1.f ? 1.f : ease(time)); }
 
-#define ENGINE_DEFINE_EASE(Name, curve)                                                                     \
-    Name* Name::create(ActionInterval* action) {                                                            \
-        auto* e = new Name();                                                                               \
-        if (!e->initWithAction(action)) {                                                                   \
-            delete e;                                                                                       \
-            return nullptr;                                                                                 \
-        }                                                                                                   \
-        e->autorelease();                                                                                   \
-        return e;                                                                                           \
-    }                                                                                                       \
-    Name* Name::clone() const { return create(_inner->clone()); }                                           \
+#define ENGINE_DEFINE_EASE(Name, curve)                                                                                \
+    Name* Name::create(ActionInterval* action) {                                                                       \
+        auto* e = new Name();                                                                                          \
+        if (!e->initWithAction(action)) {                                                                              \
+            delete e;                                                                                                  \
+            return nullptr;                                                                                            \
+        }                                                                                                              \
+        e->autorelease();                                                                                              \
+        return e;                                                                                                      \
+    }                                                                                                                  \
+    Name* Name::clone() const { return create(_inner->clone()); }                                                      \
     float Name::ease(float t) const { return easing::curve(t); }
 
 ENGINE_DEFINE_EASE(EaseSineIn, sineIn)
@@ -105,18 +105,18 @@ ENGINE_DEFINE_EASE(EaseBackInOut, backInOut)
 ENGINE_DEFINE_EASE(EaseBounceOut, bounceOut)
 #undef ENGINE_DEFINE_EASE
 
-#define ENGINE_DEFINE_PARAM_EASE(Name, field, curve)                                                        \
-    Name* Name::create(ActionInterval* action, float value) {                                               \
-        auto* e = new Name();                                                                               \
-        if (!e->initWithAction(action)) {                                                                   \
-            delete e;                                                                                       \
-            return nullptr;                                                                                 \
-        }                                                                                                   \
-        e->field = value;                                                                                   \
-        e->autorelease();                                                                                   \
-        return e;                                                                                           \
-    }                                                                                                       \
-    Name* Name::clone() const { return create(_inner->clone(), field); }                                    \
+#define ENGINE_DEFINE_PARAM_EASE(Name, field, curve)                                                                   \
+    Name* Name::create(ActionInterval* action, float value) {                                                          \
+        auto* e = new Name();                                                                                          \
+        if (!e->initWithAction(action)) {                                                                              \
+            delete e;                                                                                                  \
+            return nullptr;                                                                                            \
+        }                                                                                                              \
+        e->field = value;                                                                                              \
+        e->autorelease();                                                                                              \
+        return e;                                                                                                      \
+    }                                                                                                                  \
+    Name* Name::clone() const { return create(_inner->clone(), field); }                                               \
     float Name::ease(float t) const { return easing::curve(t, field); }
 
 ENGINE_DEFINE_PARAM_EASE(EaseElasticOut, _period, elasticOut)

@@ -35,14 +35,14 @@ protected:
     RefPtr<ActionInterval> _inner;
 };
 
-#define ENGINE_DECLARE_EASE(Name)                                                                           \
-    class Name : public ActionEase {                                                                        \
-    public:                                                                                                 \
-        static Name* create(ActionInterval* action);                                                        \
-        Name* clone() const override;                                                                       \
-                                                                                                            \
-    protected:                                                                                              \
-        float ease(float t) const override;                                                                 \
+#define ENGINE_DECLARE_EASE(Name)                                                                                      \
+    class Name : public ActionEase {                                                                                   \
+    public:                                                                                                            \
+        static Name* create(ActionInterval* action);                                                                   \
+        Name* clone() const override;                                                                                  \
+                                                                                                                       \
+    protected:                                                                                                         \
+        float ease(float t) const override;                                                                            \
     };
 
 ENGINE_DECLARE_EASE(EaseSineIn)

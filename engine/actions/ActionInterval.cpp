@@ -359,9 +359,7 @@ void TintTo::startWithTarget(Node* target) {
 }
 void TintTo::update(float t) {
     if (!_target) return;
-    auto mix = [t](uint8_t a, uint8_t b) {
-        return static_cast<uint8_t>(std::lround(a + (float(b) - float(a)) * t));
-    };
+    auto mix = [t](uint8_t a, uint8_t b) { return static_cast<uint8_t>(std::lround(a + (float(b) - float(a)) * t)); };
     _target->setColor(Color3B(mix(_start.r, _end.r), mix(_start.g, _end.g), mix(_start.b, _end.b)));
 }
 

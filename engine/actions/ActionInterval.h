@@ -28,7 +28,7 @@ public:
 
 private:
     std::vector<RefPtr<FiniteTimeAction>> _actions;
-    std::vector<double> _ends;               // cumulative end time of each action
+    std::vector<double> _ends; // cumulative end time of each action
     int _current = -1;
     bool _currentStopped = true;
 };

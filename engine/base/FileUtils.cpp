@@ -138,7 +138,8 @@ std::string FileUtils::getWritablePath() const {
         if (!_writableAsked && _writableSource) {
             _writableAsked = true;
             _askedWritablePath = withSlash(_writableSource());
-            if (_askedWritablePath.empty()) log("the platform gave no writable folder; using %s", defaultWritablePath().c_str());
+            if (_askedWritablePath.empty())
+                log("the platform gave no writable folder; using %s", defaultWritablePath().c_str());
         }
         path = _askedWritablePath.empty() ? defaultWritablePath() : _askedWritablePath;
     }

@@ -39,14 +39,14 @@ void emit(const std::string& line) {
 
 } // namespace
 
-#define ENGINE_LOG_AT(level)                                                                           \
-    do {                                                                                               \
-        if (!written(level)) return;                                                                   \
-        va_list args;                                                                                  \
-        va_start(args, format);                                                                        \
-        std::string line = formatV(format, args);                                                      \
-        va_end(args);                                                                                  \
-        emit(line);                                                                                    \
+#define ENGINE_LOG_AT(level)                                                                                           \
+    do {                                                                                                               \
+        if (!written(level)) return;                                                                                   \
+        va_list args;                                                                                                  \
+        va_start(args, format);                                                                                        \
+        std::string line = formatV(format, args);                                                                      \
+        va_end(args);                                                                                                  \
+        emit(line);                                                                                                    \
     } while (0)
 
 void log(const char* format, ...) { ENGINE_LOG_AT(LogLevel::Info); }
@@ -56,9 +56,7 @@ void logError(const char* format, ...) { ENGINE_LOG_AT(LogLevel::Error); }
 
 #undef ENGINE_LOG_AT
 
-LogLevel setLogLevel(LogLevel lowest) {
-    return static_cast<LogLevel>(g_lowest.exchange(static_cast<int>(lowest)));
-}
+LogLevel setLogLevel(LogLevel lowest) { return static_cast<LogLevel>(g_lowest.exchange(static_cast<int>(lowest))); }
 
 LogLevel logLevel() { return static_cast<LogLevel>(g_lowest.load()); }
 

@@ -62,7 +62,7 @@ private:
 template <typename T> class RefPtr {
 public:
     RefPtr() = default;
-    RefPtr(std::nullptr_t) {} // NOLINT: null converts
+    RefPtr(std::nullptr_t) {}             // NOLINT: null converts
     RefPtr(T* object) : _object(object) { // NOLINT: a create()d object converts, and is retained
         if (_object) _object->retain();
     }

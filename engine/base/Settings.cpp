@@ -266,9 +266,12 @@ bool Settings::write() const {
     Json doc = Json::object();
     for (const auto& [key, value] : _values) {
         if (auto other = std::get_if<Other>(&value)) doc[key] = Json::parse(other->json, nullptr, false);
-        else std::visit([&doc, &k = key](const auto& v) {
-                 if constexpr (!std::is_same_v<std::decay_t<decltype(v)>, Other>) doc[k] = v;
-             }, value);
+        else
+            std::visit(
+                [&doc, &k = key](const auto& v) {
+                    if constexpr (!std::is_same_v<std::decay_t<decltype(v)>, Other>) doc[k] = v;
+                },
+                value);
     }
     // A string the game set that is not UTF-8 is written with replacement characters, not refused.
     const std::string text = doc.dump(2, ' ', false, Json::error_handler_t::replace) + "\n";

@@ -7,7 +7,10 @@
 
 namespace engine {
 
-ActionManager::~ActionManager() { removeAllActions(); purgeDead(); }
+ActionManager::~ActionManager() {
+    removeAllActions();
+    purgeDead();
+}
 
 void ActionManager::addAction(Action* action, Node* target, bool paused) {
     if (!action || !target) return;

@@ -17,7 +17,8 @@ Director& Director::getInstance() {
 }
 
 Director::Director() {
-    _scheduler.scheduleUpdate(&_actionManager, [this](float dt) { _actionManager.update(dt); }, false, INT_MIN);
+    _scheduler.scheduleUpdate(
+        &_actionManager, [this](float dt) { _actionManager.update(dt); }, false, INT_MIN);
 }
 
 void Director::setOpenGLView(GLView* view) { _view = view; }

@@ -120,8 +120,7 @@ std::vector<EventListenerTouchOneByOne*> EventDispatcher::sortedListeners() {
         }
         keyed.emplace_back(key, l.get());
     }
-    std::stable_sort(keyed.begin(), keyed.end(),
-                     [](const auto& a, const auto& b) { return a.first < b.first; });
+    std::stable_sort(keyed.begin(), keyed.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
     std::vector<EventListenerTouchOneByOne*> out;
     out.reserve(keyed.size());
     for (auto& k : keyed) out.push_back(k.second);
@@ -131,44 +130,44 @@ std::vector<EventListenerTouchOneByOne*> EventDispatcher::sortedListeners() {
 void EventDispatcher::dispatchTouch(TouchPhase phase, Touch* touch) {
     if (!_enabled || !touch) return;
     {
-    // The handlers may remove listeners, nodes and the touch's other holders: all are kept until the
-    // dispatch is over.
-    const std::vector<EventListenerTouchOneByOne*> listeners = sortedListeners();
-    const std::vector<RefPtr<EventListenerTouchOneByOne>> held(listeners.begin(), listeners.end());
-    const RefPtr<Touch> heldTouch(touch);
-    ++_dispatching;
-    Event event(Event::Type::Touch);
-    if (phase == TouchPhase::Began) _lastClaimer = nullptr;
-    for (auto* l : listeners) {
-        if (!l->_registered || l->_paused || !l->_enabled) continue;
-        event.setCurrentTarget(l->_node);
-        if (phase == TouchPhase::Began) {
-            if (!l->onTouchBegan) continue;
-            const bool claimed = l->onTouchBegan(touch, &event);
-            if (claimed && l->_registered) {
-                l->_claimed.push_back(touch);
-                if (!_lastClaimer) _lastClaimer = l;
+        // The handlers may remove listeners, nodes and the touch's other holders: all are kept until the
+        // dispatch is over.
+        const std::vector<EventListenerTouchOneByOne*> listeners = sortedListeners();
+        const std::vector<RefPtr<EventListenerTouchOneByOne>> held(listeners.begin(), listeners.end());
+        const RefPtr<Touch> heldTouch(touch);
+        ++_dispatching;
+        Event event(Event::Type::Touch);
+        if (phase == TouchPhase::Began) _lastClaimer = nullptr;
+        for (auto* l : listeners) {
+            if (!l->_registered || l->_paused || !l->_enabled) continue;
+            event.setCurrentTarget(l->_node);
+            if (phase == TouchPhase::Began) {
+                if (!l->onTouchBegan) continue;
+                const bool claimed = l->onTouchBegan(touch, &event);
+                if (claimed && l->_registered) {
+                    l->_claimed.push_back(touch);
+                    if (!_lastClaimer) _lastClaimer = l;
+                    if (l->_swallow) break;
+                }
+            } else {
+                auto it = std::find(l->_claimed.begin(), l->_claimed.end(), touch);
+                if (it == l->_claimed.end()) continue;
+                if (phase == TouchPhase::Moved) {
+                    if (l->onTouchMoved) l->onTouchMoved(touch, &event);
+                } else {
+                    l->_claimed.erase(std::find(l->_claimed.begin(), l->_claimed.end(), touch));
+                    if (phase == TouchPhase::Ended && l->onTouchEnded) l->onTouchEnded(touch, &event);
+                    if (phase == TouchPhase::Cancelled && l->onTouchCancelled) l->onTouchCancelled(touch, &event);
+                }
                 if (l->_swallow) break;
             }
-        } else {
-            auto it = std::find(l->_claimed.begin(), l->_claimed.end(), touch);
-            if (it == l->_claimed.end()) continue;
-            if (phase == TouchPhase::Moved) {
-                if (l->onTouchMoved) l->onTouchMoved(touch, &event);
-            } else {
-                l->_claimed.erase(std::find(l->_claimed.begin(), l->_claimed.end(), touch));
-                if (phase == TouchPhase::Ended && l->onTouchEnded) l->onTouchEnded(touch, &event);
-                if (phase == TouchPhase::Cancelled && l->onTouchCancelled) l->onTouchCancelled(touch, &event);
-            }
-            if (l->_swallow) break;
+            if (event.isStopped()) break;
         }
-        if (event.isStopped()) break;
-    }
-    --_dispatching;
-    // Claims of a touch that ended elsewhere must not outlive it.
-    if (phase == TouchPhase::Ended || phase == TouchPhase::Cancelled)
-        for (const auto& l : _listeners)
-            l->_claimed.erase(std::remove(l->_claimed.begin(), l->_claimed.end(), touch), l->_claimed.end());
+        --_dispatching;
+        // Claims of a touch that ended elsewhere must not outlive it.
+        if (phase == TouchPhase::Ended || phase == TouchPhase::Cancelled)
+            for (const auto& l : _listeners)
+                l->_claimed.erase(std::remove(l->_claimed.begin(), l->_claimed.end(), touch), l->_claimed.end());
     }
     purgeRemoved();
 }

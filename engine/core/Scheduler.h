@@ -28,8 +28,7 @@ public:
     bool isScheduled(const std::string& key, const void* target) const;
     void unscheduleAllForTarget(const void* target);
 
-    void scheduleUpdate(const void* target, const std::function<void(float)>& callback, bool paused,
-                        int priority = 0);
+    void scheduleUpdate(const void* target, const std::function<void(float)>& callback, bool paused, int priority = 0);
     void unscheduleUpdate(const void* target);
 
     void pauseTarget(const void* target);

@@ -115,8 +115,7 @@ void TextureCache::waitForPendingDecodes(bool upload) {
             }
         }
         // Rather than sleep, take queued decodes off the pool's hands until this one is done.
-        while (!decode->isFinished() && runOneQueuedImageDecode()) {
-        }
+        while (!decode->isFinished() && runOneQueuedImageDecode()) {}
         decode->wait();
         if (!decode->succeeded()) {
             if (decode->claimReport())

@@ -79,9 +79,9 @@ private:
     std::unordered_map<std::string, RefPtr<Texture2D>> _textures; // by full path
     // Decodes started and not yet waited for (a texture may have been dropped since).
     std::vector<std::shared_ptr<ImageDecodeTask>> _pending;
-    std::unordered_map<std::string, Prepared> _prepared; // by full path
+    std::unordered_map<std::string, Prepared> _prepared;    // by full path
     std::vector<std::shared_ptr<ImageDecodeTask>> _toStart; // prepared decodes not handed to the pool yet
-    std::vector<std::string> _preparedOrder;              // the list's order, for the uploads
+    std::vector<std::string> _preparedOrder;                // the list's order, for the uploads
 };
 
 } // namespace engine

@@ -37,7 +37,9 @@ public:
     void stopPropagation() { _stopped = true; }
     bool isStopped() const { return _stopped; }
     // The node of the listener that is being called.
-    class Node* getCurrentTarget() const { return _currentTarget; }
+    class Node* getCurrentTarget() const {
+        return _currentTarget;
+    }
     void setCurrentTarget(class Node* node) { _currentTarget = node; }
 
 private:

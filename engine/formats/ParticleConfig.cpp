@@ -116,37 +116,36 @@ bool readParticleConfig(const PlistValue& root, ParticleConfig& out, std::string
         error = "\"maxParticles\" is negative";
         return false;
     }
-    c.maxParticles = maxParticles > float(ParticleConfig::kMaxParticlesLimit)
-                         ? ParticleConfig::kMaxParticlesLimit
-                         : static_cast<int>(maxParticles);
+    c.maxParticles = maxParticles > float(ParticleConfig::kMaxParticlesLimit) ? ParticleConfig::kMaxParticlesLimit
+                                                                              : static_cast<int>(maxParticles);
     if (!r.required("particleLifespan", c.life)) return false;
-    const bool ok =
-        r.number("duration", c.duration) && r.number("emitterType", emitterType) &&
-        r.number("particleLifespanVariance", c.lifeVar) && r.number("angle", c.angle) &&
-        r.number("angleVariance", c.angleVar) && r.number("startParticleSize", c.startSize) &&
-        r.number("startParticleSizeVariance", c.startSizeVar) && r.number("finishParticleSize", c.endSize) &&
-        r.number("finishParticleSizeVariance", c.endSizeVar) && r.number("rotationStart", c.startSpin) &&
-        r.number("rotationStartVariance", c.startSpinVar) && r.number("rotationEnd", c.endSpin) &&
-        r.number("rotationEndVariance", c.endSpinVar) && r.color("startColor", c.startColor) &&
-        r.color("startColorVariance", c.startColorVar) && r.color("finishColor", c.endColor) &&
-        r.color("finishColorVariance", c.endColorVar) && r.number("sourcePositionx", c.sourcePosition.x) &&
-        r.number("sourcePositiony", c.sourcePosition.y) && r.number("sourcePositionVariancex", c.posVar.x) &&
-        r.number("sourcePositionVariancey", c.posVar.y) && r.number("gravityx", c.gravity.x) &&
-        r.number("gravityy", c.gravity.y) && r.number("speed", c.speed) &&
-        r.number("speedVariance", c.speedVar) && r.number("radialAcceleration", c.radialAccel) &&
-        r.number("radialAccelVariance", c.radialAccelVar) &&
-        r.number("tangentialAcceleration", c.tangentialAccel) &&
-        r.number("tangentialAccelVariance", c.tangentialAccelVar) && r.number("maxRadius", c.maxRadius) &&
-        r.number("maxRadiusVariance", c.maxRadiusVar) && r.number("minRadius", c.minRadius) &&
-        r.number("minRadiusVariance", c.minRadiusVar) && r.number("rotatePerSecond", c.rotatePerSecond) &&
-        r.number("rotatePerSecondVariance", c.rotatePerSecondVar) &&
-        r.number("blendFuncSource", blendSrc) && r.number("blendFuncDestination", blendDst) &&
-        r.text("textureFileName", c.textureFileName) && r.text("textureImageData", c.textureImageData);
+    const bool ok = r.number("duration", c.duration) && r.number("emitterType", emitterType) &&
+                    r.number("particleLifespanVariance", c.lifeVar) && r.number("angle", c.angle) &&
+                    r.number("angleVariance", c.angleVar) && r.number("startParticleSize", c.startSize) &&
+                    r.number("startParticleSizeVariance", c.startSizeVar) &&
+                    r.number("finishParticleSize", c.endSize) && r.number("finishParticleSizeVariance", c.endSizeVar) &&
+                    r.number("rotationStart", c.startSpin) && r.number("rotationStartVariance", c.startSpinVar) &&
+                    r.number("rotationEnd", c.endSpin) && r.number("rotationEndVariance", c.endSpinVar) &&
+                    r.color("startColor", c.startColor) && r.color("startColorVariance", c.startColorVar) &&
+                    r.color("finishColor", c.endColor) && r.color("finishColorVariance", c.endColorVar) &&
+                    r.number("sourcePositionx", c.sourcePosition.x) &&
+                    r.number("sourcePositiony", c.sourcePosition.y) &&
+                    r.number("sourcePositionVariancex", c.posVar.x) &&
+                    r.number("sourcePositionVariancey", c.posVar.y) && r.number("gravityx", c.gravity.x) &&
+                    r.number("gravityy", c.gravity.y) && r.number("speed", c.speed) &&
+                    r.number("speedVariance", c.speedVar) && r.number("radialAcceleration", c.radialAccel) &&
+                    r.number("radialAccelVariance", c.radialAccelVar) &&
+                    r.number("tangentialAcceleration", c.tangentialAccel) &&
+                    r.number("tangentialAccelVariance", c.tangentialAccelVar) && r.number("maxRadius", c.maxRadius) &&
+                    r.number("maxRadiusVariance", c.maxRadiusVar) && r.number("minRadius", c.minRadius) &&
+                    r.number("minRadiusVariance", c.minRadiusVar) && r.number("rotatePerSecond", c.rotatePerSecond) &&
+                    r.number("rotatePerSecondVariance", c.rotatePerSecondVar) &&
+                    r.number("blendFuncSource", blendSrc) && r.number("blendFuncDestination", blendDst) &&
+                    r.text("textureFileName", c.textureFileName) && r.text("textureImageData", c.textureImageData);
     if (!ok) return false;
     // Some editors write the radial acceleration variance under its long name.
     if (!r.has("radialAccelVariance") && !r.number("radialAccelerationVariance", c.radialAccelVar)) return false;
-    if (!r.has("tangentialAccelVariance") &&
-        !r.number("tangentialAccelerationVariance", c.tangentialAccelVar))
+    if (!r.has("tangentialAccelVariance") && !r.number("tangentialAccelerationVariance", c.tangentialAccelVar))
         return false;
 
     if (emitterType == 0.f) c.mode = ParticleConfig::Mode::Gravity;

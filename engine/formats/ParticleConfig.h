@@ -18,14 +18,14 @@ struct ParticleConfig {
     static constexpr int kMaxParticlesLimit = 20000;
 
     int maxParticles = 0;
-    float duration = -1.f; // seconds; negative: endless
+    float duration = -1.f;    // seconds; negative: endless
     float emissionRate = 0.f; // particles per second
     Mode mode = Mode::Gravity;
 
     float life = 0.f, lifeVar = 0.f;
     float angle = 0.f, angleVar = 0.f; // degrees, counter-clockwise from +x
     float startSize = 0.f, startSizeVar = 0.f;
-    float endSize = -1.f, endSizeVar = 0.f; // -1: the same as the start size
+    float endSize = -1.f, endSizeVar = 0.f;    // -1: the same as the start size
     float startSpin = 0.f, startSpinVar = 0.f; // degrees, clockwise
     float endSpin = 0.f, endSpinVar = 0.f;
     Color4F startColor{1, 1, 1, 1}, startColorVar{0, 0, 0, 0};
@@ -49,7 +49,7 @@ struct ParticleConfig {
     uint32_t blendSrc = 0x0302; // SRC_ALPHA
     uint32_t blendDst = 0x0303; // ONE_MINUS_SRC_ALPHA
 
-    std::string textureFileName; // looked up next to the plist; cut to its base name if it climbs out
+    std::string textureFileName;  // looked up next to the plist; cut to its base name if it climbs out
     std::string textureImageData; // base64 of a gzip'd (or zlib'd, or plain) image; may be empty
 };
 

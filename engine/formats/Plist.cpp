@@ -88,8 +88,7 @@ bool readValue(const tinyxml2::XMLElement* e, PlistValue& out, int depth, std::s
         return true;
     }
     if (std::strcmp(name, "data") == 0 || std::strcmp(name, "date") == 0) {
-        out.type = name[1] == 'a' && name[2] == 't' && name[3] == 'a' ? PlistValue::Type::Data
-                                                                         : PlistValue::Type::Date;
+        out.type = name[1] == 'a' && name[2] == 't' && name[3] == 'a' ? PlistValue::Type::Data : PlistValue::Type::Date;
         out.text = text ? text : "";
         return true;
     }
@@ -110,13 +109,9 @@ bool PlistValue::toNumber(double& out) const {
     switch (type) {
     case Type::Real:
     case Type::Integer:
-    case Type::Bool:
-        out = number;
-        return true;
-    case Type::String:
-        return parseNumberText(text.c_str(), out);
-    default:
-        return false;
+    case Type::Bool: out = number; return true;
+    case Type::String: return parseNumberText(text.c_str(), out);
+    default: return false;
     }
 }
 

@@ -13,7 +13,7 @@ struct PlistValue {
     enum class Type { None, String, Real, Integer, Bool, Data, Date, Array, Dict };
 
     Type type = Type::None;
-    std::string text; // String, Data (still base64), Date
+    std::string text;    // String, Data (still base64), Date
     double number = 0.0; // Real, Integer, Bool (1 or 0)
     // Array: items. Dict: keys[i] names items[i] (file order; a repeated key keeps its first value).
     std::vector<std::string> keys;

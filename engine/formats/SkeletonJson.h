@@ -36,7 +36,7 @@ struct SkeletonSlotData {
     std::string name;
     int bone = 0;
     Color4F color{1, 1, 1, 1};
-    std::string attachment; // setup-pose attachment; empty: none
+    std::string attachment;   // setup-pose attachment; empty: none
     int setupAttachment = -1; // its index in the slot's skin list; -1: none or not in the skin
     SkeletonBlendMode blend = SkeletonBlendMode::Normal;
 };
@@ -53,7 +53,7 @@ struct SkeletonRegionAttachment {
 struct SkeletonKey {
     float time = 0.f;
     float value[4] = {0.f, 0.f, 0.f, 0.f}; // angle | x, y | r, g, b, a
-    SkeletonCurve curve;                  // from this key to the next
+    SkeletonCurve curve;                   // from this key to the next
 };
 
 struct SkeletonBoneTimeline {
@@ -70,7 +70,7 @@ struct SkeletonColorTimeline {
 
 struct SkeletonAttachmentKey {
     float time = 0.f;
-    std::string name; // empty: no attachment
+    std::string name;    // empty: no attachment
     int attachment = -1; // index in the slot's skin list; -1: none or not in the skin
 };
 

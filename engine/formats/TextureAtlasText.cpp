@@ -6,7 +6,7 @@
 namespace engine {
 namespace {
 
-constexpr int kMaxPixels = 1 << 15;   // a page or region side beyond this is not an atlas we made
+constexpr int kMaxPixels = 1 << 15; // a page or region side beyond this is not an atlas we made
 constexpr size_t kMaxRegions = 100000;
 
 std::string trim(const std::string& s) {
@@ -79,8 +79,8 @@ bool parseTextureAtlas(const std::string& text, AtlasData& out, std::string& err
         const AtlasPageData& page = atlas.pages[static_cast<size_t>(r.page)];
         const int packedW = r.degrees == 90 ? r.height : r.width;
         const int packedH = r.degrees == 90 ? r.width : r.height;
-        if (r.x < 0 || r.y < 0 || r.width < 0 || r.height < 0 ||
-            (page.width > 0 && r.x + packedW > page.width) || (page.height > 0 && r.y + packedH > page.height)) {
+        if (r.x < 0 || r.y < 0 || r.width < 0 || r.height < 0 || (page.width > 0 && r.x + packedW > page.width) ||
+            (page.height > 0 && r.y + packedH > page.height)) {
             error = "region \"" + r.name + "\" lies outside its page";
             return false;
         }

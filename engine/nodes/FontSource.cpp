@@ -10,9 +10,7 @@ namespace {
 class ShippedFontSource : public FontSource {
 public:
     explicit ShippedFontSource(std::string file) : _file(std::move(file)) {}
-    std::string fontFileFor(const std::string&) override {
-        return FileUtils::getInstance().fullPathForFilename(_file);
-    }
+    std::string fontFileFor(const std::string&) override { return FileUtils::getInstance().fullPathForFilename(_file); }
 
 private:
     std::string _file;

@@ -75,8 +75,7 @@ void MenuItemSprite::setEnabled(bool enabled) {
     updateImages();
 }
 
-MenuItemImage* MenuItemImage::create(const std::string& normal, const std::string& selected,
-                                     const Callback& callback) {
+MenuItemImage* MenuItemImage::create(const std::string& normal, const std::string& selected, const Callback& callback) {
     return create(normal, selected, std::string(), callback);
 }
 

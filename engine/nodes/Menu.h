@@ -56,10 +56,9 @@ protected:
 
 class MenuItemImage : public MenuItemSprite {
 public:
-    static MenuItemImage* create(const std::string& normal, const std::string& selected,
+    static MenuItemImage* create(const std::string& normal, const std::string& selected, const Callback& callback);
+    static MenuItemImage* create(const std::string& normal, const std::string& selected, const std::string& disabled,
                                  const Callback& callback);
-    static MenuItemImage* create(const std::string& normal, const std::string& selected,
-                                 const std::string& disabled, const Callback& callback);
     const std::string& getNormalFile() const { return _normalFile; }
 
 private:
@@ -69,8 +68,7 @@ private:
 // Cycles through its sub-items; the selected one shows.
 class MenuItemToggle : public MenuItem {
 public:
-    template <typename... Items>
-    static MenuItemToggle* createWithCallback(const Callback& callback, Items... items) {
+    template <typename... Items> static MenuItemToggle* createWithCallback(const Callback& callback, Items... items) {
         return createWithItems(callback, {static_cast<MenuItem*>(items)...});
     }
     static MenuItemToggle* createWithItems(const Callback& callback, const std::vector<MenuItem*>& items);

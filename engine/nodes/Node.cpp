@@ -171,8 +171,8 @@ AffineTransform Node::getNodeToParentTransform() const {
     const AffineTransform rotateScale{cr * _scaleX, sr * _scaleX, -sr * _scaleY, cr * _scaleY, 0.f, 0.f};
     AffineTransform m = AffineTransform::translation(pos.x, pos.y) * rotateScale;
     if (_skewX != 0.f || _skewY != 0.f) {
-        const AffineTransform skew{1.f, std::tan(degreesToRadians(_skewY)), std::tan(degreesToRadians(_skewX)),
-                                   1.f, 0.f, 0.f};
+        const AffineTransform skew{
+            1.f, std::tan(degreesToRadians(_skewY)), std::tan(degreesToRadians(_skewX)), 1.f, 0.f, 0.f};
         m = m * skew;
     }
     if (anchor.x != 0.f || anchor.y != 0.f) m = m * AffineTransform::translation(-anchor.x, -anchor.y);
@@ -185,21 +185,15 @@ AffineTransform Node::getNodeToWorldTransform() const {
     return m;
 }
 
-Vec2 Node::convertToNodeSpace(const Vec2& worldPoint) const {
-    return getWorldToNodeTransform().apply(worldPoint);
-}
-Vec2 Node::convertToWorldSpace(const Vec2& nodePoint) const {
-    return getNodeToWorldTransform().apply(nodePoint);
-}
+Vec2 Node::convertToNodeSpace(const Vec2& worldPoint) const { return getWorldToNodeTransform().apply(worldPoint); }
+Vec2 Node::convertToWorldSpace(const Vec2& nodePoint) const { return getNodeToWorldTransform().apply(nodePoint); }
 Vec2 Node::convertToNodeSpaceAR(const Vec2& worldPoint) const {
     return convertToNodeSpace(worldPoint) - getAnchorPointInPoints();
 }
 Vec2 Node::convertToWorldSpaceAR(const Vec2& nodePoint) const {
     return convertToWorldSpace(nodePoint + getAnchorPointInPoints());
 }
-Vec2 Node::convertTouchToNodeSpace(const Touch* touch) const {
-    return convertToNodeSpace(touch->getLocation());
-}
+Vec2 Node::convertTouchToNodeSpace(const Touch* touch) const { return convertToNodeSpace(touch->getLocation()); }
 
 Rect Node::getBoundingBox() const {
     return getNodeToParentTransform().apply(Rect(0.f, 0.f, _contentSize.width, _contentSize.height));
@@ -239,14 +233,13 @@ void Node::stopAllActions() { getActionManager().removeAllActionsFromTarget(this
 void Node::stopAction(Action* action) { getActionManager().removeAction(action); }
 void Node::stopActionByTag(int tag) { getActionManager().removeActionByTag(tag, this); }
 Action* Node::getActionByTag(int tag) const { return getActionManager().getActionByTag(tag, this); }
-size_t Node::getNumberOfRunningActions() const {
-    return getActionManager().getNumberOfRunningActionsInTarget(this);
-}
+size_t Node::getNumberOfRunningActions() const { return getActionManager().getNumberOfRunningActionsInTarget(this); }
 
 // ---- scheduling ----
 
 void Node::scheduleUpdate() {
-    getScheduler().scheduleUpdate(this, [this](float dt) { update(dt); }, !_running);
+    getScheduler().scheduleUpdate(
+        this, [this](float dt) { update(dt); }, !_running);
 }
 void Node::unscheduleUpdate() { getScheduler().unscheduleUpdate(this); }
 
@@ -321,8 +314,7 @@ void Node::visit(Renderer& renderer, const AffineTransform& parentTransform) {
     const AffineTransform transform = parentTransform * getNodeToParentTransform();
     sortAllChildren();
     size_t i = 0;
-    for (; i < _children.size() && _children[i]->_localZOrder < 0; ++i)
-        _children[i]->visit(renderer, transform);
+    for (; i < _children.size() && _children[i]->_localZOrder < 0; ++i) _children[i]->visit(renderer, transform);
     draw(renderer, transform);
     for (; i < _children.size(); ++i) _children[i]->visit(renderer, transform);
 }

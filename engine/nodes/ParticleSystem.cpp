@@ -262,8 +262,8 @@ void ParticleSystem::update(float dt) {
         const float interval = 1.f / _config.emissionRate;
         if (_particles.size() < _capacity) _emitCounter += dt;
         if (_emitCounter > interval && _particles.size() < _capacity) {
-            const AffineTransform nodeToWorld =
-                _positionType == PositionType::Free ? getNodeToWorldTransform() : AffineTransform::IDENTITY;
+            const AffineTransform nodeToWorld = _positionType == PositionType::Free ? getNodeToWorldTransform()
+                                                                                    : AffineTransform::IDENTITY;
             while (_particles.size() < _capacity && _emitCounter > interval) {
                 addParticle(nodeToWorld);
                 _emitCounter -= interval;
@@ -398,7 +398,8 @@ const std::vector<QuadVertices>& ParticleSystemQuad::buildQuads(const AffineTran
 void ParticleSystemQuad::draw(Renderer& renderer, const AffineTransform& transform) {
     if (_particles.empty() || !_texture) return;
     const std::vector<QuadVertices>& quads = buildQuads(transform);
-    if (!quads.empty()) renderer.drawQuads(_texture.get(), _blendFunc, quads.data(), quads.size(), ShaderKind::TextureColor);
+    if (!quads.empty())
+        renderer.drawQuads(_texture.get(), _blendFunc, quads.data(), quads.size(), ShaderKind::TextureColor);
 }
 
 } // namespace engine

@@ -32,10 +32,22 @@ Rect ProgressTimer::getVisibleUnitRect() const {
     Vec2 lo = _midpoint - offset * 0.5f;
     Vec2 hi = _midpoint + offset * 0.5f;
     // Keep the shown part inside the sprite, sliding it when the midpoint is at an edge.
-    if (lo.x < 0.f) { hi.x -= lo.x; lo.x = 0.f; }
-    if (hi.x > 1.f) { lo.x -= hi.x - 1.f; hi.x = 1.f; }
-    if (lo.y < 0.f) { hi.y -= lo.y; lo.y = 0.f; }
-    if (hi.y > 1.f) { lo.y -= hi.y - 1.f; hi.y = 1.f; }
+    if (lo.x < 0.f) {
+        hi.x -= lo.x;
+        lo.x = 0.f;
+    }
+    if (hi.x > 1.f) {
+        lo.x -= hi.x - 1.f;
+        hi.x = 1.f;
+    }
+    if (lo.y < 0.f) {
+        hi.y -= lo.y;
+        lo.y = 0.f;
+    }
+    if (hi.y > 1.f) {
+        lo.y -= hi.y - 1.f;
+        hi.y = 1.f;
+    }
     lo.x = clampf(lo.x, 0.f, 1.f);
     lo.y = clampf(lo.y, 0.f, 1.f);
     return Rect(lo.x, lo.y, hi.x - lo.x, hi.y - lo.y);

@@ -166,7 +166,8 @@ void RenderTexture::begin() {
     // Whatever the scene queued so far belongs to the frame, not to this target.
     renderer().flush();
     if (_framebuffer)
-        if (RenderTargetDevice* device = getRenderTargetDevice()) device->beginRenderTarget(_framebuffer, _width, _height);
+        if (RenderTargetDevice* device = getRenderTargetDevice())
+            device->beginRenderTarget(_framebuffer, _width, _height);
 }
 
 void RenderTexture::beginWithClear(float r, float g, float b, float a) {
@@ -268,8 +269,7 @@ void RenderTexture::readBackAndSave(PendingSave& save) {
         // Back on the main thread: the callback, then the node's last reference if it was ours.
         Director::getInstance().getScheduler().performFunctionInMainThread(
             [keep = std::move(keep), fullPath, ok, callback = std::move(callback), generation]() {
-                if (callback && generation == g_saveGeneration.load())
-                    callback(keep->get(), fullPath, ok);
+                if (callback && generation == g_saveGeneration.load()) callback(keep->get(), fullPath, ok);
             });
     });
 }

@@ -134,8 +134,8 @@ struct SkeletonDataBuilder {
         return data;
     }
 
-    static void computeGeometry(const SkeletonData& data, const SkeletonRegionAttachment& a,
-                                const AtlasRegionData& r, SkeletonData::RegionGeometry& g) {
+    static void computeGeometry(const SkeletonData& data, const SkeletonRegionAttachment& a, const AtlasRegionData& r,
+                                SkeletonData::RegionGeometry& g) {
         g.texture = data._pageTextures[size_t(r.page)].get();
         // The packed region may have lost transparent edges: place the kept part where it sat in the
         // original image, then fit the original image to the attachment's size.
@@ -186,8 +186,7 @@ const SkeletonData::RegionGeometry* SkeletonData::getGeometry(int slot, int atta
 }
 
 SkeletonData* SkeletonData::createFromText(const std::string& jsonText, const std::string& atlasText,
-                                           const std::string& atlasDirectory, float scale,
-                                           const std::string& label) {
+                                           const std::string& atlasDirectory, float scale, const std::string& label) {
     return SkeletonDataBuilder::build(jsonText, atlasText, atlasDirectory, scale, label, label);
 }
 
@@ -214,8 +213,8 @@ SkeletonData* SkeletonData::load(const std::string& jsonFile, const std::string&
     ++cache.parses[jsonFile];
     const std::string atlasText = files.getStringFromFile(atlasPath);
     ++cache.parses[atlasFile];
-    SkeletonData* data =
-        SkeletonDataBuilder::build(jsonText, atlasText, directoryOf(atlasPath), scale, jsonFile, atlasFile);
+    SkeletonData* data = SkeletonDataBuilder::build(jsonText, atlasText, directoryOf(atlasPath), scale, jsonFile,
+                                                    atlasFile);
     if (!data) return nullptr;
     cache.entries[key] = data;
     return data;

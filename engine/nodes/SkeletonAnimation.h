@@ -60,7 +60,7 @@ private:
     SkeletonData() = default;
     SkeletonModel _model;
     AtlasData _atlas;
-    std::vector<RefPtr<Texture2D>> _pageTextures; // null entries for pages that failed
+    std::vector<RefPtr<Texture2D>> _pageTextures;       // null entries for pages that failed
     std::vector<std::vector<RegionGeometry>> _geometry; // per slot, per attachment
     std::string _name;
 };

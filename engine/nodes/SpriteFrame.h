@@ -44,7 +44,9 @@ public:
     unsigned getLoops() const { return _loops; }
     void setRestoreOriginalFrame(bool restore) { _restoreOriginalFrame = restore; }
     bool getRestoreOriginalFrame() const { return _restoreOriginalFrame; }
-    float getDuration() const { return _delayPerUnit * static_cast<float>(_frames.size()) * float(_loops ? _loops : 1); }
+    float getDuration() const {
+        return _delayPerUnit * static_cast<float>(_frames.size()) * float(_loops ? _loops : 1);
+    }
     Animation* clone() const;
 
 private:

@@ -41,8 +41,8 @@ int runMainLoop(Application& app) {
             }
             director.mainLoop(dt); // the director clamps a stalled frame
             const float interval = std::max(0.001f, director.getAnimationInterval());
-            std::this_thread::sleep_until(frameStart + std::chrono::duration_cast<Clock::duration>(
-                                                            std::chrono::duration<float>(interval)));
+            std::this_thread::sleep_until(
+                frameStart + std::chrono::duration_cast<Clock::duration>(std::chrono::duration<float>(interval)));
         }
     }
     // Files being written are finished before the process goes.

@@ -9,10 +9,10 @@ namespace engine {
 class Application;
 
 struct PlatformOptions {
-    int windowWidth = 768;   // view pixels
+    int windowWidth = 768; // view pixels
     int windowHeight = 1024;
-    bool audio = true;       // open the audio device (desktop)
-    bool gl = true;          // headless only: create a GL context (false: logic only, draws nothing)
+    bool audio = true; // open the audio device (desktop)
+    bool gl = true;    // headless only: create a GL context (false: logic only, draws nothing)
 };
 
 // Desktop: an SDL2 window with a GLES2 context through EGL, the mouse as the single touch, SDL_mixer.

@@ -309,8 +309,8 @@ void GLRenderer::growIndexBuffer(size_t quads) {
         q[5] = static_cast<GLushort>(base + 2);
     }
     glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, _indexBuffer);
-    glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(indices.size() * sizeof(GLushort)),
-                 indices.data(), GL_STATIC_DRAW);
+    glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(indices.size() * sizeof(GLushort)), indices.data(),
+                 GL_STATIC_DRAW);
     _indexCapacityQuads = capacity;
 }
 
@@ -407,8 +407,7 @@ void GLRenderer::beginFrame() {
     _quadCount = 0;
     _lastFrameSkipped = false;
     // A framebuffer of our own keeps its pixels from one frame to the next (a window's buffers do not).
-    if (_leaveOutWork && _targets.empty() && _frame.keepsPixels && _frame.scissors.empty() &&
-        _batches.empty()) {
+    if (_leaveOutWork && _targets.empty() && _frame.keepsPixels && _frame.scissors.empty() && _batches.empty()) {
         _holding = true;
         _heldScissors.clear();
         _heldScissorStack.clear();
@@ -420,14 +419,16 @@ void GLRenderer::beginFrame() {
     applyScissor();
 }
 
-bool GLRenderer::sameSetupAsLastFrame() const { return sameTargetAsLastFrame() && _last.contentVersion == _contentVersion; }
+bool GLRenderer::sameSetupAsLastFrame() const {
+    return sameTargetAsLastFrame() && _last.contentVersion == _contentVersion;
+}
 
 bool GLRenderer::sameTargetAsLastFrame() const {
     const FrameRecord& l = _last;
-    return l.valid && l.framebuffer == _frame.framebuffer &&
-           l.vpX == _frame.vpX && l.vpY == _frame.vpY && l.vpW == _frame.vpW && l.vpH == _frame.vpH &&
-           l.worldW == _frame.worldW && l.worldH == _frame.worldH && l.clearColor.r == _clearColor.r &&
-           l.clearColor.g == _clearColor.g && l.clearColor.b == _clearColor.b && l.clearColor.a == _clearColor.a;
+    return l.valid && l.framebuffer == _frame.framebuffer && l.vpX == _frame.vpX && l.vpY == _frame.vpY &&
+           l.vpW == _frame.vpW && l.vpH == _frame.vpH && l.worldW == _frame.worldW && l.worldH == _frame.worldH &&
+           l.clearColor.r == _clearColor.r && l.clearColor.g == _clearColor.g && l.clearColor.b == _clearColor.b &&
+           l.clearColor.a == _clearColor.a;
 }
 
 bool GLRenderer::sameAsLastFrame() const {
@@ -648,7 +649,8 @@ void GLRenderer::drawQuads(Texture2D* texture, const BlendFunc& blendFunc, const
     }
     // Drawn without blending when blending could not change a pixel.
     bool opaque = _leaveOutWork && blendFunc == BlendFunc::DISABLE;
-    if (_leaveOutWork && !opaque && keepsOnlyOpaqueSource(blendFunc) && (shader == ShaderKind::Color || texture->isOpaque()))
+    if (_leaveOutWork && !opaque && keepsOnlyOpaqueSource(blendFunc) &&
+        (shader == ShaderKind::Color || texture->isOpaque()))
         opaque = everyVertexOpaque(quads, count);
     while (count > 0) {
         if (_quads.size() >= kMaxQuadsPerFlush) flush();

@@ -99,8 +99,8 @@ private:
         uint32_t texture;
         BlendFunc blend;
         ShaderKind shader;
-        bool opaque;     // every quad covers what is under it: drawn without blending
-        int scissor;     // a held-back frame's clipping: index into _heldScissors, -1 for none
+        bool opaque; // every quad covers what is under it: drawn without blending
+        int scissor; // a held-back frame's clipping: index into _heldScissors, -1 for none
         uint32_t firstQuad;
         uint32_t quadCount;
         bool sameState(const Batch& o) const {
@@ -128,7 +128,7 @@ private:
         bool keepsPixels = false;
         int vpX = 0, vpY = 0, vpW = 1, vpH = 1;
         float worldW = 1.f, worldH = 1.f; // world units across the viewport
-        std::vector<Rect> scissors;        // in pixels of the framebuffer, already intersected
+        std::vector<Rect> scissors;       // in pixels of the framebuffer, already intersected
     };
 
     void applyTarget(const Target& target);
@@ -193,12 +193,12 @@ private:
     // The frame held back (see the header comment) and the last one drawn.
     bool _leaveOutWork = true;
     bool _holding = false;
-    std::vector<Rect> _heldScissors;   // in pixels of the frame
+    std::vector<Rect> _heldScissors;    // in pixels of the frame
     std::vector<int> _heldScissorStack; // indices into _heldScissors of the pushed rectangles
     FrameRecord _last;
     unsigned long long _contentVersion = 0; // textures and render targets made, changed or dropped
-    std::vector<uint32_t> _texturesMade;     // since the frame before
-    bool _lastFrameTextureChanged = false;   // a texture the frame before may have drawn, since it
+    std::vector<uint32_t> _texturesMade;    // since the frame before
+    bool _lastFrameTextureChanged = false;  // a texture the frame before may have drawn, since it
     bool _lastFrameSkipped = false;
     unsigned long long _framesDrawn = 0, _framesSkipped = 0, _framesDrawnInParts = 0;
 

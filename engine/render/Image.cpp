@@ -38,8 +38,8 @@ namespace {
 std::string sizeRefusal(uint64_t width, uint64_t height) {
     char text[128];
     std::snprintf(text, sizeof text, "image size out of range: %llux%llu, %llu MiB decoded, at most %zu MiB",
-                  (unsigned long long)width, (unsigned long long)height,
-                  (unsigned long long)(width * height * 4 >> 20), kMaxImageBytes >> 20);
+                  (unsigned long long)width, (unsigned long long)height, (unsigned long long)(width * height * 4 >> 20),
+                  kMaxImageBytes >> 20);
     return text;
 }
 
@@ -132,10 +132,8 @@ bool decodeImageInto(const uint8_t* data, size_t size, Image& out, std::string* 
     out.rgba.clear();
     out.opaque = false;
     switch (detectImageFormat(data, size)) {
-    case ImageFormat::Png:
-        return decodePng(data, size, out, error);
-    case ImageFormat::Jpeg:
-        return decodeJpeg(data, size, out, error);
+    case ImageFormat::Png: return decodePng(data, size, out, error);
+    case ImageFormat::Jpeg: return decodeJpeg(data, size, out, error);
     default:
         if (error) *error = "not a PNG or JPEG image";
         return false;
@@ -171,8 +169,7 @@ bool readImageSize(const uint8_t* data, size_t size, int& width, int& height) {
         }
         return false;
     }
-    default:
-        return false;
+    default: return false;
     }
 }
 
@@ -222,14 +219,14 @@ bool encodePng(const Image& image, bool withAlpha, std::vector<uint8_t>& out) {
     }
     png_set_write_fn(png, &state, pngWriteBytes, pngFlushNothing);
     png_set_IHDR(png, info, static_cast<png_uint_32>(image.width), static_cast<png_uint_32>(image.height), 8,
-                 withAlpha ? PNG_COLOR_TYPE_RGBA : PNG_COLOR_TYPE_RGB, PNG_INTERLACE_NONE,
-                 PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
+                 withAlpha ? PNG_COLOR_TYPE_RGBA : PNG_COLOR_TYPE_RGB, PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT,
+                 PNG_FILTER_TYPE_DEFAULT);
     png_set_compression_level(png, 1);
     png_set_compression_strategy(png, Z_RLE);
     png_set_filter(png, PNG_FILTER_TYPE_BASE, PNG_FILTER_UP);
     png_write_info(png, info);
     if (!withAlpha) png_set_filler(png, 0, PNG_FILLER_AFTER); // the rows' fourth byte is left out
-    out.reserve(size_t(image.width) * size_t(image.height)); // about what such a picture takes
+    out.reserve(size_t(image.width) * size_t(image.height));  // about what such a picture takes
     const size_t stride = size_t(image.width) * 4;
     for (int y = 0; y < image.height; ++y)
         png_write_row(png, const_cast<png_bytep>(image.rgba.data() + stride * size_t(y)));
@@ -451,9 +448,8 @@ void ImageDecodeTask::runPart(size_t part) {
         // Parts write disjoint rows of _image and their own entry of _sums; nothing else is touched
         // until the last of them.
         if (!_partFailed.load() && decodePngSegment(*_plan, part, _partBase, _premultiply, _sums[part])) {
-            if (_plan->channels == 4 &&
-                !allOpaque(_partBase + size_t(_partRows[part].first) * _partRowBytes,
-                           size_t(_partRows[part].second) * size_t(_plan->width)))
+            if (_plan->channels == 4 && !allOpaque(_partBase + size_t(_partRows[part].first) * _partRowBytes,
+                                                   size_t(_partRows[part].second) * size_t(_plan->width)))
                 _partTranslucent = true;
             _partDone[part].store(true, std::memory_order_release);
             {
@@ -773,8 +769,8 @@ struct DecodePoolExitGuard {
 
 } // namespace
 
-std::shared_ptr<ImageDecodeTask> decodeImageAsync(std::vector<uint8_t> bytes, std::string name,
-                                                  bool premultiply, size_t cost) {
+std::shared_ptr<ImageDecodeTask> decodeImageAsync(std::vector<uint8_t> bytes, std::string name, bool premultiply,
+                                                  size_t cost) {
     auto task = std::make_shared<ImageDecodeTask>(std::move(bytes), std::move(name), premultiply, cost);
     DecodePool::instance().submit(task);
     return task;

@@ -20,9 +20,7 @@ struct PngSegmentPlan;
 // that writes every pixel need not clear megabytes first, and the threads filling a picture's rows are
 // the first to touch its pages.
 template <typename T> struct DefaultInitAllocator : std::allocator<T> {
-    template <typename U> struct rebind {
-        using other = DefaultInitAllocator<U>;
-    };
+    template <typename U> struct rebind { using other = DefaultInitAllocator<U>; };
     DefaultInitAllocator() = default;
     template <typename U> DefaultInitAllocator(const DefaultInitAllocator<U>&) noexcept {}
     template <typename U> void construct(U* p) noexcept { ::new (static_cast<void*>(p)) U; }
@@ -168,22 +166,22 @@ private:
     std::unique_ptr<PngSegmentPlan> _plan;
     size_t _partCount = 1;
     std::vector<uint32_t> _sums;
-    std::vector<std::pair<int, int>> _partRows;        // first row and row count of each part
-    std::unique_ptr<std::atomic<bool>[]> _partDone;     // each part decoded
-    size_t _partsDoneCount = 0;                         // under _mutex
-    uint8_t* _partBase = nullptr;                       // the parts' storage (never moves)
+    std::vector<std::pair<int, int>> _partRows;     // first row and row count of each part
+    std::unique_ptr<std::atomic<bool>[]> _partDone; // each part decoded
+    size_t _partsDoneCount = 0;                     // under _mutex
+    uint8_t* _partBase = nullptr;                   // the parts' storage (never moves)
     size_t _partRowBytes = 0;
-    PixelBuffer _partStorage;                           // kept when the file had to be decoded again
-    bool _inParts = false;                              // under _mutex
+    PixelBuffer _partStorage; // kept when the file had to be decoded again
+    bool _inParts = false;    // under _mutex
     std::atomic<size_t> _partsLeft{0};
     std::atomic<bool> _partFailed{false};
-    std::atomic<bool> _partTranslucent{false};          // some part has an alpha below 255
+    std::atomic<bool> _partTranslucent{false}; // some part has an alpha below 255
 };
 
 // Queues `bytes` for decoding (premultiplied when asked); `name` is for log lines. Queued decodes
 // start largest `cost` first (the pixel count), so the longest decode of a scene is not left for last.
-std::shared_ptr<ImageDecodeTask> decodeImageAsync(std::vector<uint8_t> bytes, std::string name,
-                                                  bool premultiply, size_t cost = 0);
+std::shared_ptr<ImageDecodeTask> decodeImageAsync(std::vector<uint8_t> bytes, std::string name, bool premultiply,
+                                                  size_t cost = 0);
 // Queues a task for the pool's background thread, which runs below the other threads' priority; a
 // thread waiting for decodes never lends it a hand.
 void decodeImageInBackground(std::shared_ptr<ImageDecodeTask> task);

@@ -65,8 +65,7 @@ bool unfilterRow4(uint8_t type, uint8_t* cur, const uint8_t* prev, size_t n) {
             c0 = b0, c1 = b1, c2 = b2, c3 = b3;
         }
         return true;
-    default:
-        return false;
+    default: return false;
     }
 }
 
@@ -75,8 +74,7 @@ bool unfilterRow4(uint8_t type, uint8_t* cur, const uint8_t* prev, size_t n) {
 bool unfilterRow(uint8_t type, uint8_t* cur, const uint8_t* prev, size_t n, size_t bpp) {
     if (bpp == 4 && (type == 1 || type == 3 || type == 4)) return unfilterRow4(type, cur, prev, n);
     switch (type) {
-    case 0:
-        return true;
+    case 0: return true;
     case 1:
         for (size_t i = bpp; i < n; ++i) cur[i] = uint8_t(cur[i] + cur[i - bpp]);
         return true;
@@ -91,8 +89,7 @@ bool unfilterRow(uint8_t type, uint8_t* cur, const uint8_t* prev, size_t n, size
         for (size_t i = 0; i < bpp; ++i) cur[i] = uint8_t(cur[i] + prev[i]);
         for (size_t i = bpp; i < n; ++i) cur[i] = uint8_t(cur[i] + paeth(cur[i - bpp], prev[i], prev[i - bpp]));
         return true;
-    default:
-        return false;
+    default: return false;
     }
 }
 

@@ -32,9 +32,9 @@ struct PngSegmentPlan {
     int channels = 0;                // 3 (RGB) or 4 (RGBA), 8 bits each
     const uint8_t* stream = nullptr; // the zlib stream: into the file's bytes, or into `joined`
     size_t streamSize = 0;
-    std::vector<uint8_t> joined;     // the IDAT data, when the file splits it over several chunks
+    std::vector<uint8_t> joined; // the IDAT data, when the file splits it over several chunks
     std::vector<Segment> segments;
-    uint32_t adler = 0;              // the stream's trailer
+    uint32_t adler = 0; // the stream's trailer
 
     size_t rowBytes() const { return size_t(width) * size_t(channels); }
 };

@@ -63,8 +63,8 @@ public:
     virtual ~Renderer() = default;
 
     // Queues `count` quads sharing one texture (null draws plain colour), blend and shader.
-    virtual void drawQuads(Texture2D* texture, const BlendFunc& blendFunc, const QuadVertices* quads,
-                           size_t count, ShaderKind shader = ShaderKind::TextureColor) = 0;
+    virtual void drawQuads(Texture2D* texture, const BlendFunc& blendFunc, const QuadVertices* quads, size_t count,
+                           ShaderKind shader = ShaderKind::TextureColor) = 0;
 
     // Clipping in world coordinates; nested rectangles intersect.
     virtual void pushScissor(const Rect& worldRect) = 0;

@@ -36,7 +36,8 @@ bool Button::init() {
 
 void Button::loadInto(Sprite* renderer, const std::string& file, TextureResType texType) {
     if (file.empty()) return;
-    if (texType == TextureResType::PLIST) log("button image %s: sprite sheets are not used, loading the file", file.c_str());
+    if (texType == TextureResType::PLIST)
+        log("button image %s: sprite sheets are not used, loading the file", file.c_str());
     if (!TextureCache::getInstance().addImage(file)) return; // logged by the cache
     renderer->setTexture(file);
 }

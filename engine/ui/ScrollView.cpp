@@ -12,8 +12,8 @@ namespace ui {
 namespace {
 // Velocity after a flick is measured over the last moments of the drag.
 constexpr double kVelocityWindow = 0.1;
-constexpr float kMinFlickSpeed = 50.f;  // units per second
-constexpr float kInertiaFactor = 0.7f;  // how far a flick carries: speed times this many seconds
+constexpr float kMinFlickSpeed = 50.f; // units per second
+constexpr float kInertiaFactor = 0.7f; // how far a flick carries: speed times this many seconds
 
 float quintEaseOut(float t) {
     const float u = 1.f - t;
@@ -126,8 +126,7 @@ void ScrollView::scrollToBottom(float t, bool attenuated) {
     startAutoScroll(Vec2(_inner->getPositionX(), 0.f), t, attenuated);
 }
 void ScrollView::scrollToPercentHorizontal(float percent, float t, bool attenuated) {
-    startAutoScroll(Vec2(minPosition().x * clampf(percent, 0.f, 100.f) / 100.f, _inner->getPositionY()), t,
-                    attenuated);
+    startAutoScroll(Vec2(minPosition().x * clampf(percent, 0.f, 100.f) / 100.f, _inner->getPositionY()), t, attenuated);
 }
 
 void ScrollView::startAutoScroll(const Vec2& target, float timeInSec, bool attenuated) {

@@ -135,7 +135,8 @@ void Widget::onTouchCancelled(Touch* touch, Event*) {
 
 void Widget::onEnter() {
     // A widget removed with cleanup lost its listener; back in a scene it takes touches again.
-    if (_listener && !_listener->isRegistered()) getEventDispatcher().addEventListenerWithSceneGraphPriority(_listener.get(), this);
+    if (_listener && !_listener->isRegistered())
+        getEventDispatcher().addEventListenerWithSceneGraphPriority(_listener.get(), this);
     Node::onEnter();
 }
 

@@ -4,7 +4,9 @@
 #include <cstring>
 
 namespace {
-bool startsWith(const std::string& text, const char* prefix) { return text.compare(0, std::strlen(prefix), prefix) == 0; }
+bool startsWith(const std::string& text, const char* prefix) {
+    return text.compare(0, std::strlen(prefix), prefix) == 0;
+}
 } // namespace
 
 std::string browserLinkFor(const std::string& link) {
@@ -16,7 +18,8 @@ std::string browserLinkFor(const std::string& link) {
     if (startsWith(lower, "market://search?")) {
         const std::string query = link.substr(std::strlen("market://search?"));
         if (query.empty()) return {};
-        return "https://play.google.com/store/search?" + query + (query.find("c=apps") == std::string::npos ? "&c=apps" : "");
+        return "https://play.google.com/store/search?" + query +
+               (query.find("c=apps") == std::string::npos ? "&c=apps" : "");
     }
     if (startsWith(lower, "market://details?")) {
         const std::string query = link.substr(std::strlen("market://details?"));

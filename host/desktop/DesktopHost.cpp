@@ -147,7 +147,8 @@ void DesktopHost::tellThePlayer(const std::string& why) {
                              why + "\n\nReinstalling the game may help.";
     std::fprintf(stderr, "tovanelle: the game cannot start: %s\n", why.c_str());
     engine::Director::getInstance().getScheduler().performFunctionInMainThread([text] {
-        if (engine::GLView* view = engine::Director::getInstance().getOpenGLView()) view->showMessageBox("Tovanelle", text);
+        if (engine::GLView* view = engine::Director::getInstance().getOpenGLView())
+            view->showMessageBox("Tovanelle", text);
     });
 }
 
@@ -168,11 +169,13 @@ std::string DesktopHost::lastSavedPicture() const {
 int DesktopHost::removeLeftOverTemporaries() {
     const std::string folder = _config.picturesDir.empty() ? userPicturesDir() : _config.picturesDir;
     if (folder.empty()) return 0;
-    return engine::removeStaleTempFiles(folder, [](const std::string& name) { return engine::isTempName(name, ".Tovanelle-"); });
+    return engine::removeStaleTempFiles(
+        folder, [](const std::string& name) { return engine::isTempName(name, ".Tovanelle-"); });
 }
 
 std::string DesktopHost::writableDir() const {
-    std::string dir = _config.writableDir.empty() ? engine::FileUtils::getInstance().getWritablePath() : _config.writableDir;
+    std::string dir = _config.writableDir.empty() ? engine::FileUtils::getInstance().getWritablePath()
+                                                  : _config.writableDir;
     if (!dir.empty() && dir.back() != '/') dir += '/';
     return dir;
 }
@@ -186,7 +189,8 @@ namespace {
 // thread).
 void tellPlayer(const std::string& text) {
     engine::Director::getInstance().getScheduler().performFunctionInMainThread([text] {
-        if (engine::GLView* view = engine::Director::getInstance().getOpenGLView()) view->showMessageBox("Tovanelle", text);
+        if (engine::GLView* view = engine::Director::getInstance().getOpenGLView())
+            view->showMessageBox("Tovanelle", text);
     });
 }
 } // namespace
@@ -248,9 +252,7 @@ void DesktopHost::hideMoreButton() {} // the desktop shows no more button of its
 
 void DesktopHost::reviewInit() {}
 
-void DesktopHost::reviewShow(bool /*immediately*/) {
-    engine::log("Review prompt: thank you for playing Tovanelle");
-}
+void DesktopHost::reviewShow(bool /*immediately*/) { engine::log("Review prompt: thank you for playing Tovanelle"); }
 
 void DesktopHost::analyticsInit() {}
 

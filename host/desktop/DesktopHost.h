@@ -87,9 +87,9 @@ private:
     std::atomic<bool> _cancel{false};
     std::atomic<bool> _unpacking{false};
     // The unpack begun before the game asked (under _mutex).
-    bool _early = false;          // begun, and no request has claimed it yet
-    bool _earlyDone = false;      // it has ended (its outcome is _lastResult)
-    bool _earlyAsked = false;     // a request came while it ran: report (or unpack again) at its end
+    bool _early = false;      // begun, and no request has claimed it yet
+    bool _earlyDone = false;  // it has ended (its outcome is _lastResult)
+    bool _earlyAsked = false; // a request came while it ran: report (or unpack again) at its end
     std::string _earlyPassword, _askedPassword;
     mutable std::mutex _mutex;
     UnpackResult _lastResult;

@@ -171,13 +171,12 @@ std::string copyPictureInto(const std::string& source, const std::string& folder
         std::strftime(stamp, sizeof stamp, "%Y%m%d-%H%M%S", &local);
         // A hard link never replaces an existing name, so a picture already there is never overwritten.
         for (int n = 1; n < 1000 && result.empty(); ++n) {
-            const std::string name =
-                folder + "/Tovanelle-" + stamp + (n == 1 ? std::string() : "-" + std::to_string(n)) + ".jpg";
+            const std::string name = folder + "/Tovanelle-" + stamp +
+                                     (n == 1 ? std::string() : "-" + std::to_string(n)) + ".jpg";
             if (::link(temp.c_str(), name.c_str()) == 0 ||
                 (errno != EEXIST && ::renameat2(AT_FDCWD, temp.c_str(), AT_FDCWD, name.c_str(), RENAME_NOREPLACE) == 0))
                 result = name;
-            else if (errno != EEXIST)
-                break;
+            else if (errno != EEXIST) break;
         }
     }
     ::unlink(temp.c_str());

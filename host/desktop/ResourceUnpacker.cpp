@@ -48,7 +48,9 @@ struct RawEntry {
 };
 
 uint16_t le16(const unsigned char* p) { return uint16_t(p[0] | (p[1] << 8)); }
-uint32_t le32(const unsigned char* p) { return uint32_t(p[0]) | (uint32_t(p[1]) << 8) | (uint32_t(p[2]) << 16) | (uint32_t(p[3]) << 24); }
+uint32_t le32(const unsigned char* p) {
+    return uint32_t(p[0]) | (uint32_t(p[1]) << 8) | (uint32_t(p[2]) << 16) | (uint32_t(p[3]) << 24);
+}
 uint64_t le64(const unsigned char* p) { return uint64_t(le32(p)) | (uint64_t(le32(p + 4)) << 32); }
 
 bool readAt(int fd, uint64_t offset, void* out, size_t size) {
@@ -129,17 +131,25 @@ bool readCentralDirectory(int fd, uint64_t fileSize, uint64_t maxEntries, std::v
             if (d + size > xEnd) break;
             if (id == 0x0001) {
                 const unsigned char* dEnd = d + size;
-                if (uncompressed == 0xFFFFFFFF && d + 8 <= dEnd) { uncompressed = le64(d); d += 8; }
-                if (entry.compressedSize == 0xFFFFFFFF && d + 8 <= dEnd) { entry.compressedSize = le64(d); d += 8; }
-                if (entry.localOffset == 0xFFFFFFFF && d + 8 <= dEnd) { entry.localOffset = le64(d); d += 8; }
+                if (uncompressed == 0xFFFFFFFF && d + 8 <= dEnd) {
+                    uncompressed = le64(d);
+                    d += 8;
+                }
+                if (entry.compressedSize == 0xFFFFFFFF && d + 8 <= dEnd) {
+                    entry.compressedSize = le64(d);
+                    d += 8;
+                }
+                if (entry.localOffset == 0xFFFFFFFF && d + 8 <= dEnd) {
+                    entry.localOffset = le64(d);
+                    d += 8;
+                }
             }
             x = d + size;
         }
         entry.uncompressedSize = uncompressed;
         // Where the entry's data ends, from its local header.
         unsigned char local[30];
-        if (entry.localOffset + 30 > cdOffset || !readAt(fd, entry.localOffset, local, 30) ||
-            le32(local) != 0x04034b50)
+        if (entry.localOffset + 30 > cdOffset || !readAt(fd, entry.localOffset, local, 30) || le32(local) != 0x04034b50)
             return false;
         const uint64_t dataStart = entry.localOffset + 30 + le16(local + 26) + le16(local + 28);
         if (dataStart > cdOffset || entry.compressedSize > cdOffset - dataStart) return false;
@@ -305,7 +315,8 @@ size_t extractionThreads() {
     cpu_set_t allowed;
     CPU_ZERO(&allowed);
     size_t cores = std::thread::hardware_concurrency();
-    if (sched_getaffinity(0, sizeof allowed, &allowed) == 0 && CPU_COUNT(&allowed) > 0) cores = size_t(CPU_COUNT(&allowed));
+    if (sched_getaffinity(0, sizeof allowed, &allowed) == 0 && CPU_COUNT(&allowed) > 0)
+        cores = size_t(CPU_COUNT(&allowed));
     return std::clamp<size_t>(cores, 1, 16);
 }
 
@@ -367,8 +378,8 @@ std::string refusalForEntryName(const std::string& raw) {
     return {};
 }
 
-UnpackResult unpackResources(const std::string& archivePath, const std::string& cacheDirIn,
-                             const std::string& password, const UnpackLimits& limits, const UnpackHooks& hooks) {
+UnpackResult unpackResources(const std::string& archivePath, const std::string& cacheDirIn, const std::string& password,
+                             const UnpackLimits& limits, const UnpackHooks& hooks) {
     if (cacheDirIn.empty()) return failure("no cache folder");
     const std::string cacheDir = cacheDirIn.back() == '/' ? cacheDirIn : cacheDirIn + "/";
     const std::string setDir = cacheDir + kSetName + "/";
@@ -465,7 +476,7 @@ UnpackResult unpackResources(const std::string& archivePath, const std::string& 
         sizes[size_t(i)] = st.size;
         if (st.size > limits.maxTotalBytes - std::min(declaredTotal, limits.maxTotalBytes))
             return refuse("refused the archive: it would inflate past " + std::to_string(limits.maxTotalBytes) +
-                           " bytes");
+                          " bytes");
         declaredTotal += st.size;
         if (name.compare(0, std::strlen(kArchiveRoot), kArchiveRoot) != 0) allUnderRoot = false;
         if (isDir) continue;
@@ -494,7 +505,8 @@ UnpackResult unpackResources(const std::string& archivePath, const std::string& 
             if (!std::binary_search(inSet.begin(), inSet.end(), name)) missing.push_back(name);
         if (!missing.empty()) {
             std::string shown;
-            for (size_t k = 0; k < missing.size() && k < 3; ++k) shown += (k ? ", \"" : "\"") + printable(missing[k]) + "\"";
+            for (size_t k = 0; k < missing.size() && k < 3; ++k)
+                shown += (k ? ", \"" : "\"") + printable(missing[k]) + "\"";
             if (missing.size() > 3) shown += ", ...";
             return refuse("refused the archive: it lacks " + std::to_string(missing.size()) + " of the game's " +
                           std::to_string(limits.requiredFiles.size()) + " files (" + shown + ")");
@@ -576,16 +588,19 @@ UnpackResult unpackResources(const std::string& archivePath, const std::string& 
                 if (hooks.cancel && hooks.cancel->load()) return fail(0, failure("unpacking cancelled"));
                 if (run.stop) return;
                 const zip_int64_t n = zip_fread(entry.file, buffer.data(), buffer.size());
-                if (n < 0) return fail(i, refuse("entry \"" + shown + "\" is damaged: " + zip_file_strerror(entry.file)));
+                if (n < 0)
+                    return fail(i, refuse("entry \"" + shown + "\" is damaged: " + zip_file_strerror(entry.file)));
                 if (n == 0) break;
                 written += uint64_t(n);
-                if (written > sizes[i]) return fail(i, refuse("entry \"" + shown + "\" inflates past its declared size"));
+                if (written > sizes[i])
+                    return fail(i, refuse("entry \"" + shown + "\" inflates past its declared size"));
                 if (run.inflated.fetch_add(uint64_t(n)) + uint64_t(n) > limits.maxTotalBytes)
                     return fail(i, refuse("refused the archive: too many bytes inflated"));
                 if (!writeAll(out.fd, buffer.data(), size_t(n)))
                     return fail(i, refuse("cannot write \"" + shown + "\": " + errnoText()));
             }
-            if (written != sizes[i]) return fail(i, refuse("entry \"" + shown + "\" is shorter than its declared size"));
+            if (written != sizes[i])
+                return fail(i, refuse("entry \"" + shown + "\" is shorter than its declared size"));
             const int closed = zip_fclose(entry.file);
             entry.file = nullptr;
             if (closed != 0) return fail(i, refuse("entry \"" + shown + "\" is damaged"));
@@ -640,7 +655,8 @@ UnpackResult unpackResources(const std::string& archivePath, const std::string& 
         cacheFd.fd = ::open(cacheDir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
         if (cacheFd.fd >= 0) ::fsync(cacheFd.fd);
     }
-    const std::string stamp = marker + "files=" + std::to_string(result.files) + "\nbytes=" + std::to_string(result.bytes) + "\n";
+    const std::string stamp = marker + "files=" + std::to_string(result.files) +
+                              "\nbytes=" + std::to_string(result.bytes) + "\n";
     result.status = UnpackResult::Status::Unpacked;
     result.resourcesDir = setDir;
     result.message = "unpacked " + std::to_string(result.files) + " files (" + std::to_string(result.bytes) +

@@ -62,9 +62,8 @@ struct UnpackResult {
 
 // Unpacks `archivePath` into `cacheDir` (created if needed). Safe to call again after any failure or
 // after the process was killed half-way.
-UnpackResult unpackResources(const std::string& archivePath, const std::string& cacheDir,
-                             const std::string& password, const UnpackLimits& limits = UnpackLimits(),
-                             const UnpackHooks& hooks = UnpackHooks());
+UnpackResult unpackResources(const std::string& archivePath, const std::string& cacheDir, const std::string& password,
+                             const UnpackLimits& limits = UnpackLimits(), const UnpackHooks& hooks = UnpackHooks());
 
 // Why a stored entry name is refused ("" when it is a safe relative path). The name is the raw bytes
 // of the archive's central directory, NULs included.

@@ -45,43 +45,42 @@ struct Options {
     bool exitAfterFirstFrame = false; // benchmarks: the time to the first frame
     bool exitAtMainMenu = false;      // benchmarks: the time to the main menu
     // Autoplay.
-    int autoplayCake = 0;    // a cake of the catalogue (1 to 3); 0: no autoplay
-    int soakCakes = 0;       // cakes in a row, cycling through the catalogue
+    int autoplayCake = 0; // a cake of the catalogue (1 to 3); 0: no autoplay
+    int soakCakes = 0;    // cakes in a row, cycling through the catalogue
     bool monkey = false;
     unsigned monkeySeed = 1;
     int monkeyEvents = 2000;
     bool headless = false;
     std::string storyboardDir;
     double stageLimit = 120.0;
-    bool seeded = false;     // --seed: the shared random generator starts from `seed`
+    bool seeded = false; // --seed: the shared random generator starts from `seed`
     unsigned seed = 0;
     bool autoplay() const { return autoplayCake > 0 || soakCakes > 0 || monkey; }
 };
 
 void printUsage(FILE* out) {
-    std::fprintf(out,
-                 "Usage: tovanelle [--cache DIR] [--archive FILE] [--writable DIR] [--unpack-only]\n"
-                 "  --cache DIR     the cache folder the resources are unpacked into\n"
-                 "                  (default: $XDG_CACHE_HOME/tovanelle or ~/.cache/tovanelle)\n"
-                 "  --archive FILE  the resource archive to unpack instead of the shipped one\n"
-                 "  --writable DIR  the folder for saved pictures and settings\n"
-                 "  --unpack-only   unpack the archive, say what was done and exit\n"
-                 "  --autoplay N    play cake N (1 to 3) from the splash to the finished cake, save it and\n"
-                 "                  go home; exits 0 when the cake is done, else names where it got stuck\n"
-                 "  --autoplay-soak N   play N cakes in a row (all three kinds in turn) and check memory\n"
-                 "  --monkey SEED   random taps and drags (seeded) across every scene, then a whole cake\n"
-                 "  --monkey-events N   how many random taps and drags (default 2000)\n"
-                 "  --headless      no window and no sound; fixed 1/60 s frames as fast as possible\n"
-                 "  --storyboard DIR    a picture of every stage of the (first) cake, in order\n"
-                 "  --stage-limit S game seconds one stage may take before autoplay gives up (default 120)\n"
-                 "  --seed N        seed the game's random numbers (the same seed places the same decoratives,\n"
-                 "                  here and in the browser build)\n"
-                 "  --exit-after-first-frame  say \"tovanelle: first frame shown\" once the splash is on the\n"
-                 "                  screen and quit (the start-up benchmark)\n"
-                 "  --exit-at-main-menu  say \"tovanelle: main menu shown\" once the main menu is on the\n"
-                 "                  screen and quit (the first-start benchmark)\n"
-                 "The archive password is the setting \"ArchivePassword\" (or the environment variable\n"
-                 "TOVANELLE_ARCHIVE_PASSWORD); its default matches the shipped archive.\n");
+    std::fprintf(out, "Usage: tovanelle [--cache DIR] [--archive FILE] [--writable DIR] [--unpack-only]\n"
+                      "  --cache DIR     the cache folder the resources are unpacked into\n"
+                      "                  (default: $XDG_CACHE_HOME/tovanelle or ~/.cache/tovanelle)\n"
+                      "  --archive FILE  the resource archive to unpack instead of the shipped one\n"
+                      "  --writable DIR  the folder for saved pictures and settings\n"
+                      "  --unpack-only   unpack the archive, say what was done and exit\n"
+                      "  --autoplay N    play cake N (1 to 3) from the splash to the finished cake, save it and\n"
+                      "                  go home; exits 0 when the cake is done, else names where it got stuck\n"
+                      "  --autoplay-soak N   play N cakes in a row (all three kinds in turn) and check memory\n"
+                      "  --monkey SEED   random taps and drags (seeded) across every scene, then a whole cake\n"
+                      "  --monkey-events N   how many random taps and drags (default 2000)\n"
+                      "  --headless      no window and no sound; fixed 1/60 s frames as fast as possible\n"
+                      "  --storyboard DIR    a picture of every stage of the (first) cake, in order\n"
+                      "  --stage-limit S game seconds one stage may take before autoplay gives up (default 120)\n"
+                      "  --seed N        seed the game's random numbers (the same seed places the same decoratives,\n"
+                      "                  here and in the browser build)\n"
+                      "  --exit-after-first-frame  say \"tovanelle: first frame shown\" once the splash is on the\n"
+                      "                  screen and quit (the start-up benchmark)\n"
+                      "  --exit-at-main-menu  say \"tovanelle: main menu shown\" once the main menu is on the\n"
+                      "                  screen and quit (the first-start benchmark)\n"
+                      "The archive password is the setting \"ArchivePassword\" (or the environment variable\n"
+                      "TOVANELLE_ARCHIVE_PASSWORD); its default matches the shipped archive.\n");
 }
 
 // Returns 0 to go on, or the exit code.
@@ -102,8 +101,8 @@ int parse(int argc, char** argv, Options& options) {
             if (!value(options.archive)) return 2;
         } else if (arg == "--writable") {
             if (!value(options.writableDir)) return 2;
-        } else if (arg == "--autoplay" || arg == "--autoplay-soak" || arg == "--monkey" ||
-                   arg == "--monkey-events" || arg == "--stage-limit" || arg == "--seed") {
+        } else if (arg == "--autoplay" || arg == "--autoplay-soak" || arg == "--monkey" || arg == "--monkey-events" ||
+                   arg == "--stage-limit" || arg == "--seed") {
             std::string text;
             if (!value(text)) return 2;
             char* end = nullptr;
@@ -218,8 +217,8 @@ int runAutoplay(const Options& options, desktop::DesktopHostConfig config) {
     const bool installed = options.headless ? engine::installHeadlessPlatform(platform)
                                             : engine::installDesktopPlatform(platform);
     if (!installed) {
-        std::fprintf(stderr, "tovanelle: %s\n", options.headless ? "no headless GL context (EGL on Mesa)"
-                                                                 : "could not open the game window");
+        std::fprintf(stderr, "tovanelle: %s\n",
+                     options.headless ? "no headless GL context (EGL on Mesa)" : "could not open the game window");
         NativeInterface::setHostPort(nullptr);
         return 1;
     }
@@ -234,8 +233,7 @@ int runAutoplay(const Options& options, desktop::DesktopHostConfig config) {
         // Nobody watches a headless run: only the frames it takes pictures of are drawn. The game's
         // own pictures (snapshots, the decorated and dressed cake) are drawn as always.
         engine::Director::getInstance().setFrameDrawing(false);
-    }
-    else frames = std::make_unique<autoplay::RealTimeFrames>();
+    } else frames = std::make_unique<autoplay::RealTimeFrames>();
     if (!app->applicationDidFinishLaunching() || !engine::Director::getInstance().getOpenGLView()) {
         std::fprintf(stderr, "tovanelle: the game did not start\n");
         rc = 1;
@@ -260,9 +258,10 @@ int runAutoplay(const Options& options, desktop::DesktopHostConfig config) {
                 const int cake = options.autoplayCake > 0 ? options.autoplayCake : 1;
                 shooting = false;
                 const autoplay::MonkeyReport report = autoplay::runMonkey(player, cake, monkey);
-                std::printf("monkey: %d random taps and drags (seed %u) over %d of the 8 stages, %d stages played between "
-                            "bursts; then cake %d finished\n",
-                            report.events, monkey.seed, report.stagesSeen, report.stagesPlayed, cakeNumber(gameState().cake));
+                std::printf(
+                    "monkey: %d random taps and drags (seed %u) over %d of the 8 stages, %d stages played between "
+                    "bursts; then cake %d finished\n",
+                    report.events, monkey.seed, report.stagesSeen, report.stagesPlayed, cakeNumber(gameState().cake));
             } else if (options.soakCakes > 0) {
                 // Memory after the last cake is held to memory after the first, and kind by kind (each
                 // cake's own pictures stay loaded until the next cake). Under AddressSanitizer freed memory
@@ -302,17 +301,22 @@ int runAutoplay(const Options& options, desktop::DesktopHostConfig config) {
 #endif
                 const double overall = megabytes(last) - megabytes(first);
                 if (judgeMemory && overall > 5.0) {
-                    std::fprintf(stderr, "tovanelle: soak: memory after the last cake is %.1f MB above the first "
-                                         "(more than 5 MB)\n", overall);
+                    std::fprintf(stderr,
+                                 "tovanelle: soak: memory after the last cake is %.1f MB above the first "
+                                 "(more than 5 MB)\n",
+                                 overall);
                     rc = 1;
                 }
                 for (const auto& [kind, firstOne] : firstOfKind) {
                     const double growth = megabytes(lastOfKind[kind]) - megabytes(firstOne);
-                    std::printf("soak: kind %d: resident %.1f MB after its first cake, %.1f MB after its last (%+.1f MB)\n",
-                                kind, megabytes(firstOne), megabytes(lastOfKind[kind]), growth);
+                    std::printf(
+                        "soak: kind %d: resident %.1f MB after its first cake, %.1f MB after its last (%+.1f MB)\n",
+                        kind, megabytes(firstOne), megabytes(lastOfKind[kind]), growth);
                     if (judgeMemory && growth > 5.0) {
-                        std::fprintf(stderr, "tovanelle: soak: memory grew by %.1f MB over the cakes of kind %d "
-                                             "(more than 5 MB)\n", growth, kind);
+                        std::fprintf(stderr,
+                                     "tovanelle: soak: memory grew by %.1f MB over the cakes of kind %d "
+                                     "(more than 5 MB)\n",
+                                     growth, kind);
                         rc = 1;
                     }
                 }
@@ -382,11 +386,11 @@ int main(int argc, char** argv) {
                                  "(build the package, or use --archive FILE)\n");
             return 1;
         }
-        const desktop::UnpackResult result =
-            desktop::unpackResources(config.archivePath, config.cacheDir, archivePassword(), config.limits);
+        const desktop::UnpackResult result = desktop::unpackResources(config.archivePath, config.cacheDir,
+                                                                      archivePassword(), config.limits);
         // A refused archive fails here even when the previous set stays in use (the message says so).
-        std::fprintf(result.refused() ? stderr : stdout, "%s%s\n", result.refused() ? "tovanelle: unpacking failed: " : "",
-                     result.message.c_str());
+        std::fprintf(result.refused() ? stderr : stdout, "%s%s\n",
+                     result.refused() ? "tovanelle: unpacking failed: " : "", result.message.c_str());
         return result.refused() ? 1 : 0;
     }
 

@@ -41,8 +41,13 @@ nlohmann::json describe(const Node* node) {
     const Vec2 b = toPage(parent, Vec2(box.getMaxX(), box.getMaxY()));
     bool shown = true;
     for (const Node* n = node; n; n = n->getParent()) shown = shown && n->isVisible();
-    return {{"x", (a.x + b.x) / 2}, {"y", (a.y + b.y) / 2}, {"width", std::abs(b.x - a.x)}, {"height", std::abs(b.y - a.y)},
-            {"tag", node->getTag()}, {"busy", node->getNumberOfRunningActions()}, {"visible", shown}};
+    return {{"x", (a.x + b.x) / 2},
+            {"y", (a.y + b.y) / 2},
+            {"width", std::abs(b.x - a.x)},
+            {"height", std::abs(b.y - a.y)},
+            {"tag", node->getTag()},
+            {"busy", node->getNumberOfRunningActions()},
+            {"visible", shown}};
 }
 
 template <typename T> T* layerOf() {
@@ -67,7 +72,8 @@ extern "C" EMSCRIPTEN_KEEPALIVE const char* tovanelleProbe() {
         nodes["more"] = describe(menu->moreButton());
     }
     if (auto* sel = layerOf<CakeSelection>())
-        for (size_t i = 0; i < sel->cakes().size(); ++i) nodes["cake" + std::to_string(i + 1)] = describe(sel->cakes()[i]);
+        for (size_t i = 0; i < sel->cakes().size(); ++i)
+            nodes["cake" + std::to_string(i + 1)] = describe(sel->cakes()[i]);
     if (auto* k = layerOf<BatterKitchen>()) {
         nodes["stoveKnob"] = describe(k->stoveKnob());
         nodes["fryPan"] = describe(k->fryPan());

@@ -16,7 +16,7 @@ struct WebHostConfig {
     std::string cacheDir = "/cache";        // where the bundle is unpacked
     std::string writableDir = "/writable/"; // where the game writes "my_image.jpg"
     std::string bundleUrl = "resources.tar";
-    bool openLinks = true;                  // false during autoplay: links are logged, not opened
+    bool openLinks = true; // false during autoplay: links are logged, not opened
 };
 
 class WebHost : public HostPort {

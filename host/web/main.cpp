@@ -46,10 +46,12 @@ bool parse(int argc, char** argv, Options& options, std::string& error) {
         };
         double value = 0;
         if (arg == "--autoplay") {
-            if (!number(1, 3, value) || value != double(int(value))) return error = "autoplay takes the cake, 1 to 3", false;
+            if (!number(1, 3, value) || value != double(int(value)))
+                return error = "autoplay takes the cake, 1 to 3", false;
             options.autoplayCake = int(value);
         } else if (arg == "--seed") {
-            if (!number(0, 4294967295.0, value) || value != double(uint64_t(value))) return error = "seed takes a whole number", false;
+            if (!number(0, 4294967295.0, value) || value != double(uint64_t(value)))
+                return error = "seed takes a whole number", false;
             options.seeded = true;
             options.seed = unsigned(value);
         } else if (arg == "--stage-limit") {

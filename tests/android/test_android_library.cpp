@@ -45,8 +45,8 @@ struct Egl {
 // Mesa's surfaceless display, initialised; EGL_NO_DISPLAY when the machine has none.
 EGLDisplay surfacelessDisplay() {
     ::setenv("LIBGL_ALWAYS_SOFTWARE", "1", 0);
-    auto getPlatformDisplay =
-        reinterpret_cast<PFNEGLGETPLATFORMDISPLAYEXTPROC>(eglGetProcAddress("eglGetPlatformDisplayEXT"));
+    auto getPlatformDisplay = reinterpret_cast<PFNEGLGETPLATFORMDISPLAYEXTPROC>(
+        eglGetProcAddress("eglGetPlatformDisplayEXT"));
     if (!getPlatformDisplay) return EGL_NO_DISPLAY;
     EGLDisplay display = getPlatformDisplay(EGL_PLATFORM_SURFACELESS_MESA, EGL_DEFAULT_DISPLAY, nullptr);
     if (display == EGL_NO_DISPLAY || !eglInitialize(display, nullptr, nullptr)) return EGL_NO_DISPLAY;
@@ -58,9 +58,23 @@ jboolean JNICALL eglMakeCurrentNative(JNIEnv*, jclass, jint width, jint height) 
     if (g_egl.display == EGL_NO_DISPLAY) return JNI_FALSE;
     eglBindAPI(EGL_OPENGL_ES_API);
     // What the host's surface asks for: 8-bit colour, 24-bit depth, 8-bit stencil, GLES2.
-    const EGLint configAttrs[] = {EGL_RENDERABLE_TYPE, EGL_OPENGL_ES2_BIT, EGL_SURFACE_TYPE, EGL_PBUFFER_BIT,
-                                  EGL_RED_SIZE, 8, EGL_GREEN_SIZE, 8, EGL_BLUE_SIZE, 8, EGL_ALPHA_SIZE, 8,
-                                  EGL_DEPTH_SIZE, 24, EGL_STENCIL_SIZE, 8, EGL_NONE};
+    const EGLint configAttrs[] = {EGL_RENDERABLE_TYPE,
+                                  EGL_OPENGL_ES2_BIT,
+                                  EGL_SURFACE_TYPE,
+                                  EGL_PBUFFER_BIT,
+                                  EGL_RED_SIZE,
+                                  8,
+                                  EGL_GREEN_SIZE,
+                                  8,
+                                  EGL_BLUE_SIZE,
+                                  8,
+                                  EGL_ALPHA_SIZE,
+                                  8,
+                                  EGL_DEPTH_SIZE,
+                                  24,
+                                  EGL_STENCIL_SIZE,
+                                  8,
+                                  EGL_NONE};
     EGLConfig config = nullptr;
     EGLint count = 0;
     if (!eglChooseConfig(g_egl.display, configAttrs, &config, 1, &count) || count < 1) return JNI_FALSE;
@@ -144,8 +158,9 @@ void keepFrame(const Frame& frame, const std::string& name) {
     image.height = kHeight;
     image.rgba.assign(frame.rgba.begin(), frame.rgba.end());
     std::vector<uint8_t> png;
-    if (engine::encodePng(image, false, png)) std::ofstream(fs::path(dir) / (name + ".png"), std::ios::binary)
-        .write(reinterpret_cast<const char*>(png.data()), std::streamsize(png.size()));
+    if (engine::encodePng(image, false, png))
+        std::ofstream(fs::path(dir) / (name + ".png"), std::ios::binary)
+            .write(reinterpret_cast<const char*>(png.data()), std::streamsize(png.size()));
 }
 
 std::vector<uint8_t> readFile(const fs::path& path) {
@@ -326,7 +341,8 @@ TEST_F(AndroidDevice, PlaysTheStartOfTheGameAsADeviceWould) {
         << hostLog;
     EXPECT_TRUE(contains(playerCalls(), "playEffect " + resources + "btn.mp3 loop=false pitch=1.0 pan=0.0 gain=1.0 -> "))
         << playerLog;
-    ASSERT_TRUE(waitFor([&] { return contains(playerCalls(), "playMusic " + resources + "Level Screen.mp3 loop=true"); }, 10))
+    ASSERT_TRUE(
+        waitFor([&] { return contains(playerCalls(), "playMusic " + resources + "Level Screen.mp3 loop=true"); }, 10))
         << playerLog;
     std::this_thread::sleep_for(std::chrono::milliseconds(1000));
     const Frame selection = grabFrame();
@@ -346,8 +362,9 @@ TEST_F(AndroidDevice, PlaysTheStartOfTheGameAsADeviceWould) {
     ASSERT_TRUE(waitFor([&] { return contains(playerCalls(), "setEffectsVolume 0.0"); }, 5)) << playerLog;
     tap(150, 45);
     tap(235, 45);
-    ASSERT_TRUE(waitFor([&] { return contains(playersState(), "volume=1.0 effects") &&
-                                     contains(playersState(), "effectsVolume=1.0"); }, 5))
+    ASSERT_TRUE(waitFor(
+        [&] { return contains(playersState(), "volume=1.0 effects") && contains(playersState(), "effectsVolume=1.0"); },
+        5))
         << playersState();
     EXPECT_EQ(countOf(playerCalls(), "btn.mp3") - clicksBefore, 4u) << "a switch press was not heard";
 

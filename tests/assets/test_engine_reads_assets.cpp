@@ -96,7 +96,8 @@ TEST(ShippedAssets, EveryParticleEmitterParsesWithItsTexture) {
         EXPECT_GT(cfg.life, 0.f) << p.filename();
         EXPECT_TRUE(fs::exists(kResources / cfg.textureFileName)) << p.filename() << " names " << cfg.textureFileName;
         engine::Image embedded;
-        ASSERT_TRUE(engine::decodeEmbeddedParticleImage(cfg.textureImageData, embedded, error)) << p.filename() << ": " << error;
+        ASSERT_TRUE(engine::decodeEmbeddedParticleImage(cfg.textureImageData, embedded, error))
+            << p.filename() << ": " << error;
         EXPECT_FALSE(embedded.empty());
     }
 }

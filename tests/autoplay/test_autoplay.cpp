@@ -52,8 +52,8 @@ public:
 
 // Runs the launcher with `args` (plus a cache and a writable folder inside `dir`), output to a file.
 Outcome launch(const fs::path& dir, std::vector<std::string> args) {
-    args.insert(args.begin(), {TOVANELLE_LAUNCHER, "--cache", (dir / "cache").string(), "--writable",
-                               (dir / "writable").string()});
+    args.insert(args.begin(),
+                {TOVANELLE_LAUNCHER, "--cache", (dir / "cache").string(), "--writable", (dir / "writable").string()});
     const fs::path log = dir / "output.txt";
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
@@ -96,19 +96,28 @@ TEST_P(AutoplayCake, PlaysFromTheSplashToTheSavedCakeWithAStoryboard) {
     REQUIRE_HEADLESS_GL();
     const int cake = GetParam();
     TempFolder dir;
-    const Outcome run = launch(dir.path, {"--autoplay", std::to_string(cake), "--headless", "--storyboard",
-                                      (dir.path / "story").string()});
+    const Outcome run = launch(
+        dir.path, {"--autoplay", std::to_string(cake), "--headless", "--storyboard", (dir.path / "story").string()});
     ASSERT_EQ(run.code, 0) << run.out;
 
     // The storyboard: numbered in order, one picture of the whole window per moment, each decoding.
     std::vector<std::string> names;
     for (const auto& entry : fs::directory_iterator(dir.path / "story")) names.push_back(entry.path().filename());
     std::sort(names.begin(), names.end());
-    std::vector<std::string> expected = {"01-splash.png", "02-main-menu.png", "03-cake-selection.png",
-                                         "04-kitchen.png", "05-kitchen-batter-poured.png", "06-oven.png",
-                                         "07-oven-baked.png", "08-decorating.png", "09-decorating-done.png",
-                                         "10-sticker-table.png", "11-sticker-table-dressed.png",
-                                         "12-cake-ready.png", "13-cake-ready-saved.png", "14-main-menu-home.png"};
+    std::vector<std::string> expected = {"01-splash.png",
+                                         "02-main-menu.png",
+                                         "03-cake-selection.png",
+                                         "04-kitchen.png",
+                                         "05-kitchen-batter-poured.png",
+                                         "06-oven.png",
+                                         "07-oven-baked.png",
+                                         "08-decorating.png",
+                                         "09-decorating-done.png",
+                                         "10-sticker-table.png",
+                                         "11-sticker-table-dressed.png",
+                                         "12-cake-ready.png",
+                                         "13-cake-ready-saved.png",
+                                         "14-main-menu-home.png"};
     EXPECT_EQ(names, expected);
     for (const std::string& name : names) {
         int w = 0, h = 0;
@@ -138,8 +147,8 @@ TEST(AutoplaySoak, CakesInARowKeepMemoryFlat) {
     ASSERT_EQ(run.code, 0) << run.out;
     EXPECT_TRUE(contains(run.out, "soak: " + std::to_string(cakes) + " cakes; resident")) << run.out;
     for (int i = 1; i <= cakes; ++i)
-        EXPECT_TRUE(contains(run.out, "soak: cake " + std::to_string(i) + " of " + std::to_string(cakes) +
-                                          " (kind " + std::to_string((i - 1) % 3 + 1) + ")"))
+        EXPECT_TRUE(contains(run.out, "soak: cake " + std::to_string(i) + " of " + std::to_string(cakes) + " (kind " +
+                                          std::to_string((i - 1) % 3 + 1) + ")"))
             << run.out;
     EXPECT_TRUE(contains(run.out, "confetti parsed 1 time(s)")) << run.out;
 }
@@ -148,7 +157,8 @@ TEST(AutoplayMonkey, RandomTouchesEverywhereThenAWholeCake) {
     REQUIRE_HEADLESS_GL();
     TempFolder dir;
     const int events = AUTOPLAY_MONKEY_EVENTS;
-    const Outcome run = launch(dir.path, {"--monkey", "20261223", "--monkey-events", std::to_string(events), "--headless"});
+    const Outcome run = launch(dir.path,
+                               {"--monkey", "20261223", "--monkey-events", std::to_string(events), "--headless"});
     ASSERT_EQ(run.code, 0) << run.out;
     EXPECT_TRUE(contains(run.out, "monkey: " + std::to_string(events) + " random taps and drags")) << run.out;
     EXPECT_TRUE(contains(run.out, " finished\n")) << run.out;

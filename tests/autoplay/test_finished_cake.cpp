@@ -26,12 +26,9 @@ constexpr int kBorder = 8; // rows and columns at each edge of the picture that 
 // the princess cake's is two tiers, the lower one wider.
 std::vector<Vec2> regionCorners(int cake) {
     switch (cake) {
-    case 1:
-        return {{245, 502}, {537, 502}, {537, 679}, {472, 679}, {472, 793}, {297, 793}, {297, 679}, {245, 679}};
-    case 2:
-        return {{218, 496}, {556, 496}, {556, 682}, {218, 682}};
-    default:
-        return {{206, 504}, {559, 504}, {559, 634}, {206, 634}};
+    case 1: return {{245, 502}, {537, 502}, {537, 679}, {472, 679}, {472, 793}, {297, 793}, {297, 679}, {245, 679}};
+    case 2: return {{218, 496}, {556, 496}, {556, 682}, {218, 682}};
+    default: return {{206, 504}, {559, 504}, {559, 634}, {206, 634}};
     }
 }
 

@@ -32,10 +32,14 @@ void copyPrincessArtAsCakeFour(const std::string& dir) {
         int count; // 0: a single file
     };
     const Series series[] = {
-        {"s_1_c_%d.png", "s_4_c_%d.png", 10},        {"s_1_p_%d.png", "s_4_p_%d.png", 7},
-        {"thumb_s_1_p_%d.png", "thumb_s_4_p_%d.png", 7}, {"s_1_d_%d.png", "s_4_d_%d.png", 10},
-        {"thumb_s_1_d_%d.png", "thumb_s_4_d_%d.png", 10}, {"shape_1.png", "shape_4.png", 0},
-        {"btn_shape_1_pattern.png", "btn_shape_4_pattern.png", 0}, {"white_bgDummy_1.png", "white_bgDummy_4.png", 0},
+        {"s_1_c_%d.png", "s_4_c_%d.png", 10},
+        {"s_1_p_%d.png", "s_4_p_%d.png", 7},
+        {"thumb_s_1_p_%d.png", "thumb_s_4_p_%d.png", 7},
+        {"s_1_d_%d.png", "s_4_d_%d.png", 10},
+        {"thumb_s_1_d_%d.png", "thumb_s_4_d_%d.png", 10},
+        {"shape_1.png", "shape_4.png", 0},
+        {"btn_shape_1_pattern.png", "btn_shape_4_pattern.png", 0},
+        {"white_bgDummy_1.png", "white_bgDummy_4.png", 0},
         {"cakeFlamePartical1.plist", "cakeFlamePartical4.plist", 0},
     };
     for (const Series& s : series) {
@@ -108,10 +112,10 @@ TEST_F(FourthCake, IsPlayedFromTheSelectionToTheSavedPicture) {
     };
     ASSERT_NO_THROW(player.playCake(kFourth));
 
-    EXPECT_EQ(moments, (std::vector<std::string>{"main-menu", "cake-selection", "kitchen", "kitchen-batter-poured",
-                                                 "oven", "oven-baked", "decorating", "decorating-done",
-                                                 "sticker-table", "sticker-table-dressed", "cake-ready",
-                                                 "cake-ready-saved", "main-menu-home"}));
+    EXPECT_EQ(moments,
+              (std::vector<std::string>{"main-menu", "cake-selection", "kitchen", "kitchen-batter-poured", "oven",
+                                        "oven-baked", "decorating", "decorating-done", "sticker-table",
+                                        "sticker-table-dressed", "cake-ready", "cake-ready-saved", "main-menu-home"}));
     EXPECT_NE(game.layer<MainScreen>(), nullptr);
     EXPECT_EQ(cakeNumber(gameState().cake), kFourth);
     EXPECT_TRUE(player.cakeSaved());

@@ -34,10 +34,10 @@ TEST_P(Players, PlayEachCakeFromTheMainMenuToTheSavedCakeAndHome) {
     player.onMoment = [&](autoplay::Stage, const std::string& m) { moments.push_back(m); };
     ASSERT_NO_THROW(player.playCake(cake));
 
-    EXPECT_EQ(moments, (std::vector<std::string>{"main-menu", "cake-selection", "kitchen", "kitchen-batter-poured",
-                                                 "oven", "oven-baked", "decorating", "decorating-done",
-                                                 "sticker-table", "sticker-table-dressed", "cake-ready",
-                                                 "cake-ready-saved", "main-menu-home"}));
+    EXPECT_EQ(moments,
+              (std::vector<std::string>{"main-menu", "cake-selection", "kitchen", "kitchen-batter-poured", "oven",
+                                        "oven-baked", "decorating", "decorating-done", "sticker-table",
+                                        "sticker-table-dressed", "cake-ready", "cake-ready-saved", "main-menu-home"}));
     EXPECT_NE(game.layer<MainScreen>(), nullptr);
     EXPECT_EQ(cakeNumber(gameState().cake), cake);
     EXPECT_GE(gameState().cream, 1);

@@ -170,14 +170,12 @@ Files listTree(const std::string& dir) {
     Files out;
     std::error_code ec;
     if (!fs::is_directory(dir, ec)) return out;
-    for (auto it = fs::recursive_directory_iterator(dir, ec); it != fs::recursive_directory_iterator(); it.increment(ec)) {
+    for (auto it = fs::recursive_directory_iterator(dir, ec); it != fs::recursive_directory_iterator();
+         it.increment(ec)) {
         const std::string rel = fs::relative(it->path(), dir, ec).string();
-        if (it->is_symlink(ec))
-            out[rel] = "<symlink>";
-        else if (it->is_directory(ec))
-            out[rel + "/"] = "";
-        else
-            out[rel] = readFile(it->path().string());
+        if (it->is_symlink(ec)) out[rel] = "<symlink>";
+        else if (it->is_directory(ec)) out[rel + "/"] = "";
+        else out[rel] = readFile(it->path().string());
     }
     return out;
 }

@@ -19,14 +19,14 @@ bool writeAesArchive(const std::string& path, const Files& files, const std::str
                      const std::map<std::string, uint16_t>& otherMethods = {});
 
 struct RawEntry {
-    std::string name;          // raw bytes, NULs allowed
-    std::string data;          // uncompressed contents
+    std::string name; // raw bytes, NULs allowed
+    std::string data; // uncompressed contents
     bool deflate = false;
     int64_t declaredSize = -1; // -1: the real size
     uint32_t crcXor = 0;       // flips bits of the stored CRC
     uint32_t unixMode = 0100644;
-    int shareDataOf = -1;      // >= 0: point at that earlier entry's local header (overlap)
-    uint16_t flags = 0;        // general purpose bits (0x41: strong encryption, which libzip cannot read)
+    int shareDataOf = -1; // >= 0: point at that earlier entry's local header (overlap)
+    uint16_t flags = 0;   // general purpose bits (0x41: strong encryption, which libzip cannot read)
 };
 
 // A plain (unencrypted) zip with these entries, central directory included.

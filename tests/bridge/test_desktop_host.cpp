@@ -42,10 +42,8 @@ public:
         ::setenv(name, value.c_str(), 1);
     }
     ~ScopedEnv() {
-        if (_had)
-            ::setenv(_name, _old.c_str(), 1);
-        else
-            ::unsetenv(_name);
+        if (_had) ::setenv(_name, _old.c_str(), 1);
+        else ::unsetenv(_name);
     }
 
 private:
@@ -278,7 +276,8 @@ TEST_F(DesktopHostTest, OnlyTheGamesLinksAreOpened) {
     };
     const Case cases[] = {
         {"market://search?q=pub:Quorvane", "https://play.google.com/store/search?q=pub:Quorvane&c=apps"},
-        {"market://details?id=com.quorvane.tovanelle", "https://play.google.com/store/apps/details?id=com.quorvane.tovanelle"},
+        {"market://details?id=com.quorvane.tovanelle",
+         "https://play.google.com/store/apps/details?id=com.quorvane.tovanelle"},
         {"https://www.quorvane.com/games", "https://www.quorvane.com/games"},
         {"http://www.quorvane.com/", ""},
         {"file:///etc/passwd", ""},
@@ -366,8 +365,8 @@ TEST_F(DesktopHostTest, WithoutAnOpenerShareAndMoreSayWhereToLook) {
 TEST_F(DesktopHostTest, OpenerGetsTheLinkAsOneArgumentWithoutAShell) {
     ScopedEnv path("PATH", root + "bin:/usr/bin:/bin");
     const std::string record = root + "opened.txt";
-    writeScript(root + "bin/xdg-open", "printf '%s|' \"$#\" \"$@\" > '" + record + ".tmp' && mv '" + record +
-                                           ".tmp' '" + record + "'\n");
+    writeScript(root + "bin/xdg-open",
+                "printf '%s|' \"$#\" \"$@\" > '" + record + ".tmp' && mv '" + record + ".tmp' '" + record + "'\n");
     DesktopHostConfig c = config();
     c.spawn = nullptr;
     DesktopHost host(c);
@@ -398,7 +397,8 @@ int runLauncher(const std::string& args, const std::string& output, std::string&
 
 TEST_F(DesktopHostTest, LauncherUnpackOnly) {
     const std::string shipped = TOVANELLE_SHIPPED_ARCHIVE;
-    const std::string args = "--unpack-only --cache '" + root + "cache' --archive '" + shipped + "' --writable '" + root + "writable'";
+    const std::string args = "--unpack-only --cache '" + root + "cache' --archive '" + shipped + "' --writable '" +
+                             root + "writable'";
     std::string out;
     EXPECT_EQ(runLauncher(args, root + "out.txt", out), 0) << out;
     const size_t files = desktop::shippedResourceFiles().size();
@@ -411,18 +411,24 @@ TEST_F(DesktopHostTest, LauncherUnpackOnly) {
 
     // A refused archive: a clear message and a failing exit code.
     zipfix::writeFile(root + "evil.zip", zipfix::buildRawZip({zipfix::RawEntry{"../escape", "x"}}));
-    EXPECT_EQ(runLauncher("--unpack-only --cache '" + root + "cache2' --archive '" + root + "evil.zip'", root + "out.txt", out), 1);
+    EXPECT_EQ(runLauncher("--unpack-only --cache '" + root + "cache2' --archive '" + root + "evil.zip'",
+                          root + "out.txt", out),
+              1);
     EXPECT_EQ(out, "tovanelle: unpacking failed: refused entry \"../escape\": a \"..\" part in its path\n");
     EXPECT_FALSE(fs::exists(root + "escape"));
     // The wrong password.
     {
         ScopedEnv wrong("TOVANELLE_ARCHIVE_PASSWORD", "not-it");
-        EXPECT_EQ(runLauncher("--unpack-only --cache '" + root + "cache3' --archive '" + shipped + "'", root + "out.txt", out), 1);
+        EXPECT_EQ(runLauncher("--unpack-only --cache '" + root + "cache3' --archive '" + shipped + "'",
+                              root + "out.txt", out),
+                  1);
         EXPECT_NE(out.find("Wrong password"), std::string::npos) << out;
         EXPECT_EQ(out.find("not-it"), std::string::npos);
     }
     // A missing archive: the system's reason, and no cache folder made for it.
-    EXPECT_EQ(runLauncher("--unpack-only --cache '" + root + "cache4' --archive '" + root + "none.zip'", root + "out.txt", out), 1);
+    EXPECT_EQ(runLauncher("--unpack-only --cache '" + root + "cache4' --archive '" + root + "none.zip'",
+                          root + "out.txt", out),
+              1);
     EXPECT_EQ(out, "tovanelle: unpacking failed: cannot read the resource archive " + root +
                        "none.zip: No such file or directory\n");
     EXPECT_FALSE(fs::exists(root + "cache4"));
@@ -441,8 +447,8 @@ TEST_F(DesktopHostTest, LauncherRefusesArchivesThatAreNotTheGames) {
     zipfix::writeFile(root + "res/btn.png", std::string(5000, 'b'));
     zipfix::writeFile(root + "res/sub/x.plist", "<plist/>");
     zipfix::writeFile(root + "password.txt", TOVANELLE_ARCHIVE_PASSWORD);
-    const std::string pack = std::string("'") + TOVANELLE_PACK_TOOL + "' --password-file '" + root + "password.txt' --dir '" +
-                             root + "res' --out '" + root + "small.zip' > /dev/null";
+    const std::string pack = std::string("'") + TOVANELLE_PACK_TOOL + "' --password-file '" + root +
+                             "password.txt' --dir '" + root + "res' --out '" + root + "small.zip' > /dev/null";
     ASSERT_EQ(std::system(pack.c_str()), 0);
     ASSERT_EQ(::mkfifo((root + "fifo.zip").c_str(), 0600), 0);
     zipfix::writeFile(root + "empty.zip", zipfix::buildRawZip({}));
@@ -460,20 +466,24 @@ TEST_F(DesktopHostTest, LauncherRefusesArchivesThatAreNotTheGames) {
         {"empty.zip", "refused the archive: it holds no files"},
         {"plain.zip", "refused the archive: entry \"btn.png\" is not encrypted (not the game's archive)"},
         {"mixed.zip", "refused the archive: entry \"bg.png\" is not encrypted (not the game's archive)"},
-        {"small.zip", "refused the archive: it lacks " + std::to_string(shipped.size() - std::count(shipped.begin(), shipped.end(), "btn.png")) +
+        {"small.zip", "refused the archive: it lacks " +
+                          std::to_string(shipped.size() - std::count(shipped.begin(), shipped.end(), "btn.png")) +
                           " of the game's " + std::to_string(shipped.size()) + " files"},
     };
     std::string out;
     const std::string set = root + "cache/Resources/";
     ASSERT_EQ(runLauncher("--unpack-only --cache '" + root + "cache' --archive '" + TOVANELLE_SHIPPED_ARCHIVE + "'",
-                          root + "out.txt", out), 0) << out;
+                          root + "out.txt", out),
+              0)
+        << out;
     const std::string marker = zipfix::readFile(root + "cache/.unpacked");
     for (const Case& c : cases) {
         SCOPED_TRACE(c.archive);
         for (const bool overTheShippedSet : {false, true}) {
             const std::string cache = overTheShippedSet ? root + "cache" : root + "fresh";
             EXPECT_EQ(runLauncher("--unpack-only --cache '" + cache + "' --archive '" + root + c.archive + "'",
-                                  root + "out.txt", out), 1);
+                                  root + "out.txt", out),
+                      1);
             EXPECT_EQ(out.rfind("tovanelle: unpacking failed: " + c.why, 0), 0u) << out;
             if (overTheShippedSet) {
                 EXPECT_NE(out.find("; the previous set in " + set + " stays in use\n"), std::string::npos) << out;

@@ -136,8 +136,9 @@ TEST_F(GameStart, WithoutAnyCompleteSetThePlayerIsToldWhy) {
     setLogSink(nullptr);
     int boxes = 0;
     for (const std::string& line : lines)
-        boxes += line == "Tovanelle: The game's pictures and sounds could not be unpacked, so the game cannot start.\n\n"
-                         "refused the archive: it holds no files\n\nReinstalling the game may help.";
+        boxes += line ==
+                 "Tovanelle: The game's pictures and sounds could not be unpacked, so the game cannot start.\n\n"
+                 "refused the archive: it holds no files\n\nReinstalling the game may help.";
     EXPECT_EQ(boxes, 1);
     NativeInterface::setHostPort(nullptr);
 }

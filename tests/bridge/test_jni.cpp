@@ -109,37 +109,33 @@ TEST_F(JniBridge, EveryHostMethodIsCalledWithItsArguments) {
     NativeInterface::OpenShareActivityWithScore(0.0f);
     NativeInterface::OpenURL("market://search?q=pub:Quorvane");
     NativeInterface::hideMoreButton();
-    EXPECT_EQ(takeCalls(),
-              "getCashPath\n"
-              "unzipResources 96e9gghk9r6bvct6ce5768csvelq1t6bg5e3ab\n"
-              "saveImageToLibrary\n"
-              "OpenShareActivityWithScore 0\n"
-              "OpenURL market://search?q=pub:Quorvane\n"
-              "hideMoreButton");
+    EXPECT_EQ(takeCalls(), "getCashPath\n"
+                           "unzipResources 96e9gghk9r6bvct6ce5768csvelq1t6bg5e3ab\n"
+                           "saveImageToLibrary\n"
+                           "OpenShareActivityWithScore 0\n"
+                           "OpenURL market://search?q=pub:Quorvane\n"
+                           "hideMoreButton");
     EXPECT_TRUE(logged("OpenURL, str : market://search?q=pub:Quorvane"));
 }
 
 TEST_F(JniBridge, ScoreIsTruncatedTowardZero) {
-    for (float score : {2.9f, -2.9f, 0.99f, -0.99f, 123456789.0f})
-        NativeInterface::OpenShareActivityWithScore(score);
-    EXPECT_EQ(takeCalls(),
-              "OpenShareActivityWithScore 2\n"
-              "OpenShareActivityWithScore -2\n"
-              "OpenShareActivityWithScore 0\n"
-              "OpenShareActivityWithScore 0\n"
-              "OpenShareActivityWithScore 123456792");
+    for (float score : {2.9f, -2.9f, 0.99f, -0.99f, 123456789.0f}) NativeInterface::OpenShareActivityWithScore(score);
+    EXPECT_EQ(takeCalls(), "OpenShareActivityWithScore 2\n"
+                           "OpenShareActivityWithScore -2\n"
+                           "OpenShareActivityWithScore 0\n"
+                           "OpenShareActivityWithScore 0\n"
+                           "OpenShareActivityWithScore 123456792");
 }
 
 TEST_F(JniBridge, PluginsAreStartedInOrderAndScreensReported) {
     NativeInterface::PluginsInit();
     NativeInterface::GASetScreen("Tovanelle : MainScreen");
     NativeInterface::ShowReviewPrompt();
-    EXPECT_EQ(takeCalls(),
-              "reviewInit\n"
-              "analyticsInit\n"
-              "analyticsSetUserProperty Tovanelle=\n"
-              "analyticsSetScreen Tovanelle : MainScreen|Tovanelle : MainScreen\n"
-              "reviewShow true");
+    EXPECT_EQ(takeCalls(), "reviewInit\n"
+                           "analyticsInit\n"
+                           "analyticsSetUserProperty Tovanelle=\n"
+                           "analyticsSetScreen Tovanelle : MainScreen|Tovanelle : MainScreen\n"
+                           "reviewShow true");
 }
 
 TEST_F(JniBridge, TextCrossesAsUtf8BothWays) {

@@ -134,10 +134,9 @@ TEST(Unpacker, EntryNames) {
         bool refused;
     };
     const Case cases[] = {
-        {"btn.png", false},      {"a/b/c.png", false},   {"dir/", false},        {"..x.png", false},
-        {"../x", true},          {"/abs", true},         {"..\\x", true},        {"C:x", true},
-        {"a/../../x", true},     {std::string("a\0b", 3), true}, {"a//b", true}, {"./a", true},
-        {"a/..", true},          {"", true},             {"z:/x", true},
+        {"btn.png", false}, {"a/b/c.png", false}, {"dir/", false}, {"..x.png", false},  {"../x", true},
+        {"/abs", true},     {"..\\x", true},      {"C:x", true},   {"a/../../x", true}, {std::string("a\0b", 3), true},
+        {"a//b", true},     {"./a", true},        {"a/..", true},  {"", true},          {"z:/x", true},
     };
     for (const Case& c : cases)
         EXPECT_EQ(!desktop::refusalForEntryName(c.name).empty(), c.refused) << '"' << c.name << '"';
@@ -155,7 +154,9 @@ TEST(Unpacker, HostileArchivesAreRefused) {
         bool plainAllowed = false; // the rows for the checks behind the encryption check
         std::vector<std::string> required = {};
     };
-    auto raw = [](std::vector<RawEntry> entries) { return [entries](const Sandbox&) { return zipfix::buildRawZip(entries); }; };
+    auto raw = [](std::vector<RawEntry> entries) {
+        return [entries](const Sandbox&) { return zipfix::buildRawZip(entries); };
+    };
     auto entry = [](std::string name, std::string data = "x") {
         RawEntry e;
         e.name = std::move(name);
@@ -183,12 +184,14 @@ TEST(Unpacker, HostileArchivesAreRefused) {
 
     const std::vector<Case> cases = {
         {"parent part", raw({entry("ok.png"), entry("../x")}), "\"..\" part"},
-        {"absolute path", [](const Sandbox& box) {
+        {"absolute path",
+         [](const Sandbox& box) {
              RawEntry e;
              e.name = box.root + "/outside/abs";
              e.data = "x";
              return zipfix::buildRawZip({e});
-         }, "an absolute path"},
+         },
+         "an absolute path"},
         {"absolute root path", raw({entry("/abs")}), "an absolute path"},
         {"backslash", raw({entry("..\\x")}), "a backslash"},
         {"drive letter", raw({entry("C:x")}), "a drive letter"},
@@ -201,12 +204,14 @@ TEST(Unpacker, HostileArchivesAreRefused) {
         {"bad CRC", raw({entry("first.png"), badCrc}), "CRC error", kPassword, kNoCap, true},
         // libzip 1.7.3 leaks when it is asked to open such an entry (see tests/lsan.supp): it is refused
         // before that, whether plain entries are allowed or not.
-        {"unsupported encryption method", raw({strong}), "entry \"strong.png\": an encryption method that cannot be read"},
+        {"unsupported encryption method", raw({strong}),
+         "entry \"strong.png\": an encryption method that cannot be read"},
         {"unsupported encryption method, plain allowed", raw({strong}),
          "entry \"strong.png\": an encryption method that cannot be read", kPassword, kNoCap, true},
         {"same name twice", raw({entry("twice.png", "1"), entry("twice.png", "2")}), "cannot open the archive"},
         {"wrong password", aes(sampleFiles(), "not-the-password"), "Wrong password"},
-        {"tampered encrypted data", [&](const Sandbox& box) {
+        {"tampered encrypted data",
+         [&](const Sandbox& box) {
              std::string noise(5000, '\0');
              uint32_t seed = 7;
              for (char& c : noise) c = char((seed = seed * 1103515245u + 12345u) >> 24);
@@ -214,18 +219,24 @@ TEST(Unpacker, HostileArchivesAreRefused) {
              EXPECT_GT(bytes.size(), 4000u);
              bytes[2000] = char(bytes[2000] ^ 0x5A); // inside the encrypted data
              return bytes;
-         }, "is damaged"},
-        {"truncated archive", [&](const Sandbox& box) {
+         },
+         "is damaged"},
+        {"truncated archive",
+         [&](const Sandbox& box) {
              const std::string bytes = aes(sampleFiles(), kPassword)(box);
              return bytes.substr(0, bytes.size() / 2);
-         }, "not a complete zip archive"},
-        {"truncated central directory", [&](const Sandbox& box) {
+         },
+         "not a complete zip archive"},
+        {"truncated central directory",
+         [&](const Sandbox& box) {
              const std::string bytes = aes(sampleFiles(), kPassword)(box);
              return bytes.substr(0, bytes.size() - 30);
-         }, "not a complete zip archive"},
+         },
+         "not a complete zip archive"},
         {"not a zip", [](const Sandbox&) { return std::string(4096, 'P'); }, "not a complete zip archive"},
         {"empty file", [](const Sandbox&) { return std::string(); }, "not a complete zip archive"},
-        {"more than the total cap", aes({{"a.bin", std::string(40000, 'a')}, {"b.bin", std::string(40000, 'b')}}, kPassword),
+        {"more than the total cap",
+         aes({{"a.bin", std::string(40000, 'a')}, {"b.bin", std::string(40000, 'b')}}, kPassword),
          "inflate past 50000 bytes", kPassword, 50000},
         // Valid zips that are not the game's archive.
         {"empty zip", raw({}), "it holds no files"},
@@ -235,8 +246,12 @@ TEST(Unpacker, HostileArchivesAreRefused) {
          "entry \"sub/cream.plist\" is not encrypted"},
         {"AES and an old-style encrypted entry", aes(sampleFiles(), kPassword, {{"btn.png", ZIP_EM_TRAD_PKWARE}}),
          "entry \"btn.png\" is not AES-encrypted"},
-        {"a file the game needs is missing", aes(sampleFiles(), kPassword),
-         "it lacks 2 of the game's 4 files (\"a.png\", \"sub/b.png\")", kPassword, kNoCap, false,
+        {"a file the game needs is missing",
+         aes(sampleFiles(), kPassword),
+         "it lacks 2 of the game's 4 files (\"a.png\", \"sub/b.png\")",
+         kPassword,
+         kNoCap,
+         false,
          {"btn.png", "a.png", "sub/cream.plist", "sub/b.png"}},
     };
     for (const Case& c : cases) {
@@ -299,18 +314,22 @@ TEST(Unpacker, UnreadableArchivesFailAtOnceAndCreateNothing) {
         std::string why;
     };
     const Case cases[] = {
-        {"FIFO", [](const Sandbox& box) {
+        {"FIFO",
+         [](const Sandbox& box) {
              const std::string path = box.root + "/in/fifo.zip";
              EXPECT_EQ(::mkfifo(path.c_str(), 0600), 0);
              return path;
-         }, "it is a FIFO, not a regular file"},
+         },
+         "it is a FIFO, not a regular file"},
         {"missing file", [](const Sandbox& box) { return box.root + "/in/none.zip"; }, "No such file or directory"},
         {"folder", [](const Sandbox& box) { return box.root + "/in"; }, "it is a folder"},
         {"device", [](const Sandbox&) { return std::string("/dev/null"); }, "not a regular file"},
-        {"below a file", [](const Sandbox& box) {
+        {"below a file",
+         [](const Sandbox& box) {
              zipfix::writeFile(box.root + "/in/file", "x");
              return box.root + "/in/file/resources.zip";
-         }, "Not a directory"},
+         },
+         "Not a directory"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -346,7 +365,8 @@ TEST(Unpacker, TheLockIsTakenOnlyForAReadableArchive) {
         cancel = true;
     });
     const auto start = std::chrono::steady_clock::now();
-    const UnpackResult waited = desktop::unpackResources(box.archive, box.cache, kPassword, desktop::UnpackLimits(), hooks);
+    const UnpackResult waited = desktop::unpackResources(box.archive, box.cache, kPassword, desktop::UnpackLimits(),
+                                                         hooks);
     const auto waitedFor = std::chrono::steady_clock::now() - start;
     canceller.join();
     EXPECT_EQ(waited.message, "unpacking cancelled");
@@ -367,7 +387,9 @@ TEST(Unpacker, RefusedUpdateKeepsThePreviousSetInUse) {
         return [data](const Sandbox& box) { ASSERT_TRUE(zipfix::writeFile(box.archive, data)); };
     };
     auto aes = [](Files files, std::string password, std::map<std::string, uint16_t> otherMethods = {}) {
-        return [=](const Sandbox& box) { ASSERT_TRUE(zipfix::writeAesArchive(box.archive, files, password, otherMethods)); };
+        return [=](const Sandbox& box) {
+            ASSERT_TRUE(zipfix::writeAesArchive(box.archive, files, password, otherMethods));
+        };
     };
     const Case cases[] = {
         {"damaged name", bytes(zipfix::buildRawZip({RawEntry{"../x", "x"}})), "a \"..\" part"},
@@ -376,10 +398,12 @@ TEST(Unpacker, RefusedUpdateKeepsThePreviousSetInUse) {
         {"mixed zip", aes(sampleFiles(), kPassword, {{"btn.png", ZIP_EM_TRAD_PKWARE}}), "is not AES-encrypted"},
         {"wrong password", aes(sampleFiles(), "not-the-password"), "Wrong password"},
         {"lacks a file", aes({{"btn.png", "b"}}, kPassword), "it lacks 1 of the game's 2 files (\"Music_HBD.mp3\")"},
-        {"FIFO", [](const Sandbox& box) {
+        {"FIFO",
+         [](const Sandbox& box) {
              fs::remove(box.archive);
              ASSERT_EQ(::mkfifo(box.archive.c_str(), 0600), 0);
-         }, "it is a FIFO"},
+         },
+         "it is a FIFO"},
         {"removed", [](const Sandbox& box) { fs::remove(box.archive); }, "No such file or directory"},
     };
     desktop::UnpackLimits limits;
@@ -403,14 +427,16 @@ TEST(Unpacker, RefusedUpdateKeepsThePreviousSetInUse) {
             EXPECT_EQ(result.resourcesDir, box.cache + "/Resources/");
             EXPECT_NE(result.message.find(c.why), std::string::npos) << result.message;
             EXPECT_NE(result.message.find("the previous set in " + box.cache + "/Resources/ stays in use"),
-                      std::string::npos) << result.message;
+                      std::string::npos)
+                << result.message;
             EXPECT_EQ(setFiles(box), regularFiles(sampleFiles()));
             EXPECT_EQ(zipfix::readFile(box.cache + "/.unpacked"), marker);
         }
         fs::remove(box.archive);
         ASSERT_TRUE(zipfix::writeAesArchive(box.archive, {{"btn.png", "new"}, {"Music_HBD.mp3", "new"}}, kPassword));
         touchLater(box.archive, 200);
-        EXPECT_EQ(desktop::unpackResources(box.archive, box.cache, kPassword, limits).status, UnpackResult::Status::Unpacked);
+        EXPECT_EQ(desktop::unpackResources(box.archive, box.cache, kPassword, limits).status,
+                  UnpackResult::Status::Unpacked);
         EXPECT_EQ(setFiles(box), (Files{{"btn.png", "new"}, {"Music_HBD.mp3", "new"}}));
     }
 }

@@ -79,8 +79,8 @@ struct DecorTable : ::testing::Test {
     void bringIntoView(ui::Button* thumb) {
         ui::ScrollView* strip = deco->itemScroll();
         for (int i = 0; i < 10; ++i) {
-            const Vec2 at = strip->convertToNodeSpace(thumb->convertToWorldSpace(Vec2(
-                thumb->getContentSize().width / 2, thumb->getContentSize().height / 2)));
+            const Vec2 at = strip->convertToNodeSpace(thumb->convertToWorldSpace(
+                Vec2(thumb->getContentSize().width / 2, thumb->getContentSize().height / 2)));
             const float dx = strip->getContentSize().width / 2 - at.x;
             if (std::abs(dx) < 5.f) return;
             slideStrip(dx > 0 ? std::min(dx, 350.f) : std::max(dx, -350.f));

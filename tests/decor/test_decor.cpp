@@ -51,8 +51,7 @@ TEST_F(DecorTable, BuildsTheCakeAndThePanelForEachCake) {
         EXPECT_EQ(deco->shapeSprite()->getPosition(), r.shape);
         EXPECT_EQ(deco->creamReveal()->getPosition(), r.cream);
         EXPECT_EQ(deco->creamReveal()->getPercentage(), 0.f);
-        EXPECT_EQ(deco->creamReveal()->getSprite()->getFileName(),
-                  "s_" + std::to_string(r.cake) + "_c_1.png");
+        EXPECT_EQ(deco->creamReveal()->getSprite()->getFileName(), "s_" + std::to_string(r.cake) + "_c_1.png");
         EXPECT_EQ(deco->patternSprite()->getPosition(), r.pattern);
         EXPECT_FALSE(deco->patternSprite()->isVisible());
         EXPECT_EQ(deco->patternButton()->getPositionY(), r.patternButtonY);
@@ -432,7 +431,8 @@ TEST(DecorDragRegion, BoundsPerCake) {
         {3, {207, 505}, true},  {3, {559, 600}, false}, {3, {400, 634}, false}, {3, {400, 504}, false},
     };
     for (const Row& r : rows)
-        EXPECT_EQ(cakeSpec(cakeKind(r.cake)).creamTable.isInDragRegion(r.p), r.inside) << r.cake << " (" << r.p.x << "," << r.p.y << ")";
+        EXPECT_EQ(cakeSpec(cakeKind(r.cake)).creamTable.isInDragRegion(r.p), r.inside)
+            << r.cake << " (" << r.p.x << "," << r.p.y << ")";
 }
 
 TEST_F(DecorTable, NextShowsAfterAllThreeCategoriesAndStaysAfterRemovals) {

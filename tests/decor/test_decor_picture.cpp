@@ -233,7 +233,7 @@ TEST_F(DecorPicture, EachCakeDecoratedByTouchGivesTheClippedPicture) {
             }
         EXPECT_EQ(check.wrong, 0);
         EXPECT_EQ(strayPixels, 0);
-        EXPECT_GT(check.kept, 300); // both remaining decoratives show
+        EXPECT_GT(check.kept, 300);   // both remaining decoratives show
         EXPECT_GT(check.clipped, 20); // the dragged one is cut off at the outline
 
         // Nothing where the removed decorative stood (unless a remaining one covers the spot).

@@ -77,7 +77,8 @@ int main(int argc, char** argv) {
         return 0;
     }
     if (resize) {
-        XResizeWindow(display, window, static_cast<unsigned>(std::atoi(argv[3])), static_cast<unsigned>(std::atoi(argv[4])));
+        XResizeWindow(display, window, static_cast<unsigned>(std::atoi(argv[3])),
+                      static_cast<unsigned>(std::atoi(argv[4])));
         XFlush(display);
         XCloseDisplay(display);
         return 0;

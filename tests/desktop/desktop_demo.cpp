@@ -52,11 +52,11 @@ Texture2D* cakeTexture() {
         const float dx = (u - 0.5f) * 2.f;
         const float edge = 1.f - std::fabs(dx);
         const uint8_t a = static_cast<uint8_t>(std::min(1.f, edge * 60.f) * 255.f);
-        if (v < 0.22f) return Color4B(255, 250, 252, a);               // icing
-        if (v < 0.3f) return Color4B(240, 120, 160, a);                // jam
+        if (v < 0.22f) return Color4B(255, 250, 252, a);                           // icing
+        if (v < 0.3f) return Color4B(240, 120, 160, a);                            // jam
         if (v < 0.55f) return Color4B(mix(236, 214, v), mix(190, 160, v), 110, a); // sponge
-        if (v < 0.62f) return Color4B(255, 236, 240, a);               // cream
-        return Color4B(mix(230, 200, v), mix(180, 140, v), 100, a);    // sponge
+        if (v < 0.62f) return Color4B(255, 236, 240, a);                           // cream
+        return Color4B(mix(230, 200, v), mix(180, 140, v), 100, a);                // sponge
     }));
 }
 

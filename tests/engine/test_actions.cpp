@@ -44,11 +44,15 @@ TEST_F(ActionTiming, ZeroLengthDelayDoesNotDelayTheMoveAfterIt) {
 
 // An interval action started at frame time T ends in the first frame at or after T + duration.
 TEST_F(ActionTiming, IntervalActionsEndExactlyOnTime) {
-    struct Row { float duration; int frames; };
+    struct Row {
+        float duration;
+        int frames;
+    };
     const Row rows[] = {{0.1f, 6}, {0.5f, 30}, {1.0f, 60}, {1.5f, 90}, {6.0f, 360}, {0.65f, 39}};
     for (const Row& row : rows) {
         bool done = false;
-        node->runAction(Sequence::create(DelayTime::create(row.duration), CallFunc::create([&] { done = true; }), nullptr));
+        node->runAction(
+            Sequence::create(DelayTime::create(row.duration), CallFunc::create([&] { done = true; }), nullptr));
         for (int f = 1; f < row.frames; ++f) {
             h.step();
             ASSERT_FALSE(done) << row.duration << " s ended early, at frame " << f;

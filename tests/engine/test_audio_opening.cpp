@@ -71,7 +71,8 @@ TEST(AudioOpening, WhatWasAskedForBeforeTheDeviceOpenedIsHeardOnceItIs) {
 
     slow.open(*audio);
     const RecordingAudioBackend& device = *slow.recording;
-    EXPECT_EQ(kinds(device), (std::vector<Kind>{Kind::MusicVolume, Kind::PlayMusic, Kind::PlayEffect, Kind::PlayEffect}));
+    EXPECT_EQ(kinds(device),
+              (std::vector<Kind>{Kind::MusicVolume, Kind::PlayMusic, Kind::PlayEffect, Kind::PlayEffect}));
     EXPECT_EQ(device.currentMusic(), "title.mp3");
     EXPECT_EQ(device.musicVolume(), 0.f);
     ASSERT_EQ(device.effectsPlayed("btn.mp3").size(), 1u);

@@ -44,7 +44,10 @@ TEST(NodeGeometry, RotatedSpriteBoundingBox) {
     ASSERT_TRUE(s->hasTexture());
     EXPECT_EQ(s->getContentSize(), Size(100, 40));
     s->setPosition(Vec2(200, 300));
-    struct Row { float rotation; float w, hgt; };
+    struct Row {
+        float rotation;
+        float w, hgt;
+    };
     const Row rows[] = {{0, 100, 40}, {90, 40, 100}, {45, 140 * 0.70710678f, 140 * 0.70710678f}, {180, 100, 40}};
     for (const Row& r : rows) {
         s->setRotation(r.rotation);
@@ -198,10 +201,10 @@ TEST(Timers, MemberFunctionKeysAreDistinctAndTimersWaitForTheSceneToRun) {
     RefPtr keptScene(scene); // kept across frames before it runs
     Member* m = Member::create();
     scene->addChild(m);
-    m->scheduleOnce(&Member::tick, 0.5f);  // scheduled during the build, before the scene runs
+    m->scheduleOnce(&Member::tick, 0.5f); // scheduled during the build, before the scene runs
     m->scheduleOnce(&Member::other, 0.5f);
-    m->scheduleOnce(&Member::tick, 0.1f);  // same key: keeps 0.5
-    h.step(5);                              // not running yet: nothing counts
+    m->scheduleOnce(&Member::tick, 0.1f); // same key: keeps 0.5
+    h.step(5);                            // not running yet: nothing counts
     h.runScene(scene);
     keptScene.reset();
     h.step(28);
@@ -295,7 +298,7 @@ TEST(Settings, AFlushOfWhatTheFileHoldsLeavesItAlone) {
     Harness h;
     const std::string path = dir.path() + "settings.json";
     auto inode = [&] {
-        struct stat st{};
+        struct stat st {};
         return ::stat(path.c_str(), &st) == 0 ? st.st_ino : ino_t(0);
     };
     Settings& s = Settings::getInstance();

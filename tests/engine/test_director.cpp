@@ -165,8 +165,18 @@ TEST(Audio, SdlMixerBackendPlaysAndStopsByHandle) {
         std::ofstream f(dir.path() + "tone.wav", std::ios::binary);
         auto u32 = [&](uint32_t v) { f.write(reinterpret_cast<const char*>(&v), 4); };
         auto u16 = [&](uint16_t v) { f.write(reinterpret_cast<const char*>(&v), 2); };
-        f.write("RIFF", 4); u32(36 + rate * 2); f.write("WAVEfmt ", 8); u32(16); u16(1); u16(1);
-        u32(rate); u32(rate * 2); u16(2); u16(16); f.write("data", 4); u32(rate * 2);
+        f.write("RIFF", 4);
+        u32(36 + rate * 2);
+        f.write("WAVEfmt ", 8);
+        u32(16);
+        u16(1);
+        u16(1);
+        u32(rate);
+        u32(rate * 2);
+        u16(2);
+        u16(16);
+        f.write("data", 4);
+        u32(rate * 2);
         f.write(reinterpret_cast<const char*>(samples.data()), rate * 2);
     }
     setenv("SDL_AUDIODRIVER", "dummy", 1);

@@ -115,8 +115,8 @@ TEST(ImageBudget, PicturesPastTheBudgetAreUndecodableAndGiveEmptySprites) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         const std::vector<uint8_t> bytes = c.jpeg ? greyJpeg(c.w, c.h) : blankPng(c.w, c.h);
-        std::ofstream(dir.path() + c.name, std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()),
-                                                                   std::streamsize(bytes.size()));
+        std::ofstream(dir.path() + c.name, std::ios::binary)
+            .write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
         Sprite* sprite = Sprite::create(c.name);
         ASSERT_NE(sprite, nullptr);
         Image image;
@@ -130,7 +130,8 @@ TEST(ImageBudget, PicturesPastTheBudgetAreUndecodableAndGiveEmptySprites) {
             EXPECT_FALSE(sprite->hasTexture());
             EXPECT_TRUE(image.rgba.empty());
             EXPECT_EQ(why.rfind("image size out of range", 0), 0u) << why;
-            EXPECT_EQ(linesStartingWith(h, "image undecodable: " + dir.path() + c.name + " (image size out of range"), 1u);
+            EXPECT_EQ(linesStartingWith(h, "image undecodable: " + dir.path() + c.name + " (image size out of range"),
+                      1u);
         }
     }
     h.step(3);

@@ -39,9 +39,7 @@ Image makePicture(const Case& c) {
                 p[0] = uint8_t(x), p[1] = uint8_t(y), p[2] = uint8_t(x ^ y), p[3] = inside ? 255 : (x % 7 == 0 ? 40 : 0);
                 break;
             }
-            default:
-                p[0] = uint8_t(y / 8 * 30), p[1] = 200, p[2] = uint8_t(255 - y), p[3] = 255;
-                break;
+            default: p[0] = uint8_t(y / 8 * 30), p[1] = 200, p[2] = uint8_t(255 - y), p[3] = 255; break;
             }
         }
     return img;

@@ -60,13 +60,12 @@ TEST(ParticlesMalformed, EveryBrokenFileGivesAnEmptyEmitterAndALogLine) {
         {"blend_far_below.plist", plistWith(kBasics + "<key>blendFuncDestination</key><real>-3e12</real>")},
         {"key_without_value.plist", plistWith(kBasics + "<key>angle</key>")},
         {"unknown_element.plist", plistWith(kBasics + "<key>angle</key><complex>1</complex>")},
-        {"texture_not_base64.plist",
-         plistWith(kBasics + "<key>textureFileName</key><string>absent.png</string>"
-                             "<key>textureImageData</key><string>@@not base64@@</string>")},
-        {"texture_truncated_gzip.plist",
-         plistWith(kBasics + "<key>textureFileName</key><string>absent.png</string>"
-                             "<key>textureImageData</key><string>" +
-                   truncatedGzipBase64() + "</string>")},
+        {"texture_not_base64.plist", plistWith(kBasics + "<key>textureFileName</key><string>absent.png</string>"
+                                                         "<key>textureImageData</key><string>@@not base64@@</string>")},
+        {"texture_truncated_gzip.plist", plistWith(kBasics +
+                                                   "<key>textureFileName</key><string>absent.png</string>"
+                                                   "<key>textureImageData</key><string>" +
+                                                   truncatedGzipBase64() + "</string>")},
         {"texture_not_image.plist",
          plistWith(kBasics + "<key>textureFileName</key><string>absent.png</string>"
                              "<key>textureImageData</key><string>aGVsbG8gd29ybGQ=</string>")},
@@ -137,7 +136,8 @@ TEST(ParticlesMalformed, TextureNamesCannotLeaveTheEffectFolder) {
     std::ifstream dot(fxtest::fixtures() + "dot.png", std::ios::binary);
     std::ofstream(h.writableDir() + "dot.png", std::ios::binary) << dot.rdbuf();
     const std::string path = h.writableDir() + "climbing.plist";
-    std::ofstream(path) << plistWith(kBasics + "<key>textureFileName</key><string>../../../../../tmp/x/dot.png</string>");
+    std::ofstream(path) << plistWith(kBasics +
+                                     "<key>textureFileName</key><string>../../../../../tmp/x/dot.png</string>");
     auto* ps = ParticleSystemQuad::create(path);
     ASSERT_TRUE(ps->isLoaded());
     ASSERT_NE(ps->getTexture(), nullptr);

@@ -199,8 +199,12 @@ TEST(PngSegments, RestartPointsThatDoNotDescribeTheStreamAreNeverTrusted) {
         {"rows out of order", false, [](Fixture& f) { f.editPoints = [](Points& p) { std::swap(p[0], p[1]); }; }, {}},
         {"a restart at row 0", false, [](Fixture& f) { f.editPoints = [](Points& p) { p[0].first = 0; }; }, {}},
         {"a row past the picture", false, [](Fixture& f) { f.editPoints = [](Points& p) { p[2].first = 29; }; }, {}},
-        {"an offset past the stream", false, [](Fixture& f) { f.editPoints = [](Points& p) { p[2].second = 0x7fffffff; }; }, {}},
-        {"a stream written again without flushes, the old points kept", true,
+        {"an offset past the stream",
+         false,
+         [](Fixture& f) { f.editPoints = [](Points& p) { p[2].second = 0x7fffffff; }; },
+         {}},
+        {"a stream written again without flushes, the old points kept",
+         true,
          [](Fixture& f) {
              PngSegmentPlan flushed;
              const std::vector<uint8_t> first = writePng(Fixture());
@@ -212,22 +216,25 @@ TEST(PngSegments, RestartPointsThatDoNotDescribeTheStreamAreNeverTrusted) {
              f.editPoints = [old](Points& p) { p = old; };
          },
          {}},
-        {"a segment starting with the Up filter", true,
+        {"a segment starting with the Up filter",
+         true,
          [](Fixture& f) {
              f.filters.assign(29, 1);
              f.filters[15] = 2;
          },
          {}},
-        {"a segment starting with Paeth", true,
+        {"a segment starting with Paeth",
+         true,
          [](Fixture& f) {
              f.filters.assign(29, 0);
              f.filters[7] = 4;
          },
          {}},
-        {"a wrong stream checksum", true, {},
-         [](std::vector<uint8_t>& png) { breakStreamChecksum(png); }},
+        {"a wrong stream checksum", true, {}, [](std::vector<uint8_t>& png) { breakStreamChecksum(png); }},
         {"the restart chunk after the pixels", false, [](Fixture& f) { f.restartChunkLast = true; }, {}},
-        {"a damaged restart chunk (bad CRC)", false, {},
+        {"a damaged restart chunk (bad CRC)",
+         false,
+         {},
          [](std::vector<uint8_t>& png) {
              // IHDR ends at 8 + 25; the restart chunk's first data byte follows its length and type.
              png[8 + 25 + 8] ^= 1;
@@ -325,8 +332,8 @@ TEST(PngSegments, TexturesUploadPartByPartOrAsAWhole) {
         bool rowUpdates; // the device takes row updates
         size_t updates;  // row updates expected
     };
-    for (const Case& c : {Case{"parts", false, true, 4}, Case{"damaged sum", true, true, 4},
-                          Case{"no row updates", false, false, 0}}) {
+    for (const Case& c :
+         {Case{"parts", false, true, 4}, Case{"damaged sum", true, true, 4}, Case{"no row updates", false, false, 0}}) {
         SCOPED_TRACE(c.what);
         Fixture f;
         std::vector<uint8_t> png = writePng(f);
@@ -338,8 +345,8 @@ TEST(PngSegments, TexturesUploadPartByPartOrAsAWhole) {
         RecordingDevice device;
         device.rowUpdates = c.rowUpdates;
         DeviceScope scope(&device);
-        Texture2D* texture =
-            Texture2D::createWithPendingDecode(37, 29, decodeImageAsync(png, "fixture.png", true, 37 * 29), "fixture.png");
+        Texture2D* texture = Texture2D::createWithPendingDecode(
+            37, 29, decodeImageAsync(png, "fixture.png", true, 37 * 29), "fixture.png");
         ASSERT_NE(texture, nullptr);
         const uint32_t name = texture->uploadAsPartsArrive();
         EXPECT_EQ(device.updates.size(), c.updates);

@@ -111,7 +111,7 @@ TEST(PreparedPictures, APictureTwoScenesShareOutlivesTheCacheBeingEmptied) {
     cache.removeUnusedTextures();
     EXPECT_EQ(cache.getTextureCount(), 0u);
     Director::getInstance().replaceScene(Scene::create());
-    h.step(2); // the scene that held both is gone
+    h.step(2);                                          // the scene that held both is gone
     EXPECT_EQ(Texture2D::liveTextureCount(), live - 1); // the unshared one is freed
     Texture2D* again = cache.addImage(shared);
     EXPECT_EQ(again, before);

@@ -32,9 +32,7 @@ constexpr Color4B kBlack{0, 0, 0, 255};
 
 
 // Frame pixel at a world (design) point, the view being the design size.
-Color4B at(const Image& frame, float x, float y) {
-    return Harness::pixelAt(frame, int(x), frame.height - 1 - int(y));
-}
+Color4B at(const Image& frame, float x, float y) { return Harness::pixelAt(frame, int(x), frame.height - 1 - int(y)); }
 
 } // namespace
 

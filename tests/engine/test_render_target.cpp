@@ -73,14 +73,15 @@ TEST(RenderTarget, MaskKeepsTheImageOnlyWhereTheMaskIsOpaque) {
     // The image is window-sized and centred, like the capture of the placed decoratives: red, opaque
     // left of x = 110, half transparent from there on.
     const std::string imageFile = writePng(dir, "image.png", makeImage(200, 200, [](int x, int) {
-        Color4B c = kRed;
-        if (x >= 110) c.a = 128;
-        return c;
-    }));
+                                               Color4B c = kRed;
+                                               if (x >= 110) c.a = 128;
+                                               return c;
+                                           }));
     // Mask 20 x 20: opaque in its left 12 columns and a single opaque pixel at (16, 4), clear elsewhere.
     const std::string maskFile = writePng(dir, "mask.png", makeImage(20, 20, [](int x, int y) {
-        return (x < 12 || (x == 16 && y == 4)) ? Color4B(255, 255, 255, 255) : kClear;
-    }));
+                                              return (x < 12 || (x == 16 && y == 4)) ? Color4B(255, 255, 255, 255)
+                                                                                     : kClear;
+                                          }));
     Scene* scene = Scene::create();
     Sprite* image = Sprite::create(imageFile);
     image->setPosition(100, 100);
@@ -133,11 +134,11 @@ TEST(RenderTarget, ScaledMaskIsSampledWithoutBlurredEdges) {
     Harness h(glOptions());
     HARNESS_REQUIRE_GL(h);
     harness::TempDir dir;
-    const std::string imageFile =
-        writePng(dir, "image.png", makeImage(64, 64, [](int, int) { return Color4B(0, 200, 0, 255); }));
+    const std::string imageFile = writePng(dir, "image.png",
+                                           makeImage(64, 64, [](int, int) { return Color4B(0, 200, 0, 255); }));
     const std::string maskFile = writePng(dir, "mask.png", makeImage(16, 16, [](int x, int y) {
-        return ((x / 3 + y / 3) % 2) ? Color4B(255, 255, 255, 255) : kClear;
-    }));
+                                              return ((x / 3 + y / 3) % 2) ? Color4B(255, 255, 255, 255) : kClear;
+                                          }));
     Scene* scene = Scene::create();
     Sprite* image = Sprite::create(imageFile);
     image->setPosition(100, 100);
@@ -169,7 +170,8 @@ TEST(RenderTarget, ItsSpriteShowsTheDrawingUpright) {
     Harness h(glOptions());
     HARNESS_REQUIRE_GL(h);
     harness::TempDir dir;
-    const std::string file = writePng(dir, "tb.png", makeImage(40, 40, [](int, int y) { return y < 20 ? kRed : kBlue; }));
+    const std::string file = writePng(dir, "tb.png",
+                                      makeImage(40, 40, [](int, int y) { return y < 20 ? kRed : kBlue; }));
     Scene* scene = Scene::create();
     h.runScene(scene);
 
@@ -199,7 +201,8 @@ TEST(RenderTarget, SavedPngKeepsAlphaAndArrivesComplete) {
     Harness h(glOptions());
     HARNESS_REQUIRE_GL(h);
     harness::TempDir dir;
-    const std::string file = writePng(dir, "half.png", makeImage(10, 10, [](int, int) { return Color4B(0, 0, 255, 128); }));
+    const std::string file = writePng(dir, "half.png",
+                                      makeImage(10, 10, [](int, int) { return Color4B(0, 0, 255, 128); }));
     h.runScene(Scene::create());
 
     Sprite* s = Sprite::create(file);
@@ -349,8 +352,8 @@ TEST(RenderTarget, ShotShowsTheSceneAsDrawnAtTheCallNotAsLaterChanged) {
     harness::TempDir dir;
     const std::string blue = writePng(dir, "cake.png", makeImage(40, 40, [](int, int) { return kBlue; }));
     const std::string red = writePng(dir, "button.png", makeImage(20, 20, [](int, int) { return kRed; }));
-    const std::string white =
-        writePng(dir, "flash.png", makeImage(200, 200, [](int, int) { return Color4B(255, 255, 255, 255); }));
+    const std::string white = writePng(dir, "flash.png",
+                                       makeImage(200, 200, [](int, int) { return Color4B(255, 255, 255, 255); }));
     Scene* scene = Scene::create();
     Layer* layer = Layer::create();
     scene->addChild(layer);
@@ -423,9 +426,12 @@ TEST(RenderTarget, DecorativesSnapshotKeepsOnlyWhatLiesInsideTheCake) {
     HARNESS_REQUIRE_GL(h);
     harness::TempDir dir;
     const std::string red = writePng(dir, "d1.png", makeImage(10, 10, [](int, int) { return kRed; }));
-    const std::string green = writePng(dir, "d2.png", makeImage(10, 10, [](int, int) { return Color4B(0, 255, 0, 255); }));
-    const std::string glass = writePng(dir, "d3.png", makeImage(10, 10, [](int, int) { return Color4B(0, 0, 255, 128); }));
-    const std::string outline = writePng(dir, "mask.png", makeImage(80, 60, [](int, int) { return Color4B(255, 255, 255, 255); }));
+    const std::string green = writePng(dir, "d2.png",
+                                       makeImage(10, 10, [](int, int) { return Color4B(0, 255, 0, 255); }));
+    const std::string glass = writePng(dir, "d3.png",
+                                       makeImage(10, 10, [](int, int) { return Color4B(0, 0, 255, 128); }));
+    const std::string outline = writePng(dir, "mask.png",
+                                         makeImage(80, 60, [](int, int) { return Color4B(255, 255, 255, 255); }));
     Scene* scene = Scene::create();
     Layer* layer = Layer::create();
     scene->addChild(layer);
@@ -470,10 +476,10 @@ TEST(RenderTarget, DecorativesSnapshotKeepsOnlyWhatLiesInsideTheCake) {
     ASSERT_EQ(saved.width, 200);
     ASSERT_EQ(saved.height, 200);
     auto at = [&](int x, int y) { return Harness::pixelAt(saved, x, 199 - y); };
-    EXPECT_TRUE(same(at(60, 100), kRed));                     // inside the cake
-    EXPECT_TRUE(same(at(160, 100), kClear, 0));               // outside: gone
+    EXPECT_TRUE(same(at(60, 100), kRed));                      // inside the cake
+    EXPECT_TRUE(same(at(160, 100), kClear, 0));                // outside: gone
     EXPECT_TRUE(same(at(90, 80), Color4B(0, 0, 255, 128), 3)); // half-transparent stays so
-    EXPECT_TRUE(same(at(50, 120), kClear, 0));                // cake, but nothing placed there
+    EXPECT_TRUE(same(at(50, 120), kClear, 0));                 // cake, but nothing placed there
     EXPECT_TRUE(same(at(10, 10), kClear, 0));
     int opaque = 0;
     for (size_t i = 3; i < saved.rgba.size(); i += 4) opaque += saved.rgba[i] ? 1 : 0;

@@ -42,13 +42,17 @@ TEST(Settings, UnreadableFileIsKeptAsideOnceAndWhatCanBeReadStays) {
         std::map<std::string, std::string> kept; // key -> string value (numbers as their text)
     };
     const Case cases[] = {
-        {"cut short", "{\n  \"ArchivePassword\": \"pw\",\n  \"TotaleCoins\": 12,\n  \"MoreLink\": \"market://se",
+        {"cut short",
+         "{\n  \"ArchivePassword\": \"pw\",\n  \"TotaleCoins\": 12,\n  \"MoreLink\": \"market://se",
          {{"ArchivePassword", "pw"}, {"TotaleCoins", "12"}}},
-        {"one value not UTF-8", "{\"ArchivePassword\": \"pw\", \"Name\": \"caf\xE9\", \"TotaleCoins\": 7, \"MoreLink\": \"m\"}",
+        {"one value not UTF-8",
+         "{\"ArchivePassword\": \"pw\", \"Name\": \"caf\xE9\", \"TotaleCoins\": 7, \"MoreLink\": \"m\"}",
          {{"ArchivePassword", "pw"}, {"TotaleCoins", "7"}, {"MoreLink", "m"}}},
-        {"a key not UTF-8", "{\"ArchivePassword\": \"pw\", \"\xC3\x28\": 1, \"TotaleCoins\": 7}",
+        {"a key not UTF-8",
+         "{\"ArchivePassword\": \"pw\", \"\xC3\x28\": 1, \"TotaleCoins\": 7}",
          {{"ArchivePassword", "pw"}, {"TotaleCoins", "7"}}},
-        {"a number past a double", "{\"TotaleCoins\": 7, \"Huge\": 1e400, \"ArchivePassword\": \"pw\"}",
+        {"a number past a double",
+         "{\"TotaleCoins\": 7, \"Huge\": 1e400, \"ArchivePassword\": \"pw\"}",
          {{"ArchivePassword", "pw"}, {"TotaleCoins", "7"}}},
         {"garbage", std::string("\x00\x01 not json at all", 19), {}},
         {"an array", "[1, 2, 3]", {}},
@@ -83,7 +87,8 @@ TEST(Settings, UnreadableFileIsKeptAsideOnceAndWhatCanBeReadStays) {
         EXPECT_EQ(readAll(aside[0]), c.text) << "the file kept aside is the file as it was";
         EXPECT_NE(aside[0].find(".unreadable-2"), std::string::npos) << aside[0]; // ...-YYYYMMDD-HHMMSS
         bool said = false;
-        for (const std::string& line : h.logLines()) said |= line.find("is unreadable; kept aside as " + aside[0]) != std::string::npos;
+        for (const std::string& line : h.logLines())
+            said |= line.find("is unreadable; kept aside as " + aside[0]) != std::string::npos;
         EXPECT_TRUE(said);
 
         // The next start reads a whole file again: the same values, nothing more kept aside.
@@ -131,10 +136,9 @@ TEST(Settings, NumbersThatDoNotFitReadAsAbsentAndForeignValuesAreWrittenBackAsRe
         float asFloat; // with the default -1
     };
     const Read reads[] = {
-        {"big", -1, -1.f},         {"min", -1, -9.223372e18f}, {"max", -1, 1.8446744e19f},
-        {"beyondInt", -1, 3e9f},   {"tenth", 0, 0.1f},         {"negative", -2, -2.5f},
-        {"list", -1, -1.f},        {"object", -1, -1.f},       {"nothing", -1, -1.f},
-        {"TotaleCoins", 5, 5.f},   {"ScaleRatio", 0, 0.75f},   {"absent", -1, -1.f},
+        {"big", -1, -1.f},     {"min", -1, -9.223372e18f}, {"max", -1, 1.8446744e19f}, {"beyondInt", -1, 3e9f},
+        {"tenth", 0, 0.1f},    {"negative", -2, -2.5f},    {"list", -1, -1.f},         {"object", -1, -1.f},
+        {"nothing", -1, -1.f}, {"TotaleCoins", 5, 5.f},    {"ScaleRatio", 0, 0.75f},   {"absent", -1, -1.f},
     };
     for (const Read& r : reads) {
         SCOPED_TRACE(r.key);
@@ -159,7 +163,8 @@ TEST(Settings, NumbersThatDoNotFitReadAsAbsentAndForeignValuesAreWrittenBackAsRe
     after.erase("ScaleRatio");
     EXPECT_EQ(after, before) << readAll(path);
     const std::string written = readAll(path);
-    for (const char* exact : {"-9223372036854775808", "18446744073709551615", "3000000000", "\"tenth\": 0.1\n", "1e+300"})
+    for (const char* exact :
+         {"-9223372036854775808", "18446744073709551615", "3000000000", "\"tenth\": 0.1\n", "1e+300"})
         EXPECT_NE(written.find(exact), std::string::npos) << exact;
 }
 

@@ -41,18 +41,16 @@ struct Skeleton : ::testing::Test {
 // independently for the handles [0.25, 0, 0.75, 1].
 TEST_F(Skeleton, AnimationMatchesItsKeysAtSampledTimes) {
     struct Sample {
-        int frames;           // since setAnimation
-        float upperRotation;  // linear 0 -> 90 over 1 s
-        Vec2 lowerOffset;     // stepped (0, 0) until 1 s, then (20, 10)
-        float rootScale;      // 1 -> 2 on the bezier
-        float lowerAlpha;     // slot colour alpha 1 -> 0, linear
+        int frames;                  // since setAnimation
+        float upperRotation;         // linear 0 -> 90 over 1 s
+        Vec2 lowerOffset;            // stepped (0, 0) until 1 s, then (20, 10)
+        float rootScale;             // 1 -> 2 on the bezier
+        float lowerAlpha;            // slot colour alpha 1 -> 0, linear
         const char* upperAttachment; // "red", none from 0.5 s, "red" again from 0.75 s
     };
     const Sample samples[] = {
-        {0, 0.f, {0, 0}, 1.f, 1.f, "red"},
-        {15, 22.5f, {0, 0}, 1.182356f, 0.75f, "red"},
-        {36, 54.f, {0, 0}, 1.632387f, 0.4f, ""},
-        {48, 72.f, {0, 0}, 1.871964f, 0.2f, "red"},
+        {0, 0.f, {0, 0}, 1.f, 1.f, "red"},       {15, 22.5f, {0, 0}, 1.182356f, 0.75f, "red"},
+        {36, 54.f, {0, 0}, 1.632387f, 0.4f, ""}, {48, 72.f, {0, 0}, 1.871964f, 0.2f, "red"},
         {66, 90.f, {20, 10}, 2.f, 0.f, "red"}, // past the end of a once-only animation: the last pose
     };
     SkeletonAnimation* arm = makeArm();
@@ -199,7 +197,7 @@ TEST_F(Skeleton, SlotAlphaAndNodeOpacityReachTheVertexColours) {
     ASSERT_EQ(r.quadCount(), 1u);
     const Color4B c = r.calls[0].quads[0].bl.color;
     EXPECT_NEAR(c.a, 0.4 * 128, 1.5);
-    EXPECT_NEAR(c.r, c.a, 1.0); // white (red channel stays 1), premultiplied
+    EXPECT_NEAR(c.r, c.a, 1.0);       // white (red channel stays 1), premultiplied
     EXPECT_NEAR(c.g, 0.4 * c.a, 1.5); // green fades with the key
 }
 

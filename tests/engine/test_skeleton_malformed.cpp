@@ -52,26 +52,21 @@ TEST(SkeletonMalformed, BrokenSkeletonsLogAndGiveEmptyNodes) {
          skeletonWith(kBones, ",\"animations\":{\"bum\":{\"bones\":{\"leg\":{\"rotate\":[{\"time\":0}]}}}}")},
         {"animation_unknown_slot",
          skeletonWith(kBones, ",\"animations\":{\"bum\":{\"slots\":{\"t\":{\"color\":[{\"time\":0}]}}}}")},
-        {"keys_out_of_order",
-         skeletonWith(kBones, ",\"animations\":{\"bum\":{\"bones\":{\"arm\":{\"rotate\":"
-                              "[{\"time\":1,\"angle\":5},{\"time\":0.5,\"angle\":0}]}}}}")},
+        {"keys_out_of_order", skeletonWith(kBones, ",\"animations\":{\"bum\":{\"bones\":{\"arm\":{\"rotate\":"
+                                                   "[{\"time\":1,\"angle\":5},{\"time\":0.5,\"angle\":0}]}}}}")},
         {"negative_time",
          skeletonWith(kBones, ",\"animations\":{\"bum\":{\"bones\":{\"arm\":{\"rotate\":[{\"time\":-1}]}}}}")},
         {"timeline_not_array",
          skeletonWith(kBones, ",\"animations\":{\"bum\":{\"bones\":{\"arm\":{\"rotate\":{\"time\":0}}}}}")},
-        {"bad_curve_name",
-         skeletonWith(kBones, ",\"animations\":{\"bum\":{\"bones\":{\"arm\":{\"rotate\":"
-                              "[{\"time\":0,\"curve\":\"wobbly\"},{\"time\":1}]}}}}")},
-        {"short_bezier",
-         skeletonWith(kBones, ",\"animations\":{\"bum\":{\"bones\":{\"arm\":{\"rotate\":"
-                              "[{\"time\":0,\"curve\":[0.5,0]},{\"time\":1}]}}}}")},
+        {"bad_curve_name", skeletonWith(kBones, ",\"animations\":{\"bum\":{\"bones\":{\"arm\":{\"rotate\":"
+                                                "[{\"time\":0,\"curve\":\"wobbly\"},{\"time\":1}]}}}}")},
+        {"short_bezier", skeletonWith(kBones, ",\"animations\":{\"bum\":{\"bones\":{\"arm\":{\"rotate\":"
+                                              "[{\"time\":0,\"curve\":[0.5,0]},{\"time\":1}]}}}}")},
         // A handle past a float's range has no float value: refused before the conversion.
-        {"bezier_past_a_float",
-         skeletonWith(kBones, ",\"animations\":{\"bum\":{\"bones\":{\"arm\":{\"rotate\":"
-                              "[{\"time\":0,\"curve\":[0.5,1e300,0.5,1]},{\"time\":1}]}}}}")},
-        {"bezier_number_past_a_float",
-         skeletonWith(kBones, ",\"animations\":{\"bum\":{\"bones\":{\"arm\":{\"rotate\":"
-                              "[{\"time\":0,\"curve\":-1e300},{\"time\":1}]}}}}")},
+        {"bezier_past_a_float", skeletonWith(kBones, ",\"animations\":{\"bum\":{\"bones\":{\"arm\":{\"rotate\":"
+                                                     "[{\"time\":0,\"curve\":[0.5,1e300,0.5,1]},{\"time\":1}]}}}}")},
+        {"bezier_number_past_a_float", skeletonWith(kBones, ",\"animations\":{\"bum\":{\"bones\":{\"arm\":{\"rotate\":"
+                                                            "[{\"time\":0,\"curve\":-1e300},{\"time\":1}]}}}}")},
         {"huge_number", skeletonWith("[{\"name\":\"root\",\"x\":1e400}]")},
         {"deep_nesting", std::string(100000, '[') + std::string(100000, ']')},
     };
@@ -127,10 +122,10 @@ TEST(SkeletonMalformed, MissingRegionOrPageImageDrawsTheRestAndLogs) {
     harness::Options options;
     options.resources = fxtest::fixtures();
     Harness h(options);
-    const std::string json =
-        skeletonWith(kBones, ",\"slots\":[{\"name\":\"a\",\"bone\":\"arm\",\"attachment\":\"red\"},"
-                             "{\"name\":\"b\",\"bone\":\"arm\",\"attachment\":\"green\"}],"
-                             "\"skins\":{\"default\":{\"a\":{\"red\":{}},\"b\":{\"green\":{}}}}");
+    const std::string json = skeletonWith(kBones,
+                                          ",\"slots\":[{\"name\":\"a\",\"bone\":\"arm\",\"attachment\":\"red\"},"
+                                          "{\"name\":\"b\",\"bone\":\"arm\",\"attachment\":\"green\"}],"
+                                          "\"skins\":{\"default\":{\"a\":{\"red\":{}},\"b\":{\"green\":{}}}}");
     SkeletonData* data = SkeletonData::createFromText(json, kGoodAtlas, fxtest::fixtures(), 1.f, "partial.json");
     ASSERT_NE(data, nullptr);
     EXPECT_TRUE(h.logged("skeleton: partial.json: no atlas region \"green\""));

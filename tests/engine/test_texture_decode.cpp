@@ -156,7 +156,8 @@ TEST(TextureDecode, DrawnPixelsAreTheFiles) {
         Color4B expected; // what the frame shows over black
     } rows[] = {
         {"red.png", Vec2(200, 300), Color4B(230, 20, 10, 255)},
-        {"glass.png", Vec2(500, 300), Color4B(premultiplied(40, 128), premultiplied(120, 128), premultiplied(240, 128), 255)},
+        {"glass.png", Vec2(500, 300),
+         Color4B(premultiplied(40, 128), premultiplied(120, 128), premultiplied(240, 128), 255)},
         {"photo.jpg", Vec2(400, 700), Color4B(30, 200, 90, 255)},
     };
     std::vector<Sprite*> sprites;
@@ -268,8 +269,9 @@ TEST(TextureDecode, TheCacheEmptiedMidDecodeDecodesAgainOnTheNextAsk) {
     RefPtr keptRoot(root);
     {
         // Half the files decode freely, the other half wait at the gate while the cache is emptied.
-        DecodeGate gate([](const std::string& name) { return name.find("part") != std::string::npos &&
-                                                             (name[name.size() - 5] - '0') % 2 == 1; });
+        DecodeGate gate([](const std::string& name) {
+            return name.find("part") != std::string::npos && (name[name.size() - 5] - '0') % 2 == 1;
+        });
         for (int i = 0; i < 6; ++i) root->addChild(Sprite::create("part" + std::to_string(i) + ".png"));
         gate.waitHeld(1); // (the pool may have only two threads)
         TextureCache& cache = TextureCache::getInstance();

@@ -77,8 +77,7 @@ TEST_F(TouchTest, ClaimedTouchMovesAndEndsGoOnlyToTheClaimer) {
     h.runScene(scene);
     // Starts outside `top`: only `under` claims, and it alone hears the rest even over `top`.
     h.drag(scene, Vec2(300, 300), Vec2(50, 50), 2);
-    const std::vector<std::string> expected = {"top:began", "under:began", "under:moved", "under:moved",
-                                               "under:ended"};
+    const std::vector<std::string> expected = {"top:began", "under:began", "under:moved", "under:moved", "under:ended"};
     EXPECT_EQ(rec.calls, expected);
 }
 
@@ -118,14 +117,15 @@ TEST_F(TouchTest, ListenersOfNodesOutsideTheRunningSceneAreSkipped) {
 
 // Exact fit: the design rectangle covers the whole window, each axis by its own factor.
 TEST(ExactFit, ViewPointsMapToDesignUnits) {
-    struct Row { int w, h; float dw, dh; Vec2 view, gl; };
+    struct Row {
+        int w, h;
+        float dw, dh;
+        Vec2 view, gl;
+    };
     const Row rows[] = {
-        {576, 768, 768, 1024, {288, 384}, {384, 512}},
-        {576, 768, 768, 1024, {0, 768}, {0, 0}},
-        {576, 768, 768, 1024, {576, 0}, {768, 1024}},
-        {1080, 1920, 768, 1024, {540, 960}, {384, 512}},
-        {1080, 1920, 768, 1024, {1080, 1920}, {768, 0}},
-        {1080, 1920, 768, 1024, {0, 1918.125f}, {0, 1}},
+        {576, 768, 768, 1024, {288, 384}, {384, 512}},   {576, 768, 768, 1024, {0, 768}, {0, 0}},
+        {576, 768, 768, 1024, {576, 0}, {768, 1024}},    {1080, 1920, 768, 1024, {540, 960}, {384, 512}},
+        {1080, 1920, 768, 1024, {1080, 1920}, {768, 0}}, {1080, 1920, 768, 1024, {0, 1918.125f}, {0, 1}},
         {1024, 768, 1024, 768, {1024, 0}, {1024, 768}},
     };
     for (const Row& r : rows) {

@@ -16,8 +16,8 @@ namespace game_test {
 class RecordingHostPort : public HostPort {
 public:
     struct Call {
-        std::string name;   // the host method or plugin call
-        std::string arg;    // its text argument ("" when none)
+        std::string name; // the host method or plugin call
+        std::string arg;  // its text argument ("" when none)
         long long number = 0;
         double time = 0.0;
     };
@@ -50,7 +50,7 @@ struct GameOptions {
     int width = 768; // window pixels
     int height = 1024;
     std::string resources; // packaged root; empty: the repository's Resources/
-    std::string cachePath;  // the host's cache folder
+    std::string cachePath; // the host's cache folder
     bool launch = true;    // launch GameApp in the constructor
     bool gl = false;       // draw every frame with a real GL context (headless EGL)
 };

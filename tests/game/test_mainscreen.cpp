@@ -63,7 +63,14 @@ TEST_F(MainMenu, BuildsItsNodes) {
     ASSERT_EQ(screens.size(), 1u);
     EXPECT_EQ(screens[0].arg, "Tovanelle : MainScreen|Tovanelle : MainScreen");
 
-    struct Row { Sprite* node; const char* file; Vec2 position; int tag; int z; bool visible; };
+    struct Row {
+        Sprite* node;
+        const char* file;
+        Vec2 position;
+        int tag;
+        int z;
+        bool visible;
+    };
     const Row rows[] = {
         {menu->background(), "bg_title_screen.png", {384, 512}, 0, 0, true},
         {menu->title(), "title.png", {370.5f, 977.5f}, 0, 0, true},
@@ -126,8 +133,8 @@ TEST_F(MainMenu, LandscapeLayout) {
 
 // Each wobbling button waits its own time, drawn once in [3, 5) s, before its scale pulse.
 TEST_F(MainMenu, IdleAnimations) {
-    std::vector<Sprite*> buttons = {menu->settingsButton(), menu->moreButton(), menu->rateButton(),
-                                    menu->soundButton(), menu->musicButton()};
+    std::vector<Sprite*> buttons = {menu->settingsButton(), menu->moreButton(), menu->rateButton(), menu->soundButton(),
+                                    menu->musicButton()};
     std::vector<double> pulseAt(buttons.size(), -1.0), secondPulseAt(buttons.size(), -1.0);
     std::vector<bool> inPulse(buttons.size(), false);
     const double start = h().now();

@@ -41,7 +41,11 @@ TEST(Startup, ContextAttributesForEveryView) {
 
 // The design resolution and the tall-screen values follow the window's shape; a square is portrait.
 TEST(Startup, DisplayAdaptsToTheWindowShape) {
-    struct Row { int w, h; float designW, designH, i5; const char* log; };
+    struct Row {
+        int w, h;
+        float designW, designH, i5;
+        const char* log;
+    };
     const Row rows[] = {
         {768, 1024, 768, 1024, 168, "winSize=768.000000,1024.000000"},
         {600, 1000, 768, 1024, 168, "winSize=600.000000,1000.000000"},
@@ -78,8 +82,8 @@ TEST(Startup, DirectorSettings) {
 // the first scene without a transition.
 TEST(Startup, LaunchOrderAndFirstScene) {
     GameHarness g;
-    const std::vector<std::string> expected = {"reviewInit", "analyticsInit", "analyticsSetUserProperty",
-                                               "getCashPath", "getCashPath"};
+    const std::vector<std::string> expected = {"reviewInit", "analyticsInit", "analyticsSetUserProperty", "getCashPath",
+                                               "getCashPath"};
     EXPECT_EQ(g.host().names(), expected);
     EXPECT_EQ(g.host().calls()[2].arg, "Tovanelle=");
     EXPECT_NE(g.layer<Splash>(), nullptr);
@@ -144,12 +148,12 @@ TEST(Startup, RemovesLeftOverTemporariesOfTheGamesOwnFiles) {
         {"my_cakemacker.png.tmp-zZ9aQ1", true, true},
         {"settings.json.tmp-k2LmN8", true, true},
         {"settings.json.unreadable-20250101-120000.tmp-Q1w2E3", true, true},
-        {"my_image.jpg.tmp-Ab3dE9x", true, false},    // not mkstemp's six
+        {"my_image.jpg.tmp-Ab3dE9x", true, false}, // not mkstemp's six
         {"my_image.jpg.tmp-Ab3d", true, false},
         {"my_image.jpg.tmp-Ab3d.9", true, false},
-        {"notes.txt.tmp-Ab3dE9", true, false},        // not the game's file
-        {"my_image.jpg", true, false},                // the file itself
-        {"my_cake.png.tmp-Fresh1", false, false},     // a save that may still run
+        {"notes.txt.tmp-Ab3dE9", true, false},    // not the game's file
+        {"my_image.jpg", true, false},            // the file itself
+        {"my_cake.png.tmp-Fresh1", false, false}, // a save that may still run
         {"settings.json.unreadable-20250101-120000", true, false},
     };
     for (const Row& r : rows) {
@@ -170,13 +174,17 @@ TEST(Startup, RemovesLeftOverTemporariesOfTheGamesOwnFiles) {
     for (const Row& r : rows) EXPECT_EQ(std::filesystem::exists(dir + r.name), !r.removed) << r.name;
     EXPECT_TRUE(std::filesystem::exists(dir + "my_cake.png.tmp-Folder/inside"));
     EXPECT_TRUE(std::filesystem::is_symlink(dir + "my_image.jpg.tmp-Link01"));
-    EXPECT_TRUE(g.h().logged("removed the left-over temporary file " + dir.substr(0, dir.size() - 1) + "/my_image.jpg.tmp-Ab3dE9"));
+    EXPECT_TRUE(g.h().logged("removed the left-over temporary file " + dir.substr(0, dir.size() - 1) +
+                             "/my_image.jpg.tmp-Ab3dE9"));
 }
 
 // The host's cache first (as given, then its Resources/ folder), then the writable Resources/, then
 // the packaged root; a missing cache method gives the empty entry, which is the packaged root.
 TEST(Startup, SearchPaths) {
-    struct Row { std::string cash; std::vector<std::string> first; };
+    struct Row {
+        std::string cash;
+        std::vector<std::string> first;
+    };
     const Row rows[] = {
         {"/data/cache", {"/data/cache/", "/data/cache/Resources/"}},
         {"/data/cache/", {"/data/cache/", "/data/cache//Resources/"}},

@@ -143,8 +143,7 @@ TEST_F(Toolkit, LoopingSoundStopsWhenItsSequenceMovesOn) {
     const double start = h.now();
     bool delayStarted = false;
     node->runAction(Sequence::create(SoundAction::create("loop.mp3", 0.5f, 1),
-                                     CallFunc::create([&] { delayStarted = true; }), DelayTime::create(1.0f),
-                                     nullptr));
+                                     CallFunc::create([&] { delayStarted = true; }), DelayTime::create(1.0f), nullptr));
     h.step(); // a sequence starts its first action on its first step
     const uint32_t handle = lastHandle("loop.mp3");
     ASSERT_NE(handle, 0u);
@@ -160,7 +159,8 @@ TEST_F(Toolkit, LoopingSoundStopsWhenItsSequenceMovesOn) {
 
 // Stopping the sequence (or all actions of the node, or leaving the scene) stops the sound with it.
 TEST_F(Toolkit, StoppingTheSequenceStopsTheSound) {
-    Action* seq = node->runAction(Sequence::create(SoundAction::create("loop.mp3", 2.f, 1), DelayTime::create(1.f), nullptr));
+    Action* seq = node->runAction(
+        Sequence::create(SoundAction::create("loop.mp3", 2.f, 1), DelayTime::create(1.f), nullptr));
     h.step(10);
     const uint32_t a = lastHandle("loop.mp3");
     node->stopAction(seq);
@@ -242,7 +242,8 @@ TEST_F(Toolkit, TwoImageChangesRepeatedForeverFlipEveryTenthOfASecond) {
 
 TEST_F(Toolkit, StoppingOnlyTheSequenceLeavesTheSwapPending) {
     Sprite* sprite = createSprite(node, "a.png", Vec2(0, 0), 1, 0);
-    Action* seq = sprite->runAction(Sequence::create(ImageChange::create("b.png", 0.5f), DelayTime::create(1.f), nullptr));
+    Action* seq = sprite->runAction(
+        Sequence::create(ImageChange::create("b.png", 0.5f), DelayTime::create(1.f), nullptr));
     h.step(6);
     sprite->stopAction(seq);
     h.step(23);

@@ -17,8 +17,9 @@ namespace harness {
 inline engine::Rect onScreen(const engine::Node* node, const engine::Rect& local) {
     const engine::AffineTransform t = node->getNodeToWorldTransform();
     float x0 = 1e9f, y0 = 1e9f, x1 = -1e9f, y1 = -1e9f;
-    for (const engine::Vec2& c : {engine::Vec2(local.getMinX(), local.getMinY()), engine::Vec2(local.getMaxX(), local.getMinY()),
-                                  engine::Vec2(local.getMinX(), local.getMaxY()), engine::Vec2(local.getMaxX(), local.getMaxY())}) {
+    for (const engine::Vec2& c :
+         {engine::Vec2(local.getMinX(), local.getMinY()), engine::Vec2(local.getMaxX(), local.getMinY()),
+          engine::Vec2(local.getMinX(), local.getMaxY()), engine::Vec2(local.getMaxX(), local.getMaxY())}) {
         const engine::Vec2 p = t.apply(c);
         x0 = std::min(x0, p.x);
         y0 = std::min(y0, p.y);

@@ -11,8 +11,8 @@
 namespace jvm {
 
 struct Options {
-    std::string classPath;   // ':'-separated
-    std::string libraryPath; // where System.loadLibrary looks
+    std::string classPath;          // ':'-separated
+    std::string libraryPath;        // where System.loadLibrary looks
     std::vector<std::string> extra; // further -X / -D options
 };
 

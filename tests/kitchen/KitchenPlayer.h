@@ -27,7 +27,7 @@ inline Vec2 centreOf(const Rect& r) { return Vec2(r.getMidX(), r.getMidY()); }
 struct KitchenPlayer {
     std::unique_ptr<game_test::GameHarness> game;
     BatterKitchen* k = nullptr;
-    double built = 0.0; // frame time at which the kitchen started running
+    double built = 0.0;     // frame time at which the kitchen started running
     double gesture = 0.0;   // frame time of the last touch event
     double completed = 0.0; // frame time of the event that completed the last step a helper played
 
@@ -231,8 +231,7 @@ struct KitchenPlayer {
     // Puts the finger where the hand showed first, drags along its way in small steps and lets go
     // where it ended. `strokes` more times back and forth along the way, or `circles` small circles
     // where it ended, before letting go (a stir or a mix, as long as `busy` holds).
-    void followHand(const HandPath& path, int strokes = 0, int circles = 0,
-                    const std::function<bool()>& busy = {}) {
+    void followHand(const HandPath& path, int strokes = 0, int circles = 0, const std::function<bool()>& busy = {}) {
         down(path.from);
         constexpr int kSteps = 20;
         for (int i = 1; i <= kSteps; ++i) move(path.from.lerp(path.to, float(i) / kSteps));

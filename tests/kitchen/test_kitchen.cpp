@@ -16,8 +16,8 @@
 #include <vector>
 
 using namespace engine;
-using kitchen_test::KitchenPlayer;
 using kitchen_test::centreOf;
+using kitchen_test::KitchenPlayer;
 
 namespace {
 
@@ -144,8 +144,9 @@ TEST(KitchenHints, AChildFollowingOnlyTheHandMakesTheBatter) {
             follow("the pan", [&] { return k->stateOf(k->fryPan()) == BatterKitchen::ToolState::Placed; });
             if (missFirst) miss(k->butterDish(), Vec2(650, 420));
             follow("the butter", [&] { return k->butterPiece()->getPosition().distance(Vec2(383.5f, 706)) < 1.f; });
-            follow("the spoon", [&] { return k->panButter()->getScale() >= 1.f; }, 60, 0,
-                   [&] { return k->stateOf(k->spoon()) == BatterKitchen::ToolState::Held; });
+            follow(
+                "the spoon", [&] { return k->panButter()->getScale() >= 1.f; }, 60, 0,
+                [&] { return k->stateOf(k->spoon()) == BatterKitchen::ToolState::Held; });
             for (int n = 1; n <= 3; ++n) {
                 if (missFirst) {
                     p.waitIdle(k->eggInHand());
@@ -167,14 +168,16 @@ TEST(KitchenHints, AChildFollowingOnlyTheHandMakesTheBatter) {
             }
             if (missFirst) {
                 miss(k->flourBag(), Vec2(150, 500));
-                follow("the flour", [&] { return k->bowlFlour()->getNumberOfRunningActions() > 0 ||
-                                                 k->bowlFlour()->getOpacity() > 0; });
+                follow("the flour", [&] {
+                    return k->bowlFlour()->getNumberOfRunningActions() > 0 || k->bowlFlour()->getOpacity() > 0;
+                });
             } else {
                 p.addFlour(); // no hand after the third egg
             }
             if (missFirst) miss(k->blender(), Vec2(600, 500));
-            follow("the blender", [&] { return k->bowlPaste()->getOpacity() == 255; }, 0, 40,
-                   [&] { return k->stateOf(k->blender()) == BatterKitchen::ToolState::Held; });
+            follow(
+                "the blender", [&] { return k->bowlPaste()->getOpacity() == 255; }, 0, 40,
+                [&] { return k->stateOf(k->blender()) == BatterKitchen::ToolState::Held; });
             p.waitForTheReadyBowl();
             follow("the pour", [&] { return k->mouldPaste()->getOpacity() > 0; });
             p.close();
@@ -308,7 +311,8 @@ TEST_F(Kitchen, EveryMissedDropComesBackWithItsHint) {
 
     for (int i = 0; i < 3; ++i) {
         waitIdle(k->eggInHand());
-        checkMiss({"egg", k->eggs()[i], k->eggInHand(), true, Vec2(150, 300), k->eggs()[i]->getPosition()}); // on that egg
+        checkMiss(
+            {"egg", k->eggs()[i], k->eggInHand(), true, Vec2(150, 300), k->eggs()[i]->getPosition()}); // on that egg
         breakEgg(i);
     }
     waitIdle(k->flourBag());
@@ -417,7 +421,8 @@ TEST_F(Kitchen, TheMeltCompletesOnThe102ndMoveInsideTheStirringArea) {
     up(stirPoint(102));
 
     // The kitchen shifts at 1.0 s for 0.5 s; the eggs prompt and the egg hint start at 1.5 s.
-    expectSwitchAt(t, 1.5, [&] { return std::abs(k->bowl()->getPositionX() - 379.f) < 0.01f; }, "bowl in view");
+    expectSwitchAt(
+        t, 1.5, [&] { return std::abs(k->bowl()->getPositionX() - 379.f) < 0.01f; }, "bowl in view");
     expectNear(k->eggs()[0]->getPosition(), Vec2(366.5f, 208), "1st egg");
     EXPECT_TRUE(hintShowing());
     expectNear(hintFrom(), Vec2(366.5f, 208), "egg hint, on the 1st egg");
@@ -458,7 +463,8 @@ TEST_F(Kitchen, TheMixCompletesOnThe256thMoveAndSurvivesPuttingTheBlenderDown) {
     EXPECT_EQ(mixBatter(155), 155);
     EXPECT_EQ(k->bowlPaste()->getOpacity(), 255) << "progress kept across the put-down";
     for (Sprite* s : ingredients) EXPECT_EQ(s->getOpacity(), 0);
-    EXPECT_EQ(k->stateOf(k->blender()), BatterKitchen::ToolState::Idle) << "let go after 255 moves: not mixed, comes back";
+    EXPECT_EQ(k->stateOf(k->blender()), BatterKitchen::ToolState::Idle)
+        << "let go after 255 moves: not mixed, comes back";
     waitIdle(k->blenderInHand());
 
     down(k->blender()->getPosition());
@@ -468,12 +474,14 @@ TEST_F(Kitchen, TheMixCompletesOnThe256thMoveAndSurvivesPuttingTheBlenderDown) {
     expectNear(k->blender()->getPosition(), BatterKitchen::kParkingPoint, "blender away");
     expectNear(k->blenderInHand()->getPosition(), BatterKitchen::kParkingPoint, "blender in hand away");
     up(mixPoint(0));
-    expectSwitchAt(t, 2.0, [&] { return k->stateOf(k->bowl()) == BatterKitchen::ToolState::Placed; }, "bowl ready");
+    expectSwitchAt(
+        t, 2.0, [&] { return k->stateOf(k->bowl()) == BatterKitchen::ToolState::Placed; }, "bowl ready");
     expectNear(k->bowl()->getPosition(), Vec2(384.01f, 255.15f), "bowl at the pouring place");
     EXPECT_NEAR(k->bowl()->getScale(), 0.7f, 1e-5);
     expectNear(k->mould()->getPosition(), Vec2(384.5f, 609), "mould in the middle");
     EXPECT_NEAR(effectTimes("Pour it in the moulder.mp3", t).first, 2.0, 1e-4);
-    expectSwitchAt(t, 2.2, [&] { return hintShowing(); }, "pour hint");
+    expectSwitchAt(
+        t, 2.2, [&] { return hintShowing(); }, "pour hint");
     expectNear(hintFrom(), Vec2(384, 209), "pour hint start");
 }
 
@@ -501,7 +509,8 @@ TEST_F(Kitchen, EggsComeOneAtATimeAndTheThirdHasNoHint) {
     breakEgg(1);
     const double t2 = completed;
     EXPECT_EQ(k->eggsBroken(), 2);
-    expectSwitchAt(t2, 1.8, [&] { return hintShowing(); }, "hint for the third egg");
+    expectSwitchAt(
+        t2, 1.8, [&] { return hintShowing(); }, "hint for the third egg");
     expectNear(hintFrom(), Vec2(377, 254), "egg hint, on the 3rd egg");
 
     breakEgg(2);
@@ -638,16 +647,20 @@ TEST_F(Kitchen, TimedTablesOfTheEggsAndThePour) {
     breakEgg(0);
     const double t = completed;
     expectNear(k->eggs()[0]->getPosition(), BatterKitchen::kParkingPoint, "the egg is used");
-    expectSwitchAt(t, 0.5, [&] { return k->eggInHand()->getFileName() == "cm_egg_move_crack.png"; }, "crack");
+    expectSwitchAt(
+        t, 0.5, [&] { return k->eggInHand()->getFileName() == "cm_egg_move_crack.png"; }, "crack");
     expectNear(k->eggInHand()->getPosition(), Vec2(583, 699), "over the bowl");
-    expectSwitchAt(t, 1.3, [&] { return k->brokenEgg()->isVisible() && k->yolkDrop()->isVisible(); }, "shell and yolk");
+    expectSwitchAt(
+        t, 1.3, [&] { return k->brokenEgg()->isVisible() && k->yolkDrop()->isVisible(); }, "shell and yolk");
     expectNear(k->eggInHand()->getPosition(), BatterKitchen::kParkingPoint, "the egg in hand parked");
-    expectSwitchAt(t, 1.8, [&] { return !k->yolkDrop()->isVisible(); }, "the yolk drop landed");
+    expectSwitchAt(
+        t, 1.8, [&] { return !k->yolkDrop()->isVisible(); }, "the yolk drop landed");
     expectNear(k->yolkDrop()->getPosition(), Vec2(374, 655), "in the bowl");
     stepTo(t, 1.8 + 4.0 / 60);
     EXPECT_EQ(k->yolks()[0]->getOpacity(), 255) << "yolk 1 in the bowl";
     EXPECT_EQ(k->yolks()[1]->getOpacity(), 0);
-    expectSwitchAt(t, 2.3, [&] { return !k->brokenEgg()->isVisible(); }, "shell gone");
+    expectSwitchAt(
+        t, 2.3, [&] { return !k->brokenEgg()->isVisible(); }, "shell gone");
     const auto broke = effectTimes("egg_broke.mp3", t), fall = effectTimes("egg_fall.mp3", t);
     EXPECT_NEAR(broke.first, 0.5, 1e-4);
     EXPECT_NEAR(broke.second, 1.27, 1.0 / 60);
@@ -658,12 +671,17 @@ TEST_F(Kitchen, TimedTablesOfTheEggsAndThePour) {
     breakEgg(2);
     addFlour();
     const double f = completed;
-    expectSwitchAt(f, 0.5, [&] { return std::abs(k->flourParticle()->getPositionX() - 481.f) < 0.01f; }, "dust");
-    expectSwitchAt(f, 2.5, [&] { return k->flourParticle()->getPositionX() == BatterKitchen::kParkingPoint.x; }, "dust");
-    expectSwitchAt(f, 3.0, [&] { return k->flourBag()->isVisible(); }, "bag back");
+    expectSwitchAt(
+        f, 0.5, [&] { return std::abs(k->flourParticle()->getPositionX() - 481.f) < 0.01f; }, "dust");
+    expectSwitchAt(
+        f, 2.5, [&] { return k->flourParticle()->getPositionX() == BatterKitchen::kParkingPoint.x; }, "dust");
+    expectSwitchAt(
+        f, 3.0, [&] { return k->flourBag()->isVisible(); }, "bag back");
     EXPECT_EQ(k->bowlFlour()->getOpacity(), 255);
-    expectSwitchAt(f, 4.0, [&] { return std::abs(k->blender()->getPositionY() - 229.f) < 0.01f; }, "blender in");
-    expectSwitchAt(f, 4.3, [&] { return hintShowing(); }, "blender hint");
+    expectSwitchAt(
+        f, 4.0, [&] { return std::abs(k->blender()->getPositionY() - 229.f) < 0.01f; }, "blender in");
+    expectSwitchAt(
+        f, 4.3, [&] { return hintShowing(); }, "blender hint");
     expectNear(hintFrom(), Vec2(384, 209), "blender hint start");
 
     mixBatter();
@@ -678,12 +696,14 @@ TEST_F(Kitchen, TimedTablesOfTheEggsAndThePour) {
     // A tap on the next button's place before it shows does nothing.
     tap(k->nextButton()->getPosition());
     EXPECT_EQ(game->layer<BatterKitchen>(), k);
-    expectSwitchAt(p, 3.2, [&] { return k->bowl()->isVisible() && !k->pourBowl()->isVisible(); }, "bowl back");
+    expectSwitchAt(
+        p, 3.2, [&] { return k->bowl()->isVisible() && !k->pourBowl()->isVisible(); }, "bowl back");
     EXPECT_EQ(k->mouldFront()->getLocalZOrder(), 83);
     EXPECT_EQ(k->mouldPaste()->getOpacity(), 255);
     stepTo(p, 3.7);
     expectNear(k->bowl()->getPosition(), home, "bowl home");
-    expectSwitchAt(p, 4.0, [&] { return k->nextButton()->isVisible(); }, "next button");
+    expectSwitchAt(
+        p, 4.0, [&] { return k->nextButton()->isVisible(); }, "next button");
     EXPECT_NEAR(effectTimes("particle.mp3", p).first, 4.0, 1e-4);
     const auto stars = harness::Harness::findAll(k, [](Node* n) { return n->getLocalZOrder() == 9999; });
     EXPECT_EQ(stars.size(), 1u) << "the star burst";
@@ -831,9 +851,7 @@ TEST_F(Kitchen, TheSavedNoticeFromTheSaveButtonHoldsTheKitchen) {
 TEST(KitchenBuild, TogglesShowTheSwitchStates) {
     KitchenPlayer p;
     p.open(2, /*effects*/ false, /*music*/ false);
-    auto fileOf = [](MenuItemToggle* t) {
-        return static_cast<MenuItemImage*>(t->getSelectedItem())->getNormalFile();
-    };
+    auto fileOf = [](MenuItemToggle* t) { return static_cast<MenuItemImage*>(t->getSelectedItem())->getNormalFile(); };
     EXPECT_EQ(fileOf(p.k->toolbar().musicToggle()), "btn_music_off.png");
     EXPECT_EQ(fileOf(p.k->toolbar().soundToggle()), "btn_sound_off.png");
     EXPECT_NE(p.k->mould(), nullptr);

@@ -27,12 +27,30 @@ struct CakeRow {
 
 // Baked cakes: princess 248 x 250, brownie 304 x 164, photo 346 x 136 pixels.
 const CakeRow kCakes[] = {
-    {1, "cm_mould_princess.png", "cm_mould_princess_mould_paste.png", "cm_mould_princess_front.png", {261.5f, 122.f},
-     "cm_baked_princess.png", {261.5f, 122.f}, {261.5f, 247.f}},
-    {2, "cm_mould_chocobrownie-.png", "cm_mould_chocobrownie_paste.png", "cm_mould_chocobrownie_front.png",
-     {264.f, 93.f}, "cm_baked_chocobrownie.png", {261.5f, 93.f}, {261.5f, 175.f}},
-    {3, "cm_mould_photo.png", "cm_mould_photo_paste.png", "cm_mould_photo_front.png", {265.f, 84.5f},
-     "cm_baked_photo.png", {261.5f, 84.5f}, {261.5f, 152.5f}},
+    {1,
+     "cm_mould_princess.png",
+     "cm_mould_princess_mould_paste.png",
+     "cm_mould_princess_front.png",
+     {261.5f, 122.f},
+     "cm_baked_princess.png",
+     {261.5f, 122.f},
+     {261.5f, 247.f}},
+    {2,
+     "cm_mould_chocobrownie-.png",
+     "cm_mould_chocobrownie_paste.png",
+     "cm_mould_chocobrownie_front.png",
+     {264.f, 93.f},
+     "cm_baked_chocobrownie.png",
+     {261.5f, 93.f},
+     {261.5f, 175.f}},
+    {3,
+     "cm_mould_photo.png",
+     "cm_mould_photo_paste.png",
+     "cm_mould_photo_front.png",
+     {265.f, 84.5f},
+     "cm_baked_photo.png",
+     {261.5f, 84.5f},
+     {261.5f, 152.5f}},
 };
 
 void expectNear(const Vec2& got, const Vec2& want, const char* what, float tolerance = 0.01f) {
@@ -62,7 +80,15 @@ TEST_F(OvenTest, BuildsTheOvenForEachCake) {
         EXPECT_FLOAT_EQ(oven->getScaleY(), 0.75f);
         EXPECT_FLOAT_EQ(oven->getScaleX(), 1.f);
 
-        struct Row { Sprite* node; Node* parent; const char* file; Vec2 at; int z; int tag; bool visible; };
+        struct Row {
+            Sprite* node;
+            Node* parent;
+            const char* file;
+            Vec2 at;
+            int z;
+            int tag;
+            bool visible;
+        };
         const Row rows[] = {
             {oven->background(), oven, "cm_bg.png", {384, 512}, 0, 0, true},
             {oven->nextButton(), oven, "btn_next.png", {696, 953 + 168}, 120, 0, false},
@@ -255,7 +281,10 @@ TEST_F(OvenTest, BakesEachCakeThroughTapsOnlyAndGoesOnToDecorating) {
         EXPECT_TRUE(stars[0]->isAutoRemoveOnFinish());
 
         // Sounds, on the frame clock.
-        struct Heard { const char* file; std::vector<double> at; };
+        struct Heard {
+            const char* file;
+            std::vector<double> at;
+        };
         const Heard heard[] = {
             {"oven_timer_set.mp3", {0.7, 3.7}},
             {"oven_ready.mp3", {6.5}},
@@ -532,7 +561,8 @@ TEST_F(OvenTest, ThePlainToolbarPreviewsAndLeadsToTheCakeChoice) {
                                     bar.soundToggle(), bar.mapButton(),      bar.saveButton()};
     for (Node* n : six) EXPECT_FALSE(n->isVisible());
     // The scene itself stays in view.
-    for (Node* n : std::vector<Node*>{oven->oven(), oven->ovenDoorClosed(), oven->tray(), oven->timerDial(), oven->timerBar()})
+    for (Node* n :
+         std::vector<Node*>{oven->oven(), oven->ovenDoorClosed(), oven->tray(), oven->timerDial(), oven->timerBar()})
         EXPECT_TRUE(n->isVisible());
     tapAt(bar.previewSlot());
     for (Node* n : six) EXPECT_TRUE(n->isVisible());

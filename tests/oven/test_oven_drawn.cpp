@@ -45,7 +45,8 @@ std::vector<Probe> flatProbes(const std::string& file) {
     for (int y = 24; y < image.height - kReach; y += 6)
         for (int x = kReach; x < image.width - kReach; x += 6) {
             const Color4B c = harness::Harness::pixelAt(image, x, y);
-            if (c.a == 255 && flat(x, y, c)) probes.push_back({Vec2(float(x) + 0.5f, float(image.height - y) - 0.5f), c});
+            if (c.a == 255 && flat(x, y, c))
+                probes.push_back({Vec2(float(x) + 0.5f, float(image.height - y) - 0.5f), c});
         }
     return probes;
 }

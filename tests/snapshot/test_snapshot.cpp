@@ -102,7 +102,7 @@ struct SnapshotTest : ::testing::Test {
     FileCheckingHost* host = nullptr;
     ShotLayer* layer = nullptr;
     Sprite* background = nullptr;
-    Sprite* control = nullptr;    // an extra control the shot hides (like the cake selection's arrow)
+    Sprite* control = nullptr;      // an extra control the shot hides (like the cake selection's arrow)
     Sprite* rotateButton = nullptr; // hidden by the shot and left hidden
     Node* shareLayer = nullptr;
     bool touchAllowed = true;
@@ -267,7 +267,8 @@ TEST_F(SnapshotTest, UnwritableDirectoryAsksNoHost) {
     EXPECT_TRUE(host->calls.empty());
     EXPECT_FLOAT_EQ(layer->getScaleY(), 0.75f);
     EXPECT_TRUE(popupOpen());
-    EXPECT_TRUE(h->logged("snapshot: " + blocker + "/pictures/my_image.jpg could not be written; the picture is "
+    EXPECT_TRUE(h->logged("snapshot: " + blocker +
+                          "/pictures/my_image.jpg could not be written; the picture is "
                           "not saved or shared"));
     EXPECT_EQ(h->countLogged("filepath : " + blocker + "/pictures/my_image.jpg"), 0u);
     FileUtils::getInstance().setWritablePath(h->writableDir());
@@ -300,8 +301,9 @@ TEST_F(SnapshotTest, BusyTestsByClass) {
     };
     for (const Case& c : cases) {
         for (SnapshotKind shot : {SnapshotKind::Save, SnapshotKind::Share}) {
-            SCOPED_TRACE(testing::Message() << "class " << static_cast<int>(c.kind) << " state "
-                                            << static_cast<int>(c.state) << (shot == SnapshotKind::Save ? " save" : " share"));
+            SCOPED_TRACE(testing::Message()
+                         << "class " << static_cast<int>(c.kind) << " state " << static_cast<int>(c.state)
+                         << (shot == SnapshotKind::Save ? " save" : " share"));
             kind = c.kind;
             touchAllowed = c.state != State::GateClosed;
             start();
@@ -333,10 +335,10 @@ TEST_F(SnapshotTest, ClassDifferencesAfterTheShot) {
         bool unsqueezed;
         bool logsPath;
     };
-    for (const Case& c : {Case{SnapshotClass::CakeSelection, true, true}, Case{SnapshotClass::BatterKitchen, true, true},
-                          Case{SnapshotClass::Oven, true, true}, Case{SnapshotClass::CreamTable, true, false},
-                          Case{SnapshotClass::StickerTable, true, false},
-                          Case{SnapshotClass::CakeReady, false, false}}) {
+    for (const Case& c :
+         {Case{SnapshotClass::CakeSelection, true, true}, Case{SnapshotClass::BatterKitchen, true, true},
+          Case{SnapshotClass::Oven, true, true}, Case{SnapshotClass::CreamTable, true, false},
+          Case{SnapshotClass::StickerTable, true, false}, Case{SnapshotClass::CakeReady, false, false}}) {
         SCOPED_TRACE(static_cast<int>(c.kind));
         kind = c.kind;
         start();

@@ -81,12 +81,13 @@ Expected composite(const std::vector<Layer>& layers, const Vec2& point) {
 }
 
 Color4B pixelAtPoint(const Image& image, const Vec2& point) {
-    return texel(image, static_cast<int>(std::floor(point.x)), static_cast<int>(std::floor(float(image.height) - point.y)));
+    return texel(image, static_cast<int>(std::floor(point.x)),
+                 static_cast<int>(std::floor(float(image.height) - point.y)));
 }
 
 bool near(const Color4B& a, const Color4B& b, int tolerance) {
-    return std::abs(a.r - b.r) <= tolerance && std::abs(a.g - b.g) <= tolerance &&
-           std::abs(a.b - b.b) <= tolerance && std::abs(a.a - b.a) <= tolerance;
+    return std::abs(a.r - b.r) <= tolerance && std::abs(a.g - b.g) <= tolerance && std::abs(a.b - b.b) <= tolerance &&
+           std::abs(a.a - b.a) <= tolerance;
 }
 
 bool writeDecorFixture(const std::string& path, const Vec2& decorAt, int cake) {
@@ -95,11 +96,12 @@ bool writeDecorFixture(const std::string& path, const Vec2& decorAt, int cake) {
         const char* file;
         Vec2 at;
     };
-    const std::vector<Placed> placed =
-        cake == 1 ? std::vector<Placed>{{"cake_decorative_3.png", {318, 628}}, {"cake_decorative_13.png", {455, 640}},
-                                        {"cake_decorative_22.png", {330, 735}}}
-                  : std::vector<Placed>{{"cake_decorative_3.png", {280, 600}}, {"cake_decorative_13.png", {480, 610}},
-                                        {"cake_decorative_7.png", {380, 560}}};
+    const std::vector<Placed> placed = cake == 1 ? std::vector<Placed>{{"cake_decorative_3.png", {318, 628}},
+                                                                       {"cake_decorative_13.png", {455, 640}},
+                                                                       {"cake_decorative_22.png", {330, 735}}}
+                                                 : std::vector<Placed>{{"cake_decorative_3.png", {280, 600}},
+                                                                       {"cake_decorative_13.png", {480, 610}},
+                                                                       {"cake_decorative_7.png", {380, 560}}};
     const Size win = Director::getInstance().getWinSize();
     Image picture;
     picture.width = static_cast<int>(win.width);

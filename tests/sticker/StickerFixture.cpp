@@ -49,7 +49,9 @@ void StickerTable::tapThumb(Node* thumb) {
     ASSERT_NE(thumb, nullptr);
     // A thumbnail beyond the strip's right edge is first brought into view by sliding the strip.
     ui::ScrollView* strip = table->itemScroll();
-    auto onTable = [&] { return table->convertToNodeSpace(thumb->getParent()->convertToWorldSpace(thumb->getPosition())); };
+    auto onTable = [&] {
+        return table->convertToNodeSpace(thumb->getParent()->convertToWorldSpace(thumb->getPosition()));
+    };
     const float right = strip->getPositionX() + strip->getContentSize().width / 2.f - 80.f;
     if (onTable().x > right) {
         const float y = strip->getPositionY();

@@ -72,7 +72,8 @@ TEST_F(StickerTable, EachCakeFromTheTableToTheMainMenu) {
         if (const char* dir = std::getenv("TOVANELLE_SCREENSHOTS")) {
             std::vector<uint8_t> bytes;
             const std::string name = "shared-cake-" + std::to_string(cake) + ".png";
-            if (encodePng(shot, false, bytes)) FileUtils::writeFileAtomically(std::string(dir) + "/" + name, bytes.data(), bytes.size());
+            if (encodePng(shot, false, bytes))
+                FileUtils::writeFileAtomically(std::string(dir) + "/" + name, bytes.data(), bytes.size());
         }
         ASSERT_EQ(shot.width, 768);
         ASSERT_EQ(shot.height, 1024);

@@ -19,8 +19,8 @@ namespace {
 
 struct Dressing {
     int cake;
-    Vec2 tagTo;     // where the tag is dragged (its centre)
-    int turnsRight; // rotate-right presses (negative: left)
+    Vec2 tagTo;       // where the tag is dragged (its centre)
+    int turnsRight;   // rotate-right presses (negative: left)
     const char* docs; // a screenshot of the dressed table for the docs, or null
 };
 
@@ -78,7 +78,8 @@ TEST_F(StickerTable, TheDressedCakePictureShowsTheCakeInsideItsOutlineOnly) {
         sticker_test::Layer mask;
         mask.name = "outline";
         mask.image = std::make_shared<Image>(maskArt);
-        mask.toPicture = AffineTransform::translation(384.f - float(maskArt.width) / 2.f, 659.f - float(maskArt.height) / 2.f);
+        mask.toPicture = AffineTransform::translation(384.f - float(maskArt.width) / 2.f,
+                                                      659.f - float(maskArt.height) / 2.f);
 
         const std::string file = h().writableDir() + "my_cake.png";
         press(table->nextButton());
@@ -120,8 +121,8 @@ TEST_F(StickerTable, TheDressedCakePictureShowsTheCakeInsideItsOutlineOnly) {
             }
         for (const auto& l : layers) {
             EXPECT_GE(seen[l.name], 20) << l.name << " hardly shows in the picture's stack";
-            EXPECT_LE(wrong[l.name], seen[l.name] / 50) << l.name << ": " << wrong[l.name] << " of " << seen[l.name]
-                                                        << " pixels differ";
+            EXPECT_LE(wrong[l.name], seen[l.name] / 50)
+                << l.name << ": " << wrong[l.name] << " of " << seen[l.name] << " pixels differ";
         }
         EXPECT_LE(wrong["nothing"], seen["nothing"] / 50);
         if (d.cake == 1) {

@@ -188,7 +188,8 @@ TEST_F(StickerTable, OnThePhotoCakeEachTagAtItsPlaceLeavesThePhotosFaceInView) {
                 covered += tag.at(col, row);
             }
         ASSERT_GT(inFace, 500);
-        EXPECT_EQ(covered, 0) << "tag " << n << " covers " << covered << " of the " << inFace << " pixels of the photo's face";
+        EXPECT_EQ(covered, 0) << "tag " << n << " covers " << covered << " of the " << inFace
+                              << " pixels of the photo's face";
     }
 }
 
@@ -216,7 +217,7 @@ TEST_F(StickerTable, EachRotateButtonsArrowTurnsTheWayTheButtonTurnsTheTag) {
         const float turn = table->tagSprite()->getRotation() - before;
         ASSERT_NE(turn, 0.f);
         EXPECT_EQ(icon, turn > 0 ? +1 : -1) << "the arrow shows " << (icon > 0 ? "clockwise" : "counter-clockwise")
-                                           << ", the button turns the tag by " << turn << " degrees";
+                                            << ", the button turns the tag by " << turn << " degrees";
     }
 }
 

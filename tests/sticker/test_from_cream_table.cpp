@@ -26,7 +26,7 @@ TEST(StickerFromCreamTable, TheDecoratedCakeArrivesAtTheStickerTable) {
     h.advance(0.6);
     deco->applyItem(5, 6); // cream 6, revealed over 5 s
     h.advance(CreamTable::kRevealSeconds + 0.2);
-    deco->applyItem(7, 4); // pattern 4
+    deco->applyItem(7, 4);  // pattern 4
     deco->applyItem(13, 2); // a decorative
     h.advance(1.2);
     ASSERT_TRUE(deco->nextButton()->isVisible());
@@ -85,7 +85,8 @@ TEST(StickerFromCreamTable, ADecoratedCakeWhosePictureCannotBeWrittenShowsNoEarl
         h.advance(1.2);
         EXPECT_TRUE(deco->nextButton()->isVisible());
         h.tap(deco->categoryMenu(), deco->nextButton()->getPosition());
-        const bool written = h.stepUntil([&] { return h.logged("filepath : " + decor) || h.logged("CreamTable: could not write " + decor); }, 60);
+        const bool written = h.stepUntil(
+            [&] { return h.logged("filepath : " + decor) || h.logged("CreamTable: could not write " + decor); }, 60);
         EXPECT_TRUE(written);
         return h.logged("filepath : " + decor);
     };

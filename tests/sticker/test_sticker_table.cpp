@@ -32,12 +32,36 @@ TEST_F(StickerTable, BuildsTheCakeAndItsMenuForEachCake) {
     };
     const Vec2 parked(500000.f, 500000.f);
     const Row rows[] = {
-        {1, {383.5f, 697}, {384.5f, 768.5f}, {380, 510}, {385, 766}, {379.5f, 770.5f}, {50000, -48976},
-         parked, {242.42f, 218}, {522.31f, 136.54f}},
-        {2, {384.5f, 626}, {384, 623.5f}, {386.5f, 515}, {384.5f, 623}, {50000, -48976}, {50000, -48976},
-         parked, parked, {395.31f, 136.54f}},
-        {3, {383, 613.5f}, {382, 605}, {385, 509}, {382, 606}, {50000, -498976}, {382, 605},
-         {242.42f, 197.5f}, parked, {522.31f, 136.54f}},
+        {1,
+         {383.5f, 697},
+         {384.5f, 768.5f},
+         {380, 510},
+         {385, 766},
+         {379.5f, 770.5f},
+         {50000, -48976},
+         parked,
+         {242.42f, 218},
+         {522.31f, 136.54f}},
+        {2,
+         {384.5f, 626},
+         {384, 623.5f},
+         {386.5f, 515},
+         {384.5f, 623},
+         {50000, -48976},
+         {50000, -48976},
+         parked,
+         parked,
+         {395.31f, 136.54f}},
+        {3,
+         {383, 613.5f},
+         {382, 605},
+         {385, 509},
+         {382, 606},
+         {50000, -498976},
+         {382, 605},
+         {242.42f, 197.5f},
+         parked,
+         {522.31f, 136.54f}},
     };
     for (const Row& r : rows) {
         SCOPED_TRACE(r.cake);
@@ -63,8 +87,8 @@ TEST_F(StickerTable, BuildsTheCakeAndItsMenuForEachCake) {
         t->sortAllChildren();
         for (Node* c : t->getChildren())
             if (c->getLocalZOrder() == 5) cakeLayers.push_back(c);
-        const std::vector<Node*> expected = {t->creamSprite(), t->photoSprite(), t->patternSprite(), t->decorSnapshot(),
-                                             t->tagSprite(), t->dollSprite()};
+        const std::vector<Node*> expected = {t->creamSprite(),   t->photoSprite(), t->patternSprite(),
+                                             t->decorSnapshot(), t->tagSprite(),   t->dollSprite()};
         EXPECT_EQ(cakeLayers, expected);
 
         expectAt(t->stickerMenu(), Vec2::ZERO, "sticker menu slid in");
@@ -294,10 +318,8 @@ TEST_F(StickerTable, ATurnOfTheTagLeavesTheOpenCategoryAlone) {
         const char* image;
     };
     const Row rows[] = {
-        {1, &::StickerTable::dollButton, &::StickerTable::dollThumbs, &::StickerTable::dollSprite,
-         "s_1_d_3.png"},
-        {3, &::StickerTable::photoButton, &::StickerTable::photoThumbs,
-         &::StickerTable::photoSprite, "s_3_d_3.png"},
+        {1, &::StickerTable::dollButton, &::StickerTable::dollThumbs, &::StickerTable::dollSprite, "s_1_d_3.png"},
+        {3, &::StickerTable::photoButton, &::StickerTable::photoThumbs, &::StickerTable::photoSprite, "s_3_d_3.png"},
     };
     for (const Row& r : rows) {
         SCOPED_TRACE(r.cake);
@@ -357,8 +379,8 @@ TEST_F(StickerTable, DollAndPhotoStayWhereTheyAreShown) {
     };
     // The doll's head; the photo's box just below the tag's (the photo stands on the cake's front face,
     // nearly all of it under the invisible tag's box at its build place).
-    for (const Row& r : {Row{1, ::StickerTable::kDollTag, Vec2(379.5f, 975)},
-                         Row{3, ::StickerTable::kPhotoTag, Vec2(382, 515)}}) {
+    for (const Row& r :
+         {Row{1, ::StickerTable::kDollTag, Vec2(379.5f, 975)}, Row{3, ::StickerTable::kPhotoTag, Vec2(382, 515)}}) {
         SCOPED_TRACE(r.cake);
         start(r.cake);
         const bool doll = r.category == ::StickerTable::kDollTag;

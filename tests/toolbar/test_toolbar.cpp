@@ -196,8 +196,8 @@ TEST_F(ToolbarTest, OpenPanelShowsARowOfFiveAndTheMapBelow) {
             EXPECT_EQ(buttons[i]->getNumberOfRunningActions(), 0u);
         }
         // Music, sound, preview, share, save from left to right on the settings button's row.
-        const std::vector<MenuItem*> row = {t.settingsButton(), t.musicToggle(), t.soundToggle(), t.previewToggle(),
-                                            t.shareButton(), t.saveButton()};
+        const std::vector<MenuItem*> row = {t.settingsButton(), t.musicToggle(), t.soundToggle(),
+                                            t.previewToggle(),  t.shareButton(), t.saveButton()};
         for (size_t i = 1; i < row.size(); ++i) {
             EXPECT_FLOAT_EQ(row[i]->getPositionY(), t.settingsSlot().y);
             EXPECT_GT(row[i]->getPositionX(), row[i - 1]->getPositionX() + 60.f); // no overlap (64 wide)
@@ -327,7 +327,7 @@ TEST_F(ToolbarTest, PreviewHidesTheSetOnlyFromTheOpenPanel) {
     ASSERT_EQ(clicks(), 1u);
 
     const std::vector<Node*> set = {t.musicToggle(), t.settingsButton(), t.shareButton(), t.soundToggle(),
-                                    t.mapButton(),   t.saveButton(),     extra,         hiddenOnly};
+                                    t.mapButton(),   t.saveButton(),     extra,           hiddenOnly};
     tapAt(t.previewSlot());
     EXPECT_EQ(clicks(), 2u);
     EXPECT_EQ(t.previewToggle()->getSelectedIndex(), 1u);

@@ -68,14 +68,13 @@ void dump(const engine::PlistValue& v, const std::string& at) {
             else if (!engine::decodeImage(bytes.data(), bytes.size(), image))
                 std::printf("%s: %zu bytes, no picture\n", at.c_str(), bytes.size());
             else
-                std::printf("%s: %zu bytes, %dx%d %016llx\n", at.c_str(), bytes.size(), image.width, image.height, digest(image));
+                std::printf("%s: %zu bytes, %dx%d %016llx\n", at.c_str(), bytes.size(), image.width, image.height,
+                            digest(image));
         } else {
             std::printf("%s = \"%s\"\n", at.c_str(), v.text.c_str());
         }
         break;
-    default:
-        std::printf("%s = %.17g\n", at.c_str(), v.number);
-        break;
+    default: std::printf("%s = %.17g\n", at.c_str(), v.number); break;
     }
 }
 
@@ -90,9 +89,14 @@ int main(int argc, char** argv) {
     const std::vector<uint8_t> bytes = read(argv[2]);
     engine::Image image;
     if (mode == "pixels" && argc == 4)
-        return writePixels(argv[3], engine::decodeImage(bytes.data(), bytes.size(), image) ? &image : nullptr, "fail") ? 0 : 1;
+        return writePixels(argv[3], engine::decodeImage(bytes.data(), bytes.size(), image) ? &image : nullptr, "fail")
+                   ? 0
+                   : 1;
     if (mode == "segments" && argc == 4)
-        return writePixels(argv[3], engine::decodeSegmentedPng(bytes.data(), bytes.size(), image) ? &image : nullptr, "none") ? 0 : 1;
+        return writePixels(argv[3], engine::decodeSegmentedPng(bytes.data(), bytes.size(), image) ? &image : nullptr,
+                           "none")
+                   ? 0
+                   : 1;
     if (mode == "plist") {
         engine::PlistValue root;
         std::string error;
@@ -106,7 +110,8 @@ int main(int argc, char** argv) {
     if (mode == "jpeg" && argc == 4) {
         std::vector<uint8_t> out;
         if (!engine::decodeImage(bytes.data(), bytes.size(), image) || !engine::encodeJpeg(image, 90, out)) return 1;
-        std::ofstream(argv[3], std::ios::binary).write(reinterpret_cast<const char*>(out.data()), std::streamsize(out.size()));
+        std::ofstream(argv[3], std::ios::binary)
+            .write(reinterpret_cast<const char*>(out.data()), std::streamsize(out.size()));
         return 0;
     }
     std::fprintf(stderr, "decode_dump: unknown mode %s\n", mode.c_str());

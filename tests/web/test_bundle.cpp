@@ -38,7 +38,10 @@ std::vector<uint8_t> bundle(const std::vector<Item>& items, bool endMarker = tru
         std::snprintf(reinterpret_cast<char*>(h + 124), 12, "%011o", unsigned(item.data.size()));
         std::snprintf(reinterpret_cast<char*>(h + 136), 12, "%011o", 0);
         h[156] = uint8_t(item.type);
-        std::memcpy(h + 257, "ustar\0" "00", 8);
+        std::memcpy(h + 257,
+                    "ustar\0"
+                    "00",
+                    8);
         std::memcpy(h + 345, item.prefix.data(), std::min<size_t>(item.prefix.size(), 155));
         std::memset(h + 148, ' ', 8);
         unsigned sum = 0;
@@ -79,7 +82,8 @@ std::string read(const fs::path& p) {
 TEST(WebBundle, UnpacksEveryFileWhole) {
     Folder dir;
     const std::string big(70000, 'x');
-    const auto data = bundle({{"btn.png", "PNG1"}, {"sub", "", '5'}, {"sub/confeti.json", big}, {"deep.mp3", "MP3", '0', "music"}});
+    const auto data = bundle(
+        {{"btn.png", "PNG1"}, {"sub", "", '5'}, {"sub/confeti.json", big}, {"deep.mp3", "MP3", '0', "music"}});
     const web::BundleResult r = web::unpackBundle(data.data(), data.size(), dir.path.string() + "/cache");
     ASSERT_TRUE(r.ok) << r.message;
     EXPECT_EQ(r.files, 3u);
@@ -87,7 +91,8 @@ TEST(WebBundle, UnpacksEveryFileWhole) {
     EXPECT_EQ(read(dir.path / "cache/btn.png"), "PNG1");
     EXPECT_EQ(read(dir.path / "cache/sub/confeti.json"), big);
     EXPECT_EQ(read(dir.path / "cache/music/deep.mp3"), "MP3");
-    EXPECT_EQ(dir.files(), (std::vector<std::string>{"cache/btn.png", "cache/music/deep.mp3", "cache/sub/confeti.json"}));
+    EXPECT_EQ(dir.files(),
+              (std::vector<std::string>{"cache/btn.png", "cache/music/deep.mp3", "cache/sub/confeti.json"}));
 }
 
 TEST(WebBundle, RefusesHostileOrDamagedBundlesBeforeWritingAnything) {

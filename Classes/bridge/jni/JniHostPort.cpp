@@ -65,9 +65,9 @@ JNIEnv* JniHostPort::env() const {
     JNIEnv* env = nullptr;
     const jint got = _vm->GetEnv(reinterpret_cast<void**>(&env), JNI_VERSION_1_6);
     if (got == JNI_OK) return env;
-    if (got != JNI_EDETACHED) return nullptr;
     // The game calls the host from its main thread, which the host normally runs as a Java thread;
     // a thread the JVM does not know yet is attached once and stays attached.
+    if (got != JNI_EDETACHED) return nullptr;
 #if defined(__ANDROID__)
     if (_vm->AttachCurrentThread(&env, nullptr) != JNI_OK) return nullptr;
 #else

@@ -185,8 +185,8 @@ JNIEXPORT void JNICALL Java_com_quorvane_engine_GameRenderer_nativeRender(JNIEnv
     if (director.isAnimating()) director.mainLoop(dt);
 }
 
-JNIEXPORT void JNICALL Java_com_quorvane_engine_GameRenderer_nativeTouch(JNIEnv*, jclass, jint phase, jint id,
-                                                                          jfloat x, jfloat y) {
+JNIEXPORT void JNICALL Java_com_quorvane_engine_GameRenderer_nativeTouch(JNIEnv*, jclass, jint phase, jint id, jfloat x,
+                                                                         jfloat y) {
     GLView* view = Director::getInstance().getOpenGLView();
     if (!view) return;
     static const TouchInput::Phase phases[] = {TouchInput::Phase::Began, TouchInput::Phase::Moved,

@@ -43,7 +43,10 @@ jstring toJavaString(JNIEnv* env, const std::string& utf8) {
         if (ok && len > 1) {
             c &= (0x7F >> len);
             for (size_t k = 1; k < len; ++k) {
-                if ((s[i + k] & 0xC0) != 0x80) { ok = false; break; }
+                if ((s[i + k] & 0xC0) != 0x80) {
+                    ok = false;
+                    break;
+                }
                 c = (c << 6) | (s[i + k] & 0x3F);
             }
             // Overlong forms, surrogates and values past U+10FFFF are not text.

@@ -145,8 +145,9 @@ public:
         log("%s: %s", title.c_str(), text.c_str());
         // Host callbacks may come from other threads: the box is shown from the main loop.
         if (std::this_thread::get_id() != _mainThread) {
-            Director::getInstance().getScheduler().performFunctionInMainThread(
-                [title, text]() { SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_INFORMATION, title.c_str(), text.c_str(), nullptr); });
+            Director::getInstance().getScheduler().performFunctionInMainThread([title, text]() {
+                SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_INFORMATION, title.c_str(), text.c_str(), nullptr);
+            });
             return;
         }
         SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_INFORMATION, title.c_str(), text.c_str(), _window);
@@ -250,7 +251,7 @@ private:
             case SDL_WINDOWEVENT_EXPOSED: _presentAgain = true; break;
             case SDL_WINDOWEVENT_SIZE_CHANGED: {
                 _presentAgain = true;
-                if (_renderer) _renderer->invalidateFrame(); // the window's buffer is new
+                if (_renderer) _renderer->invalidateFrame();          // the window's buffer is new
                 if (keepShape(e.window.data1, e.window.data2)) break; // the right shape comes next
                 int w = e.window.data1, h = e.window.data2;
                 SDL_GL_GetDrawableSize(_window, &w, &h);
@@ -375,8 +376,7 @@ private:
 } // namespace
 
 // Runs `f` with the leak checker off for what it allocates (under AddressSanitizer; as it is else).
-template <typename F>
-auto withoutLeakChecks(F f) {
+template <typename F> auto withoutLeakChecks(F f) {
 #if TOVANELLE_LSAN
     __lsan_disable();
     auto result = f();

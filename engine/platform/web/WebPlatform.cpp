@@ -24,8 +24,8 @@ WebPlatformOptions g_options;
 
 // The canvas's size in CSS pixels and the page's device pixel ratio.
 void canvasCssSize(const std::string& canvas, double& width, double& height) {
-    if (emscripten_get_element_css_size(canvas.c_str(), &width, &height) != EMSCRIPTEN_RESULT_SUCCESS ||
-        width < 1 || height < 1) {
+    if (emscripten_get_element_css_size(canvas.c_str(), &width, &height) != EMSCRIPTEN_RESULT_SUCCESS || width < 1 ||
+        height < 1) {
         width = 390;
         height = 844;
     }
@@ -98,7 +98,8 @@ public:
     void fitCanvas() {
         double cssW = 0, cssH = 0;
         canvasCssSize(_canvas, cssW, cssH);
-        const double ratio = std::min<double>(std::max(1.0, emscripten_get_device_pixel_ratio()), g_options.maxPixelRatio);
+        const double ratio = std::min<double>(std::max(1.0, emscripten_get_device_pixel_ratio()),
+                                              g_options.maxPixelRatio);
         const int w = std::max(1, int(std::lround(cssW * ratio)));
         const int h = std::max(1, int(std::lround(cssH * ratio)));
         _cssWidth = cssW;
@@ -181,7 +182,8 @@ private:
             // Touch ids are the browser's own, kept as they come: each finger is its own touch.
             const int id = int(t.identifier);
             if (phase == TouchInput::Phase::Began) view->_down.push_back(id);
-            else if (phase != TouchInput::Phase::Moved) view->_down.erase(std::remove(view->_down.begin(), view->_down.end(), id), view->_down.end());
+            else if (phase != TouchInput::Phase::Moved)
+                view->_down.erase(std::remove(view->_down.begin(), view->_down.end(), id), view->_down.end());
             view->queueTouch(phase, id, view->toFrame(double(t.targetX), double(t.targetY)));
         }
         return EM_TRUE; // no emulated mouse events after the touch

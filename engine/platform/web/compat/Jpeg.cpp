@@ -11,9 +11,9 @@
 struct jpeg_compat_state {
     const unsigned char* data = nullptr; // decompress: the file
     size_t size = 0;
-    unsigned char* pixels = nullptr;     // decompress: RGBA rows from stb
-    std::vector<unsigned char> rows;     // compress: the rows written so far
-    unsigned char** out = nullptr;       // compress: where the file goes
+    unsigned char* pixels = nullptr; // decompress: RGBA rows from stb
+    std::vector<unsigned char> rows; // compress: the rows written so far
+    unsigned char** out = nullptr;   // compress: where the file goes
     unsigned long* outSize = nullptr;
     int quality = 75;
 };

@@ -59,7 +59,8 @@ int png_image_begin_read_from_memory(png_imagep image, const void* memory, size_
     if (!stbi_info_from_memory(bytes, int(size), &w, &h, &channels)) return fail(image, stbi_failure_reason());
     image->width = png_uint_32(w);
     image->height = png_uint_32(h);
-    image->format = (channels >= 3 ? PNG_FORMAT_FLAG_COLOR : 0) | (channels == 2 || channels == 4 ? PNG_FORMAT_FLAG_ALPHA : 0);
+    image->format = (channels >= 3 ? PNG_FORMAT_FLAG_COLOR : 0) |
+                    (channels == 2 || channels == 4 ? PNG_FORMAT_FLAG_ALPHA : 0);
     image->opaque = new png_control{bytes, size};
     return 1;
 }
@@ -69,8 +70,8 @@ int png_image_finish_read(png_imagep image, const void* background, void* buffer
     if (!image || !image->opaque || background || colormap) return fail(image, "unsupported read");
     const unsigned channels = PNG_IMAGE_PIXEL_CHANNELS(image->format);
     int w = 0, h = 0, had = 0;
-    unsigned char* pixels =
-        stbi_load_from_memory(image->opaque->data, int(image->opaque->size), &w, &h, &had, int(channels));
+    unsigned char* pixels = stbi_load_from_memory(image->opaque->data, int(image->opaque->size), &w, &h, &had,
+                                                  int(channels));
     png_image_free(image);
     if (!pixels) return fail(image, stbi_failure_reason());
     if (png_uint_32(w) != image->width || png_uint_32(h) != image->height) {
@@ -93,8 +94,8 @@ void png_image_free(png_imagep image) {
     image->opaque = nullptr;
 }
 
-int png_image_write_to_memory(png_imagep image, void* memory, png_alloc_size_t* memory_bytes, int,
-                              const void* buffer, png_int_32 row_stride, const void* colormap) {
+int png_image_write_to_memory(png_imagep image, void* memory, png_alloc_size_t* memory_bytes, int, const void* buffer,
+                              png_int_32 row_stride, const void* colormap) {
     if (!image || !memory_bytes || !buffer || colormap || image->width == 0 || image->height == 0)
         return fail(image, "unsupported write");
     const int channels = int(PNG_IMAGE_PIXEL_CHANNELS(image->format));

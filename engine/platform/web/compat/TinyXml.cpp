@@ -80,8 +80,10 @@ struct Reader {
             const char* semi = static_cast<const char*>(std::memchr(p, ';', size_t(end - p)));
             if (!semi || semi - p > 12) return failed("bad entity");
             const std::string name(p + 1, semi);
-            static const struct { const char* name; char c; } named[] = {
-                {"lt", '<'}, {"gt", '>'}, {"amp", '&'}, {"quot", '"'}, {"apos", '\''}};
+            static const struct {
+                const char* name;
+                char c;
+            } named[] = {{"lt", '<'}, {"gt", '>'}, {"amp", '&'}, {"quot", '"'}, {"apos", '\''}};
             bool known = false;
             for (const auto& n : named)
                 if (name == n.name) {

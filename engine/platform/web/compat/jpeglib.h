@@ -20,9 +20,24 @@ typedef JSAMPLE* JSAMPROW;
 typedef JSAMPROW* JSAMPARRAY;
 typedef int boolean;
 
-typedef enum { JCS_UNKNOWN, JCS_GRAYSCALE, JCS_RGB, JCS_YCbCr, JCS_CMYK, JCS_YCCK, JCS_EXT_RGB, JCS_EXT_RGBX,
-               JCS_EXT_BGR, JCS_EXT_BGRX, JCS_EXT_XBGR, JCS_EXT_XRGB, JCS_EXT_RGBA, JCS_EXT_BGRA, JCS_EXT_ABGR,
-               JCS_EXT_ARGB } J_COLOR_SPACE;
+typedef enum {
+    JCS_UNKNOWN,
+    JCS_GRAYSCALE,
+    JCS_RGB,
+    JCS_YCbCr,
+    JCS_CMYK,
+    JCS_YCCK,
+    JCS_EXT_RGB,
+    JCS_EXT_RGBX,
+    JCS_EXT_BGR,
+    JCS_EXT_BGRX,
+    JCS_EXT_XBGR,
+    JCS_EXT_XRGB,
+    JCS_EXT_RGBA,
+    JCS_EXT_BGRA,
+    JCS_EXT_ABGR,
+    JCS_EXT_ARGB
+} J_COLOR_SPACE;
 
 struct jpeg_common_struct;
 typedef struct jpeg_common_struct* j_common_ptr;

@@ -33,7 +33,8 @@ typedef struct {
     char message[64];
 } png_image, *png_imagep;
 
-#define PNG_IMAGE_PIXEL_CHANNELS(fmt) (((fmt) & PNG_FORMAT_FLAG_COLOR ? 3U : 1U) + ((fmt) & PNG_FORMAT_FLAG_ALPHA ? 1U : 0U))
+#define PNG_IMAGE_PIXEL_CHANNELS(fmt)                                                                                  \
+    (((fmt)&PNG_FORMAT_FLAG_COLOR ? 3U : 1U) + ((fmt)&PNG_FORMAT_FLAG_ALPHA ? 1U : 0U))
 #define PNG_IMAGE_ROW_STRIDE(image) (PNG_IMAGE_PIXEL_CHANNELS((image).format) * (image).width)
 #define PNG_IMAGE_SIZE(image) (size_t(PNG_IMAGE_ROW_STRIDE(image)) * size_t((image).height))
 
@@ -41,8 +42,7 @@ typedef struct {
 int png_image_begin_read_from_memory(png_imagep image, const void* memory, size_t size);
 // Decodes into `buffer` in image->format (row_stride 0: packed rows). `background` and `colormap`
 // must be null.
-int png_image_finish_read(png_imagep image, const void* background, void* buffer, png_int_32 row_stride,
-                          void* colormap);
+int png_image_finish_read(png_imagep image, const void* background, void* buffer, png_int_32 row_stride, void* colormap);
 void png_image_free(png_imagep image);
 // With `memory` null, only sets *memory_bytes; then again with a buffer of that size.
 int png_image_write_to_memory(png_imagep image, void* memory, png_alloc_size_t* memory_bytes, int convert_to_8bit,
