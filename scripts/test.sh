@@ -61,6 +61,7 @@ ctest_run() {
 trap summary EXIT
 phase "setup"
 scripts/setup.sh
+scripts/check-format.sh
 if prerequisites_in_ci; then echo "test: CI mode: every test must run (a skip fails), warnings are errors"; fi
 phase "build"
 scripts/build.sh "${config[@]}"
