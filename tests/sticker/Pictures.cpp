@@ -125,7 +125,8 @@ bool writeDecorFixture(const std::string& path, const Vec2& decorAt, int cake) {
                 const float sa = src[3] / 255.f, da = dst[3] / 255.f;
                 const float oa = sa + da * (1.f - sa);
                 for (int c = 0; c < 3; ++c)
-                    dst[c] = oa > 0.f ? static_cast<uint8_t>((src[c] * sa + dst[c] * da * (1.f - sa)) / oa + 0.5f) : 0;
+                    dst[c] = oa > 0.f ? static_cast<uint8_t>((src[c] * sa + dst[c] * da * (1.f - sa)) / oa + 0.5f)
+                                      : uint8_t(0);
                 dst[3] = static_cast<uint8_t>(oa * 255.f + 0.5f);
             }
     }
