@@ -111,6 +111,10 @@ void Director::mainLoop(float dt) {
     _actionManager.setCurrentFrame(_frames);
 
     _retiringScene.reset();
+    // Pictures prepared for a scene still to come: decoded from the frame after the one that asked for
+    // them on, by which time that frame has been drawn and shown, unless a new scene comes in now.
+    TextureCache& cache = TextureCache::getInstance();
+    if (!_nextScene) cache.startPreparedDecodes(true);
     if (_nextScene) setNextScene();
     dispatchTouches();
     _scheduler.update(dt);
@@ -120,10 +124,9 @@ void Director::mainLoop(float dt) {
     before.swap(_beforeDraw);
     for (auto& work : before) work();
     if (_frameDrawing) drawScene();
-    // Pictures prepared for a scene still to come: decoded once this scene has been drawn, and handed
-    // to the GL a few at a time, after the frames.
-    TextureCache& cache = TextureCache::getInstance();
-    if (!_nextScene) cache.startPreparedDecodes();
+    // Those asked for until now may start with the next frame; those decoded are handed to the GL a
+    // few at a time, after the frames.
+    if (!_nextScene) cache.armPreparedDecodes();
     if (_frameDrawing && _view && _view->isOpenGLReady()) cache.uploadPreparedImages(2.0);
 
     std::vector<std::function<void()>> after;

@@ -171,12 +171,17 @@ void TextureCache::dropPreparedImages() {
     _prepared.clear();
     _preparedOrder.clear();
     _toStart.clear();
+    _armedDecodes = 0;
 }
 
-void TextureCache::startPreparedDecodes() {
-    for (auto& decode : _toStart)
+void TextureCache::startPreparedDecodes(bool armedOnly) {
+    const size_t count = armedOnly ? std::min(_armedDecodes, _toStart.size()) : _toStart.size();
+    for (size_t i = 0; i < count; ++i) {
+        std::shared_ptr<ImageDecodeTask>& decode = _toStart[i];
         if (!decode->isFinished()) decodeImageInBackground(std::move(decode)); // a cancelled one is finished
-    _toStart.clear();
+    }
+    _toStart.erase(_toStart.begin(), _toStart.begin() + static_cast<std::ptrdiff_t>(count));
+    _armedDecodes = 0;
 }
 
 RefPtr<Texture2D> TextureCache::takePrepared(const std::string& path) {

@@ -53,11 +53,18 @@ public:
     // replaces the last: what is not on it any more is let go. Does nothing without a texture device
     // (logic tests), unless `beforeDevice` (a launcher that prepares the first scene's picture while
     // its window opens). Files of the writable folder (the game's own pictures) are never prepared.
-    // The decodes start after the next frame without a scene change pending (the director calls
-    // startPreparedDecodes then), so a new scene's first frame never shares the cores with them.
+    // The decodes wait until the frame that asked for them has been drawn and shown: the director arms
+    // them after each frame drawn without a scene change pending (armPreparedDecodes) and starts the
+    // armed ones as the next frame begins, unless a scene change is pending then
+    // (startPreparedDecodes(true)). So a new scene's first frame, which the GL may still be drawing when
+    // the director's frame has returned, never shares the cores with them.
     void prepareImages(const std::vector<std::string>& files, bool beforeDevice = false);
     void dropPreparedImages();
-    void startPreparedDecodes();
+    void armPreparedDecodes() { _armedDecodes = _toStart.size(); }
+    // Hands the prepared decodes to the decode threads: all of them, or only those armed.
+    void startPreparedDecodes(bool armedOnly = false);
+    // Prepared decodes not handed to the decode threads yet.
+    size_t getPreparedDecodesWaiting() const { return _toStart.size(); }
     // Uploads prepared pictures whose decode has ended, for about `budgetMs` of this thread (the
     // director calls it after each frame it draws).
     void uploadPreparedImages(double budgetMs);
@@ -81,6 +88,7 @@ private:
     std::vector<std::shared_ptr<ImageDecodeTask>> _pending;
     std::unordered_map<std::string, Prepared> _prepared;    // by full path
     std::vector<std::shared_ptr<ImageDecodeTask>> _toStart; // prepared decodes not handed to the pool yet
+    size_t _armedDecodes = 0;                               // how many of the first of them may start
     std::vector<std::string> _preparedOrder;                // the list's order, for the uploads
 };
 

@@ -23,9 +23,10 @@ constexpr Color4B kBlue{0, 0, 255, 255};
 
 ::testing::AssertionResult near(Color4B got, Color4B want) { return harness::colourNear(got, want, 2); }
 
-// The prepared pictures decoded (they start after a frame), then uploaded after the next frames.
+// The prepared pictures decoded (they start with the frame after the one that asked for them), then
+// uploaded after the next frames.
 void settle(Harness& h) {
-    h.step();
+    h.step(2);
     waitForImageDecodes();
     EXPECT_EQ(TextureCache::getInstance().getPreparedImagesPending(), 0u);
     h.step(3);
@@ -159,4 +160,44 @@ TEST(PreparedPictures, ABrokenFileFailsWhenAskedForAsItWouldHave) {
     for (const std::string& line : h.logLines())
         if (line.rfind("image undecodable: " + path + " (", 0) == 0) ++failures;
     EXPECT_EQ(failures, 1u) << "logged once, when asked for";
+}
+
+// The GL may still be drawing a frame when the director's frame has returned: the decodes for a scene
+// still to come must not start until it has been drawn, or they take the cores a new scene's first
+// frame needs (on two cores they made it up to half as slow again).
+TEST(PreparedPictures, DecodesWaitUntilTheFrameThatAskedForThemHasBeenDrawn) {
+    Harness h(glOptions());
+    HARNESS_REQUIRE_GL(h);
+    harness::TempDir dir;
+    const std::string red = writePng(dir, "red.png", solidImage(40, 30, kRed));
+    const std::string blue = writePng(dir, "blue.png", solidImage(40, 30, kBlue));
+    TextureCache& cache = TextureCache::getInstance();
+    h.runScene(Scene::create());
+
+    // A new scene asks for its successor's pictures as it is built: its first frame goes first.
+    cache.prepareImages({red});
+    Director::getInstance().replaceScene(Scene::create());
+    h.step();
+    EXPECT_EQ(cache.getPreparedDecodesWaiting(), 1u) << "started beside the new scene's first frame";
+    h.step();
+    EXPECT_EQ(cache.getPreparedDecodesWaiting(), 0u);
+    waitForImageDecodes();
+    EXPECT_EQ(cache.getPreparedImagesPending(), 0u);
+
+    // Asked for between frames (a layer put over the scene): the next frame is drawn first.
+    cache.prepareImages({red, blue});
+    h.step();
+    EXPECT_EQ(cache.getPreparedDecodesWaiting(), 1u);
+    // A scene change pending as the frame after begins holds them back one more frame.
+    Director::getInstance().replaceScene(Scene::create());
+    h.step();
+    EXPECT_EQ(cache.getPreparedDecodesWaiting(), 1u) << "started beside the new scene's first frame";
+    h.step();
+    EXPECT_EQ(cache.getPreparedDecodesWaiting(), 0u);
+    waitForImageDecodes();
+    EXPECT_EQ(cache.getPreparedImagesPending(), 0u);
+    h.step(3);
+    Texture2D* texture = cache.addImage(blue);
+    ASSERT_NE(texture, nullptr);
+    EXPECT_TRUE(texture->isUploaded());
 }
