@@ -122,6 +122,9 @@ bool keepsOnlyOpaqueSource(const BlendFunc& f) {
     return f.dst == blend::ONE_MINUS_SRC_ALPHA && (f.src == blend::ONE || f.src == blend::SRC_ALPHA);
 }
 
+// Blending transparent black leaves the framebuffer as it is.
+bool leavesClearUnchanged(const BlendFunc& f) { return f.dst == blend::ONE_MINUS_SRC_ALPHA || f.dst == blend::ONE; }
+
 bool everyVertexOpaque(const QuadVertices* quads, size_t count) {
     for (size_t i = 0; i < count; ++i) {
         const QuadVertices& q = quads[i];
@@ -348,6 +351,7 @@ void GLRenderer::applyScissor() {
 void GLRenderer::applyScissorRect(const Rect* pixels) {
     if (!pixels) {
         glDisable(GL_SCISSOR_TEST);
+        _scissorOn = false;
         return;
     }
     const Rect& r = *pixels;
@@ -357,6 +361,9 @@ void GLRenderer::applyScissorRect(const Rect* pixels) {
     const int y1 = static_cast<int>(std::lround(r.getMaxY()));
     glEnable(GL_SCISSOR_TEST);
     glScissor(x0, y0, std::max(0, x1 - x0), std::max(0, y1 - y0));
+    _scissorOn = true;
+    _scissorBox[0] = x0, _scissorBox[1] = y0, _scissorBox[2] = std::max(0, x1 - x0),
+    _scissorBox[3] = std::max(0, y1 - y0);
 }
 
 void GLRenderer::bindFrameTarget() {
@@ -658,7 +665,12 @@ void GLRenderer::drawQuads(Texture2D* texture, const BlendFunc& blendFunc, const
         const uint32_t first = static_cast<uint32_t>(_quads.size());
         _quads.insert(_quads.end(), quads, quads + n);
         const int scissor = _holding && !_heldScissorStack.empty() ? _heldScissorStack.back() : -1;
-        const Batch batch{name, blendFunc, shader, opaque, scissor, first, static_cast<uint32_t>(n)};
+        Batch batch{name, blendFunc, shader, opaque, scissor, first, static_cast<uint32_t>(n)};
+        if (_leaveOutWork && !opaque && shader == ShaderKind::TextureColor && leavesClearUnchanged(blendFunc)) {
+            batch.rows = texture->sharedTexelRows();
+            batch.textureWidth = texture->getPixelsWide();
+            batch.textureHeight = texture->getPixelsHigh();
+        }
         Batch* last = _batches.empty() ? nullptr : &_batches.back();
         if (last && last->sameState(batch) && last->firstQuad + last->quadCount == first) {
             last->quadCount += static_cast<uint32_t>(n);
@@ -695,7 +707,6 @@ void GLRenderer::uploadQuads() {
 void GLRenderer::drawBatch(const Batch& b) {
     const Target& t = current();
     const float proj[4] = {2.f / t.worldW, 2.f / t.worldH, -1.f, -1.f};
-    setBlending(!b.opaque);
     const int program = b.shader == ShaderKind::TextureColor ? 0 : 1;
     if (program != _boundProgram) {
         glUseProgram(_programs[program]);
@@ -711,11 +722,123 @@ void GLRenderer::drawBatch(const Batch& b) {
         glBlendFunc(b.blend.src, b.blend.dst);
         _boundBlend = b.blend;
     }
+    _quadCount += b.quadCount;
+    if (b.rows && b.quadCount == 1 && drawInParts(b)) return;
+    setBlending(!b.opaque);
     glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(b.quadCount * 6), GL_UNSIGNED_SHORT,
                    reinterpret_cast<const void*>(static_cast<uintptr_t>(b.firstQuad) * 6 * sizeof(GLushort)));
     ++_drawCalls;
     ++_totalDrawCalls;
-    _quadCount += b.quadCount;
+}
+
+bool GLRenderer::drawInParts(const Batch& b) {
+    const QuadVertices& q = _quads[b.firstQuad];
+    // Axis-aligned, on the screen and in the picture.
+    if (q.bl.position.y != q.br.position.y || q.tl.position.y != q.tr.position.y ||
+        q.bl.position.x != q.tl.position.x || q.br.position.x != q.tr.position.x ||
+        q.bl.texCoords.u != q.tl.texCoords.u || q.br.texCoords.u != q.tr.texCoords.u ||
+        q.bl.texCoords.v != q.br.texCoords.v || q.tl.texCoords.v != q.tr.texCoords.v)
+        return false;
+    const Target& t = current();
+    const double sx = double(t.vpW) / double(t.worldW), sy = double(t.vpH) / double(t.worldH);
+    const double x0 = double(t.vpX) + double(q.bl.position.x) * sx, x1 = double(t.vpX) + double(q.br.position.x) * sx;
+    const double y0 = double(t.vpY) + double(q.bl.position.y) * sy, y1 = double(t.vpY) + double(q.tl.position.y) * sy;
+    const double u0 = q.bl.texCoords.u, u1 = q.br.texCoords.u, v0 = q.bl.texCoords.v, v1 = q.tl.texCoords.v;
+    if (!(x1 != x0 && y1 != y0 && u1 != u0 && v1 != v0) || !std::isfinite(x0 + x1 + y0 + y1 + u0 + u1 + v0 + v1))
+        return false;
+    const int left = int(std::floor(std::min(x0, x1))) - 1, right = int(std::ceil(std::max(x0, x1))) + 1;
+    const int bottom = int(std::floor(std::min(y0, y1))) - 1, top = int(std::ceil(std::max(y0, y1))) + 1;
+    if (double(right - left) * double(top - bottom) < 128.0 * 128.0) return false; // not worth the calls
+    const TexelRows& rows = *b.rows;
+    const double w = b.textureWidth, h = b.textureHeight;
+    // Texel columns and rows (in texel edges) to framebuffer pixels, and pixel rows to texel rows.
+    auto columnToX = [&](double c) { return x0 + (c / w - u0) / (u1 - u0) * (x1 - x0); };
+    auto yToRow = [&](double y) { return h * (v0 + (y - y0) / (y1 - y0) * (v1 - v0)); };
+    const int lastRow = b.textureHeight - 1;
+    const bool opaqueCore = keepsOnlyOpaqueSource(b.blend) && everyVertexOpaque(&q, 1);
+
+    struct Part {
+        int x0, x1;
+        bool opaque;
+    };
+    std::vector<Part> parts, bandParts;
+    struct Span {
+        int y0, y1;
+        std::vector<Part> parts;
+    };
+    std::vector<Span> spans;
+    // Bands of the framebuffer's rows, on the rasteriser's 64-pixel tiles.
+    constexpr int kBand = 64;
+    for (int by = int(std::floor(double(bottom) / kBand)) * kBand; by < top; by += kBand) {
+        const int bandBottom = std::max(by, bottom), bandTop = std::min(by + kBand, top);
+        if (bandBottom >= bandTop) continue;
+        // Every row a sample in the band can reach, with a margin for the filter and the rounding.
+        const double ra = yToRow(bandBottom), rb = yToRow(bandTop);
+        const int firstRow = std::clamp(int(std::floor(std::min(ra, rb))) - 2, 0, lastRow);
+        const int endRow = std::clamp(int(std::ceil(std::max(ra, rb))) + 2, 0, lastRow) + 1;
+        int32_t begin = b.textureWidth, end = 0, opaqueBegin = 0, opaqueEnd = b.textureWidth;
+        for (int r = firstRow; r < endRow; ++r) {
+            const size_t i = size_t(r);
+            if (rows.begin[i] < rows.end[i]) {
+                begin = std::min(begin, rows.begin[i]);
+                end = std::max(end, rows.end[i]);
+            }
+            opaqueBegin = std::max(opaqueBegin, rows.opaqueBegin[i]);
+            opaqueEnd = std::min(opaqueEnd, rows.opaqueEnd[i]);
+        }
+        bandParts.clear();
+        if (begin < end) {
+            const double ca = columnToX(begin - 2), cb = columnToX(end + 2);
+            const int reachLeft = std::max(left, int(std::floor(std::min(ca, cb))) - 1);
+            const int reachRight = std::min(right, int(std::ceil(std::max(ca, cb))) + 1);
+            int coreLeft = reachRight, coreRight = reachRight;
+            if (opaqueCore && opaqueEnd - opaqueBegin > 4) {
+                const double oa = columnToX(opaqueBegin + 2), ob = columnToX(opaqueEnd - 2);
+                coreLeft = std::max(reachLeft, int(std::ceil(std::min(oa, ob))) + 1);
+                coreRight = std::min(reachRight, int(std::floor(std::max(oa, ob))) - 1);
+                if (coreRight - coreLeft < 16) coreLeft = coreRight = reachRight;
+            }
+            if (coreLeft > reachLeft) bandParts.push_back({reachLeft, coreLeft, false});
+            if (coreRight > coreLeft) bandParts.push_back({coreLeft, coreRight, true});
+            if (reachRight > coreRight) bandParts.push_back({coreRight, reachRight, false});
+        }
+        auto sameParts = [](const std::vector<Part>& a, const std::vector<Part>& c) {
+            if (a.size() != c.size()) return false;
+            for (size_t i = 0; i < a.size(); ++i)
+                if (a[i].x0 != c[i].x0 || a[i].x1 != c[i].x1 || a[i].opaque != c[i].opaque) return false;
+            return true;
+        };
+        if (!spans.empty() && spans.back().y1 == bandBottom && sameParts(spans.back().parts, bandParts))
+            spans.back().y1 = bandTop; // the band below reaches the same columns: one draw for both
+        else spans.push_back({bandBottom, bandTop, bandParts});
+    }
+
+    // Each part within the clipping in force.
+    const bool clipped = _scissorOn;
+    const int cx0 = _scissorBox[0], cy0 = _scissorBox[1], cx1 = cx0 + _scissorBox[2], cy1 = cy0 + _scissorBox[3];
+    const void* indices = reinterpret_cast<const void*>(static_cast<uintptr_t>(b.firstQuad) * 6 * sizeof(GLushort));
+    bool scissorChanged = false;
+    for (const Span& span : spans)
+        for (const Part& part : span.parts) {
+            int px0 = part.x0, px1 = part.x1, py0 = span.y0, py1 = span.y1;
+            if (clipped) {
+                px0 = std::max(px0, cx0), px1 = std::min(px1, cx1);
+                py0 = std::max(py0, cy0), py1 = std::min(py1, cy1);
+            }
+            if (px0 >= px1 || py0 >= py1) continue;
+            if (!scissorChanged) glEnable(GL_SCISSOR_TEST);
+            scissorChanged = true;
+            glScissor(px0, py0, px1 - px0, py1 - py0);
+            setBlending(!part.opaque);
+            glDrawElements(GL_TRIANGLES, 6, GL_UNSIGNED_SHORT, indices);
+            ++_drawCalls;
+            ++_totalDrawCalls;
+        }
+    if (scissorChanged) {
+        if (clipped) glScissor(cx0, cy0, cx1 - cx0, cy1 - cy0);
+        else glDisable(GL_SCISSOR_TEST);
+    }
+    return true;
 }
 
 void GLRenderer::drawBatches(bool held) {

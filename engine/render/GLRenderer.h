@@ -24,6 +24,7 @@
 #include "engine/render/Texture2D.h"
 
 #include <cstdint>
+#include <memory>
 #include <vector>
 
 namespace engine {
@@ -103,6 +104,10 @@ private:
         int scissor; // a held-back frame's clipping: index into _heldScissors, -1 for none
         uint32_t firstQuad;
         uint32_t quadCount;
+        // A big picture's texels, row by row, when its blending leaves what is under transparent black
+        // unchanged: a lone quad of it is drawn in parts (see drawInParts).
+        std::shared_ptr<const TexelRows> rows = nullptr;
+        int textureWidth = 0, textureHeight = 0;
         bool sameState(const Batch& o) const {
             return texture == o.texture && blend == o.blend && shader == o.shader && scissor == o.scissor;
         }
@@ -160,6 +165,11 @@ private:
     Rect quadPixels(const QuadVertices& quad) const;
     void uploadQuads();
     void drawBatch(const Batch& batch);
+    // A lone axis-aligned quad of a big picture, in bands of the framebuffer's rows: within each band
+    // only the columns its texels reach, the part every sample of which is opaque without blending.
+    // The pixels come out as the whole quad's would (the others would blend transparent black over what
+    // is there, the opaque part's blending keeps only the picture). False when it does not apply.
+    bool drawInParts(const Batch& batch);
     // The held-back frame, only within `areas` (pixels of the frame).
     void drawHeldFrameWithin(const std::vector<Rect>& areas);
     void contentChanged() { ++_contentVersion; }
@@ -189,6 +199,9 @@ private:
     BlendFunc _boundBlend{0xffffffffu, 0xffffffffu};
 
     bool _blending = true;
+    // The clipping last applied (in pixels), for the parts of a quad drawn within it.
+    bool _scissorOn = false;
+    int _scissorBox[4] = {0, 0, 0, 0};
 
     // The frame held back (see the header comment) and the last one drawn.
     bool _leaveOutWork = true;

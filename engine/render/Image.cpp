@@ -298,6 +298,42 @@ bool encodeJpeg(const Image& image, int quality, std::vector<uint8_t>& out) {
     return true;
 }
 
+std::shared_ptr<const TexelRows> findTexelRows(const uint8_t* rgba, int width, int height) {
+    // Small pictures are drawn whole: leaving parts out costs draw calls.
+    if (!rgba || width < 128 || height < 128) return nullptr;
+    auto rows = std::make_shared<TexelRows>();
+    const size_t h = size_t(height);
+    rows->begin.resize(h);
+    rows->end.resize(h);
+    rows->opaqueBegin.resize(h);
+    rows->opaqueEnd.resize(h);
+    bool anyClear = false;
+    for (size_t y = 0; y < h; ++y) {
+        const uint8_t* row = rgba + y * size_t(width) * 4;
+        int32_t first = width, last = -1, runStart = 0, bestStart = 0, bestLength = 0;
+        for (int32_t x = 0; x < width; ++x) {
+            const uint8_t* p = row + size_t(x) * 4;
+            if (p[0] | p[1] | p[2] | p[3]) {
+                if (first == width) first = x;
+                last = x;
+            }
+            if (p[3] != 255) {
+                runStart = x + 1;
+            } else if (x + 1 - runStart > bestLength) {
+                bestStart = runStart;
+                bestLength = x + 1 - runStart;
+            }
+        }
+        rows->begin[y] = first;
+        rows->end[y] = last + 1;
+        rows->opaqueBegin[y] = bestStart;
+        rows->opaqueEnd[y] = bestStart + bestLength;
+        if (bestLength < width) anyClear = true;
+    }
+    if (!anyClear) return nullptr; // opaque throughout: drawn without blending anyway
+    return rows;
+}
+
 bool allOpaque(const uint8_t* rgba, size_t count) {
     // Eight pixels at a time: their alpha bytes ANDed together stay 255 only if all are.
     size_t i = 0;
@@ -484,10 +520,13 @@ void ImageDecodeTask::runPart(size_t part) {
                                    : (error = "unreadable", false);
     bytes = std::vector<uint8_t>(); // the file's bytes go as soon as the pixels exist
     if (ok && _premultiply) premultiplyAlpha(image);
+    std::shared_ptr<const TexelRows> rows;
+    if (ok && _premultiply && !image.opaque) rows = findTexelRows(image.rgba.data(), image.width, image.height);
     {
         std::lock_guard<std::mutex> lock(_mutex);
         _ok = ok;
         _opaque = ok && image.opaque;
+        _rows = std::move(rows);
         _image = std::move(image);
         _error = std::move(error);
         _finished = true;
@@ -524,6 +563,11 @@ bool ImageDecodeTask::isOpaque() const {
     return _finished && _ok && _opaque;
 }
 
+std::shared_ptr<const TexelRows> ImageDecodeTask::texelRows() const {
+    std::lock_guard<std::mutex> lock(_mutex);
+    return _finished && _ok ? _rows : nullptr;
+}
+
 void ImageDecodeTask::finishParts() {
     // Only the storage's owner moves here (the parts' rows stay where they are, for whoever reads them).
     Image image;
@@ -545,11 +589,14 @@ void ImageDecodeTask::finishParts() {
     }
     _plan.reset();
     _bytes = std::vector<uint8_t>();
+    std::shared_ptr<const TexelRows> rows;
+    if (ok && _premultiply && !image.opaque) rows = findTexelRows(image.rgba.data(), image.width, image.height);
     {
         std::lock_guard<std::mutex> lock(_mutex);
         _ok = ok;
         _inParts = inParts;
         _opaque = ok && image.opaque;
+        _rows = std::move(rows);
         _image = ok ? std::move(image) : Image();
         _error = std::move(error);
         _finished = true;

@@ -41,6 +41,16 @@ struct Image {
     bool empty() const { return width <= 0 || height <= 0; }
 };
 
+// Where a premultiplied picture's texels are, row by row from the top: `begin`/`end`, the columns from
+// the first to the last texel that is not transparent black (empty when begin >= end); `opaqueBegin`/
+// `opaqueEnd`, the row's longest run of fully opaque texels. The renderer leaves a big picture's empty
+// parts out with them and draws its opaque parts without blending.
+struct TexelRows {
+    std::vector<int32_t> begin, end, opaqueBegin, opaqueEnd;
+};
+// The rows of a picture worth drawing in parts (large, not opaque throughout), else null.
+std::shared_ptr<const TexelRows> findTexelRows(const uint8_t* premultipliedRgba, int width, int height);
+
 enum class ImageFormat { Unknown, Png, Jpeg };
 
 ImageFormat detectImageFormat(const uint8_t* data, size_t size);
@@ -137,6 +147,9 @@ public:
     bool decodedInParts() const;
     // After wait(): every alpha of the picture is 255.
     bool isOpaque() const;
+    // After wait(): where the premultiplied picture's texels are (null when not worth it, see
+    // findTexelRows, or when not premultiplied).
+    std::shared_ptr<const TexelRows> texelRows() const;
     // Runs part `part` on the calling thread (what a worker does); the task finishes with its last part.
     void runPart(size_t part);
     // Runs every part on the calling thread.
@@ -152,6 +165,7 @@ private:
     bool _cancelled = false;
     bool _ok = false;
     bool _opaque = false;
+    std::shared_ptr<const TexelRows> _rows;
     bool _reported = false;
     bool _premultiply;
     size_t _cost;

@@ -20,12 +20,15 @@ Texture2D* Texture2D::createWithImage(Image image, const std::string& path) {
     return createWithPremultipliedImage(std::move(image), path);
 }
 
-Texture2D* Texture2D::createWithPremultipliedImage(Image image, const std::string& path) {
+Texture2D* Texture2D::createWithPremultipliedImage(Image image, const std::string& path,
+                                                   std::shared_ptr<const TexelRows> rows) {
     if (image.empty()) return nullptr;
     auto* texture = new Texture2D();
     texture->_width = image.width;
     texture->_height = image.height;
     texture->_opaque = image.opaque;
+    if (!image.opaque)
+        texture->_rows = rows ? std::move(rows) : findTexelRows(image.rgba.data(), image.width, image.height);
     texture->_pixels = std::move(image.rgba);
     texture->_path = path;
     ++g_liveTextures;
@@ -67,6 +70,7 @@ void Texture2D::waitForPixels() const {
     else if (image.width != _width || image.height != _height) why = "pixel size differs from the header";
     if (why.empty()) {
         _opaque = image.opaque;
+        _rows = image.opaque ? nullptr : decode->texelRows();
         _pixels = std::move(image.rgba);
         return;
     }
@@ -135,6 +139,7 @@ uint32_t Texture2D::uploadAsPartsArrive() {
     if (ok && left == 0 && decode->succeeded() && decode->decodedInParts()) {
         _deviceName = name;
         _opaque = decode->isOpaque();
+        _rows = _opaque ? nullptr : decode->texelRows();
         _pending = nullptr;
         decode->takeImage(); // on the device now
         return _deviceName;

@@ -43,7 +43,9 @@ public:
     // Takes the image's pixels (premultiplying them); null for an empty image. Autoreleased.
     static Texture2D* createWithImage(Image image, const std::string& path = {});
     // The same for pixels premultiplied already.
-    static Texture2D* createWithPremultipliedImage(Image image, const std::string& path = {});
+    // `rows`: where its texels are, if the decoder found that already (else found here when worth it).
+    static Texture2D* createWithPremultipliedImage(Image image, const std::string& path = {},
+                                                   std::shared_ptr<const TexelRows> rows = nullptr);
     // Wraps a texture the device made itself (render targets). Owns the name from now on.
     static Texture2D* createWithDeviceName(uint32_t name, int width, int height);
     // A texture of `width` x `height` (the file's header) whose premultiplied pixels `decode` is
@@ -86,6 +88,16 @@ public:
         waitForPixels();
         return _opaque;
     }
+    // Where the picture's texels are, row by row (see TexelRows; waits for a pending decode); null for
+    // a small or opaque picture, a render target or one drawn in code.
+    const TexelRows* getTexelRows() const {
+        waitForPixels();
+        return _rows.get();
+    }
+    std::shared_ptr<const TexelRows> sharedTexelRows() const {
+        waitForPixels();
+        return _rows;
+    }
     // Bytes held on the CPU and (approximately) on the GPU.
     size_t getMemoryBytes() const;
     static long liveTextureCount();
@@ -97,6 +109,7 @@ private:
     bool _aliased = false;
     mutable bool _broken = false;
     mutable bool _opaque = false;
+    mutable std::shared_ptr<const TexelRows> _rows;
     uint32_t _deviceName = 0;
     mutable PixelBuffer _pixels;
     mutable std::shared_ptr<ImageDecodeTask> _pending; // until its pixels are taken

@@ -9,7 +9,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstring>
+#include <functional>
 
 using namespace engine;
 using harness::Harness;
@@ -330,4 +332,124 @@ TEST(RenderWork, ALayerPutOverTheFrameIsDrawnOverItAlone) {
     scene->addChild(veilWithPicture(green, 20, 180));
     h.step();
     expectSameAsWholeFrame(h);
+}
+
+namespace {
+
+// A 300 x 240 picture with room around what it shows, as the game's pictures have: clear rows at the
+// top and columns at the left, a disc with a soft rim (alpha falling off over 12 texels) and an opaque
+// middle, a hard-edged opaque block in a frame of half alpha, a translucent bar under it, and one lone
+// texel far out in the clear part.
+Image pictureWithRoom() {
+    Image img = solidImage(300, 240, Color4B(0, 0, 0, 0));
+    for (int y = 0; y < 240; ++y)
+        for (int x = 0; x < 300; ++x) {
+            const float dx = float(x - 200), dy = float(y - 70), d = std::sqrt(dx * dx + dy * dy);
+            if (d < 60.f) {
+                const float edge = std::min(1.f, (60.f - d) / 12.f);
+                const auto a = static_cast<uint8_t>(std::lround(255.f * edge));
+                harness::setPixel(img, x, y, Color4B(uint8_t(x % 256), uint8_t(y % 256), 90, a));
+            } else if (y >= 149 && y <= 223 && x >= 19 && x <= 281) {
+                const bool frame = x == 19 || x == 281 || y == 149 || y == 223;
+                harness::setPixel(img, x, y, frame ? Color4B(60, 0, 60, 128) : Color4B(uint8_t(x % 200), 40, 120, 255));
+            } else if (y >= 228 && y < 234 && x >= 90 && x < 250) {
+                harness::setPixel(img, x, y, Color4B(20, 200, 220, 140));
+            }
+        }
+    harness::setPixel(img, 10, 8, Color4B(255, 255, 0, 255));
+    return img;
+}
+
+// Stripes and a ramp, for whatever blends over them to show.
+Image busyBackground(int w, int h) {
+    Image img = solidImage(w, h, kRed);
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x)
+            harness::setPixel(img, x, y,
+                              Color4B(uint8_t((x * 5) % 256), uint8_t((y * 3) % 256), uint8_t((x + y) % 7 * 30), 255));
+    return img;
+}
+
+} // namespace
+
+// A big picture with clear parts is drawn only where its texels reach and, where every sample is opaque,
+// without blending: the frame must be the same to the bit as with every quad drawn whole and blended,
+// however the picture is placed, scaled, flipped, tinted, faded, sampled, blended or clipped.
+TEST(RenderWork, ABigPictureDrawnInPartsShowsExactlyWhatItWouldWhole) {
+    // A frame of 400 x 400 pixels over a 300 x 300 world: the pictures are scaled on the way.
+    harness::Options options = glOptions(400, 400);
+    options.designWidth = 300.f;
+    options.designHeight = 300.f;
+    Harness h(options);
+    HARNESS_REQUIRE_GL(h);
+    harness::TempDir dir;
+    const std::string picture = writePng(dir, "room.png", pictureWithRoom());
+    const std::string back = writePng(dir, "busy.png", busyBackground(300, 300));
+    auto* renderer = dynamic_cast<GLRenderer*>(Director::getInstance().getRenderer());
+    ASSERT_NE(renderer, nullptr);
+
+    struct Case {
+        const char* name;
+        std::function<void(Sprite&)> setUp;
+        bool clipped;
+        bool inParts; // the parts leave work out here (fewer pixels drawn, so more draw calls)
+    };
+    const Case cases[] = {
+        {"as it is", [](Sprite&) {}, false, true},
+        {"at a fractional place, scaled down", [](Sprite& s) { s.setPosition(97.3f, 121.6f), s.setScale(0.61f); },
+         false, true},
+        {"scaled up, past the frame's edge", [](Sprite& s) { s.setPosition(60.4f, 250.2f), s.setScale(1.7f, 1.3f); },
+         false, true},
+        {"flipped both ways", [](Sprite& s) { s.setFlippedX(true), s.setFlippedY(true); }, false, true},
+        {"tinted", [](Sprite& s) { s.setColor(Color3B(200, 120, 60)); }, false, true},
+        {"faded", [](Sprite& s) { s.setOpacity(150); }, false, true},
+        {"added", [](Sprite& s) { s.setBlendFunc(BlendFunc::ADDITIVE); }, false, true},
+        {"sampled nearest", [](Sprite& s) { s.getTexture()->setAliasTexParameters(); }, false, true},
+        {"clipped", [](Sprite&) {}, true, true},
+        {"turned (drawn whole)", [](Sprite& s) { s.setRotation(17.f); }, false, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        struct Clipper : Node {
+            bool on = false;
+            void visit(Renderer& r, const AffineTransform& t) override {
+                if (on) r.pushScissor(Rect(71.3f, 40.6f, 150.2f, 200.7f));
+                Node::visit(r, t);
+                if (on) r.popScissor();
+            }
+        };
+        Scene* scene = Scene::create();
+        Sprite* ground = Sprite::create(back);
+        ground->setAnchorPoint(Vec2(0, 0));
+        scene->addChild(ground);
+        auto* clipper = new Clipper();
+        clipper->autorelease();
+        clipper->on = c.clipped;
+        scene->addChild(clipper);
+        Sprite* sprite = Sprite::create(picture);
+        ASSERT_TRUE(sprite->hasTexture());
+        sprite->setPosition(150.f, 150.f);
+        c.setUp(*sprite);
+        clipper->addChild(sprite);
+        h.runScene(scene);
+
+        Image inParts, whole;
+        ASSERT_TRUE(h.readPixels(inParts));
+        const unsigned callsInParts = renderer->drawCallsLastFrame();
+        renderer->setLeaveOutWork(false);
+        renderer->invalidateFrame();
+        Director::getInstance().drawCurrentFrame();
+        const unsigned callsWhole = renderer->drawCallsLastFrame();
+        ASSERT_TRUE(h.readPixels(whole));
+        renderer->setLeaveOutWork(true);
+        renderer->invalidateFrame();
+        ASSERT_EQ(inParts.rgba.size(), whole.rgba.size());
+        size_t differing = 0;
+        for (size_t i = 0; i < whole.rgba.size(); i += 4)
+            if (std::memcmp(&inParts.rgba[i], &whole.rgba[i], 4) != 0) ++differing;
+        EXPECT_EQ(differing, 0u) << "pixels that differ from the picture drawn whole";
+        if (c.inParts) EXPECT_GT(callsInParts, callsWhole);
+        else EXPECT_EQ(callsInParts, callsWhole);
+        sprite->getTexture()->setAntiAliasTexParameters();
+    }
 }
