@@ -420,7 +420,7 @@ void GLRenderer::beginFrame() {
         _heldScissorStack.clear();
         return;
     }
-    glDisable(GL_SCISSOR_TEST);
+    applyScissorRect(nullptr);
     glClearColor(_clearColor.r, _clearColor.g, _clearColor.b, _clearColor.a);
     glClear(GL_COLOR_BUFFER_BIT);
     applyScissor();
@@ -554,7 +554,7 @@ void GLRenderer::releaseHeldFrame() {
     if (!_holding) return;
     _holding = false;
     _last.valid = false; // drawn in parts: the next frame is compared with nothing
-    glDisable(GL_SCISSOR_TEST);
+    applyScissorRect(nullptr);
     glClearColor(_clearColor.r, _clearColor.g, _clearColor.b, _clearColor.a);
     glClear(GL_COLOR_BUFFER_BIT);
     drawBatches(true);
@@ -631,7 +631,7 @@ void GLRenderer::endFrame() {
             _lastQuads = quads;
             return;
         }
-        glDisable(GL_SCISSOR_TEST);
+        applyScissorRect(nullptr);
         glClearColor(_clearColor.r, _clearColor.g, _clearColor.b, _clearColor.a);
         glClear(GL_COLOR_BUFFER_BIT);
         drawBatches(true);
@@ -1004,7 +1004,7 @@ uint32_t GLRenderer::createRenderTarget(int width, int height, uint32_t& texture
         applyTarget(current());
         return 0;
     }
-    glDisable(GL_SCISSOR_TEST);
+    applyScissorRect(nullptr);
     glClearColor(0.f, 0.f, 0.f, 0.f);
     glClear(GL_COLOR_BUFFER_BIT);
     applyTarget(current());
@@ -1048,7 +1048,7 @@ void GLRenderer::clearRenderTarget(const Color4F& color) {
     flush();
     contentChanged();
     _lastFrameTextureChanged = true;
-    glDisable(GL_SCISSOR_TEST);
+    applyScissorRect(nullptr);
     glClearColor(color.r, color.g, color.b, color.a);
     glClear(GL_COLOR_BUFFER_BIT);
     applyScissor();
@@ -1094,7 +1094,7 @@ void GLRenderer::drawFullscreenTexture(uint32_t textureName) {
     glBindTexture(GL_TEXTURE_2D, textureName);
     _boundTexture = textureName;
     setBlending(false);
-    glDisable(GL_SCISSOR_TEST);
+    applyScissorRect(nullptr);
     glDrawArrays(GL_TRIANGLE_STRIP, 0, 4);
 }
 
