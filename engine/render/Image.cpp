@@ -194,6 +194,114 @@ void pngFlushNothing(png_structp) {}
 }
 
 void pngWriteWarning(png_structp, png_const_charp) {}
+
+unsigned usableCores() {
+    unsigned cores = std::thread::hardware_concurrency();
+#if defined(__linux__)
+    cpu_set_t allowed;
+    CPU_ZERO(&allowed);
+    if (sched_getaffinity(0, sizeof allowed, &allowed) == 0 && CPU_COUNT(&allowed) > 0)
+        cores = static_cast<unsigned>(CPU_COUNT(&allowed));
+#endif
+    return std::max(1u, cores);
+}
+
+void putBigEndian(std::vector<uint8_t>& out, uint32_t v) {
+    const uint8_t b[4] = {uint8_t(v >> 24), uint8_t(v >> 16), uint8_t(v >> 8), uint8_t(v)};
+    out.insert(out.end(), b, b + 4);
+}
+
+void appendPngChunk(std::vector<uint8_t>& out, const char* type, const uint8_t* data, size_t size) {
+    putBigEndian(out, static_cast<uint32_t>(size));
+    const size_t start = out.size();
+    out.insert(out.end(), type, type + 4);
+    if (size) out.insert(out.end(), data, data + size);
+    putBigEndian(out, uint32_t(crc32(0L, out.data() + start, static_cast<uInt>(out.size() - start))));
+}
+
+// One run of rows of the picture's data stream (each row its filter byte and the differences from the
+// row above), deflated on its own: the pieces, each ending on a byte boundary and only the last one
+// closing the stream, make one deflate stream together.
+bool deflatePiece(const uint8_t* data, size_t size, bool last, std::vector<uint8_t>& out) {
+    z_stream z{};
+    if (deflateInit2(&z, 1, Z_DEFLATED, -15, 8, Z_RLE) != Z_OK) return false;
+    out.resize(deflateBound(&z, static_cast<uLong>(size)) + 64);
+    z.next_in = const_cast<Bytef*>(data);
+    z.avail_in = static_cast<uInt>(size);
+    z.next_out = out.data();
+    z.avail_out = static_cast<uInt>(out.size());
+    const int result = deflate(&z, last ? Z_FINISH : Z_SYNC_FLUSH);
+    const bool ok = last ? result == Z_STREAM_END : (result == Z_OK && z.avail_in == 0);
+    out.resize(z.total_out);
+    deflateEnd(&z);
+    return ok;
+}
+
+// The rows filtered against the row above ("up"), ready to deflate: `rows` rows from `first` on.
+void upFilteredRows(const Image& image, bool withAlpha, int first, int rows, std::vector<uint8_t>& out) {
+    const size_t channels = withAlpha ? 4 : 3, width = size_t(image.width), stride = width * 4;
+    out.resize(size_t(rows) * (1 + width * channels));
+    uint8_t* o = out.data();
+    for (int y = first; y < first + rows; ++y) {
+        const uint8_t* row = image.rgba.data() + stride * size_t(y);
+        const uint8_t* above = y > 0 ? row - stride : nullptr;
+        *o++ = 2; // up
+        for (size_t x = 0; x < width; ++x)
+            for (size_t c = 0; c < channels; ++c) *o++ = uint8_t(row[x * 4 + c] - (above ? above[x * 4 + c] : 0));
+    }
+}
+
+// A big picture is encoded in bands of rows side by side, one per core: each band filtered and deflated
+// by its own thread into one stream. The file is an ordinary PNG (its data stream is one zlib stream),
+// about 1 % larger than a single run would make it.
+bool encodePngInBands(const Image& image, bool withAlpha, size_t bands, std::vector<uint8_t>& out) {
+    const int rowsPerBand = (image.height + int(bands) - 1) / int(bands);
+    struct Band {
+        std::vector<uint8_t> filtered, deflated;
+        uLong adler = 0;
+        size_t size = 0;
+        bool ok = false;
+    };
+    std::vector<Band> parts(bands);
+    auto work = [&](size_t i) {
+        const int first = int(i) * rowsPerBand, rows = std::min(rowsPerBand, image.height - first);
+        Band& b = parts[i];
+        if (rows <= 0) return;
+        upFilteredRows(image, withAlpha, first, rows, b.filtered);
+        b.size = b.filtered.size();
+        b.adler = adler32(adler32(0L, Z_NULL, 0), b.filtered.data(), static_cast<uInt>(b.size));
+        b.ok = deflatePiece(b.filtered.data(), b.size, i + 1 == bands, b.deflated);
+        b.filtered = std::vector<uint8_t>();
+    };
+    std::vector<std::thread> threads;
+    try {
+        for (size_t i = 1; i < bands; ++i) threads.emplace_back(work, i);
+    } catch (const std::system_error&) {
+        // No thread to be had: the bands not started are done here.
+        for (size_t i = threads.size() + 1; i < bands; ++i) work(i);
+    }
+    work(0);
+    for (std::thread& t : threads) t.join();
+    std::vector<uint8_t> stream = {0x78, 0x01}; // deflate, 32 K window, fastest
+    uLong adler = adler32(0L, Z_NULL, 0);
+    for (const Band& b : parts) {
+        if (!b.ok) return false;
+        stream.insert(stream.end(), b.deflated.begin(), b.deflated.end());
+        adler = adler32_combine(adler, b.adler, static_cast<z_off_t>(b.size));
+    }
+    putBigEndian(stream, uint32_t(adler));
+    static const uint8_t signature[8] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1a, '\n'};
+    out.assign(signature, signature + 8);
+    std::vector<uint8_t> header;
+    putBigEndian(header, uint32_t(image.width));
+    putBigEndian(header, uint32_t(image.height));
+    const uint8_t rest[5] = {8, uint8_t(withAlpha ? 6 : 2), 0, 0, 0}; // 8 bits, RGBA or RGB, deflate, no interlace
+    header.insert(header.end(), rest, rest + 5);
+    appendPngChunk(out, "IHDR", header.data(), header.size());
+    appendPngChunk(out, "IDAT", stream.data(), stream.size());
+    appendPngChunk(out, "IEND", nullptr, 0);
+    return true;
+}
 } // namespace
 #endif
 
@@ -204,6 +312,12 @@ bool encodePng(const Image& image, bool withAlpha, std::vector<uint8_t>& out) {
     // The game's pictures are written while the player waits for them: zlib's fastest level on the
     // rows' differences from the row above, in runs. A window-sized picture encodes in under a tenth of
     // the default settings' time, in a file about a fifth larger; every PNG reader opens it the same.
+    // A big one is encoded in bands, one per core the process may use.
+    const size_t bands = std::min<size_t>(std::min(usableCores(), 4u), size_t(image.height / 128));
+    if (kThreadsAvailable && bands > 1) {
+        if (encodePngInBands(image, withAlpha, bands, out)) return true;
+        out.clear(); // the one-run encoder below says what it can
+    }
     PngWriteState state{&out, {0}};
     png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, &state, pngWriteError, pngWriteWarning);
     if (!png) return false;

@@ -1,6 +1,6 @@
 // The PNG encoder the game's pictures and screenshots go through: whatever the pixels (noise, flat
-// runs, transparency, odd sizes), libpng reads back exactly what was written, with an alpha channel
-// only when one was asked for.
+// runs, transparency, odd sizes, big pictures encoded in bands side by side), libpng reads back exactly
+// what was written, with an alpha channel only when one was asked for.
 #include "engine/render/Image.h"
 
 #include <gtest/gtest.h>
@@ -55,6 +55,9 @@ TEST(ImageEncode, PngReadsBackPixelForPixelWithLibpng) {
         {"flat bands, opaque", 128, 300, false, 2},
         {"one pixel", 1, 1, true, 0},
         {"one column", 1, 50, false, 0},
+        // Big enough to be encoded in bands side by side (one per core, up to four).
+        {"window-sized transparent picture with a disc", 768, 1024, true, 1},
+        {"noise without alpha, rows not a multiple of the bands", 97, 517, false, 0},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
