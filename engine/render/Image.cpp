@@ -219,36 +219,46 @@ void appendPngChunk(std::vector<uint8_t>& out, const char* type, const uint8_t* 
     putBigEndian(out, uint32_t(crc32(0L, out.data() + start, static_cast<uInt>(out.size() - start))));
 }
 
-// One run of rows of the picture's data stream (each row its filter byte and the differences from the
-// row above), deflated on its own: the pieces, each ending on a byte boundary and only the last one
-// closing the stream, make one deflate stream together.
-bool deflatePiece(const uint8_t* data, size_t size, bool last, std::vector<uint8_t>& out) {
+// Rows `first` to `first + rows` of the picture's data stream (each row its filter byte, "up", and the
+// differences from the row above), deflated on their own and appended to `out`, with their adler-32:
+// the pieces, each ending on a byte boundary and only the last one closing the stream, make one deflate
+// stream together. Row by row, so nothing but the compressed bytes is held.
+bool deflateRows(const Image& image, bool withAlpha, int first, int rows, bool last, std::vector<uint8_t>& out,
+                 uLong& adler) {
     z_stream z{};
     if (deflateInit2(&z, 1, Z_DEFLATED, -15, 8, Z_RLE) != Z_OK) return false;
-    out.resize(deflateBound(&z, static_cast<uLong>(size)) + 64);
-    z.next_in = const_cast<Bytef*>(data);
-    z.avail_in = static_cast<uInt>(size);
-    z.next_out = out.data();
-    z.avail_out = static_cast<uInt>(out.size());
-    const int result = deflate(&z, last ? Z_FINISH : Z_SYNC_FLUSH);
-    const bool ok = last ? result == Z_STREAM_END : (result == Z_OK && z.avail_in == 0);
-    out.resize(z.total_out);
+    const size_t channels = withAlpha ? 4 : 3, width = size_t(image.width), stride = width * 4;
+    std::vector<uint8_t> row(1 + width * channels);
+    uint8_t chunk[16384];
+    adler = adler32(0L, Z_NULL, 0);
+    bool ok = true;
+    for (int y = first; y <= first + rows && ok; ++y) {
+        const bool end = y == first + rows;
+        if (!end) {
+            const uint8_t* pixels = image.rgba.data() + stride * size_t(y);
+            const uint8_t* above = y > 0 ? pixels - stride : nullptr;
+            uint8_t* o = row.data();
+            *o++ = 2; // up
+            for (size_t x = 0; x < width; ++x)
+                for (size_t c = 0; c < channels; ++c)
+                    *o++ = uint8_t(pixels[x * 4 + c] - (above ? above[x * 4 + c] : 0));
+            adler = adler32(adler, row.data(), static_cast<uInt>(row.size()));
+            z.next_in = row.data();
+            z.avail_in = static_cast<uInt>(row.size());
+        }
+        const int flush = !end ? Z_NO_FLUSH : (last ? Z_FINISH : Z_SYNC_FLUSH);
+        int result = Z_OK;
+        do {
+            z.next_out = chunk;
+            z.avail_out = sizeof chunk;
+            result = deflate(&z, flush);
+            if (result == Z_STREAM_ERROR) ok = false;
+            out.insert(out.end(), chunk, chunk + (sizeof chunk - z.avail_out));
+        } while (ok && (z.avail_out == 0 || z.avail_in > 0));
+        if (end && last && result != Z_STREAM_END) ok = false;
+    }
     deflateEnd(&z);
     return ok;
-}
-
-// The rows filtered against the row above ("up"), ready to deflate: `rows` rows from `first` on.
-void upFilteredRows(const Image& image, bool withAlpha, int first, int rows, std::vector<uint8_t>& out) {
-    const size_t channels = withAlpha ? 4 : 3, width = size_t(image.width), stride = width * 4;
-    out.resize(size_t(rows) * (1 + width * channels));
-    uint8_t* o = out.data();
-    for (int y = first; y < first + rows; ++y) {
-        const uint8_t* row = image.rgba.data() + stride * size_t(y);
-        const uint8_t* above = y > 0 ? row - stride : nullptr;
-        *o++ = 2; // up
-        for (size_t x = 0; x < width; ++x)
-            for (size_t c = 0; c < channels; ++c) *o++ = uint8_t(row[x * 4 + c] - (above ? above[x * 4 + c] : 0));
-    }
 }
 
 // A big picture is encoded in bands of rows side by side, one per core: each band filtered and deflated
@@ -257,21 +267,19 @@ void upFilteredRows(const Image& image, bool withAlpha, int first, int rows, std
 bool encodePngInBands(const Image& image, bool withAlpha, size_t bands, std::vector<uint8_t>& out) {
     const int rowsPerBand = (image.height + int(bands) - 1) / int(bands);
     struct Band {
-        std::vector<uint8_t> filtered, deflated;
+        std::vector<uint8_t> deflated;
         uLong adler = 0;
         size_t size = 0;
         bool ok = false;
     };
     std::vector<Band> parts(bands);
+    const size_t rowBytes = 1 + size_t(image.width) * (withAlpha ? 4 : 3);
     auto work = [&](size_t i) {
         const int first = int(i) * rowsPerBand, rows = std::min(rowsPerBand, image.height - first);
         Band& b = parts[i];
         if (rows <= 0) return;
-        upFilteredRows(image, withAlpha, first, rows, b.filtered);
-        b.size = b.filtered.size();
-        b.adler = adler32(adler32(0L, Z_NULL, 0), b.filtered.data(), static_cast<uInt>(b.size));
-        b.ok = deflatePiece(b.filtered.data(), b.size, i + 1 == bands, b.deflated);
-        b.filtered = std::vector<uint8_t>();
+        b.size = size_t(rows) * rowBytes;
+        b.ok = deflateRows(image, withAlpha, first, rows, i + 1 == bands, b.deflated, b.adler);
     };
     std::vector<std::thread> threads;
     try {
