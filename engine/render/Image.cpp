@@ -173,6 +173,21 @@ bool readImageSize(const uint8_t* data, size_t size, int& width, int& height) {
     }
 }
 
+namespace {
+// The cores this process may run on (a process kept to some cores by its affinity mask gains nothing
+// from more threads than that).
+unsigned usableCores() {
+    unsigned cores = std::thread::hardware_concurrency();
+#if defined(__linux__)
+    cpu_set_t allowed;
+    CPU_ZERO(&allowed);
+    if (sched_getaffinity(0, sizeof allowed, &allowed) == 0 && CPU_COUNT(&allowed) > 0)
+        cores = static_cast<unsigned>(CPU_COUNT(&allowed));
+#endif
+    return std::max(1u, cores);
+}
+} // namespace
+
 #ifdef PNG_LIBPNG_VER_STRING
 namespace {
 struct PngWriteState {
@@ -194,17 +209,6 @@ void pngFlushNothing(png_structp) {}
 }
 
 void pngWriteWarning(png_structp, png_const_charp) {}
-
-unsigned usableCores() {
-    unsigned cores = std::thread::hardware_concurrency();
-#if defined(__linux__)
-    cpu_set_t allowed;
-    CPU_ZERO(&allowed);
-    if (sched_getaffinity(0, sizeof allowed, &allowed) == 0 && CPU_COUNT(&allowed) > 0)
-        cores = static_cast<unsigned>(CPU_COUNT(&allowed));
-#endif
-    return std::max(1u, cores);
-}
 
 void putBigEndian(std::vector<uint8_t>& out, uint32_t v) {
     const uint8_t b[4] = {uint8_t(v >> 24), uint8_t(v >> 16), uint8_t(v >> 8), uint8_t(v)};
@@ -736,15 +740,7 @@ public:
     }
 
     static size_t poolSize() {
-        // The cores this process may run on (a process kept to some cores by its affinity mask
-        // gains nothing from more threads than that).
-        unsigned cores = std::thread::hardware_concurrency();
-#if defined(__linux__)
-        cpu_set_t allowed;
-        CPU_ZERO(&allowed);
-        if (sched_getaffinity(0, sizeof allowed, &allowed) == 0 && CPU_COUNT(&allowed) > 0)
-            cores = static_cast<unsigned>(CPU_COUNT(&allowed));
-#endif
+        const unsigned cores = usableCores();
         const size_t wanted = cores > 1 ? cores - 1 : 2;
         return std::clamp<size_t>(wanted, 2, 8);
     }
