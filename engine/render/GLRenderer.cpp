@@ -46,6 +46,21 @@ void main() {
 }
 )";
 
+// The same, for quads whose vertices are all opaque white: multiplying by one changes nothing, and the
+// software rasteriser saves the work.
+const char* kPlainTextureFragmentShader = R"(
+#ifdef GL_FRAGMENT_PRECISION_HIGH
+precision highp float;
+#else
+precision mediump float;
+#endif
+uniform sampler2D u_texture;
+varying vec2 v_texCoord;
+void main() {
+    gl_FragColor = texture2D(u_texture, v_texCoord);
+}
+)";
+
 const char* kColorFragmentShader = R"(
 precision mediump float;
 varying vec4 v_color;
@@ -124,6 +139,15 @@ bool keepsOnlyOpaqueSource(const BlendFunc& f) {
 
 // Blending transparent black leaves the framebuffer as it is.
 bool leavesClearUnchanged(const BlendFunc& f) { return f.dst == blend::ONE_MINUS_SRC_ALPHA || f.dst == blend::ONE; }
+
+bool everyVertexWhite(const QuadVertices* quads, size_t count) {
+    auto white = [](const Color4B& c) { return (c.r & c.g & c.b & c.a) == 255; };
+    for (size_t i = 0; i < count; ++i) {
+        const QuadVertices& q = quads[i];
+        if (!white(q.bl.color) || !white(q.br.color) || !white(q.tl.color) || !white(q.tr.color)) return false;
+    }
+    return true;
+}
 
 bool everyVertexOpaque(const QuadVertices* quads, size_t count) {
     for (size_t i = 0; i < count; ++i) {
@@ -262,9 +286,12 @@ bool GLRenderer::init() {
         _leaveOutWork = false;
     _programs[0] = linkProgram(kVertexShader, kTextureFragmentShader);
     _programs[1] = linkProgram(kVertexShader, kColorFragmentShader);
-    if (!_programs[0] || !_programs[1]) return false;
-    for (int i = 0; i < 2; ++i) _projLocation[i] = glGetUniformLocation(_programs[i], "u_projection");
+    _programs[2] = linkProgram(kVertexShader, kPlainTextureFragmentShader);
+    if (!_programs[0] || !_programs[1] || !_programs[2]) return false;
+    for (int i = 0; i < 3; ++i) _projLocation[i] = glGetUniformLocation(_programs[i], "u_projection");
     _samplerLocation = glGetUniformLocation(_programs[0], "u_texture");
+    glUseProgram(_programs[2]);
+    glUniform1i(glGetUniformLocation(_programs[2], "u_texture"), 0);
     glUseProgram(_programs[0]);
     glUniform1i(_samplerLocation, 0);
     _boundProgram = 0;
@@ -532,7 +559,8 @@ bool GLRenderer::findChangedArea(std::vector<Rect>& areas) const {
         const Rect* wasClip = scissorOf(was, l.scissors);
         const Rect* nowClip = scissorOf(now, _heldScissors);
         const bool sameState = was.texture == now.texture && was.blend == now.blend && was.shader == now.shader &&
-                               was.opaque == now.opaque && (wasClip == nullptr) == (nowClip == nullptr) &&
+                               was.white == now.white && was.opaque == now.opaque &&
+                               (wasClip == nullptr) == (nowClip == nullptr) &&
                                (!wasClip || sameRect(*wasClip, *nowClip));
         const QuadVertices* oldQuads = l.quads.data() + was.firstQuad;
         const QuadVertices* newQuads = _quads.data() + now.firstQuad;
@@ -666,6 +694,7 @@ void GLRenderer::drawQuads(Texture2D* texture, const BlendFunc& blendFunc, const
         _quads.insert(_quads.end(), quads, quads + n);
         const int scissor = _holding && !_heldScissorStack.empty() ? _heldScissorStack.back() : -1;
         Batch batch{name, blendFunc, shader, opaque, scissor, first, static_cast<uint32_t>(n)};
+        batch.white = _leaveOutWork && shader == ShaderKind::TextureColor && everyVertexWhite(quads, n);
         if (_leaveOutWork && !opaque && shader == ShaderKind::TextureColor && leavesClearUnchanged(blendFunc)) {
             batch.rows = texture->sharedTexelRows();
             batch.textureWidth = texture->getPixelsWide();
@@ -707,13 +736,13 @@ void GLRenderer::uploadQuads() {
 void GLRenderer::drawBatch(const Batch& b) {
     const Target& t = current();
     const float proj[4] = {2.f / t.worldW, 2.f / t.worldH, -1.f, -1.f};
-    const int program = b.shader == ShaderKind::TextureColor ? 0 : 1;
+    const int program = b.shader == ShaderKind::Color ? 1 : (b.white ? 2 : 0);
     if (program != _boundProgram) {
         glUseProgram(_programs[program]);
         _boundProgram = program;
     }
     glUniform4fv(_projLocation[program], 1, proj);
-    if (program == 0 && b.texture != _boundTexture) {
+    if (program != 1 && b.texture != _boundTexture) {
         glActiveTexture(GL_TEXTURE0);
         glBindTexture(GL_TEXTURE_2D, b.texture);
         _boundTexture = b.texture;

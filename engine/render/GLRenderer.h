@@ -107,9 +107,11 @@ private:
         // A big picture's texels, row by row, when its blending leaves what is under transparent black
         // unchanged: a lone quad of it is drawn in parts (see drawInParts).
         std::shared_ptr<const TexelRows> rows = nullptr;
+        bool white = false; // every vertex opaque white: the texture alone, without the multiply
         int textureWidth = 0, textureHeight = 0;
         bool sameState(const Batch& o) const {
-            return texture == o.texture && blend == o.blend && shader == o.shader && scissor == o.scissor;
+            return texture == o.texture && blend == o.blend && shader == o.shader && scissor == o.scissor &&
+                   white == o.white;
         }
         bool operator==(const Batch& o) const {
             return sameState(o) && opaque == o.opaque && firstQuad == o.firstQuad && quadCount == o.quadCount;
@@ -176,8 +178,8 @@ private:
     void growIndexBuffer(size_t quads);
     Rect worldToPixels(const Rect& world) const;
 
-    uint32_t _programs[2] = {0, 0};
-    int _projLocation[2] = {-1, -1};
+    uint32_t _programs[3] = {0, 0, 0}; // texture times colour, colour, texture alone
+    int _projLocation[3] = {-1, -1, -1};
     int _samplerLocation = -1;
     uint32_t _vertexBuffer = 0;
     uint32_t _indexBuffer = 0;
