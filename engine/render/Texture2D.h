@@ -90,10 +90,6 @@ public:
     }
     // Where the picture's texels are, row by row (see TexelRows; waits for a pending decode); null for
     // a small or opaque picture, a render target or one drawn in code.
-    const TexelRows* getTexelRows() const {
-        waitForPixels();
-        return _rows.get();
-    }
     std::shared_ptr<const TexelRows> sharedTexelRows() const {
         waitForPixels();
         return _rows;
