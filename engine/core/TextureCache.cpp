@@ -204,7 +204,7 @@ RefPtr<Texture2D> TextureCache::takePrepared(const std::string& path) {
     if (!decode->succeeded() || decode->fileStamp() != stampOfFile(path)) return nullptr;
     Image image = decode->takeImage();
     if (image.empty()) return nullptr;
-    return RefPtr<Texture2D>(Texture2D::createWithPremultipliedImage(std::move(image), path, decode->texelRows()));
+    return RefPtr<Texture2D>(Texture2D::createWithDecodedImage(std::move(image), path, *decode));
 }
 
 void TextureCache::uploadPreparedImages(double budgetMs) {
@@ -218,9 +218,7 @@ void TextureCache::uploadPreparedImages(double budgetMs) {
         std::shared_ptr<ImageDecodeTask> decode = std::move(entry.decode);
         if (!decode->succeeded()) continue; // asked for later, it is read again (and its failure logged)
         Image image = decode->takeImage();
-        RefPtr<Texture2D> texture(
-            image.empty() ? nullptr
-                          : Texture2D::createWithPremultipliedImage(std::move(image), path, decode->texelRows()));
+        RefPtr<Texture2D> texture(Texture2D::createWithDecodedImage(std::move(image), path, *decode));
         if (!texture) continue;
         texture->getDeviceName(); // uploaded now, not in the frame that first shows it
         entry.texture = texture;

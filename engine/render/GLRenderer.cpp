@@ -628,8 +628,10 @@ void GLRenderer::endFrame() {
             std::vector<Batch> under, over;
             splitBatchesAt(drawnBefore, under, over);
             uploadQuads();
-            drawRunsWithin(under, changedUnder);
-            drawRuns(over, true);
+            // A layer that paints over the whole frame hides the frame before and its changes.
+            const size_t cover = lastCoveringRun(over, drawableArea(true), true);
+            if (cover == over.size()) drawRunsWithin(under, changedUnder);
+            drawRuns(over, true, cover < over.size() ? cover : 0);
             _batches.clear();
             _quads.clear();
             _heldScissorStack.clear();
@@ -681,6 +683,18 @@ void GLRenderer::drawQuads(Texture2D* texture, const BlendFunc& blendFunc, const
     if (shader == ShaderKind::TextureColor) {
         if (!texture) shader = ShaderKind::Color;
         else if (!(name = texture->getDeviceName())) return; // nothing to sample
+    }
+    // A picture of one opaque colour under white vertices gives that colour wherever it is sampled:
+    // drawn as the colour, the rasteriser samples nothing.
+    uint32_t colour = 0;
+    if (_leaveOutWork && shader == ShaderKind::TextureColor && texture->isOneColour(colour) &&
+        everyVertexWhite(quads, count)) {
+        const Color4B c(uint8_t(colour & 0xff), uint8_t((colour >> 8) & 0xff), uint8_t((colour >> 16) & 0xff),
+                        uint8_t(colour >> 24));
+        std::vector<QuadVertices> coloured(quads, quads + count);
+        for (QuadVertices& q : coloured) q.bl.color = q.br.color = q.tl.color = q.tr.color = c;
+        drawQuads(nullptr, blendFunc, coloured.data(), coloured.size(), ShaderKind::Color);
+        return;
     }
     // Drawn without blending when blending could not change a pixel.
     bool opaque = _leaveOutWork && blendFunc == BlendFunc::DISABLE;
@@ -876,14 +890,63 @@ void GLRenderer::drawBatches(bool held) {
         return;
     }
     uploadQuads();
-    drawRuns(_batches, held);
+    // Nothing under a run that paints over everything can show.
+    const size_t cover = lastCoveringRun(_batches, drawableArea(held), held);
+    drawRuns(_batches, held, cover < _batches.size() ? cover : 0);
     _batches.clear();
     _quads.clear();
 }
 
-void GLRenderer::drawRuns(const std::vector<Batch>& runs, bool held) {
+Rect GLRenderer::drawableArea(bool held) const {
+    const Target& t = current();
+    const Rect viewport(float(t.vpX), float(t.vpY), float(t.vpW), float(t.vpH));
+    return held || t.scissors.empty() ? viewport : intersect(viewport, t.scissors.back());
+}
+
+size_t GLRenderer::lastCoveringRun(const std::vector<Batch>& runs, const Rect& area, bool held) const {
+    if (!_leaveOutWork) return runs.size();
+    // The pixels a scissor box of the area lets through (rounded as applyScissorRect rounds them).
+    const double ax0 = double(std::lround(area.getMinX())), ax1 = double(std::lround(area.getMaxX()));
+    const double ay0 = double(std::lround(area.getMinY())), ay1 = double(std::lround(area.getMaxY()));
+    if (!(ax1 > ax0 && ay1 > ay0)) return runs.size();
+    auto contains = [&](double x0, double y0, double x1, double y1) {
+        // A pixel is painted when its centre is inside, and the centres lie half a pixel within the
+        // area: a quarter of a pixel short of its edge is still over every centre, with room for the
+        // rasteriser's rounding of the corners (1/16 of a pixel at the coarsest).
+        constexpr double kSlack = 0.25;
+        return x0 <= ax0 + kSlack && x1 >= ax1 - kSlack && y0 <= ay0 + kSlack && y1 >= ay1 - kSlack;
+    };
+    const Target& t = current();
+    const double sx = double(t.vpW) / double(t.worldW), sy = double(t.vpH) / double(t.worldH);
+    auto covers = [&](const QuadVertices& q) {
+        if (q.bl.position.y != q.br.position.y || q.tl.position.y != q.tr.position.y ||
+            q.bl.position.x != q.tl.position.x || q.br.position.x != q.tr.position.x)
+            return false; // turned or skewed
+        const double xa = double(t.vpX) + double(q.bl.position.x) * sx,
+                     xb = double(t.vpX) + double(q.br.position.x) * sx;
+        const double ya = double(t.vpY) + double(q.bl.position.y) * sy,
+                     yb = double(t.vpY) + double(q.tl.position.y) * sy;
+        return contains(std::min(xa, xb), std::min(ya, yb), std::max(xa, xb), std::max(ya, yb)); // NaN: false
+    };
+    for (size_t i = runs.size(); i-- > 0;) {
+        const Batch& b = runs[i];
+        if (!b.opaque) continue;
+        if (held && b.scissor >= 0) {
+            const Rect& clip = _heldScissors[static_cast<size_t>(b.scissor)];
+            if (!contains(double(std::lround(clip.getMinX())), double(std::lround(clip.getMinY())),
+                          double(std::lround(clip.getMaxX())), double(std::lround(clip.getMaxY()))))
+                continue; // clipped within the area: what lies outside the clip still shows
+        }
+        for (uint32_t q = 0; q < b.quadCount; ++q)
+            if (covers(_quads[b.firstQuad + q])) return i;
+    }
+    return runs.size();
+}
+
+void GLRenderer::drawRuns(const std::vector<Batch>& runs, bool held, size_t from) {
     int scissor = -2; // none applied yet
-    for (const Batch& b : runs) {
+    for (size_t i = from; i < runs.size(); ++i) {
+        const Batch& b = runs[i];
         if (held && b.scissor != scissor) {
             applyScissorRect(b.scissor >= 0 ? &_heldScissors[static_cast<size_t>(b.scissor)] : nullptr);
             scissor = b.scissor;
@@ -925,7 +988,8 @@ void GLRenderer::drawRunsWithin(const std::vector<Batch>& runs, const std::vecto
         applyScissorRect(&area);
         glClearColor(_clearColor.r, _clearColor.g, _clearColor.b, _clearColor.a);
         glClear(GL_COLOR_BUFFER_BIT);
-        for (size_t i = 0; i < runs.size(); ++i) {
+        const size_t cover = lastCoveringRun(runs, area, true);
+        for (size_t i = cover < runs.size() ? cover : 0; i < runs.size(); ++i) {
             const Batch& b = runs[i];
             if (outside(reach[i], area)) continue;
             Rect clip = area;

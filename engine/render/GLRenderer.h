@@ -146,8 +146,15 @@ private:
     void drawBatches(bool held);
     // Runs of the uploaded quads, everywhere (`held`: each with its own clipping) or only within `areas`
     // (each area cleared first).
-    void drawRuns(const std::vector<Batch>& runs, bool held);
+    void drawRuns(const std::vector<Batch>& runs, bool held, size_t from = 0);
     void drawRunsWithin(const std::vector<Batch>& runs, const std::vector<Rect>& areas);
+    // The last of `runs` that paints every pixel of `area` (pixels of the current target) whatever is
+    // under it: drawn without blending, with one axis-aligned quad reaching over the whole area, not
+    // clipped within it. The runs before it cannot show there. runs.size() when there is none.
+    size_t lastCoveringRun(const std::vector<Batch>& runs, const Rect& area, bool held) const;
+    // Where the current target's runs can land: its viewport, within the clipping in force unless the
+    // runs are a held-back frame's (each with its own clipping).
+    Rect drawableArea(bool held) const;
     // Issues a held-back frame (its clear and everything queued so far); the rest of it is drawn as it
     // comes.
     void releaseHeldFrame();

@@ -472,6 +472,20 @@ bool allOpaque(const uint8_t* rgba, size_t count) {
     return true;
 }
 
+bool isOneColour(const uint8_t* rgba, size_t count, uint32_t& colour) {
+    if (!rgba || count == 0) return false;
+    uint32_t first;
+    std::memcpy(&first, rgba, 4);
+    // Most pictures differ within their first row: the scan ends there.
+    for (size_t i = 1; i < count; ++i) {
+        uint32_t p;
+        std::memcpy(&p, rgba + i * 4, 4);
+        if (p != first) return false;
+    }
+    colour = uint32_t(rgba[0]) | uint32_t(rgba[1]) << 8 | uint32_t(rgba[2]) << 16 | uint32_t(rgba[3]) << 24;
+    return true;
+}
+
 void premultiplyAlpha(Image& image) {
     if (image.opaque) return; // nothing to multiply
     uint8_t* p = image.rgba.data();
@@ -648,10 +662,14 @@ void ImageDecodeTask::runPart(size_t part) {
     if (ok && _premultiply) premultiplyAlpha(image);
     std::shared_ptr<const TexelRows> rows;
     if (ok && _premultiply && !image.opaque) rows = findTexelRows(image.rgba.data(), image.width, image.height);
+    uint32_t colour = 0;
+    const bool oneColour = ok && image.opaque && engine::isOneColour(image.rgba.data(), image.rgba.size() / 4, colour);
     {
         std::lock_guard<std::mutex> lock(_mutex);
         _ok = ok;
         _opaque = ok && image.opaque;
+        _oneColour = oneColour;
+        _colour = colour;
         _rows = std::move(rows);
         _image = std::move(image);
         _error = std::move(error);
@@ -689,6 +707,12 @@ bool ImageDecodeTask::isOpaque() const {
     return _finished && _ok && _opaque;
 }
 
+bool ImageDecodeTask::isOneColour(uint32_t& colour) const {
+    std::lock_guard<std::mutex> lock(_mutex);
+    colour = _colour;
+    return _finished && _ok && _oneColour;
+}
+
 std::shared_ptr<const TexelRows> ImageDecodeTask::texelRows() const {
     std::lock_guard<std::mutex> lock(_mutex);
     return _finished && _ok ? _rows : nullptr;
@@ -717,11 +741,15 @@ void ImageDecodeTask::finishParts() {
     _bytes = std::vector<uint8_t>();
     std::shared_ptr<const TexelRows> rows;
     if (ok && _premultiply && !image.opaque) rows = findTexelRows(image.rgba.data(), image.width, image.height);
+    uint32_t colour = 0;
+    const bool oneColour = ok && image.opaque && engine::isOneColour(image.rgba.data(), image.rgba.size() / 4, colour);
     {
         std::lock_guard<std::mutex> lock(_mutex);
         _ok = ok;
         _inParts = inParts;
         _opaque = ok && image.opaque;
+        _oneColour = oneColour;
+        _colour = colour;
         _rows = std::move(rows);
         _image = ok ? std::move(image) : Image();
         _error = std::move(error);

@@ -67,6 +67,9 @@ bool encodeJpeg(const Image& image, int quality, std::vector<uint8_t>& out);
 void premultiplyAlpha(Image& image);
 // Whether every alpha byte of `count` RGBA pixels is 255.
 bool allOpaque(const uint8_t* rgba, size_t count);
+// Whether every pixel of a picture is one colour: `colour` is then its red, green, blue and alpha
+// bytes from the lowest. An opaque picture of one colour is drawn as that colour, without sampling it.
+bool isOneColour(const uint8_t* rgba, size_t count, uint32_t& colour);
 
 // The largest width or height the decoders accept.
 constexpr int kMaxImageSide = 16384;
@@ -150,6 +153,8 @@ public:
     // After wait(): where the premultiplied picture's texels are (null when not worth it, see
     // findTexelRows, or when not premultiplied).
     std::shared_ptr<const TexelRows> texelRows() const;
+    // After wait(): the picture is opaque and all one colour (its RGBA bytes in `colour`).
+    bool isOneColour(uint32_t& colour) const;
     // Runs part `part` on the calling thread (what a worker does); the task finishes with its last part.
     void runPart(size_t part);
     // Runs every part on the calling thread.
@@ -165,6 +170,8 @@ private:
     bool _cancelled = false;
     bool _ok = false;
     bool _opaque = false;
+    bool _oneColour = false;
+    uint32_t _colour = 0;
     std::shared_ptr<const TexelRows> _rows;
     bool _reported = false;
     bool _premultiply;

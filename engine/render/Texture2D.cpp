@@ -27,8 +27,25 @@ Texture2D* Texture2D::createWithPremultipliedImage(Image image, const std::strin
     texture->_width = image.width;
     texture->_height = image.height;
     texture->_opaque = image.opaque;
+    texture->_oneColour = image.opaque &&
+                          engine::isOneColour(image.rgba.data(), image.rgba.size() / 4, texture->_colour);
     if (!image.opaque)
         texture->_rows = rows ? std::move(rows) : findTexelRows(image.rgba.data(), image.width, image.height);
+    texture->_pixels = std::move(image.rgba);
+    texture->_path = path;
+    ++g_liveTextures;
+    texture->autorelease();
+    return texture;
+}
+
+Texture2D* Texture2D::createWithDecodedImage(Image image, const std::string& path, const ImageDecodeTask& decode) {
+    if (image.empty()) return nullptr;
+    auto* texture = new Texture2D();
+    texture->_width = image.width;
+    texture->_height = image.height;
+    texture->_opaque = image.opaque;
+    texture->_oneColour = image.opaque && decode.isOneColour(texture->_colour);
+    if (!image.opaque) texture->_rows = decode.texelRows();
     texture->_pixels = std::move(image.rgba);
     texture->_path = path;
     ++g_liveTextures;
@@ -70,6 +87,7 @@ void Texture2D::waitForPixels() const {
     else if (image.width != _width || image.height != _height) why = "pixel size differs from the header";
     if (why.empty()) {
         _opaque = image.opaque;
+        _oneColour = decode->isOneColour(_colour);
         _rows = image.opaque ? nullptr : decode->texelRows();
         _pixels = std::move(image.rgba);
         return;
@@ -139,6 +157,7 @@ uint32_t Texture2D::uploadAsPartsArrive() {
     if (ok && left == 0 && decode->succeeded() && decode->decodedInParts()) {
         _deviceName = name;
         _opaque = decode->isOpaque();
+        _oneColour = decode->isOneColour(_colour);
         _rows = _opaque ? nullptr : decode->texelRows();
         _pending = nullptr;
         decode->takeImage(); // on the device now

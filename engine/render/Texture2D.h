@@ -46,6 +46,8 @@ public:
     // `rows`: where its texels are, if the decoder found that already (else found here when worth it).
     static Texture2D* createWithPremultipliedImage(Image image, const std::string& path = {},
                                                    std::shared_ptr<const TexelRows> rows = nullptr);
+    // The pixels a decode task has ended with (premultiplied), with what the decoder found out about them.
+    static Texture2D* createWithDecodedImage(Image image, const std::string& path, const ImageDecodeTask& decode);
     // Wraps a texture the device made itself (render targets). Owns the name from now on.
     static Texture2D* createWithDeviceName(uint32_t name, int width, int height);
     // A texture of `width` x `height` (the file's header) whose premultiplied pixels `decode` is
@@ -94,6 +96,13 @@ public:
         waitForPixels();
         return _rows;
     }
+    // Every texel is the same opaque colour (RGBA bytes in `colour`; waits for a pending decode): the
+    // picture may be drawn as that colour. False for render targets and pictures made in code.
+    bool isOneColour(uint32_t& colour) const {
+        waitForPixels();
+        colour = _colour;
+        return _oneColour;
+    }
     // Bytes held on the CPU and (approximately) on the GPU.
     size_t getMemoryBytes() const;
     static long liveTextureCount();
@@ -105,6 +114,8 @@ private:
     bool _aliased = false;
     mutable bool _broken = false;
     mutable bool _opaque = false;
+    mutable bool _oneColour = false;
+    mutable uint32_t _colour = 0;
     mutable std::shared_ptr<const TexelRows> _rows;
     uint32_t _deviceName = 0;
     mutable PixelBuffer _pixels;

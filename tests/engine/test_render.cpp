@@ -126,8 +126,12 @@ TEST(Render, ConsecutiveQuadsOfOneTextureAndBlendShareADrawCall) {
     Harness h(glOptions());
     HARNESS_REQUIRE_GL(h);
     harness::TempDir dir;
-    const std::string a = writePng(dir, "a.png", solidImage(8, 8, kRed));
-    const std::string b = writePng(dir, "b.png", solidImage(8, 8, kBlue));
+    // Two colours in each (a picture of one colour is drawn as plain colour, without its texture).
+    Image red = solidImage(8, 8, kRed), blue = solidImage(8, 8, kBlue);
+    harness::setPixel(red, 0, 0, kBlue);
+    harness::setPixel(blue, 0, 0, kRed);
+    const std::string a = writePng(dir, "a.png", red);
+    const std::string b = writePng(dir, "b.png", blue);
     Scene* scene = Scene::create();
     for (int i = 0; i < 5; ++i) {
         Sprite* s = Sprite::create(a);

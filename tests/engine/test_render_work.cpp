@@ -453,3 +453,179 @@ TEST(RenderWork, ABigPictureDrawnInPartsShowsExactlyWhatItWouldWhole) {
         sprite->getTexture()->setAntiAliasTexParameters();
     }
 }
+
+namespace {
+
+// Pixels of the frame as the renderer left it that differ from the same frame drawn with no work left
+// out (every quad drawn, sampled and blended). The renderer then draws the frame again its own way, so
+// the next frame is compared with it as usual.
+size_t differsFromEverythingDrawn(const Harness& h, unsigned* callsLeft = nullptr, unsigned* callsAll = nullptr) {
+    Image asLeft, everything;
+    EXPECT_TRUE(h.readPixels(asLeft));
+    auto* renderer = dynamic_cast<GLRenderer*>(Director::getInstance().getRenderer());
+    if (callsLeft) *callsLeft = renderer->drawCallsLastFrame();
+    renderer->setLeaveOutWork(false);
+    renderer->invalidateFrame();
+    Director::getInstance().drawCurrentFrame();
+    if (callsAll) *callsAll = renderer->drawCallsLastFrame();
+    EXPECT_TRUE(h.readPixels(everything));
+    renderer->setLeaveOutWork(true);
+    renderer->invalidateFrame();
+    Director::getInstance().drawCurrentFrame();
+    EXPECT_EQ(asLeft.rgba.size(), everything.rgba.size());
+    size_t differing = 0;
+    for (size_t i = 0; i + 4 <= std::min(asLeft.rgba.size(), everything.rgba.size()); i += 4)
+        if (std::memcmp(&asLeft.rgba[i], &everything.rgba[i], 4) != 0) ++differing;
+    return differing;
+}
+
+// Clips its children to a rectangle of the world when on.
+struct ClippingNode : Node {
+    bool on = false;
+    Rect clip;
+    void visit(Renderer& r, const AffineTransform& t) override {
+        if (on) r.pushScissor(clip);
+        Node::visit(r, t);
+        if (on) r.popScissor();
+    }
+};
+
+} // namespace
+
+// A picture that paints over the whole frame hides what was drawn before it, which is then not drawn;
+// a picture of one opaque colour is drawn as that colour. The frame must be the same to the bit as with
+// everything drawn, wherever the cover falls short: by part of a pixel, turned, clipped, faded, added.
+TEST(RenderWork, WhatAPictureCoversIsNotDrawnAndNeverShows) {
+    Harness h(glOptions());
+    HARNESS_REQUIRE_GL(h);
+    harness::TempDir dir;
+    const std::string back = writePng(dir, "busy.png", busyBackground(200, 200));
+    const std::string busyCover = writePng(dir, "cover.png", busyBackground(200, 200));
+    const std::string bigCover = writePng(dir, "big-cover.png", busyBackground(230, 230));
+    // As tall as a tall screen's background, one colour: the flash of a picture being taken.
+    const std::string white = writePng(dir, "white.png", solidImage(200, 300, Color4B(255, 255, 255, 255)));
+    const std::string halfWhite = writePng(dir, "half-white.png", solidImage(200, 300, Color4B(255, 255, 255, 128)));
+    // Small pictures of many colours under the cover and over it (one-colour pictures would be drawn
+    // as colour and share draw calls).
+    const std::string small = writePng(dir, "small.png", busyBackground(20, 20));
+    const std::string other = writePng(dir, "other.png", busyBackground(24, 18));
+
+    struct Case {
+        const char* name;
+        const std::string* picture;
+        std::function<void(Sprite&, ClippingNode&)> setUp;
+        bool covers; // the work under it is left out (fewer draw calls)
+        bool oneColour;
+        Color4B centre;
+    };
+    const Color4B kWhite{255, 255, 255, 255};
+    const Case cases[] = {
+        {"one colour over everything", &white, [](Sprite&, ClippingNode&) {}, true, true, kWhite},
+        {"one colour, tinted", &white, [](Sprite& s, ClippingNode&) { s.setColor(Color3B(200, 100, 50)); }, true, true,
+         Color4B(200, 100, 50, 255)},
+        {"one colour at half alpha (blended)", &halfWhite, [](Sprite&, ClippingNode&) {}, false, false, Color4B()},
+        {"a picture over everything", &bigCover, [](Sprite&, ClippingNode&) {}, true, false, Color4B()},
+        {"short of the left edge by 0.2 of a pixel (every pixel centre inside)", &busyCover,
+         [](Sprite& s, ClippingNode&) { s.setPosition(100.2f, 100.f); }, true, false, Color4B()},
+        {"short of the left edge by 0.6 of a pixel", &busyCover,
+         [](Sprite& s, ClippingNode&) { s.setPosition(100.6f, 100.f); }, false, false, Color4B()},
+        {"short of the top by 0.6 of a pixel", &busyCover,
+         [](Sprite& s, ClippingNode&) { s.setPosition(100.f, 99.4f); }, false, false, Color4B()},
+        {"turned a little (still over everything)", &bigCover, [](Sprite& s, ClippingNode&) { s.setRotation(1.f); },
+         false, false, Color4B()},
+        {"clipped", &bigCover, [](Sprite&, ClippingNode& c) { c.on = true, c.clip = Rect(10.f, 10.f, 180.f, 180.f); },
+         false, false, Color4B()},
+        {"clipped to more than the frame", &bigCover,
+         [](Sprite&, ClippingNode& c) { c.on = true, c.clip = Rect(-10.f, -10.f, 220.f, 220.f); }, true, false,
+         Color4B()},
+        {"faded", &bigCover, [](Sprite& s, ClippingNode&) { s.setOpacity(254); }, false, false, Color4B()},
+        {"added", &bigCover, [](Sprite& s, ClippingNode&) { s.setBlendFunc(BlendFunc::ADDITIVE); }, false, false,
+         Color4B()},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Scene* scene = Scene::create();
+        Sprite* ground = Sprite::create(back);
+        ground->setAnchorPoint(Vec2(0, 0));
+        scene->addChild(ground);
+        for (int i = 0; i < 4; ++i) {
+            Sprite* s = Sprite::create(i % 2 ? small : other);
+            s->setPosition(30.f + 45.f * float(i), 40.f + 30.f * float(i));
+            s->setOpacity(i == 3 ? 120 : 255);
+            scene->addChild(s);
+        }
+        auto* clipper = new ClippingNode();
+        clipper->autorelease();
+        scene->addChild(clipper);
+        Sprite* cover = Sprite::create(*c.picture);
+        ASSERT_TRUE(cover->hasTexture());
+        cover->setPosition(100.f, 100.f);
+        c.setUp(*cover, *clipper);
+        clipper->addChild(cover);
+        // A small picture over the cover still shows.
+        Sprite* over = Sprite::create(small);
+        over->setPosition(150.f, 150.f);
+        scene->addChild(over);
+        h.runScene(scene);
+
+        if (c.oneColour) {
+            EXPECT_TRUE(near(frameAt(h, 100.f, 100.f), c.centre, 0));
+        }
+        unsigned callsLeft = 0, callsAll = 0;
+        EXPECT_EQ(differsFromEverythingDrawn(h, &callsLeft, &callsAll), 0u) << "pixels that differ";
+        if (c.covers) {
+            EXPECT_LT(callsLeft, callsAll);
+        } else {
+            EXPECT_EQ(callsLeft, callsAll);
+        }
+    }
+}
+
+// Under a cover, what changes is not drawn again and still never shows; where it comes out from under
+// the cover, it does. A layer put over the frame that covers it hides the frame before.
+TEST(RenderWork, ChangesUnderACoverStayHiddenAndShowWhereItEnds) {
+    Harness h(glOptions());
+    HARNESS_REQUIRE_GL(h);
+    harness::TempDir dir;
+    const std::string back = writePng(dir, "busy.png", busyBackground(200, 200));
+    const std::string card = writePng(dir, "card.png", busyBackground(120, 120));
+    const std::string blue = writePng(dir, "blue.png", solidImage(20, 20, kBlue));
+    const std::string white = writePng(dir, "white.png", solidImage(200, 300, Color4B(255, 255, 255, 255)));
+    Scene* scene = Scene::create();
+    Sprite* ground = Sprite::create(back);
+    ground->setAnchorPoint(Vec2(0, 0));
+    scene->addChild(ground);
+    Sprite* mover = Sprite::create(blue);
+    mover->setPosition(90.f, 90.f);
+    scene->addChild(mover);
+    Sprite* cover = Sprite::create(card); // over the middle, from 40 to 160
+    cover->setPosition(100.f, 100.f);
+    scene->addChild(cover);
+    h.runScene(scene);
+    h.step();
+    ASSERT_TRUE(lastFrameSkipped());
+
+    const Vec2 places[] = {{100.f, 110.f}, {55.f, 60.f}, {45.f, 100.f}, {20.f, 20.f}, {100.f, 100.f}};
+    for (const Vec2& at : places) {
+        SCOPED_TRACE(testing::Message() << "the picture under the cover moved to " << at.x << ", " << at.y);
+        mover->setPosition(at);
+        h.step();
+        EXPECT_EQ(differsFromEverythingDrawn(h), 0u);
+    }
+    EXPECT_TRUE(near(frameAt(h, 20.f, 20.f), at(busyBackground(200, 200), 20.f, 20.f), 0));
+
+    // A layer over all of it: the flash of a picture being taken, while the picture under it moves.
+    Layer* flash = Layer::create();
+    Sprite* whiteSprite = Sprite::create(white);
+    whiteSprite->setPosition(100.f, 100.f);
+    flash->addChild(whiteSprite);
+    scene->addChild(flash);
+    mover->setPosition(30.f, 170.f);
+    h.step();
+    EXPECT_TRUE(near(frameAt(h, 30.f, 170.f), Color4B(255, 255, 255, 255), 0));
+    EXPECT_EQ(differsFromEverythingDrawn(h), 0u);
+    flash->removeFromParent();
+    h.step();
+    EXPECT_TRUE(near(frameAt(h, 30.f, 170.f), kBlue, 0));
+    EXPECT_EQ(differsFromEverythingDrawn(h), 0u);
+}
