@@ -276,8 +276,17 @@ int runAutoplay(const Options& options, desktop::DesktopHostConfig config) {
                     const int cake = cakeNumber(cakes[(start + static_cast<size_t>(i)) % cakes.size()].kind);
                     player.playCake(cake);
                     shooting = false;
-                    // The scene the home screen replaced is freed at the start of the frame after.
+                    // The scene the home screen replaced is freed at the start of the frame after. The menu
+                    // then prepares the next scene's pictures in the background, and the cake's last picture
+                    // may still be on its way to its file: measured once both are over (and the pictures
+                    // uploaded), not at whatever point they have reached.
                     player.frame();
+                    engine::RenderTexture::waitForPendingSaves();
+                    engine::TextureCache& cache = engine::TextureCache::getInstance();
+                    for (int f = 0;
+                         f < 600 && (cache.getPreparedDecodesWaiting() > 0 || cache.getPreparedImagesPending() > 0); ++f)
+                        player.frame();
+                    for (int f = 0; f < 30; ++f) player.frame();
                     const uint64_t untrimmed = autoplay::residentBytes();
                     last = autoplay::residentBytes(true);
                     if (i == 0) first = last;
@@ -360,6 +369,7 @@ int runAutoplay(const Options& options, desktop::DesktopHostConfig config) {
 } // namespace
 
 int main(int argc, char** argv) {
+    engine::shareOneHeap();
     Options options;
     if (const int rc = parse(argc, argv, options); rc != 0) return rc < 0 ? 0 : rc;
     if (options.seeded) engine::seedRandom(options.seed);
