@@ -453,9 +453,7 @@ void GLRenderer::beginFrame() {
     applyScissor();
 }
 
-bool GLRenderer::sameSetupAsLastFrame() const {
-    return sameTargetAsLastFrame() && _last.contentVersion == _contentVersion;
-}
+bool GLRenderer::sameSetupAsLastFrame() const { return sameTargetAsLastFrame() && !lastFrameSampledAChangedTexture(); }
 
 bool GLRenderer::sameTargetAsLastFrame() const {
     const FrameRecord& l = _last;
@@ -463,6 +461,18 @@ bool GLRenderer::sameTargetAsLastFrame() const {
            l.vpW == _frame.vpW && l.vpH == _frame.vpH && l.worldW == _frame.worldW && l.worldH == _frame.worldH &&
            l.clearColor.r == _clearColor.r && l.clearColor.g == _clearColor.g && l.clearColor.b == _clearColor.b &&
            l.clearColor.a == _clearColor.a;
+}
+
+bool GLRenderer::changedSinceLastFrame(uint32_t texture) const {
+    return texture != 0 &&
+           std::find(_texturesChanged.begin(), _texturesChanged.end(), texture) != _texturesChanged.end();
+}
+
+bool GLRenderer::lastFrameSampledAChangedTexture() const {
+    if (_texturesChanged.empty()) return false;
+    for (const Batch& b : _last.batches)
+        if (changedSinceLastFrame(b.texture)) return true;
+    return false;
 }
 
 bool GLRenderer::sameAsLastFrame() const {
@@ -494,8 +504,9 @@ bool GLRenderer::extendsLastFrame(std::vector<Rect>& areas) const {
     // gives the whole frame's pixels.
     areas.clear();
     const FrameRecord& l = _last;
-    if (!sameTargetAsLastFrame() || _lastFrameTextureChanged || l.batches.empty() || _quads.size() <= l.quads.size() ||
-        _batches.size() < l.batches.size() || l.scissors.size() > _heldScissors.size())
+    if (!sameTargetAsLastFrame() || lastFrameSampledAChangedTexture() || l.batches.empty() ||
+        _quads.size() <= l.quads.size() || _batches.size() < l.batches.size() ||
+        l.scissors.size() > _heldScissors.size())
         return false;
     const size_t n = l.batches.size();
     for (size_t i = 0; i < n; ++i) {
@@ -538,9 +549,10 @@ void GLRenderer::splitBatchesAt(uint32_t firstQuad, std::vector<Batch>& before, 
 }
 
 void GLRenderer::textureChanged(uint32_t name) {
-    contentChanged();
+    if (!name || changedSinceLastFrame(name)) return;
+    // One made since the frame before is not in it (a name that came back was marked when it went).
     if (std::find(_texturesMade.begin(), _texturesMade.end(), name) == _texturesMade.end())
-        _lastFrameTextureChanged = true;
+        _texturesChanged.push_back(name);
 }
 
 bool GLRenderer::findChangedArea(std::vector<Rect>& areas) const {
@@ -548,7 +560,7 @@ bool GLRenderer::findChangedArea(std::vector<Rect>& areas) const {
     // or now, is covered by the same quads in the same order, so it comes out the same.
     areas.clear();
     const FrameRecord& l = _last;
-    if (!sameSetupAsLastFrame() || l.batches.size() != _batches.size()) return false;
+    if (!sameTargetAsLastFrame() || l.batches.size() != _batches.size()) return false;
     ChangedArea changed(Rect(float(_frame.vpX), float(_frame.vpY), float(_frame.vpW), float(_frame.vpH)));
     auto scissorOf = [](const Batch& b, const std::vector<Rect>& scissors) {
         return b.scissor >= 0 ? &scissors[static_cast<size_t>(b.scissor)] : nullptr;
@@ -558,9 +570,10 @@ bool GLRenderer::findChangedArea(std::vector<Rect>& areas) const {
         const Batch& now = _batches[i];
         const Rect* wasClip = scissorOf(was, l.scissors);
         const Rect* nowClip = scissorOf(now, _heldScissors);
-        const bool sameState = was.texture == now.texture && was.blend == now.blend && was.shader == now.shader &&
-                               was.white == now.white && was.opaque == now.opaque &&
-                               (wasClip == nullptr) == (nowClip == nullptr) &&
+        // A run that samples a texture whose pixels changed since is changed wherever it lies.
+        const bool sameState = was.texture == now.texture && !changedSinceLastFrame(was.texture) &&
+                               was.blend == now.blend && was.shader == now.shader && was.white == now.white &&
+                               was.opaque == now.opaque && (wasClip == nullptr) == (nowClip == nullptr) &&
                                (!wasClip || sameRect(*wasClip, *nowClip));
         const QuadVertices* oldQuads = l.quads.data() + was.firstQuad;
         const QuadVertices* newQuads = _quads.data() + now.firstQuad;
@@ -613,13 +626,12 @@ void GLRenderer::endFrame() {
         _last.vpX = _frame.vpX, _last.vpY = _frame.vpY, _last.vpW = _frame.vpW, _last.vpH = _frame.vpH;
         _last.worldW = _frame.worldW, _last.worldH = _frame.worldH;
         _last.clearColor = _clearColor;
-        _last.contentVersion = _contentVersion;
         _last.quads = _quads;
         _last.batches = _batches;
         _last.scissors = _heldScissors;
         _last.valid = true;
         _texturesMade.clear();
-        _lastFrameTextureChanged = false;
+        _texturesChanged.clear();
         if (onTop) {
             // Only the quads that come after the frame before, over it.
             const unsigned calls = static_cast<unsigned>(_batches.size());
@@ -669,7 +681,9 @@ void GLRenderer::endFrame() {
         applyScissor();
     } else {
         flush();
-        _texturesMade.clear(); // no frame is kept to compare with: the list need not grow
+        // No frame is kept to compare with: the lists need not grow.
+        _texturesMade.clear();
+        _texturesChanged.clear();
     }
     ++_framesDrawn;
     _lastDrawCalls = _drawCalls;
@@ -1021,7 +1035,6 @@ uint32_t GLRenderer::createTexture(int width, int height, const uint8_t* premult
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
     glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
     glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, width, height, 0, GL_RGBA, GL_UNSIGNED_BYTE, premultipliedRgba);
-    contentChanged();
     if (glGetError() != GL_NO_ERROR) {
         log("cannot upload a texture of %dx%d", width, height);
         glDeleteTextures(1, &name);
@@ -1064,10 +1077,9 @@ void GLRenderer::destroyTexture(uint32_t name) {
         }
     GLuint n = name;
     glDeleteTextures(1, &n);
-    contentChanged(); // its name may come back with other pixels
-    for (const Batch& b : _last.batches)
-        if (b.texture == name) _lastFrameTextureChanged = true;
+    // Its name may come back with other pixels: the frame before's runs of it are changed from now on.
     _texturesMade.erase(std::remove(_texturesMade.begin(), _texturesMade.end(), name), _texturesMade.end());
+    textureChanged(name);
     if (_boundTexture == name) _boundTexture = 0xffffffffu;
 }
 
@@ -1102,6 +1114,7 @@ uint32_t GLRenderer::createRenderTarget(int width, int height, uint32_t& texture
     glClear(GL_COLOR_BUFFER_BIT);
     applyTarget(current());
     textureName = texture;
+    _targetTextures[fbo] = texture;
     return fbo;
 }
 
@@ -1112,15 +1125,13 @@ void GLRenderer::destroyRenderTarget(uint32_t framebuffer) {
         if (t.framebuffer == framebuffer) log("a render target is destroyed while drawing into it");
     GLuint fbo = framebuffer;
     glDeleteFramebuffers(1, &fbo);
-    contentChanged();
-    _lastFrameTextureChanged = true;
+    _targetTextures.erase(framebuffer); // its texture goes on its own (destroyTexture)
     applyTarget(current());
 }
 
 void GLRenderer::beginRenderTarget(uint32_t framebuffer, int width, int height) {
     flush();
-    contentChanged(); // its texture is drawn into
-    _lastFrameTextureChanged = true;
+    targetDrawnInto(framebuffer);
     Target t;
     t.framebuffer = framebuffer;
     t.vpW = std::max(1, width);
@@ -1131,6 +1142,13 @@ void GLRenderer::beginRenderTarget(uint32_t framebuffer, int width, int height) 
     applyTarget(current());
 }
 
+void GLRenderer::targetDrawnInto(uint32_t framebuffer) {
+    const auto it = _targetTextures.find(framebuffer);
+    if (framebuffer == _frame.framebuffer || it == _targetTextures.end())
+        _last.valid = false; // the frame's own (or not one of ours): what it held is not the frame before
+    else textureChanged(it->second);
+}
+
 void GLRenderer::endRenderTarget() {
     flush();
     if (!_targets.empty()) _targets.pop_back();
@@ -1139,8 +1157,7 @@ void GLRenderer::endRenderTarget() {
 
 void GLRenderer::clearRenderTarget(const Color4F& color) {
     flush();
-    contentChanged();
-    _lastFrameTextureChanged = true;
+    targetDrawnInto(current().framebuffer);
     applyScissorRect(nullptr);
     glClearColor(color.r, color.g, color.b, color.a);
     glClear(GL_COLOR_BUFFER_BIT);

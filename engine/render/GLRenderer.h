@@ -25,6 +25,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <unordered_map>
 #include <vector>
 
 namespace engine {
@@ -124,7 +125,6 @@ private:
         int vpX = 0, vpY = 0, vpW = 0, vpH = 0;
         float worldW = 0.f, worldH = 0.f;
         Color4F clearColor;
-        unsigned long long contentVersion = 0;
         std::vector<QuadVertices> quads;
         std::vector<Batch> batches;
         std::vector<Rect> scissors;
@@ -181,7 +181,11 @@ private:
     bool drawInParts(const Batch& batch);
     // The held-back frame, only within `areas` (pixels of the frame).
     void drawHeldFrameWithin(const std::vector<Rect>& areas);
-    void contentChanged() { ++_contentVersion; }
+    // Whether `texture` (a GL name) changed since the frame before: its pixels or sampling, or it went.
+    bool changedSinceLastFrame(uint32_t texture) const;
+    bool lastFrameSampledAChangedTexture() const;
+    // A render target's texture is drawn into (or cleared).
+    void targetDrawnInto(uint32_t framebuffer);
     void growIndexBuffer(size_t quads);
     Rect worldToPixels(const Rect& world) const;
 
@@ -218,9 +222,9 @@ private:
     std::vector<Rect> _heldScissors;    // in pixels of the frame
     std::vector<int> _heldScissorStack; // indices into _heldScissors of the pushed rectangles
     FrameRecord _last;
-    unsigned long long _contentVersion = 0; // textures and render targets made, changed or dropped
     std::vector<uint32_t> _texturesMade;    // since the frame before
-    bool _lastFrameTextureChanged = false;  // a texture the frame before may have drawn, since it
+    std::vector<uint32_t> _texturesChanged; // since the frame before: pixels or sampling changed, or gone
+    std::unordered_map<uint32_t, uint32_t> _targetTextures; // render targets' framebuffers to their textures
     bool _lastFrameSkipped = false;
     unsigned long long _framesDrawn = 0, _framesSkipped = 0, _framesDrawnInParts = 0;
 

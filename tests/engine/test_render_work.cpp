@@ -149,8 +149,12 @@ TEST(RenderWork, NewPixelsUnderTheSameQuadsAreDrawn) {
     target->beginWithClear(0, 1, 0, 1);
     target->end();
     // A picture whose texture goes and whose GL name the next picture (same size, same place) may get.
-    const std::string greenFile = writePng(dir, "green.png", solidImage(20, 20, kGreen));
-    const std::string blueFile = writePng(dir, "blue.png", solidImage(20, 20, kBlue));
+    // Each has a corner of another colour, so they are sampled (one-colour pictures are drawn as colour).
+    Image green = solidImage(20, 20, kGreen), blue = solidImage(20, 20, kBlue);
+    harness::setPixel(green, 0, 0, kRed);
+    harness::setPixel(blue, 0, 0, kRed);
+    const std::string greenFile = writePng(dir, "green.png", green);
+    const std::string blueFile = writePng(dir, "blue.png", blue);
     Sprite* swapped = Sprite::create(greenFile);
     swapped->setPosition(150, 150);
     scene->addChild(swapped);
@@ -628,4 +632,72 @@ TEST(RenderWork, ChangesUnderACoverStayHiddenAndShowWhereItEnds) {
     h.step();
     EXPECT_TRUE(near(frameAt(h, 30.f, 170.f), kBlue, 0));
     EXPECT_EQ(differsFromEverythingDrawn(h), 0u);
+}
+
+// Pictures drawn offscreen (render targets made, drawn into and dropped) leave the frame as it was: it is
+// not drawn again. A render target the frame shows is drawn again where it shows, and a picture whose
+// sampling changes is drawn again too.
+TEST(RenderWork, OffscreenWorkLeavesTheFrameAloneButWhatItShowsIsDrawnAgain) {
+    Harness h(glOptions());
+    HARNESS_REQUIRE_GL(h);
+    harness::TempDir dir;
+    Scene* scene = Scene::create();
+    Sprite* ground = Sprite::create(writePng(dir, "busy.png", busyBackground(200, 200)));
+    ground->setAnchorPoint(Vec2(0, 0));
+    scene->addChild(ground);
+    RenderTexture* shown = RenderTexture::create(40, 40);
+    shown->setPosition(50, 50);
+    scene->addChild(shown);
+    shown->beginWithClear(0, 1, 0, 1);
+    shown->end();
+    // Scaled up, so nearest and linear sampling differ.
+    Sprite* scaled = Sprite::create(writePng(dir, "small.png", busyBackground(16, 16)));
+    scaled->setPosition(150, 150);
+    scaled->setScale(3.3f);
+    scene->addChild(scaled);
+    h.runScene(scene);
+    h.step();
+    ASSERT_TRUE(lastFrameSkipped());
+
+    // A picture of the scene drawn offscreen, read and dropped, as a saved picture is.
+    {
+        RefPtr<RenderTexture> shot(RenderTexture::create(200, 200));
+        shot->beginWithClear(0, 0, 0, 1);
+        shot->drawNode(scene);
+        shot->end();
+        Image picture;
+        ASSERT_TRUE(shot->readPixels(picture));
+    }
+    AutoreleasePool::instance().drain();
+    h.step();
+    EXPECT_TRUE(lastFrameSkipped()) << "the frame was drawn again for work that did not show in it";
+    EXPECT_EQ(differsFromEverythingDrawn(h), 0u);
+    h.step();
+
+    // The shown target drawn blue: the frame shows it.
+    shown->beginWithClear(0, 0, 1, 1);
+    shown->end();
+    h.step();
+    EXPECT_FALSE(lastFrameSkipped());
+    EXPECT_TRUE(near(frameAt(h, 50, 50), kBlue, 0));
+    EXPECT_EQ(differsFromEverythingDrawn(h), 0u);
+    h.step();
+    // And a picture drawn into it, without clearing it first.
+    Sprite* mark = Sprite::create(writePng(dir, "mark.png", busyBackground(10, 10)));
+    mark->setPosition(20, 20);
+    shown->begin();
+    shown->drawNode(mark);
+    shown->end();
+    h.step();
+    EXPECT_FALSE(lastFrameSkipped());
+    EXPECT_FALSE(near(frameAt(h, 50, 50), kBlue, 0));
+    EXPECT_EQ(differsFromEverythingDrawn(h), 0u);
+    h.step();
+
+    // Sampled nearest from now on.
+    scaled->getTexture()->setAliasTexParameters();
+    h.step();
+    EXPECT_FALSE(lastFrameSkipped());
+    EXPECT_EQ(differsFromEverythingDrawn(h), 0u);
+    scaled->getTexture()->setAntiAliasTexParameters();
 }
