@@ -3,6 +3,8 @@
 #include "shell/GameState.h"
 #include "toolkit/NodeHelpers.h"
 
+#include <cmath>
+
 using namespace engine;
 
 namespace {
@@ -68,24 +70,51 @@ bool saveMaskedPicture(Layer* layer, const MaskedPicture& picture) {
     capture->setScale(1.f);
     layer->addChild(capture, kCaptureZ);
 
-    // 3. and 4. Clipped by the cake's outline.
+    // 3. to 6. Clipped by the cake's outline, window-sized, transparent outside the outline. The save
+    // keeps the target alive until the file is written.
     Sprite* mask = createSprite(layer, picture.outline, picture.outlineAt, 0, 0);
     mask->setScale(picture.outlineScale.x, picture.outlineScale.y);
-    Sprite* result = maskedSprite(capture, mask, 0.f, 0.f);
-    capture->removeFromParent();
-    mask->removeFromParent();
-    if (!result) {
-        logError("no outline %s to clip %s with: nothing is written", picture.outline.c_str(), picture.file.c_str());
-        return false;
+    RenderTexture* target = nullptr;
+    const Size ms = mask->getContentSize();
+    const Vec2 corner(picture.outlineAt.x - ms.width / 2.f, picture.outlineAt.y - ms.height / 2.f);
+    if (ms.width > 0.f && ms.height > 0.f && corner.x == std::floor(corner.x) && corner.y == std::floor(corner.y)) {
+        // The outline's corner on a whole pixel: the outline and the capture drawn straight into the
+        // window-sized picture, within the outline's rectangle, give the pixels that drawing them into a
+        // picture the outline's size and copying that into place would (the other way, below), with one
+        // render fewer.
+        target = RenderTexture::create(width, height);
+        if (target) {
+            mask->setBlendFunc(BlendFunc{blend::ONE, blend::ZERO});
+            if (Texture2D* texture = mask->getTexture()) texture->setAliasTexParameters();
+            capture->setBlendFunc(BlendFunc{blend::DST_ALPHA, blend::ZERO});
+            // Where the outline-sized picture would have it, moved by the outline's corner.
+            const Size cs = capture->getContentSize();
+            capture->setPosition(Vec2(cs.width / 2.f, cs.height / 2.f));
+            target->beginWithClear(0, 0, 0, 0);
+            Renderer& renderer = RenderTexture::renderer();
+            renderer.pushScissor(Rect(corner.x, corner.y, ms.width, ms.height));
+            target->drawNode(mask);
+            target->drawNode(capture);
+            renderer.popScissor();
+            target->end();
+        }
+        capture->removeFromParent();
+        mask->removeFromParent();
+        if (!target) return false;
+    } else {
+        Sprite* result = maskedSprite(capture, mask, 0.f, 0.f);
+        capture->removeFromParent();
+        mask->removeFromParent();
+        if (!result) {
+            logError("no outline %s to clip %s with: nothing is written", picture.outline.c_str(), picture.file.c_str());
+            return false;
+        }
+        target = RenderTexture::create(width, height);
+        if (!target) return false;
+        target->beginWithClear(0, 0, 0, 0);
+        target->drawNode(result);
+        target->end();
     }
-
-    // 5. and 6. Window-sized, transparent outside the outline. The save keeps the target alive until
-    // the file is written.
-    RenderTexture* target = RenderTexture::create(width, height);
-    if (!target) return false;
-    target->beginWithClear(0, 0, 0, 0);
-    target->drawNode(result);
-    target->end();
     const std::string failure = picture.failure;
     return target->saveToFile(picture.file, RenderTexture::Format::PNG, true,
                               [failure](RenderTexture*, const std::string& path, bool ok) {
