@@ -19,9 +19,10 @@
 
 namespace engine {
 
-void shareOneHeap() {
+void setUpHeap() {
 #if defined(__GLIBC__)
-    mallopt(M_ARENA_MAX, 1);
+    // A fixed threshold also stops the C library from raising it after each large block freed.
+    mallopt(M_MMAP_THRESHOLD, 256 * 1024);
 #endif
 }
 

@@ -21,11 +21,12 @@ bool installDesktopPlatform(const PlatformOptions& options);
 // audio device (the caller installs the audio backend it wants).
 bool installHeadlessPlatform(const PlatformOptions& options);
 
-// Called first thing in main, before any thread starts: every thread allocates from one heap. With a
-// heap per thread (the C library's default), the pictures decoded, read back and encoded on the worker
-// threads leave freed memory behind in each thread's heap that is not given back; a game that played
-// five cakes held 4 to 8 MB more at random, and one heap is 4 to 5 MB smaller throughout.
-void shareOneHeap();
+// Called first thing in main, before any thread starts: blocks of 256 KB and more (pictures, their
+// rows read back, encoded files) are given to the system when freed. By default the C library raises
+// that limit to the largest block freed so far, after which pictures come from the heaps it keeps per
+// thread and stay there: a game that played five cakes held 2 to 8 MB more at random (and 2 to 3 MB
+// more throughout).
+void setUpHeap();
 
 // Runs the app's frames until the window closes or the director ends: real time, dt clamped after a
 // stall, paused while the window is minimised. Returns the process exit code.

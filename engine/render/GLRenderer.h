@@ -5,14 +5,19 @@
 // Work it leaves out, where the pixels would come out the same:
 // - a run of quads that covers what is under it (an opaque picture, every vertex at full alpha, a blend
 //   function that then keeps only the source) is drawn without blending;
+// - the runs before the last one holding such a quad over the whole area being drawn (the frame, or a
+//   changed part of it) are not drawn at all: nothing of them could show;
+// - a picture of one opaque colour under white vertices is drawn as that colour, nothing sampled;
 // - a frame drawn into a framebuffer that keeps its pixels (an offscreen frame, or a window whose
-//   buffer swaps preserve it) is held back until its end; when its commands (quads, textures, blend functions, clipping, clear
-//   colour, viewport) are those of the frame before and no texture or render target was made, changed
-//   or dropped in between, nothing is drawn: the framebuffer holds those pixels already; when only some
-//   quads moved or changed, the frame is drawn again only within the rectangles they cover (then and
-//   now), which gives those pixels exactly as drawing the whole frame would; when it is the frame before
-//   with more quads after it (a layer put over the scene), the frame before is drawn again only where
-//   its quads changed, and the new quads over the whole frame.
+//   buffer swaps preserve it) is held back until its end; when its commands (quads, textures, blend
+//   functions, clipping, clear colour, viewport) are those of the frame before and no texture the frame
+//   before sampled has changed since (drawn into, cleared, updated, sampled differently or deleted;
+//   textures made meanwhile do not count), nothing is drawn: the framebuffer holds those pixels
+//   already; when only some quads moved or changed, or sample a texture that changed, the frame is
+//   drawn again only within the rectangles they cover (then and now), which gives those pixels exactly
+//   as drawing the whole frame would; when it is the frame before with more quads after it (a layer put
+//   over the scene), the frame before is drawn again only where its quads changed, and the new quads
+//   over the whole frame.
 //
 // Coordinates: the frame maps the design rectangle (the director's window size) onto its viewport;
 // a render target maps one world unit to one texel. Scissor rectangles are given in those world units.

@@ -369,7 +369,7 @@ int runAutoplay(const Options& options, desktop::DesktopHostConfig config) {
 } // namespace
 
 int main(int argc, char** argv) {
-    engine::shareOneHeap();
+    engine::setUpHeap();
     Options options;
     if (const int rc = parse(argc, argv, options); rc != 0) return rc < 0 ? 0 : rc;
     if (options.seeded) engine::seedRandom(options.seed);
