@@ -22,7 +22,7 @@ namespace engine {
 void setUpHeap() {
 #if defined(__GLIBC__)
     // A fixed threshold also stops the C library from raising it after each large block freed.
-    mallopt(M_MMAP_THRESHOLD, 256 * 1024);
+    mallopt(M_MMAP_THRESHOLD, 1024 * 1024);
 #endif
 }
 

@@ -21,11 +21,11 @@ bool installDesktopPlatform(const PlatformOptions& options);
 // audio device (the caller installs the audio backend it wants).
 bool installHeadlessPlatform(const PlatformOptions& options);
 
-// Called first thing in main, before any thread starts: blocks of 256 KB and more (pictures, their
-// rows read back, encoded files) are given to the system when freed. By default the C library raises
-// that limit to the largest block freed so far, after which pictures come from the heaps it keeps per
-// thread and stay there: a game that played five cakes held 2 to 8 MB more at random (and 2 to 3 MB
-// more throughout).
+// Called first thing in main, before any thread starts: blocks of 1 MB and more (the bigger pictures,
+// their rows read back) are given to the system when freed. By default the C library raises that limit
+// to the largest block freed so far, after which pictures come from the heaps it keeps per thread and
+// stay there: a game that played five cakes held 2 to 8 MB more at random (and 2 to 3 MB more
+// throughout).
 void setUpHeap();
 
 // Runs the app's frames until the window closes or the director ends: real time, dt clamped after a
