@@ -98,7 +98,6 @@ class GameBoot {
 public:
     // Quiet: the game's log lines are counted, not printed (BENCH_LOG=1 prints them).
     bool start(int width = 768, int height = 1024) {
-        engine::setUpHeap(); // as the game's process does
         if (!std::getenv("BENCH_LOG")) engine::setLogSink([](const std::string&) {});
         engine::GLView* view = engine::createHeadlessView("bench", width, height, true);
         if (!view) {

@@ -19,7 +19,7 @@
 
 namespace engine {
 
-void setUpHeap() {
+void returnLargeBlocksToTheSystem() {
 #if defined(__GLIBC__)
     // A fixed threshold also stops the C library from raising it after each large block freed.
     mallopt(M_MMAP_THRESHOLD, 1024 * 1024);
