@@ -90,6 +90,7 @@ public:
     // A new context is current: every texture, render target, shader and buffer is made again and the
     // next frame draws as before. Every platform calls this when it gets a new context.
     void recreateGraphics();
+    bool isGraphicsLost() const { return _graphicsLost; }
 
     // Tears down the scene and every service (tests between cases; the launcher at exit), the image
     // decode threads included (they start again with the next decode).
@@ -123,6 +124,7 @@ private:
     bool _displayStats = false;
     bool _ending = false;
     bool _frameDrawing = true;
+    bool _graphicsLost = false;
 };
 
 } // namespace engine

@@ -309,6 +309,45 @@ bool GLRenderer::init() {
     return glGetError() == GL_NO_ERROR;
 }
 
+void GLRenderer::graphicsLost() {
+    // Everything named here belonged to the context that went: forgotten, never deleted.
+    _installedWhenLost = _installedWhenLost || _installed;
+    uninstall();
+    for (int i = 0; i < 3; ++i) {
+        _programs[i] = 0;
+        _projLocation[i] = -1;
+    }
+    _samplerLocation = -1;
+    _vertexBuffer = _indexBuffer = _fullscreenBuffer = 0;
+    _indexCapacityQuads = 0;
+    _quads.clear();
+    _batches.clear();
+    _targets.clear();
+    _frame.framebuffer = 0;
+    _boundProgram = -1;
+    _boundTexture = 0xffffffffu;
+    _boundBlend = BlendFunc{0xffffffffu, 0xffffffffu};
+    _scissorOn = false;
+    _holding = false;
+    _heldScissors.clear();
+    _heldScissorStack.clear();
+    _last = FrameRecord();
+    _texturesMade.clear();
+    _texturesChanged.clear();
+    _targetTextures.clear();
+    _lastFrameSkipped = false;
+}
+
+bool GLRenderer::recreateGraphics() {
+    if (!init()) {
+        log("the renderer cannot start in the new GL context");
+        return false;
+    }
+    if (_installedWhenLost) install();
+    _installedWhenLost = false;
+    return true;
+}
+
 void GLRenderer::install() {
     setTextureDevice(this);
     setRenderTargetDevice(this);
