@@ -1207,6 +1207,8 @@ bool GLRenderer::readRenderTargetRows(uint32_t framebuffer, int width, int heigh
     out = Image();
     if (width <= 0 || height <= 0) return false;
     flush();
+    // Only this read's own failure counts, not one an earlier call left behind.
+    for (int i = 0; i < 8 && glGetError() != GL_NO_ERROR; ++i) {}
     glBindFramebuffer(GL_FRAMEBUFFER, framebuffer);
     Image image;
     image.width = width;
