@@ -158,6 +158,16 @@ bool RenderTexture::initWithSize(int width, int height) {
 RenderTexture::~RenderTexture() {
     liveTargets().erase(this);
     if (_drawing) end();
+    // A sprite may show the picture after the target has gone (a masked picture): the texture takes
+    // the copy along, to be uploaded in a new context.
+    Texture2D* texture = getTexture();
+    if (texture && texture->getReferenceCount() > 1) {
+        if (_dirty) keepContent();
+        if (_kept.width == _width && _kept.height == _height && !_kept.rgba.empty()) {
+            auto rows = std::make_shared<const Image>(std::move(_kept));
+            texture->setRemake([rows] { return *rows; });
+        }
+    }
     if (_framebuffer)
         if (RenderTargetDevice* device = getRenderTargetDevice()) device->destroyRenderTarget(_framebuffer);
 }
