@@ -55,6 +55,7 @@ Texture2D* TextureCache::addImage(const std::string& file) {
             return nullptr;
         }
         texture = Texture2D::createWithImage(std::move(image), path);
+        if (texture) texture->setFromFile();
     }
     if (!texture) return nullptr;
     _textures.emplace(path, texture);

@@ -74,6 +74,10 @@ public:
     // The pixels can be drawn again by `remake` (premultiplied, the texture's size): they need not be
     // kept after the upload. Null: they are kept.
     void setRemake(std::function<Image()> remake);
+    // The pixels came from the file at getPath(): a new context decodes them again from there.
+    void setFromFile() {
+        if (!_path.empty()) _source = Source::File;
+    }
     // A render target's texture takes the name of its new storage.
     void adoptDeviceName(uint32_t name);
 
@@ -103,8 +107,8 @@ public:
     uint32_t uploadAsPartsArrive();
     bool isUploaded() const { return _deviceName != 0; }
 
-    // Premultiplied RGBA rows from the top (waiting for a pending decode); empty once uploaded, and
-    // for an image that failed to decode.
+    // Premultiplied RGBA rows from the top (waiting for a pending decode); empty once uploaded (unless
+    // kept for a new context: a picture made in code), and for an image that failed to decode.
     const PixelBuffer& getPixels() const;
     // Whether the pixels are still being decoded; waits for them (logging a failure once).
     bool isDecodePending() const { return _pending && !_pending->isFinished(); }
