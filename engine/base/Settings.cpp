@@ -96,10 +96,63 @@ std::string asideName(const std::string& dir, const std::string& prefix) {
     return dir + "/" + (next == 1 ? base : base + "-" + std::to_string(next));
 }
 
-// Removes all but the newest `keep` files kept aside.
+// Removes all but the newest `keep` files kept aside, and the oldest of those while together they hold
+// more than `keep` full-sized files (copies kept by an older game could be any size).
 void pruneAside(const std::string& dir, const std::string& prefix, int keep) {
     const std::vector<std::string> names = keptAside(dir, prefix);
-    for (size_t i = 0; i + size_t(keep) < names.size(); ++i) ::unlink((dir + "/" + names[i]).c_str());
+    uint64_t total = 0;
+    size_t first = names.size() > size_t(keep) ? names.size() - size_t(keep) : 0;
+    for (size_t i = names.size(); i-- > first;) {
+        struct stat st;
+        total += ::stat((dir + "/" + names[i]).c_str(), &st) == 0 ? uint64_t(st.st_size) : 0;
+        if (total > uint64_t(keep) * Settings::kMaxFileBytes) {
+            first = i + 1;
+            break;
+        }
+    }
+    for (size_t i = 0; i < first; ++i) ::unlink((dir + "/" + names[i]).c_str());
+}
+
+// Why a value is too deep or too large to keep, as it is parsed: the parser itself keeps its nesting
+// on the heap, and a value nested past the limit is dropped before it is built, so nothing later (its
+// text, a copy, its destruction) recurses deeper than the limit.
+struct Bounds {
+    std::string member;             // the top-level key being read
+    std::vector<std::string> tooDeep; // top-level keys whose values went past the nesting limit
+    Json parse(const std::string& text) {
+        tooDeep.clear();
+        return Json::parse(
+            text,
+            [this](int depth, Json::parse_event_t event, Json& parsed) {
+                if (event == Json::parse_event_t::key && depth == 1) {
+                    member = parsed.is_string() ? parsed.get<std::string>() : std::string();
+                } else if ((event == Json::parse_event_t::object_start || event == Json::parse_event_t::array_start) &&
+                           depth > Settings::kMaxDepth) {
+                    if (tooDeep.empty() || tooDeep.back() != member) tooDeep.push_back(member);
+                    return false;
+                }
+                return true;
+            },
+            false);
+    }
+};
+
+// A key fit for a log line: at most 40 bytes, control bytes as '?'.
+std::string shownKey(const std::string& key) {
+    std::string out = key.substr(0, 40);
+    for (char& c : out)
+        if (static_cast<unsigned char>(c) < 0x20) c = '?';
+    return key.size() > 40 ? out + "..." : out;
+}
+
+// One line naming the first few keys dropped, and how many there were.
+void logDropped(const std::string& path, const std::vector<std::string>& keys, const char* why) {
+    if (keys.empty()) return;
+    std::string shown;
+    for (size_t i = 0; i < keys.size() && i < 3; ++i) shown += (i ? ", \"" : "\"") + shownKey(keys[i]) + "\"";
+    if (keys.size() > 3) shown += ", ...";
+    log("settings file %s: %zu value%s dropped (%s): %s", path.c_str(), keys.size(), keys.size() == 1 ? "" : "s", why,
+        shown.c_str());
 }
 
 } // namespace
@@ -126,6 +179,7 @@ void Settings::loadIfNeeded() const {
 void Settings::load() const {
     _loaded = true;
     _values.clear();
+    _used.clear();
     _onDisk.clear();
     const std::string& path = getFilePath();
     const size_t slash = path.rfind('/');
@@ -137,50 +191,66 @@ void Settings::load() const {
         log("settings file %s is not a file; using defaults", path.c_str());
         return;
     }
-    if (uint64_t(st.st_size) > kMaxFileBytes) {
-        // Not read at all: moved aside whole, and the next flush writes a new file.
-        const std::string aside = asideName(dir, prefix);
-        const bool moved = ::rename(path.c_str(), aside.c_str()) == 0;
-        log("settings file %s is %lld bytes, more than %zu: %s; using defaults", path.c_str(), (long long)st.st_size,
-            kMaxFileBytes, moved ? ("kept aside as " + aside).c_str() : "it could not be moved aside");
-        if (moved) pruneAside(dir, prefix, kKeptAside);
-        return;
-    }
     std::ifstream in(path, std::ios::binary);
     if (!in) {
         log("cannot read the settings file %s: %s; using defaults", path.c_str(), std::strerror(errno));
         return;
     }
-    const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    // Never more than the cap: of a larger file, its first part is read like a file cut short.
+    std::string text(std::min<uint64_t>(uint64_t(st.st_size), kMaxFileBytes + 1), '\0');
+    in.read(text.data(), std::streamsize(text.size()));
+    text.resize(size_t(in.gcount()));
+    const bool oversized = text.size() > kMaxFileBytes;
+    if (oversized) {
+        text.resize(kMaxFileBytes);
+        log("settings file %s is %lld bytes, more than %zu: only its first %zu bytes are read", path.c_str(),
+            (long long)st.st_size, kMaxFileBytes, kMaxFileBytes);
+    }
 
     std::vector<std::pair<std::string, Json>> read;
-    Json doc = Json::parse(text, nullptr, false);
-    const bool whole = !doc.is_discarded() && doc.is_object();
+    std::vector<std::string> tooDeep, tooLarge;
+    Bounds bounds;
+    Json doc = oversized ? Json(Json::value_t::discarded) : bounds.parse(text);
+    const bool parsed = !doc.is_discarded() && doc.is_object();
     size_t dropped = 0;
-    if (whole) {
-        for (auto it = doc.begin(); it != doc.end(); ++it) read.emplace_back(it.key(), it.value());
+    if (parsed) {
+        tooDeep = bounds.tooDeep;
+        for (auto it = doc.begin(); it != doc.end(); ++it)
+            if (std::find(tooDeep.begin(), tooDeep.end(), it.key()) == tooDeep.end())
+                read.emplace_back(it.key(), std::move(it.value()));
     } else {
         // Key by key: a member that does not read (not UTF-8, a number past a double, cut short) is
         // dropped alone.
         for (const std::string& member : memberTexts(text)) {
             if (member.find_first_not_of(" \t\r\n") == std::string::npos) continue;
-            Json one = Json::parse("{" + member + "}", nullptr, false);
+            Json one = bounds.parse("{" + member + "}");
+            if (!bounds.tooDeep.empty()) {
+                tooDeep.push_back(bounds.tooDeep.front());
+                continue;
+            }
             if (one.is_discarded() || !one.is_object() || one.size() != 1) {
                 ++dropped;
                 continue;
             }
-            read.emplace_back(one.begin().key(), one.begin().value());
+            read.emplace_back(one.begin().key(), std::move(one.begin().value()));
         }
     }
-    for (const auto& [key, v] : read) {
+    doc = Json();
+    for (auto& [key, v] : read) {
         if (v.is_boolean()) _values[key] = v.get<bool>();
         else if (v.is_number_unsigned()) _values[key] = v.get<unsigned long long>();
         else if (v.is_number_integer()) _values[key] = v.get<long long>();
         else if (v.is_number_float()) _values[key] = v.get<double>();
         else if (v.is_string()) _values[key] = v.get<std::string>();
-        else _values[key] = Other{v.dump()};
+        else {
+            std::string json = v.dump(-1, ' ', false, Json::error_handler_t::replace);
+            if (json.size() > kMaxValueBytes) tooLarge.push_back(key);
+            else _values[key] = Other{std::move(json)};
+        }
     }
-    if (whole) {
+    logDropped(path, tooDeep, ("nested deeper than " + std::to_string(kMaxDepth) + " levels").c_str());
+    logDropped(path, tooLarge, ("longer than " + std::to_string(kMaxValueBytes) + " bytes").c_str());
+    if (parsed && tooDeep.empty() && tooLarge.empty()) {
         _onDisk = text;
         return;
     }
@@ -190,12 +260,22 @@ void Settings::load() const {
     const bool kept = FileUtils::writeFileAtomically(aside, text.data(), text.size());
     if (kept) pruneAside(dir, prefix, kKeptAside);
     log("settings file %s is unreadable; %s; %zu of its values kept, %zu dropped", path.c_str(),
-        kept ? ("kept aside as " + aside).c_str() : "it could not be kept aside", _values.size(), dropped);
+        kept ? ("kept aside as " + aside).c_str() : "it could not be kept aside", _values.size(),
+        dropped + tooDeep.size() + tooLarge.size());
     if (kept) write();
 }
 
-bool Settings::getBoolForKey(const std::string& key, bool defaultValue) const {
+void Settings::keepKeys(std::initializer_list<const char*> keys) {
+    for (const char* key : keys) _kept.insert(key);
+}
+
+void Settings::use(const std::string& key) const {
     loadIfNeeded();
+    _used.insert(key);
+}
+
+bool Settings::getBoolForKey(const std::string& key, bool defaultValue) const {
+    use(key);
     auto it = _values.find(key);
     if (it == _values.end()) return defaultValue;
     if (auto b = std::get_if<bool>(&it->second)) return *b;
@@ -205,7 +285,7 @@ bool Settings::getBoolForKey(const std::string& key, bool defaultValue) const {
 }
 
 int Settings::getIntegerForKey(const std::string& key, int defaultValue) const {
-    loadIfNeeded();
+    use(key);
     auto it = _values.find(key);
     if (it == _values.end()) return defaultValue;
     if (auto i = std::get_if<long long>(&it->second))
@@ -219,7 +299,7 @@ int Settings::getIntegerForKey(const std::string& key, int defaultValue) const {
 }
 
 float Settings::getFloatForKey(const std::string& key, float defaultValue) const {
-    loadIfNeeded();
+    use(key);
     auto it = _values.find(key);
     if (it == _values.end()) return defaultValue;
     if (auto d = std::get_if<double>(&it->second))
@@ -230,7 +310,7 @@ float Settings::getFloatForKey(const std::string& key, float defaultValue) const
 }
 
 std::string Settings::getStringForKey(const std::string& key, const std::string& defaultValue) const {
-    loadIfNeeded();
+    use(key);
     auto it = _values.find(key);
     if (it == _values.end()) return defaultValue;
     if (auto s = std::get_if<std::string>(&it->second)) return *s;
@@ -238,19 +318,19 @@ std::string Settings::getStringForKey(const std::string& key, const std::string&
 }
 
 void Settings::setBoolForKey(const std::string& key, bool value) {
-    loadIfNeeded();
+    use(key);
     _values[key] = value;
 }
 void Settings::setIntegerForKey(const std::string& key, int value) {
-    loadIfNeeded();
+    use(key);
     _values[key] = static_cast<long long>(value);
 }
 void Settings::setFloatForKey(const std::string& key, float value) {
-    loadIfNeeded();
+    use(key);
     _values[key] = static_cast<double>(value);
 }
 void Settings::setStringForKey(const std::string& key, const std::string& value) {
-    loadIfNeeded();
+    use(key);
     _values[key] = value;
 }
 
@@ -263,19 +343,60 @@ bool Settings::flush() {
 }
 
 bool Settings::write() const {
-    Json doc = Json::object();
+    // Each member's text, with the room it takes in the file.
+    struct Member {
+        const std::string* key;
+        std::string text;
+        int tier; // 0: asked for or set in this run; 1: a plain value; 2: an array or object
+    };
+    std::vector<Member> members;
+    members.reserve(_values.size());
     for (const auto& [key, value] : _values) {
-        if (auto other = std::get_if<Other>(&value)) doc[key] = Json::parse(other->json, nullptr, false);
+        // A string the game set that is not UTF-8 is written with replacement characters, not refused.
+        std::string text = Json(key).dump(-1, ' ', false, Json::error_handler_t::replace) + ": ";
+        if (auto other = std::get_if<Other>(&value)) text += other->json;
         else
             std::visit(
-                [&doc, &k = key](const auto& v) {
-                    if constexpr (!std::is_same_v<std::decay_t<decltype(v)>, Other>) doc[k] = v;
+                [&text](const auto& v) {
+                    if constexpr (!std::is_same_v<std::decay_t<decltype(v)>, Other>)
+                        text += Json(v).dump(-1, ' ', false, Json::error_handler_t::replace);
                 },
                 value);
+        const int tier = _used.count(key) || _kept.count(key) ? 0 : std::holds_alternative<Other>(value) ? 2 : 1;
+        members.push_back(Member{&key, std::move(text), tier});
     }
-    // A string the game set that is not UTF-8 is written with replacement characters, not refused.
-    const std::string text = doc.dump(2, ' ', false, Json::error_handler_t::replace) + "\n";
+    // What fits: the game's own keys up to what the reader takes, then the others within the write cap.
+    const size_t frame = 4, perMember = 4; // "{\n" ... "\n}\n"; "  " and ",\n"
+    size_t total = frame;
+    std::vector<char> keep(members.size(), 0);
+    std::vector<std::string> dropped;
+    for (int tier = 0; tier <= 2; ++tier) {
+        const size_t cap = tier == 0 ? kMaxFileBytes : kMaxWriteBytes;
+        for (size_t i = 0; i < members.size(); ++i) {
+            if (members[i].tier != tier) continue;
+            const size_t room = members[i].text.size() + perMember;
+            if (total + room <= cap) {
+                total += room;
+                keep[i] = 1;
+            } else {
+                dropped.push_back(*members[i].key);
+            }
+        }
+    }
+    std::string text = "{";
+    bool first = true;
+    for (size_t i = 0; i < members.size(); ++i) {
+        if (!keep[i]) continue;
+        text += first ? "\n  " : ",\n  ";
+        text += members[i].text;
+        first = false;
+    }
+    text += first ? "}\n" : "\n}\n";
     const std::string& path = getFilePath();
+    if (!dropped.empty()) {
+        logDropped(path, dropped, ("the file would pass " + std::to_string(kMaxWriteBytes) + " bytes").c_str());
+        for (const std::string& key : dropped) _values.erase(key);
+    }
     // What the file holds already is not written again (a start sets what it found, and flushes).
     if (!_onDisk.empty() && text == _onDisk && FileUtils::getInstance().isFileExist(path)) return true;
     if (!FileUtils::writeFileAtomically(path, text.data(), text.size())) return false;

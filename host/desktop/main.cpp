@@ -182,6 +182,7 @@ std::string findPackageDir() {
 
 std::string archivePassword() {
     if (const char* env = std::getenv("TOVANELLE_ARCHIVE_PASSWORD"); env && *env) return env;
+    keepGameSettings();
     return engine::Settings::getInstance().getStringForKey("ArchivePassword", TOVANELLE_ARCHIVE_PASSWORD);
 }
 
