@@ -14,6 +14,7 @@
 #include <mutex>
 #include <system_error>
 #include <thread>
+#include <unordered_set>
 #include <vector>
 
 #include <dirent.h>
@@ -38,6 +39,21 @@ constexpr const char* kArchiveRoot = "Resources/";
 // ---------------------------------------------------------------------------------------------
 // A small reader of the archive's central directory. libzip turns a NUL in a stored name into a
 // space and does not tell where an entry's data lies, so the raw names and data spans come from here.
+
+// An entry name fit for a message: printable ASCII kept, other bytes as \xNN.
+std::string printable(const std::string& name) {
+    std::string out;
+    for (unsigned char c : name) {
+        if (c >= 0x20 && c < 0x7F && c != '\\') {
+            out += char(c);
+        } else {
+            char buf[8];
+            std::snprintf(buf, sizeof buf, "\\x%02X", c);
+            out += buf;
+        }
+    }
+    return out;
+}
 
 struct RawEntry {
     std::string name;
@@ -147,15 +163,42 @@ bool readCentralDirectory(int fd, uint64_t fileSize, uint64_t maxEntries, std::v
             x = d + size;
         }
         entry.uncompressedSize = uncompressed;
+        // A field at its 32-bit maximum says its value sits in a zip64 field; without one, the archive
+        // says nothing true about that entry.
+        const std::string shown = "entry \"" + printable(entry.name) + "\"";
+        if (uncompressed == 0xFFFFFFFF || entry.compressedSize == 0xFFFFFFFF) {
+            error = shown + " declares a size of 0xFFFFFFFF without the zip64 field that holds the real one";
+            return false;
+        }
+        if (entry.localOffset == 0xFFFFFFFF) {
+            error = shown + " declares an offset of 0xFFFFFFFF without the zip64 field that holds the real one";
+            return false;
+        }
         // Where the entry's data ends, from its local header.
         unsigned char local[30];
-        if (entry.localOffset + 30 > cdOffset || !readAt(fd, entry.localOffset, local, 30) || le32(local) != 0x04034b50)
+        if (entry.localOffset + 30 > cdOffset || !readAt(fd, entry.localOffset, local, 30) || le32(local) != 0x04034b50) {
+            error = shown + ": its local header is missing or damaged";
             return false;
+        }
         const uint64_t dataStart = entry.localOffset + 30 + le16(local + 26) + le16(local + 28);
-        if (dataStart > cdOffset || entry.compressedSize > cdOffset - dataStart) return false;
+        if (dataStart > cdOffset || entry.compressedSize > cdOffset - dataStart) {
+            error = shown + ": its data runs past the central directory";
+            return false;
+        }
         entry.dataEnd = dataStart + entry.compressedSize;
         entries.push_back(std::move(entry));
         pos += 46 + nameLen + extraLen + commentLen;
+    }
+    // Two entries of one name: which one a reader takes is anyone's guess.
+    {
+        std::unordered_set<std::string> names;
+        names.reserve(entries.size());
+        for (const RawEntry& entry : entries) {
+            if (!names.insert(entry.name).second) {
+                error = "entry \"" + printable(entry.name) + "\" is listed twice";
+                return false;
+            }
+        }
     }
     // Entries that share their data (the overlapping-entry bomb) are refused.
     std::vector<const RawEntry*> byOffset;
@@ -173,21 +216,6 @@ bool readCentralDirectory(int fd, uint64_t fileSize, uint64_t maxEntries, std::v
 }
 
 // ---------------------------------------------------------------------------------------------
-
-// An entry name fit for a message: printable ASCII kept, other bytes as \xNN.
-std::string printable(const std::string& name) {
-    std::string out;
-    for (unsigned char c : name) {
-        if (c >= 0x20 && c < 0x7F && c != '\\') {
-            out += char(c);
-        } else {
-            char buf[8];
-            std::snprintf(buf, sizeof buf, "\\x%02X", c);
-            out += buf;
-        }
-    }
-    return out;
-}
 
 struct FdCloser {
     int fd = -1;
@@ -396,25 +424,39 @@ UnpackResult unpackResources(const std::string& archivePath, const std::string& 
         return hasCompleteSet(setDir, markerPath) ? keptPrevious(setDir, why) : failure(why);
     }
 
+    // A set that matches the archive is used as it is, before anything is created or locked: the
+    // cache folder may be read-only. Looked at without the lock for the same reason as above; a set
+    // being replaced has its old marker until it is whole.
+    const std::string marker = markerFor(archiveStat);
+    auto alreadyUnpacked = [&] {
+        std::error_code ignored;
+        if (!fs::is_directory(setDir, ignored)) return false;
+        const std::string stored = readSmallFile(markerPath);
+        return !stored.empty() && stored.compare(0, marker.size(), marker) == 0;
+    };
+    auto reportAlreadyUnpacked = [&] {
+        UnpackResult result;
+        result.status = UnpackResult::Status::AlreadyUnpacked;
+        result.resourcesDir = setDir;
+        result.message = "already unpacked into " + setDir;
+        return result;
+    };
+    if (alreadyUnpacked()) return reportAlreadyUnpacked();
+
+    // Whatever stops this archive from being unpacked falls back on a complete set already there.
+    auto refuseEarly = [&](const std::string& why) {
+        return hasCompleteSet(setDir, markerPath) ? keptPrevious(setDir, why) : failure(why);
+    };
     std::error_code ec;
     fs::create_directories(cacheDir, ec);
-    if (!fs::is_directory(cacheDir, ec)) return failure("cannot create the cache folder " + cacheDir);
+    if (!fs::is_directory(cacheDir, ec)) return refuseEarly("cannot create the cache folder " + cacheDir);
 
     FdCloser lock;
     std::string lockError;
-    if (!lockCache(cacheDir, hooks.cancel, lock, lockError)) return failure(lockError);
-
-    const std::string marker = markerFor(archiveStat);
-    if (fs::is_directory(setDir, ec)) {
-        const std::string stored = readSmallFile(markerPath);
-        if (!stored.empty() && stored.compare(0, marker.size(), marker) == 0) {
-            UnpackResult result;
-            result.status = UnpackResult::Status::AlreadyUnpacked;
-            result.resourcesDir = setDir;
-            result.message = "already unpacked into " + setDir;
-            return result;
-        }
-    }
+    if (!lockCache(cacheDir, hooks.cancel, lock, lockError))
+        return hooks.cancel && hooks.cancel->load() ? failure(lockError) : refuseEarly(lockError);
+    // Another start may have unpacked it while this one waited for the lock.
+    if (alreadyUnpacked()) return reportAlreadyUnpacked();
 
     // A complete set from an earlier archive stays in use, marker and all, until a new complete set
     // replaces it: whatever goes wrong with this archive falls back on it.
