@@ -33,6 +33,18 @@ ROOT = os.path.dirname(HERE)
 PICTURES = ("my_cake.png", "my_cakemacker.png", "my_image.jpg")
 
 
+def stage_launcher(launcher, work):
+    """A copy of the launcher with its package folder next to it ("package/", where it looks), so that
+    a rebuild while this runs changes nothing."""
+    folder = os.path.join(work, "bin")
+    os.makedirs(folder, exist_ok=True)
+    staged = os.path.join(folder, "tovanelle")
+    shutil.copy2(launcher, staged)
+    package = os.path.join(os.path.dirname(os.path.dirname(os.path.dirname(os.path.abspath(launcher)))), "package")
+    shutil.copytree(package, os.path.join(folder, "package"), dirs_exist_ok=True)
+    return staged
+
+
 def tree(folder):
     """relative name -> (size, sha1) of every file below folder."""
     out = {}
@@ -108,6 +120,7 @@ def main():
     rng = random.Random(seed)
     work = options.work or tempfile.mkdtemp(prefix="tovanelle-kill-loop-")
     print("kill loop: %d kills, seed %d, in %s" % (options.kills, seed, work), flush=True)
+    options.launcher = stage_launcher(options.launcher, work)
 
     # The reference set and the durations to aim the kills at.
     reference_dir = os.path.join(work, "reference")

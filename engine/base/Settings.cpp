@@ -26,16 +26,42 @@ namespace {
 
 using Json = nlohmann::json;
 
-// The texts of the members of a JSON object ("key": value), split at the commas between them without
-// judging them; a member cut short by the end of the text is left out. Empty when the text does not
-// start an object.
-std::vector<std::string> memberTexts(const std::string& text) {
-    std::vector<std::string> members;
+// How deep the brackets of a JSON text nest at most (an object or array is one level), strings left
+// out. It bounds the nesting of whatever a JSON parser could build from the text.
+int nestingOf(const std::string& text, size_t from = 0, size_t to = std::string::npos) {
+    int depth = 0, deepest = 0;
+    bool inString = false;
+    for (size_t i = from; i < std::min(to, text.size()); ++i) {
+        const char c = text[i];
+        if (inString) {
+            if (c == '\\') ++i;
+            else if (c == '"') inString = false;
+        } else if (c == '"') {
+            inString = true;
+        } else if (c == '{' || c == '[') {
+            deepest = std::max(deepest, ++depth);
+        } else if ((c == '}' || c == ']') && depth > 0) {
+            --depth;
+        }
+    }
+    return deepest;
+}
+
+// One member of a JSON object ("key": value) as text, and how deep its value nests.
+struct MemberText {
+    std::string text;
+    int depth = 0;
+};
+
+// The members of a JSON object, split at the commas between them without judging them; a member cut
+// short by the end of the text is left out. Empty when the text does not start an object.
+std::vector<MemberText> memberTexts(const std::string& text) {
+    std::vector<MemberText> members;
     size_t i = text.compare(0, 3, "\xEF\xBB\xBF") == 0 ? 3 : 0;
     i = text.find_first_not_of(" \t\r\n", i);
     if (i == std::string::npos || text[i] != '{') return members;
     size_t start = ++i;
-    int depth = 0;
+    int depth = 0, deepest = 0;
     bool inString = false;
     for (; i < text.size(); ++i) {
         const char c = text[i];
@@ -45,16 +71,17 @@ std::vector<std::string> memberTexts(const std::string& text) {
         } else if (c == '"') {
             inString = true;
         } else if (c == '{' || c == '[') {
-            ++depth;
+            deepest = std::max(deepest, ++depth);
         } else if (c == '}' || c == ']') {
             if (depth == 0) {
-                members.push_back(text.substr(start, i - start));
+                members.push_back(MemberText{text.substr(start, i - start), deepest});
                 return members;
             }
             --depth;
         } else if (c == ',' && depth == 0) {
-            members.push_back(text.substr(start, i - start));
+            members.push_back(MemberText{text.substr(start, i - start), deepest});
             start = i + 1;
+            deepest = 0;
         }
     }
     return members;
@@ -112,30 +139,6 @@ void pruneAside(const std::string& dir, const std::string& prefix, int keep) {
     }
     for (size_t i = 0; i < first; ++i) ::unlink((dir + "/" + names[i]).c_str());
 }
-
-// Why a value is too deep or too large to keep, as it is parsed: the parser itself keeps its nesting
-// on the heap, and a value nested past the limit is dropped before it is built, so nothing later (its
-// text, a copy, its destruction) recurses deeper than the limit.
-struct Bounds {
-    std::string member;             // the top-level key being read
-    std::vector<std::string> tooDeep; // top-level keys whose values went past the nesting limit
-    Json parse(const std::string& text) {
-        tooDeep.clear();
-        return Json::parse(
-            text,
-            [this](int depth, Json::parse_event_t event, Json& parsed) {
-                if (event == Json::parse_event_t::key && depth == 1) {
-                    member = parsed.is_string() ? parsed.get<std::string>() : std::string();
-                } else if ((event == Json::parse_event_t::object_start || event == Json::parse_event_t::array_start) &&
-                           depth > Settings::kMaxDepth) {
-                    if (tooDeep.empty() || tooDeep.back() != member) tooDeep.push_back(member);
-                    return false;
-                }
-                return true;
-            },
-            false);
-    }
-};
 
 // A key fit for a log line: at most 40 bytes, control bytes as '?'.
 std::string shownKey(const std::string& key) {
@@ -207,27 +210,30 @@ void Settings::load() const {
             (long long)st.st_size, kMaxFileBytes, kMaxFileBytes);
     }
 
+    // The whole text is parsed at once only when nothing in it nests too deep (the parser keeps its
+    // nesting on the heap, but what it builds is copied, written and destroyed by recursion); else
+    // member by member, leaving out the members that do.
     std::vector<std::pair<std::string, Json>> read;
     std::vector<std::string> tooDeep, tooLarge;
-    Bounds bounds;
-    Json doc = oversized ? Json(Json::value_t::discarded) : bounds.parse(text);
+    const bool shallow = !oversized && nestingOf(text) <= kMaxDepth + 1;
+    Json doc = shallow ? Json::parse(text, nullptr, false) : Json(Json::value_t::discarded);
     const bool parsed = !doc.is_discarded() && doc.is_object();
     size_t dropped = 0;
     if (parsed) {
-        tooDeep = bounds.tooDeep;
-        for (auto it = doc.begin(); it != doc.end(); ++it)
-            if (std::find(tooDeep.begin(), tooDeep.end(), it.key()) == tooDeep.end())
-                read.emplace_back(it.key(), std::move(it.value()));
+        for (auto it = doc.begin(); it != doc.end(); ++it) read.emplace_back(it.key(), std::move(it.value()));
     } else {
         // Key by key: a member that does not read (not UTF-8, a number past a double, cut short) is
         // dropped alone.
-        for (const std::string& member : memberTexts(text)) {
-            if (member.find_first_not_of(" \t\r\n") == std::string::npos) continue;
-            Json one = bounds.parse("{" + member + "}");
-            if (!bounds.tooDeep.empty()) {
-                tooDeep.push_back(bounds.tooDeep.front());
+        for (const MemberText& member : memberTexts(text)) {
+            if (member.text.find_first_not_of(" \t\r\n") == std::string::npos) continue;
+            if (member.depth > kMaxDepth) {
+                // Named by what precedes its value, as far as it reads.
+                const size_t colon = member.text.find(':');
+                Json key = Json::parse(member.text.substr(0, colon), nullptr, false);
+                tooDeep.push_back(key.is_string() ? key.get<std::string>() : std::string("?"));
                 continue;
             }
+            Json one = Json::parse("{" + member.text + "}", nullptr, false);
             if (one.is_discarded() || !one.is_object() || one.size() != 1) {
                 ++dropped;
                 continue;
@@ -241,8 +247,10 @@ void Settings::load() const {
         else if (v.is_number_unsigned()) _values[key] = v.get<unsigned long long>();
         else if (v.is_number_integer()) _values[key] = v.get<long long>();
         else if (v.is_number_float()) _values[key] = v.get<double>();
-        else if (v.is_string()) _values[key] = v.get<std::string>();
-        else {
+        else if (v.is_string()) {
+            if (v.get_ref<const std::string&>().size() > kMaxValueBytes) tooLarge.push_back(key);
+            else _values[key] = v.get<std::string>();
+        } else {
             std::string json = v.dump(-1, ' ', false, Json::error_handler_t::replace);
             if (json.size() > kMaxValueBytes) tooLarge.push_back(key);
             else _values[key] = Other{std::move(json)};

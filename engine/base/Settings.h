@@ -10,9 +10,9 @@
 //
 // Values are kept as they were read: a number that does not fit the type asked for reads as absent
 // (the caller's default), and keys the game never sets are written back unchanged, numbers, arrays and
-// objects included, except an array or object nested deeper than kMaxDepth levels or longer than
-// kMaxValueBytes as text, which is dropped (and the file kept aside). Reading never recurses on the
-// file's nesting.
+// objects included, except an array or object nested deeper than kMaxDepth levels, or a string, array
+// or object longer than kMaxValueBytes as text, which is dropped (and the file kept aside). Reading
+// never builds anything deeper than that limit, so nothing recurses on the file's nesting.
 //
 // The file is written one key a line, nested values compact, so it grows with what it holds. It stays
 // within kMaxWriteBytes: the keys the game keeps (keepKeys) or asked for or set since the file was read
@@ -61,7 +61,7 @@ public:
     static constexpr size_t kMaxFileBytes = 1 << 20;
     // How many unreadable files are kept aside (each at most kMaxFileBytes).
     static constexpr int kKeptAside = 3;
-    // The deepest nesting of a value (an array or object is one level) and its longest text.
+    // The deepest nesting of a value read (an array or object is one level) and its longest text.
     static constexpr int kMaxDepth = 32;
     static constexpr size_t kMaxValueBytes = 16 << 10;
     // The largest file written with keys the game has not asked for in this run.

@@ -181,9 +181,10 @@ TEST(Settings, OfAnOversizedFileOnlyItsFirstMegabyteIsRead) {
         TempDir dir;
         Harness h;
         const std::string path = dir.path() + "settings.json";
-        const std::string head = "{\"TotaleCoins\": 9, \"padding\": \"";
-        const std::string tail = "\"}";
-        const std::string text = head + std::string(c.bytes - head.size() - tail.size(), 'x') + tail;
+        // Many small keys after the game's own, spaces making up the rest.
+        std::string text = "{\"TotaleCoins\": 9";
+        for (int i = 0; text.size() + 20 < c.bytes; ++i) text += ",\"p" + std::to_string(i) + "\":0";
+        text += std::string(c.bytes - text.size() - 1, ' ') + "}";
         writeAll(path, text);
         Settings::getInstance().setFilePath(path);
         EXPECT_EQ(Settings::getInstance().getIntegerForKey("TotaleCoins", -1), 9);
@@ -194,7 +195,9 @@ TEST(Settings, OfAnOversizedFileOnlyItsFirstMegabyteIsRead) {
             ASSERT_EQ(aside.size(), 1u);
             EXPECT_EQ(fs::file_size(aside[0]), size_t(1) << 20);
             EXPECT_TRUE(readAll(aside[0]) == text.substr(0, 1 << 20)) << "the copy is the file's first megabyte";
-            EXPECT_EQ(readAll(path), "{\n  \"TotaleCoins\": 9\n}\n");
+            const std::string written = readAll(path);
+            EXPECT_LE(written.size(), size_t(64) << 10);
+            EXPECT_EQ(written.rfind("{\n  \"TotaleCoins\": 9,\n  \"p0\": 0,\n", 0), 0u) << written.substr(0, 100);
         }
     }
 }
@@ -232,6 +235,7 @@ TEST(Settings, DeepLargeAndCrowdedFilesNeverStopTheStartAndAreWrittenBackSmall) 
         {"60,000 plain keys (0.83 MB)", crowded, false},
         {"20,000 small objects", crowdedObjects, false},
         {"a value longer than 16 KB", "{" + known + ", \"big\": [\"" + std::string(20000, 'x') + "\"]}", true},
+        {"a 900 KB string", "{" + known + ", \"MoreGamesLink\": \"" + std::string(900000, 'm') + "\"}", true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
