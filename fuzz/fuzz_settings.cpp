@@ -41,8 +41,11 @@ void clearFolder() {
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
     engine::setLogSink([](const std::string&) {});
-    char tmpl[] = "/tmp/fuzz-settings-XXXXXX";
-    const char* made = ::mkdtemp(tmpl);
+    // In memory where there is a tmpfs: each input is written, synced and renamed several times.
+    struct stat shm;
+    std::string base = ::stat("/dev/shm", &shm) == 0 && S_ISDIR(shm.st_mode) ? "/dev/shm" : "/tmp";
+    std::string tmpl = base + "/fuzz-settings-XXXXXX";
+    const char* made = ::mkdtemp(tmpl.data());
     if (!made) std::abort();
     g_dir = std::string(made) + "/";
     return 0;

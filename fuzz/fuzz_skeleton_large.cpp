@@ -21,7 +21,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const size_t bones = 1 + (u16(0) << 2) % 200000; // up to 200,000 bones
     const size_t slots = u16(2) % 12000;
     const size_t keys = data[4] % 8;
-    const unsigned pattern = data[5];   // how names and parents repeat
+    const unsigned pattern = data[5];           // how names and parents repeat
     const size_t nameMod = 1 + data[6] * 1000u; // names repeat past this (duplicates refused)
     const std::string extra(reinterpret_cast<const char*>(data + 8), size - 8);
 

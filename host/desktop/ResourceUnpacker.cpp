@@ -336,7 +336,8 @@ UnpackResult unpackResources(const std::string& archivePath, const std::string& 
                 return refuse("refused entry \"" + printableZipName(name) + "\": not a regular file");
         }
         const bool isDir = name.back() == '/';
-        if (isDir && st.size != 0) return refuse("refused entry \"" + printableZipName(name) + "\": a folder with data");
+        if (isDir && st.size != 0)
+            return refuse("refused entry \"" + printableZipName(name) + "\": a folder with data");
         sizes[size_t(i)] = st.size;
         if (st.size > limits.maxTotalBytes - std::min(declaredTotal, limits.maxTotalBytes))
             return refuse("refused the archive: it would inflate past " + std::to_string(limits.maxTotalBytes) +

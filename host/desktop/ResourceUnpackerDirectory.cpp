@@ -141,7 +141,8 @@ bool readZipDirectory(int fd, uint64_t fileSize, uint64_t maxEntries, std::vecto
         }
         // Where the entry's data ends, from its local header.
         unsigned char local[30];
-        if (entry.localOffset + 30 > cdOffset || !readAt(fd, entry.localOffset, local, 30) || le32(local) != 0x04034b50) {
+        if (entry.localOffset + 30 > cdOffset || !readAt(fd, entry.localOffset, local, 30) ||
+            le32(local) != 0x04034b50) {
             error = shown + ": its local header is missing or damaged";
             return false;
         }
