@@ -180,3 +180,11 @@ void Director::reset() {
 }
 
 } // namespace engine
+
+namespace engine {
+
+void Director::graphicsLost() {}
+
+void Director::recreateGraphics() {}
+
+} // namespace engine

@@ -85,6 +85,12 @@ public:
     EventDispatcher& getEventDispatcher() { return _eventDispatcher; }
     Renderer* getRenderer() const;
 
+    // The GL context is gone (its objects died with it): nothing may touch GL until recreateGraphics().
+    void graphicsLost();
+    // A new context is current: every texture, render target, shader and buffer is made again and the
+    // next frame draws as before. Every platform calls this when it gets a new context.
+    void recreateGraphics();
+
     // Tears down the scene and every service (tests between cases; the launcher at exit), the image
     // decode threads included (they start again with the next decode).
     void reset();
