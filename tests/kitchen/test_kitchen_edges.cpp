@@ -347,3 +347,83 @@ TEST_F(KitchenEdges, EveryPromptIsHeardToItsLength) {
 }
 
 } // namespace
+
+namespace {
+
+// ---------------------------------------------------------------------------------------------------
+// The pointing hand after each step: when it shows (not a frame before its delay), and where it starts
+// and ends, as the player sees it. The egg hint starts on the egg to pick up (wherever it lies), the
+// blender's and the missed flour's end in the middle of the area where they count.
+
+struct KitchenHintEnds : KitchenEdges {
+    struct Expected {
+        double delay;
+        Vec2 from, to;
+        bool checkFrom = true;
+    };
+    // Drags from `from` to `to` and lets go; the time of the move on which `done` came true (a drop
+    // counts on the first move inside its target), or of the touch up.
+    double dropAt(const Vec2& from, const Vec2& to, const std::function<bool()>& done = {}) {
+        completed = -1;
+        dragTo(from, to, 8, done);
+        up(to);
+        return completed >= 0 ? completed : gesture;
+    }
+    void expectHint(const char* step, double since, const Expected& e) {
+        SCOPED_TRACE(step);
+        stepTo(since, e.delay, true);
+        EXPECT_FALSE(hintShowing()) << "the hand shows before " << e.delay << " s: " << h().now() - since << " s after, opacity " << int(k->hintHand()->getOpacity()) << " at " << k->hintHand()->getPosition().x << "," << k->hintHand()->getPosition().y;
+        stepTo(since, e.delay);
+        EXPECT_TRUE(hintShowing()) << "the hand does not show at " << e.delay << " s";
+        HandPath path;
+        ASSERT_TRUE(watchHand(path)) << "the hand never showed";
+        if (e.checkFrom) {
+            EXPECT_NEAR(path.from.x, e.from.x, 1.f) << "starts at " << path.from.x << "," << path.from.y;
+            EXPECT_NEAR(path.from.y, e.from.y, 1.f) << "starts at " << path.from.x << "," << path.from.y;
+        }
+        EXPECT_NEAR(path.to.x, e.to.x, 1.f) << "ends at " << path.to.x << "," << path.to.y;
+        EXPECT_NEAR(path.to.y, e.to.y, 1.f) << "ends at " << path.to.x << "," << path.to.y;
+    }
+};
+
+TEST_F(KitchenHintEnds, EachStepsHandStartsAndEndsWhereTheNextGestureDoes) {
+    start();
+    turnGas();
+    expectHint("after the gas", completed, {0.5, {387, 206}, {381, 674}});
+    waitIdle(k->fryPan());
+    double at = dropAt(k->fryPan()->getPosition(), kPanTarget.centre(),
+                       [this] { return k->stateOf(k->fryPan()) == BatterKitchen::ToolState::Placed; });
+    expectHint("after the pan", at, {1.0, {387, 206}, {381, 674}});
+    waitIdle(k->butterDish());
+    at = dropAt(k->butterDish()->getPosition(), kButterTarget.centre(),
+                [this] { return k->butterPiece()->getNumberOfRunningActions() > 0; });
+    expectHint("after the butter", at, {1.0, {459, 785}, {592, 790}});
+
+    waitIdle(k->spoon());
+    down(k->spoon()->getPosition());
+    for (int i = 0; i < 400 && k->stateOf(k->spoon()) == BatterKitchen::ToolState::Held; ++i)
+        move(Vec2(kStirArea.x + 20 + float(i % 8) * 20, kStirArea.centre().y));
+    at = gesture; // the move that melted the butter
+    up(kStirArea.centre());
+    expectHint("after the melt", at, {1.5, {}, {590, 687}, false});
+
+    for (int i = 0; i < 3; ++i) breakEggAt(i, kEggTarget.centre());
+    waitIdle(k->flourBag());
+    // A missed flour bag: back, and the hand from below to the middle of the flour's target.
+    at = dropAt(k->flourBag()->getPosition(), Vec2(200, 400));
+    expectHint("after a missed flour", at, {0.5, {387, 206}, kFlourTarget.centre()});
+    waitIdle(k->flourBag());
+    at = dropAt(k->flourBag()->getPosition(), kFlourTarget.centre(),
+                [this] { return k->flourInHand()->getNumberOfRunningActions() > 0; });
+    expectHint("after the flour", at, {4.3, {384, 209}, kMixArea.centre()});
+
+    waitIdle(k->blender());
+    down(k->blender()->getPosition());
+    for (int i = 0; i < 400 && k->stateOf(k->blender()) == BatterKitchen::ToolState::Held; ++i)
+        move(Vec2(kMixArea.x + 20 + float(i % 7) * 20, kMixArea.centre().y));
+    at = gesture; // the move that finished the batter
+    up(kMixArea.centre());
+    expectHint("after the mix", at, {2.2, {384, 209}, {565, 833}});
+}
+
+} // namespace
