@@ -141,7 +141,7 @@ TEST_F(KitchenEdges, ThePanCountsOnTheStoveInsideItsRectangleOnly) {
     for (const Probe& p : probes) {
         if (!p.inside) continue;
         toThePan();
-        drop(k->fryPan()->getPosition(), p.at, 4);
+        drop(k->fryPan()->getPosition(), p.at, 1);
         EXPECT_EQ(k->stateOf(k->fryPan()), BatterKitchen::ToolState::Placed) << "missed " << describe(p);
     }
 }
@@ -162,9 +162,11 @@ TEST_F(KitchenEdges, TheButterCountsInThePanInsideItsRectangleOnly) {
     for (const Probe& p : probes) {
         if (!p.inside) continue;
         toTheButter();
-        drop(k->butterDish()->getPosition(), p.at, 4);
-        EXPECT_NE(k->stateOf(k->butterDish()), BatterKitchen::ToolState::Held) << "bounced back " << describe(p);
-        EXPECT_GT(k->butterPiece()->getNumberOfRunningActions(), 0u) << "not on its way into the pan " << describe(p);
+        drop(k->butterDish()->getPosition(), p.at, 1);
+        // In: the piece slides to (383.5, 706) in the pan over 0.5 s (a miss would take it home).
+        wait(0.6);
+        EXPECT_NEAR(k->butterPiece()->getPositionX(), 383.5f, 0.5f) << "bounced back " << describe(p);
+        EXPECT_NEAR(k->butterPiece()->getPositionY(), 706.f, 0.5f) << "bounced back " << describe(p);
     }
 }
 
@@ -191,7 +193,9 @@ TEST_F(KitchenEdges, AnEggBreaksOverTheBowlInsideItsRectangleOnly) {
             close();
             toTheEggs();
         }
-        breakEggAt(egg, inside[n].at);
+        waitIdle(k->eggInHand());
+        waitIdle(k->eggs()[egg]);
+        drop(k->eggs()[egg]->getPosition(), inside[n].at, 1);
         EXPECT_EQ(k->eggsBroken(), egg + 1) << "bounced back " << describe(inside[n]);
     }
 }
@@ -212,9 +216,10 @@ TEST_F(KitchenEdges, TheFlourPoursOverTheBowlInsideItsRectangleOnly) {
     for (const Probe& p : probes) {
         if (!p.inside) continue;
         toTheFlour();
-        drop(k->flourBag()->getPosition(), p.at, 4);
-        EXPECT_GT(k->flourInHand()->getNumberOfRunningActions(), 0u) << "bounced back " << describe(p);
-        EXPECT_NE(k->stateOf(k->flourBag()), BatterKitchen::ToolState::Held) << describe(p);
+        drop(k->flourBag()->getPosition(), p.at, 1);
+        // In: the flour heap in the bowl fades in from 0.5 s on (a miss leaves it transparent).
+        wait(0.8);
+        EXPECT_GT(k->bowlFlour()->getOpacity(), 0) << "bounced back " << describe(p);
     }
 }
 
