@@ -25,9 +25,9 @@ using namespace engine;
 
 namespace {
 
-constexpr long kRate = 44100;      // frames per second of the device
-constexpr long kFrameBytes = 4;    // two 16-bit channels
-constexpr long kSettle = 4096;     // frames after a call before the stream must show it (buffers in flight)
+constexpr long kRate = 44100;   // frames per second of the device
+constexpr long kFrameBytes = 4; // two 16-bit channels
+constexpr long kSettle = 4096;  // frames after a call before the stream must show it (buffers in flight)
 constexpr int16_t kAmplitude = 8000;
 
 // A square wave of `seconds` at 22050 Hz, mono, as a WAV file.
@@ -108,8 +108,8 @@ struct DiskOutput {
     int peakAfter(long at, double seconds) const { return peak(at + kSettle, long(seconds * kRate)); }
 };
 
-#define REQUIRE_DISK_DRIVER(out)                                                                              \
-    REQUIRE_PREREQUISITE((out).backend && (out).waitFor(1024),                                                \
+#define REQUIRE_DISK_DRIVER(out)                                                                                       \
+    REQUIRE_PREREQUISITE((out).backend && (out).waitFor(1024),                                                         \
                          "SDL's disk audio driver under SDL_mixer (libsdl2-2.0-0, libsdl2-mixer-2.0-0)")
 
 TEST(MixerOutput, EffectsAreHeardAtTheirGainAndNotAtAllWithEffectsOff) {

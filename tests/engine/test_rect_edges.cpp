@@ -16,8 +16,8 @@ TEST(RectEdges, APointOnAnEdgeOrACornerIsInsideAndAHairOutsideIsNot) {
         bool inside;
     };
     const Case cases[] = {
-        {{320, 600}, true},     {{470, 600}, true},     {{400, 525}, true},      {{400, 725}, true},
-        {{320, 525}, true},     {{470, 725}, true},     {{320, 725}, true},      {{470, 525}, true},
+        {{320, 600}, true},      {{470, 600}, true},      {{400, 525}, true},      {{400, 725}, true},
+        {{320, 525}, true},      {{470, 725}, true},      {{320, 725}, true},      {{470, 525}, true},
         {{319.99f, 600}, false}, {{470.01f, 600}, false}, {{400, 524.99f}, false}, {{400, 725.01f}, false},
     };
     for (const Case& c : cases) EXPECT_EQ(r.containsPoint(c.p), c.inside) << c.p.x << "," << c.p.y;

@@ -377,7 +377,9 @@ struct KitchenHintEnds : KitchenEdges {
     void expectHint(const char* step, double since, const Expected& e) {
         SCOPED_TRACE(step);
         stepTo(since, e.delay, true);
-        EXPECT_FALSE(hintShowing()) << "the hand shows before " << e.delay << " s: " << h().now() - since << " s after, opacity " << int(k->hintHand()->getOpacity()) << " at " << k->hintHand()->getPosition().x << "," << k->hintHand()->getPosition().y;
+        EXPECT_FALSE(hintShowing()) << "the hand shows before " << e.delay << " s: " << h().now() - since
+                                    << " s after, opacity " << int(k->hintHand()->getOpacity()) << " at "
+                                    << k->hintHand()->getPosition().x << "," << k->hintHand()->getPosition().y;
         stepTo(since, e.delay);
         EXPECT_TRUE(hintShowing()) << "the hand does not show at " << e.delay << " s";
         HandPath path;

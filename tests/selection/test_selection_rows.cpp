@@ -29,12 +29,27 @@ struct Row {
     double voiceSeconds;
 };
 const Row kRows[] = {
-    {1, "princess_birthday_cake.png", {386, 683.5f}, "btn_princess_bitrhday_cake.png", {386.5f, 145},
-     "Princess Birthday Cake.mp3", 1.93},
-    {2, "choco_brownie_birthday_cake.png", {1154, 577}, "btn_choco_brownie_birthday_cake.png", {1154.5f, 145},
-     "ChocoBrownie Birthday Cake.mp3", 2.37},
-    {3, "photo_birthday_cake.png", {1922, 552.5f}, "btn_photo_birthday_cake.png", {1922.5f, 145},
-     "Photo Birthday Cake.mp3", 1.84},
+    {1,
+     "princess_birthday_cake.png",
+     {386, 683.5f},
+     "btn_princess_bitrhday_cake.png",
+     {386.5f, 145},
+     "Princess Birthday Cake.mp3",
+     1.93},
+    {2,
+     "choco_brownie_birthday_cake.png",
+     {1154, 577},
+     "btn_choco_brownie_birthday_cake.png",
+     {1154.5f, 145},
+     "ChocoBrownie Birthday Cake.mp3",
+     2.37},
+    {3,
+     "photo_birthday_cake.png",
+     {1922, 552.5f},
+     "btn_photo_birthday_cake.png",
+     {1922.5f, 145},
+     "Photo Birthday Cake.mp3",
+     1.84},
 };
 
 struct SelectionRows : ::testing::TestWithParam<Row> {
