@@ -123,7 +123,7 @@ def failed_tests(junit):
     names = []
     for case in tree.iter("testcase"):
         if case.get("status") == "fail" or case.find("failure") is not None:
-            names.append(case.get("name"))
+            names.append(case.get("name", "").split("  #")[0])
     return names
 
 
@@ -153,7 +153,18 @@ def main():
     logs = os.path.join(os.path.abspath(args.dir), "logs")
     os.makedirs(logs, exist_ok=True)
     print(f"plant-faults: {len(faults)} faults from {os.path.relpath(args.list, root)}; scratch copy in {args.dir}")
-    sync_tree(root, scratch)
+    if args.dry:
+        # Only whether each sed still changes its file: read the working tree, leave the scratch copy alone.
+        scratch = root
+    else:
+        # One run at a time per scratch copy: a second one would put planted files back under the first.
+        import fcntl
+        lock = open(os.path.join(logs, ".lock"), "w")
+        try:
+            fcntl.flock(lock, fcntl.LOCK_EX | fcntl.LOCK_NB)
+        except OSError:
+            sys.exit(f"plant-faults: another run is using {args.dir}; wait for it or give --dir")
+        sync_tree(root, scratch)
 
     env = dict(os.environ)
     env.setdefault("CCACHE_BASEDIR", scratch)
