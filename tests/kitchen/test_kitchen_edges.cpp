@@ -434,3 +434,48 @@ TEST_F(KitchenHintEnds, EachStepsHandStartsAndEndsWhereTheNextGestureDoes) {
 }
 
 } // namespace
+
+namespace {
+
+// ---------------------------------------------------------------------------------------------------
+// Each cake's mould trio as designed: the chosen cake's mould, batter and rim, where they stand in the
+// right half of the kitchen and, once the batter is mixed, one screen further left, in view.
+
+struct MouldRow {
+    int cake;
+    const char* mould;
+    const char* paste;
+    const char* front;
+    Vec2 at;
+};
+const MouldRow kMoulds[] = {
+    {1, "cm_mould_princess.png", "cm_mould_princess_mould_paste.png", "cm_mould_princess_front.png", {1152.5f, 609}},
+    {2, "cm_mould_chocobrownie-.png", "cm_mould_chocobrownie_paste.png", "cm_mould_chocobrownie_front.png", {1155, 579}},
+    {3, "cm_mould_photo.png", "cm_mould_photo_paste.png", "cm_mould_photo_front.png", {1156, 571.5f}},
+};
+
+TEST_F(KitchenEdges, EachCakesMouldStandsInItsPlaceAndComesIntoViewForThePour) {
+    for (const MouldRow& row : kMoulds) {
+        SCOPED_TRACE(row.mould);
+        open(row.cake);
+        stepTo(built, 1.0);
+        const Sprite* parts[] = {k->mould(), k->mouldPaste(), k->mouldFront()};
+        const char* files[] = {row.mould, row.paste, row.front};
+        for (int i = 0; i < 3; ++i) {
+            ASSERT_NE(parts[i], nullptr);
+            EXPECT_EQ(parts[i]->getFileName(), files[i]);
+            EXPECT_EQ(parts[i]->getPosition(), row.at);
+        }
+        EXPECT_EQ(k->mouldPaste()->getOpacity(), 0);
+        makeBatter();
+        wait(4.0);
+        for (int i = 0; i < 3; ++i) {
+            EXPECT_NEAR(parts[i]->getPositionX(), row.at.x - 768.f, 0.01f) << files[i];
+            EXPECT_NEAR(parts[i]->getPositionY(), row.at.y, 0.01f) << files[i];
+        }
+        EXPECT_EQ(k->mouldPaste()->getOpacity(), 255) << "the batter is not in the mould";
+        close();
+    }
+}
+
+} // namespace
