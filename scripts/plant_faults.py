@@ -102,10 +102,12 @@ def sync_tree(root, scratch):
         shutil.copy2(src, dst)
 
 
-def restore(root, scratch, rel):
-    """Puts the file back as it is in the working tree, newer than its objects, so it is rebuilt."""
-    shutil.copyfile(os.path.join(root, rel), os.path.join(scratch, rel))
-    os.utime(os.path.join(scratch, rel))
+def restore(path, text):
+    """Puts the file back as it was before the fault, newer than its objects, so it is rebuilt (the
+    working tree may have moved on meanwhile: the scratch copy stays as the run began)."""
+    with open(path, "w", encoding="utf-8") as f:
+        f.write(text)
+    os.utime(path)
 
 
 def run(cmd, log, cwd=None, env=None):
@@ -227,7 +229,7 @@ def main():
                 by = failed_tests(junit)
                 verdict = "caught" if status != 0 else "survived"
         finally:
-            restore(root, scratch, fault.file)
+            restore(target, before)
         results[verdict].append(fault)
         took = time.time() - t0
         note = ""
