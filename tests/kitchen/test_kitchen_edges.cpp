@@ -3,7 +3,9 @@
 // and the whirr's stretches just before and after their ends, and every prompt heard to its length.
 #include "KitchenPlayer.h"
 
+#include <cstdint>
 #include <filesystem>
+#include <fstream>
 #include <string>
 #include <vector>
 
@@ -475,6 +477,47 @@ TEST_F(KitchenEdges, EachCakesMouldStandsInItsPlaceAndComesIntoViewForThePour) {
         }
         EXPECT_EQ(k->mouldPaste()->getOpacity(), 255) << "the batter is not in the mould";
         close();
+    }
+}
+
+} // namespace
+
+namespace {
+
+// ---------------------------------------------------------------------------------------------------
+// The gas knob answers a tap inside its drawn box only: its picture (the size the art file has), turned
+// 90 degrees, centred at (385.5, 549.58).
+
+// Width and height of a PNG file of the shipped art, from its header.
+Size pngSize(const std::string& file) {
+    std::ifstream f(harness::Harness::repositoryResources() + file, std::ios::binary);
+    unsigned char header[24] = {};
+    f.read(reinterpret_cast<char*>(header), sizeof header);
+    auto be32 = [&](int at) {
+        return float(uint32_t(header[at]) << 24 | uint32_t(header[at + 1]) << 16 | uint32_t(header[at + 2]) << 8 |
+                     header[at + 3]);
+    };
+    return Size(be32(16), be32(20));
+}
+
+TEST_F(KitchenEdges, TheGasKnobAnswersATapInsideItsTurnedPictureOnly) {
+    const Size art = pngSize("cm_stove_btn.png");
+    ASSERT_GT(art.width, 0.f);
+    const Vec2 centre(385.5f, 549.58f);
+    // Turned a quarter: the picture's height lies across.
+    const Box knob{centre.x - art.height / 2, centre.y - art.width / 2, art.height, art.width};
+    const auto probes = probesOf(knob);
+    start();
+    for (const Probe& p : probes) {
+        if (p.inside) continue;
+        tap(p.at);
+        EXPECT_FALSE(k->isGasOn()) << "the gas came on at a tap " << describe(p);
+    }
+    for (const Probe& p : probes) {
+        if (!p.inside) continue;
+        start();
+        tap(p.at);
+        EXPECT_TRUE(k->isGasOn()) << "a tap " << describe(p) << " missed the knob";
     }
 }
 
