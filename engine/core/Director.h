@@ -91,6 +91,10 @@ public:
     // next frame draws as before. Every platform calls this when it gets a new context.
     void recreateGraphics();
     bool isGraphicsLost() const { return _graphicsLost; }
+    // Low memory (Android's onTrimMemory, or a caller that wants the memory back): drops what no scene
+    // holds (textures no node uses, cached sounds nothing plays) and gives the heap's free pages back to
+    // the system. The running scene goes on as it was.
+    void trimMemory();
 
     // Tears down the scene and every service (tests between cases; the launcher at exit), the image
     // decode threads included (they start again with the next decode).
