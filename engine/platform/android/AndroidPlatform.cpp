@@ -144,11 +144,10 @@ JNIEXPORT jint JNI_OnLoad(JavaVM* vm, void*) {
 // means the old context and everything in it is gone: the graphics are made again in this one, and
 // the game goes on where it was.
 JNIEXPORT void JNICALL Java_com_quorvane_engine_GameRenderer_nativeOnSurfaceCreated(JNIEnv*, jclass) {
-    if (++g_surfacesCreated == 1) return;
+    // Without a renderer nothing was made in the old context: the next onSurfaceChanged starts one.
+    if (++g_surfacesCreated == 1 || !g_renderer) return;
     log("the GL context was made again (%d times): making the graphics again", g_surfacesCreated);
-    Director& director = Director::getInstance();
-    director.graphicsLost();
-    if (g_renderer) director.recreateGraphics();
+    Director::getInstance().recreateGraphics();
     g_lastFrame = std::chrono::steady_clock::now();
 }
 
