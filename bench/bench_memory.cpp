@@ -121,7 +121,8 @@ int main(int argc, char** argv) {
     // reference.
     const std::vector<std::string> scenes = {"splash",        "main-menu",  "cake-selection",
                                              "kitchen",       "oven",       "decorating",
-                                             "sticker-table", "cake-ready", "main-menu-home"};
+                                             "sticker-table", "cake-ready", "main-menu-home",
+                                             "main-menu-later"};
     std::vector<double> peerPeak, gamePeak;
     std::map<std::string, std::vector<double>> resident;
     for (int r = 0; r < runs; ++r) {

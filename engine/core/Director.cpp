@@ -116,6 +116,12 @@ void Director::mainLoop(float dt) {
         // The scene that left is gone now: what it alone used goes back (the new scene holds its own).
         _retiringScene.reset();
         releaseWhatNoSceneHolds();
+        // Some of it outlives the scene a little: a sound still playing at the switch, a layer kept
+        // until its picture is written. Looked at again a second later.
+        _releaseAgainAt = _totalTime + 1.0;
+    } else if (_releaseAgainAt > 0.0 && _totalTime >= _releaseAgainAt) {
+        _releaseAgainAt = 0.0;
+        releaseWhatNoSceneHolds();
     }
     // Pictures prepared for a scene still to come: decoded from the frame after the one that asked for
     // them on, by which time that frame has been drawn and shown, unless a new scene comes in now.
@@ -179,6 +185,7 @@ void Director::reset() {
         _runningScene.reset();
     }
     _retiringScene.reset();
+    _releaseAgainAt = 0.0;
     _nextScene.reset();
     _eventDispatcher.setSceneRoot(nullptr);
     _touches.clear();

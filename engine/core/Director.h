@@ -89,7 +89,8 @@ public:
     // holds (textures no node uses, decoded sounds nothing plays, the pictures prepared for a scene
     // still to come) and gives the heap's free pages back to the system. The running scene goes on as
     // it was. A scene switch does the same at the start of the frame after it, when the old scene is
-    // let go, except that the pictures prepared for the next scene stay.
+    // let go, and again a second later (for what outlived it a little), except that the pictures
+    // prepared for the next scene stay.
     void trimMemory();
 
     // Tears down the scene and every service (tests between cases; the launcher at exit), the image
@@ -110,6 +111,7 @@ private:
     // textures (and what else it alone used) then follows the new scene's first frame instead of
     // delaying it.
     RefPtr<Scene> _retiringScene;
+    double _releaseAgainAt = 0.0; // game time of the second look after a switch (0: none due)
     Scheduler _scheduler;
     ActionManager _actionManager;
     EventDispatcher _eventDispatcher;

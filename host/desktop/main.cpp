@@ -343,6 +343,13 @@ int runAutoplay(const Options& options, desktop::DesktopHostConfig config) {
                 }
             } else {
                 player.playCake(options.autoplayCake);
+                if (options.memoryReport) {
+                    // Home again, once the cake's last picture is written and the menu has played a
+                    // while (what the cake-ready layer kept for its picture has gone by then).
+                    engine::RenderTexture::waitForPendingSaves();
+                    for (int f = 0; f < 90; ++f) player.frame();
+                    std::printf("memory: main-menu-later resident %.1f MB\n", megabytes(autoplay::residentBytes()));
+                }
             }
             if (rc == 0 && !options.soakCakes)
                 std::printf("autoplay: cake finished, saved and home at %.1f s game time; %s\n",

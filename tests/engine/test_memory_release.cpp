@@ -106,8 +106,16 @@ TEST(MemoryRelease, ASceneSwitchLetsGoOfDecodedSoundsNothingPlays) {
     h.step(2);
     EXPECT_EQ(AudioEngine::cachedSoundBytes(), loopBytes) << "only the loop still playing stays decoded";
 
+    // Stopped soon after the switch: let go at the second look, a second after the switch.
+    AudioEngine::stopEffect(loop);
+    h.advance(0.9);
+    EXPECT_EQ(AudioEngine::cachedSoundBytes(), loopBytes) << "nothing is looked at again before the second";
+    h.advance(0.2);
+    EXPECT_EQ(AudioEngine::cachedSoundBytes(), 0u) << "a sound that ended after the switch stays decoded";
+
+    // Played again after being let go: decoded again; trimMemory lets it go at once.
     EXPECT_NE(AudioEngine::playEffect(dir.path() + "stopped.wav"), 0u);
-    EXPECT_EQ(AudioEngine::cachedSoundBytes(), stoppedBytes + loopBytes);
+    EXPECT_EQ(AudioEngine::cachedSoundBytes(), stoppedBytes);
     AudioEngine::stopAllEffects();
     Director::getInstance().trimMemory();
     EXPECT_EQ(AudioEngine::cachedSoundBytes(), 0u);
