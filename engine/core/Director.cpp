@@ -205,3 +205,11 @@ void Director::reset() {
 }
 
 } // namespace engine
+
+namespace engine {
+
+void Director::graphicsLost() {}
+
+void Director::recreateGraphics() {}
+
+} // namespace engine

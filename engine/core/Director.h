@@ -85,6 +85,11 @@ public:
     EventDispatcher& getEventDispatcher() { return _eventDispatcher; }
     Renderer* getRenderer() const;
 
+    // The GL context is gone (its objects died with it): nothing may touch GL until recreateGraphics().
+    void graphicsLost();
+    // A new context is current: every texture, render target, shader and buffer is made again and the
+    // next frame draws as before. Every platform calls this when it gets a new context.
+    void recreateGraphics();
     // Low memory (Android's onTrimMemory, or a caller that wants the memory back): drops what no scene
     // holds (textures no node uses, decoded sounds nothing plays, the pictures prepared for a scene
     // still to come) and gives the heap's free pages back to the system. The running scene goes on as
