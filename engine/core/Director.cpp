@@ -1,5 +1,7 @@
 #include "engine/core/Director.h"
 
+#include "engine/audio/AudioEngine.h"
+#include "engine/base/Heap.h"
 #include "engine/base/Ref.h"
 #include "engine/core/TextureCache.h"
 #include "engine/core/Touch.h"
@@ -10,10 +12,6 @@
 #include "engine/render/Renderer.h"
 
 #include <climits>
-
-#if defined(__GLIBC__)
-#include <malloc.h>
-#endif
 
 namespace engine {
 
@@ -116,7 +114,17 @@ void Director::mainLoop(float dt) {
     _scheduler.setCurrentFrame(_frames);
     _actionManager.setCurrentFrame(_frames);
 
-    _retiringScene.reset();
+    if (_retiringScene) {
+        // The scene that left is gone now: what it alone used goes back (the new scene holds its own).
+        _retiringScene.reset();
+        releaseWhatNoSceneHolds();
+        // Some of it outlives the scene a little: a sound still playing at the switch, a layer kept
+        // until its picture is written. Looked at again a second later.
+        _releaseAgainAt = _totalTime + 1.0;
+    } else if (_releaseAgainAt > 0.0 && _totalTime >= _releaseAgainAt) {
+        _releaseAgainAt = 0.0;
+        releaseWhatNoSceneHolds();
+    }
     // Pictures prepared for a scene still to come: decoded from the frame after the one that asked for
     // them on, by which time that frame has been drawn and shown, unless a new scene comes in now.
     TextureCache& cache = TextureCache::getInstance();
@@ -162,10 +170,15 @@ void Director::runBeforeDraw(std::function<void()> work) { _beforeDraw.push_back
 void Director::runAfterDraw(std::function<void()> work) { _afterDraw.push_back(std::move(work)); }
 
 void Director::trimMemory() {
+    // Pictures prepared for a scene still to come are read again when it asks for them.
+    TextureCache::getInstance().dropPreparedImages();
+    releaseWhatNoSceneHolds();
+}
+
+void Director::releaseWhatNoSceneHolds() {
     TextureCache::getInstance().removeUnusedTextures();
-#if defined(__GLIBC__)
-    malloc_trim(0);
-#endif
+    AudioEngine::releaseUnusedSounds();
+    giveFreeHeapPagesBack();
 }
 
 void Director::reset() {
@@ -176,6 +189,7 @@ void Director::reset() {
         _runningScene.reset();
     }
     _retiringScene.reset();
+    _releaseAgainAt = 0.0;
     _nextScene.reset();
     _eventDispatcher.setSceneRoot(nullptr);
     _touches.clear();
