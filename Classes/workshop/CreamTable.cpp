@@ -214,6 +214,7 @@ bool CreamTable::buildPanel() {
         else if (category == kDecorTag) _selectedDecorative = n;
     };
     config.onApply = [this](int category, int n) { applyItem(category, n); };
+    config.onThumbTapped = [this](Ref* thumb) { onThumbPressed(thumb); };
     if (!_panel.build(config)) return false;
     _panel.setButtons({_decorButton, _creamButton, _patternButton}, _closeButton);
     return true;
@@ -261,7 +262,7 @@ void CreamTable::openCategory(int tag) {
 }
 
 void CreamTable::onThumbPressed(Ref* sender) {
-    if (!dynamic_cast<Node*>(sender) || !_touchAllowed || isCovered()) return;
+    if (!dynamic_cast<Node*>(sender) || !_touchAllowed || isCovered() || _panel.isStripMoving()) return;
     _panel.press(sender);
 }
 

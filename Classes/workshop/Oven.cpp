@@ -228,8 +228,11 @@ void Oven::goToDecorating() {
 
 
 void Oven::takePicture(SnapshotKind kind) {
-    // The picture shows the oven without the toolbar; the next button and the hand stay in it.
-    takeSnapshot(workshopShot(SnapshotClass::Oven, this, _toolbar), kind);
+    // The picture shows the oven without the toolbar and without the pointing hand, as the kitchen's
+    // does; the next button stays in it.
+    SnapshotSpec spec = workshopShot(SnapshotClass::Oven, this, _toolbar);
+    spec.controls.push_back(_hintHand);
+    takeSnapshot(spec, kind);
 }
 
 void Oven::onSharePressed(Ref*) { takePicture(SnapshotKind::Share); }

@@ -208,6 +208,7 @@ bool StickerTable::buildPanel() {
         else if (category == kStickerTag) gameState().sticker = n;
     };
     config.onApply = [this](int category, int n) { applyItem(category, n); };
+    config.onThumbTapped = [this](Ref* thumb) { onThumbPressed(thumb); };
     if (!_panel.build(config)) return false;
     _panel.setButtons({_tagButton, _photoButton, _dollButton}, _closeButton);
     return true;
@@ -265,8 +266,8 @@ void StickerTable::openCategory(int category, bool offered, int chosen) {
 }
 
 void StickerTable::onThumbPressed(Ref* sender) {
-    // Something covers the scene.
-    if (isCovered()) return;
+    // Something covers the scene (the saved notice, the cake-ready layer), or the strip still moves.
+    if (isCovered() || _panel.isStripMoving()) return;
     _panel.press(sender);
 }
 
