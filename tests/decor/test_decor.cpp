@@ -401,16 +401,32 @@ TEST_F(PlacedDecor, TripleTapRemovesTheOneUnderTheThirdTap) {
 
 TEST_F(PlacedDecor, DragStopsAtTheEdgeOfTheCakeWithoutSnappingBack) {
     place(Vec2(380, 600), Vec2(300, 520));
-    // From the lower tier rightwards past its edge at x = 537.
+    // From the lower tier rightwards past its edge at x = 537: the decorative follows the finger, 60
+    // points above it, and stops before it would stick out of the cake; it stays there.
     h().touchDown(deco, Vec2(380, 600));
     h().step();
-    Vec2 last;
-    for (float x = 400; x <= 600; x += 20) {
+    Vec2 last = decor(0)->getPosition();
+    bool stopped = false;
+    int followed = 0;
+    for (float x = 390; x <= 600; x += 5) {
         h().touchMove(deco, Vec2(x, 600));
         h().step();
-        if (x < 537) last = Vec2(x, 660);
+        const Vec2 now = decor(0)->getPosition();
+        if (now == Vec2(x, 660)) {
+            EXPECT_FALSE(stopped) << "it went on at x = " << x << " after it had stopped";
+            ++followed;
+        } else {
+            // Short of the finger: as close to the edge as it stays whole, never back.
+            EXPECT_GE(now.x, last.x) << "at x = " << x;
+            if (stopped) EXPECT_NEAR(now.x, last.x, 1.f) << "at x = " << x;
+            EXPECT_FLOAT_EQ(now.y, 660.f);
+            stopped = true;
+        }
+        last = now;
     }
-    EXPECT_EQ(decor(0)->getPosition(), last);
+    EXPECT_GT(followed, 3) << "it followed the finger first";
+    EXPECT_TRUE(stopped);
+    EXPECT_LT(last.x, 537.f) << "stopped inside the drag region";
     h().touchUp(deco, Vec2(600, 600));
     h().step();
     EXPECT_EQ(decor(0)->getPosition(), last);
