@@ -25,7 +25,7 @@ void IdleHint::poke() {
 void IdleHint::update(float dt, const std::optional<Vec2>& target) {
     if (!_hand) return;
     if (!target) {
-        _idle = 0.f;
+        // Nothing to point at for now (input closed, a strip on its way): the wait holds still.
         hide();
         return;
     }

@@ -21,7 +21,8 @@ public:
     void build(engine::Layer* layer, int z);
     // Something useful happened: the hand goes and the wait starts again.
     void poke();
-    // One frame of `dt` seconds; `target` is the next step's point in the layer, or none.
+    // One frame of `dt` seconds; `target` is the next step's point in the layer, or none (the hand goes
+    // and the wait stands still until there is one again).
     void update(float dt, const std::optional<engine::Vec2>& target);
 
     bool isShowing() const { return _showing; }

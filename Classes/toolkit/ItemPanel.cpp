@@ -105,7 +105,9 @@ template <typename F> void ItemPanel::forEachThumb(F fn) {
 
 bool ItemPanel::isMoving() const { return _strip && _strip->getNumberOfRunningActions() > 0; }
 
-bool ItemPanel::isStripMoving() const { return isMoving() || (_strip && _strip->isAutoScrolling()); }
+bool ItemPanel::isStripMoving() const {
+    return isMoving() || (_strip && (_strip->isAutoScrolling() || _strip->pressStoppedAutoScroll()));
+}
 
 void ItemPanel::open() {
     _open = true;

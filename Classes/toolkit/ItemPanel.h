@@ -79,8 +79,8 @@ public:
     bool isOpen() const { return _open; }
     // The strip is sliding in or out.
     bool isMoving() const;
-    // The strip is sliding, or its thumbnails are scrolling by on their own: a tap on it then would take
-    // whatever thumbnail happens to pass under the finger.
+    // The strip is sliding, or its thumbnails are scrolling by on their own (or were, when the tap now
+    // ending began): a tap on it then would take whatever thumbnail happens to pass under the finger.
     bool isStripMoving() const;
 
     // Every thumbnail of `category` shown; thumbnail `chosen` (1-based; 0: none) bobs.
