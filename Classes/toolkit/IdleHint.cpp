@@ -9,6 +9,7 @@ namespace {
 const Vec2 kParking(100000.f, 100000.f);
 // The hand comes up from below and a little to the right onto the point, as a finger taps.
 const Vec2 kApproach(30.f, -80.f);
+constexpr float kFollowDistance = 20.f;
 
 } // namespace
 
@@ -30,8 +31,9 @@ void IdleHint::update(float dt, const std::optional<Vec2>& target) {
         return;
     }
     if (_showing) {
-        // The next step moved (a strip slid in, a button came up): the hand follows it.
-        if (_target.distance(*target) > 1.f) show(*target);
+        // The next step moved away (a strip slid in, a button came up): the hand follows it. A bobbing
+        // thumbnail stays where it was pointed at.
+        if (_target.distance(*target) > kFollowDistance) show(*target);
         return;
     }
     _idle += dt;
