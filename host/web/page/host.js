@@ -7,12 +7,16 @@
 (function () {
   const params = new URLSearchParams(location.search);
   const args = [];
-  // ?autoplay=N&seed=S&pace=real&stage-limit=T
+  // ?autoplay=N&seed=S&pace=real&stage-limit=T&storyboard
   if (params.has("autoplay")) args.push("--autoplay", params.get("autoplay"));
   if (params.has("seed")) args.push("--seed", params.get("seed"));
   if (params.has("stage-limit")) args.push("--stage-limit", params.get("stage-limit"));
   if (params.get("pace") === "real") args.push("--real-time");
+  if (params.has("storyboard")) args.push("--storyboard");
 
+  // The site's files by their hashed names and sizes (index.html names them; see finish_site.py).
+  const files = Object.assign({game: "tovanelle.js", wasm: "tovanelle.wasm", data: "tovanelle.data", menu: "menu.tar",
+                               resources: "resources.tar", sizes: {}}, window.tovanelleFiles || {});
   const $ = id => document.getElementById(id);
   const loading = $("loading"), text = $("loading-text"), bar = $("bar"), fill = $("bar-fill"), retry = $("retry");
 
@@ -35,6 +39,46 @@
     retry.onclick = () => { retry.hidden = true; again(); };
   }
 
+  // Downloads `url` whole, telling `onBytes` how far it is. The server may send it compressed: the
+  // bytes counted are the file's own, measured against its size as the build wrote it down.
+  async function fetchBytes(url, onBytes) {
+    const response = await fetch(url);
+    if (!response.ok) throw new Error("the server answered " + response.status);
+    const expected = files.sizes[url] || (response.headers.get("Content-Encoding") ? 0 : Number(response.headers.get("Content-Length")) || 0);
+    const reader = response.body.getReader();
+    const parts = [];
+    let bytes = 0;
+    for (;;) {
+      const {done, value} = await reader.read();
+      if (done) break;
+      parts.push(value);
+      bytes += value.length;
+      if (onBytes) onBytes(bytes, expected);
+    }
+    if (expected && bytes !== expected) throw new Error("the download stopped early");
+    const whole = new Uint8Array(bytes);
+    let at = 0;
+    for (const part of parts) { whole.set(part, at); at += part.length; }
+    return whole;
+  }
+
+  // The game keeps the shape the page had when it started (the design is chosen by it): turned the
+  // other way, the phone shows the whole game in a frame of the page's colour; turned back, it fills
+  // the page again.
+  const canvas = $("canvas");
+  const shape = innerWidth > 0 && innerHeight > 0 ? innerWidth / innerHeight : 390 / 844;
+  function fitFrame() {
+    const W = document.documentElement.clientWidth || innerWidth, H = document.documentElement.clientHeight || innerHeight;
+    let w = W, h = W / shape;
+    if (h > H) { h = H; w = H * shape; }
+    canvas.style.width = w + "px";
+    canvas.style.height = h + "px";
+    canvas.style.left = (W - w) / 2 + "px";
+    canvas.style.top = (H - h) / 2 + "px";
+  }
+  fitFrame();
+  addEventListener("resize", fitFrame);
+
   const log = [];
   function line(kind, text) {
     log.push(text);
@@ -47,6 +91,7 @@
   const WRITABLE = "/writable";
   let syncTimer = 0, syncing = false, syncAgain = false;
   function syncWritable() {
+    if (!storage) return;
     if (syncing) { syncAgain = true; return; }
     syncing = true;
     Module.FS.syncfs(false, error => {
@@ -79,6 +124,32 @@
     setTimeout(() => URL.revokeObjectURL(url), 60000);
   }
 
+  let menuDownload = null;
+  const menuWatchers = [];
+  function startMenuDownload() {
+    menuDownload = fetchBytes(files.menu, (bytes, total) => { for (const w of menuWatchers) w(bytes, total); });
+    menuDownload.catch(() => {}); // seen by whoever waits for it
+  }
+  // Copies downloaded bytes into the game's memory for one of its exported functions.
+  function handTo(bytes, into) {
+    const ptr = Module._malloc(bytes.length || 1);
+    if (!ptr) throw new Error("not enough memory");
+    Module.HEAPU8.set(bytes, ptr);
+    try { into(ptr, bytes.length); } finally { Module._free(ptr); }
+  }
+
+  // Installed as an app and playable offline: the service worker keeps this version's files. It is
+  // registered once every file has come down (they are then in the browser's cache, and its copy
+  // downloads nothing a second time).
+  function keepForOffline() {
+    if (!("serviceWorker" in navigator) || !/^https?:$/.test(location.protocol) || host.worker) return;
+    host.worker = "registering";
+    navigator.serviceWorker.register("sw.js").then(() => { host.worker = "registered"; }, error => {
+      host.worker = "refused";
+      line("err", "tovanelle: no offline copy (" + (error && error.message || error) + ")");
+    });
+  }
+
   const host = {
     offers: [],   // pictures saved or shared: {mode, name, bytes, how}
     links: [],    // links opened
@@ -88,37 +159,34 @@
     synced: 0,
     startupFiles: [],
 
-    downloadBundle(url) {
-      const state = {url, bytes: 0, total: 0, done: false, ok: false, message: ""};
+    // The splash asks for the resources: the menu's bundle (fetched since the game's own files came
+    // down), then the rest of the game in the background while the player is on the menu.
+    downloadBundle() {
+      const state = {url: files.menu, bytes: 0, total: files.sizes[files.menu] || 0, done: false, ok: false, message: ""};
       host.bundle = state;
       loading.classList.add("over-game");
       progress("Bringing the kitchen in...", null);
-      fetch(url, {cache: "no-cache"}).then(async response => {
-        if (!response.ok) throw new Error("the server answered " + response.status);
-        state.total = Number(response.headers.get("Content-Length")) || 0;
-        const reader = response.body.getReader();
-        const parts = [];
-        for (;;) {
-          const {done, value} = await reader.read();
-          if (done) break;
-          parts.push(value);
-          state.bytes += value.length;
-          if (state.total) progress("Bringing the kitchen in... " + Math.floor(100 * state.bytes / state.total) + "%",
-                                    Math.min(1, state.bytes / state.total));
+      const showing = (bytes, total) => {
+        state.bytes = bytes;
+        if (total) {
+          state.total = total;
+          progress("Bringing the kitchen in... " + Math.floor(100 * bytes / total) + "%", Math.min(1, bytes / total));
         }
-        if (state.total && state.bytes !== state.total) throw new Error("the download stopped early");
-        const ptr = Module._malloc(state.bytes || 1);
-        if (!ptr) throw new Error("not enough memory");
-        let at = ptr;
-        for (const part of parts) { Module.HEAPU8.set(part, at); at += part.length; }
+      };
+      menuWatchers.length = 0;
+      menuWatchers.push(showing);
+      if (!menuDownload) startMenuDownload();
+      const watching = menuDownload;
+      watching.then(bytes => {
         progress("Bringing the kitchen in... 100%", 1);
-        Module._tovanelleBundleArrived(ptr, state.bytes);
-        Module._free(ptr);
+        state.bytes = bytes.length;
+        handTo(bytes, Module._tovanelleBundleArrived);
       }).catch(error => {
+        if (menuDownload === watching) menuDownload = null;
         state.done = true;
         state.message = String(error && error.message || error);
         line("err", "tovanelle: the resources did not download: " + state.message);
-        failed("The game's pictures and sounds did not download (" + state.message + ").", () => host.downloadBundle(url));
+        failed("The game's pictures and sounds did not download (" + state.message + ").", () => host.downloadBundle());
       });
     },
 
@@ -128,8 +196,54 @@
       state.done = true;
       state.ok = ok;
       state.message = message;
-      if (ok) loading.hidden = true;
-      else failed("The game's pictures and sounds could not be opened (" + message + ").", () => host.downloadBundle(state.url));
+      if (ok) {
+        loading.hidden = true;
+        host.downloadRest();
+      } else failed("The game's pictures and sounds could not be opened (" + message + ").", () => host.downloadBundle());
+    },
+
+    // The rest of the game's files, while the player is on the menu and the selection. The game asks
+    // for them again (restWanted) when it reaches a scene that needs them before they are there.
+    rest: {bytes: 0, total: 0, done: false, ok: false, failed: false, message: "", waiting: false},
+    downloadRest() {
+      const rest = host.rest;
+      if (rest.ok || rest.running) return;
+      rest.running = true;
+      rest.failed = false;
+      fetchBytes(files.resources, (bytes, total) => {
+        rest.bytes = bytes;
+        rest.total = total;
+        if (rest.waiting && total) progress("Bringing the kitchen in... " + Math.floor(100 * bytes / total) + "%", Math.min(1, bytes / total));
+      }).then(bytes => {
+        rest.running = false;
+        handTo(bytes, Module._tovanelleRestArrived);
+      }).catch(error => {
+        rest.running = false;
+        rest.failed = true;
+        rest.message = String(error && error.message || error);
+        line("err", "tovanelle: the rest of the game did not download: " + rest.message);
+        if (rest.waiting) failed("The kitchen's pictures and sounds did not download (" + rest.message + ").", () => host.restWanted());
+      });
+    },
+    restWanted() {
+      const rest = host.rest;
+      rest.waiting = true;
+      loading.classList.add("over-game");
+      retry.hidden = true;
+      progress("Bringing the kitchen in..." + (rest.total ? " " + Math.floor(100 * rest.bytes / rest.total) + "%" : ""),
+               rest.total ? rest.bytes / rest.total : null);
+      if (rest.failed || !rest.running) host.downloadRest();
+    },
+    restDone(ok, message) {
+      const rest = host.rest;
+      rest.done = true;
+      rest.ok = ok;
+      rest.message = message;
+      if (ok) {
+        if (rest.waiting) loading.hidden = true;
+        rest.waiting = false;
+        keepForOffline();
+      } else if (rest.waiting) failed("The kitchen's pictures and sounds could not be opened (" + message + ").", () => host.restWanted());
     },
 
     // Save: the picture as a download. Share: the browser's share sheet, or a download without one.
@@ -189,11 +303,48 @@
     },
   };
 
+  // Browsers without storage (IndexedDB missing or refused, as in some private windows): the game
+  // plays and keeps nothing.
+  let storage = true;
+  try { storage = !!window.indexedDB; } catch (e) { storage = false; }
+  host.storage = storage;
+
+  // The game's own files: its code and its packaged files, downloaded by the page (one bar for both,
+  // a message and a retry if either fails), then handed to the game's script.
+  const preloaded = {};
+  function loadGame() {
+    const names = [files.wasm, files.data];
+    const got = names.map(() => 0);
+    const total = names.reduce((sum, n) => sum + (files.sizes[n] || 0), 0);
+    progress("Loading the game...", total ? 0 : null);
+    retry.hidden = true;
+    Promise.all(names.map((name, i) => fetchBytes(name, bytes => {
+      got[i] = bytes;
+      if (total) progress("Loading the game... " + Math.floor(100 * got.reduce((a, b) => a + b, 0) / total) + "%",
+                          Math.min(1, got.reduce((a, b) => a + b, 0) / total));
+    }))).then(([wasm, data]) => {
+      Module.wasmBinary = wasm;
+      preloaded.data = data.buffer;
+      if (!menuDownload) startMenuDownload(); // while the game starts and the splash shows
+      progress("Loading the game... 100%", 1);
+      const script = document.createElement("script");
+      script.src = files.game;
+      script.onerror = () => failed("The game did not download (its script is missing).", () => { script.remove(); loadGame(); });
+      document.body.appendChild(script);
+    }).catch(error => {
+      const message = String(error && error.message || error);
+      line("err", "tovanelle: the game did not download: " + message);
+      failed("The game did not download (" + message + ").", loadGame);
+    });
+  }
+
   window.Module = {
     arguments: args,
     canvas: $("canvas"),
     tovanelleHost: host,
     tovanelleLog: log,
+    locateFile: name => name === "tovanelle.wasm" ? files.wasm : name === "tovanelle.data" ? files.data : name,
+    getPreloadedPackage: () => { const data = preloaded.data; preloaded.data = null; return data; },
     print: text => line("out", text),
     printErr: text => line("err", text),
     setStatus(status) {
@@ -205,8 +356,12 @@
     preRun: [() => {
       const FS = Module.FS;
       FS.mkdir(WRITABLE);
-      FS.mount(Module.IDBFS, {}, WRITABLE);
       FS.mkdir("/cache");
+      if (!storage) {
+        line("err", "tovanelle: this browser keeps no files (no IndexedDB): the game plays and keeps nothing");
+        return;
+      }
+      FS.mount(Module.IDBFS, {}, WRITABLE);
       Module.addRunDependency("writable");
       FS.syncfs(true, error => {
         if (error) line("err", "tovanelle: the browser's storage could not be read: " + error);
@@ -229,5 +384,5 @@
   // Whatever the game wrote last goes to storage before the page is gone.
   addEventListener("pagehide", () => { if (Module.FS) syncWritable(); });
   document.addEventListener("visibilitychange", () => { if (document.hidden && Module.FS) syncWritable(); });
-  progress("Loading the game...", null);
+  loadGame();
 })();
