@@ -20,7 +20,9 @@ WebHost* g_host = nullptr;
 // JavaScript, not C++: clang-format would break it (=== into == =, object literals).
 // clang-format off
 EM_JS(void, pageDownloadBundle, (const char* url), { Module.tovanelleHost.downloadBundle(UTF8ToString(url)); });
-EM_JS(void, pageRestDone, (int ok, const char* message), { Module.tovanelleHost.restDone(!!ok, UTF8ToString(message)); });
+EM_JS(void, pageRestDone, (int ok, const char* message, int last), {
+    Module.tovanelleHost.restDone(!!ok, UTF8ToString(message), !!last);
+});
 EM_JS(void, pageBundleDone, (int ok, const char* message), { Module.tovanelleHost.bundleDone(!!ok, UTF8ToString(message)); });
 EM_JS(void, pageOfferPicture, (const char* path, int share), {
     Module.tovanelleHost.offerPicture(UTF8ToString(path), share ? "share" : "save");
@@ -79,12 +81,12 @@ extern "C" EMSCRIPTEN_KEEPALIVE void tovanelleBundleArrived(const uint8_t* data,
     HostCallbacks::unzipFinished(result.ok);
 }
 
-extern "C" EMSCRIPTEN_KEEPALIVE void tovanelleRestArrived(const uint8_t* data, size_t size) {
+extern "C" EMSCRIPTEN_KEEPALIVE void tovanelleRestArrived(const uint8_t* data, size_t size, int last) {
     if (!g_host) return;
     const BundleResult result = unpackBundle(data, size, g_host->config().cacheDir);
-    engine::log("web: the rest of the game: %s", result.message.c_str());
-    if (result.ok) setRestOfFilesReady();
-    pageRestDone(result.ok, result.message.c_str());
+    engine::log("web: %s: %s", last ? "the rest of the game" : "the menu's music", result.message.c_str());
+    if (result.ok && last) setRestOfFilesReady();
+    pageRestDone(result.ok, result.message.c_str(), last);
 }
 
 extern "C" EMSCRIPTEN_KEEPALIVE void tovanelleBundleFailed(const char* why) {

@@ -42,7 +42,8 @@ private:
 // The page calls these (exported) when the bundle's download ends.
 extern "C" void tovanelleBundleArrived(const uint8_t* data, size_t size);
 extern "C" void tovanelleBundleFailed(const char* why);
-// The rest of the game's files, downloaded in the background once the menu's are unpacked.
-extern "C" void tovanelleRestArrived(const uint8_t* data, size_t size);
+// The rest of the game's files, downloaded in the background once the menu's are unpacked: the menu's
+// music, then everything else (`last`).
+extern "C" void tovanelleRestArrived(const uint8_t* data, size_t size, int last);
 
 } // namespace web

@@ -25,7 +25,7 @@ BACKGROUND = "#2b1a22"
 THEME = "#f7c6d9"
 COMPRESSED = (".js", ".wasm", ".data", ".tar", ".html", ".css", ".webmanifest", ".json", ".ico", ".txt")
 # Staged files loaded by the page, by the names the page's script knows them by.
-HASHED = ["host.js", "page.css", "tovanelle.js", "tovanelle.wasm", "tovanelle.data", "menu.tar", "resources.tar"]
+HASHED = ["host.js", "page.css", "tovanelle.js", "tovanelle.wasm", "tovanelle.data", "menu.tar", "music.tar", "resources.tar"]
 # The picture the icons are made of: the first cake, on the theme colour.
 ICON_ART = "princess_birthday_cake.png"
 
@@ -127,7 +127,7 @@ def main():
 
     with open(os.path.join(args.stage, "index.html"), encoding="utf-8") as f:
         page = f.read()
-    files = {"menu": names["menu.tar"], "resources": names["resources.tar"], "wasm": names["tovanelle.wasm"],
+    files = {"menu": names["menu.tar"], "music": names["music.tar"], "resources": names["resources.tar"], "wasm": names["tovanelle.wasm"],
              "data": names["tovanelle.data"], "game": names["tovanelle.js"], "sizes": sizes}
     page = page.replace("page.css", names["page.css"]).replace("host.js", names["host.js"])
     page = page.replace("/*FILES*/{}", json.dumps(files, sort_keys=True))

@@ -15,7 +15,8 @@ def main():
     parser.add_argument("--out", required=True, help="the bundle to write")
     parser.add_argument("--exclude", action="append", default=[], help="a file name to leave out")
     parser.add_argument("--only", help="a list of names (one a line, # for comments): these files alone")
-    parser.add_argument("--except", dest="except_", help="a list of names as for --only: all but these")
+    parser.add_argument("--except", dest="except_", action="append", default=[],
+                        help="a list of names as for --only: all but these (may be given again)")
     args = parser.parse_args()
 
     def listed(path):
@@ -23,8 +24,8 @@ def main():
             return {line.strip() for line in f if line.strip() and not line.lstrip().startswith("#")}
 
     only = listed(args.only) if args.only else None
-    if args.except_:
-        args.exclude += sorted(listed(args.except_))
+    for path in args.except_:
+        args.exclude += sorted(listed(path))
 
     names = []
     for folder, dirs, files in os.walk(args.dir):

@@ -124,6 +124,17 @@
     setTimeout(() => URL.revokeObjectURL(url), 60000);
   }
 
+  // The music the game asked for before its file was there starts once the file has come.
+  function musicArrived() {
+    const audio = Module.tovanelleAudio;
+    if (!audio || !audio.music || audio.music.source) return;
+    const name = audio.music.path.split("/").pop();
+    try { Module.FS.stat("/cache/" + name); } catch (e) { return; }
+    audio.music.path = "/cache/" + name;
+    audio.record({kind: "music-arrived", file: audio.music.path});
+    if (audio.unlocked && !audio.pausedByPage) audio.startMusic(audio.music);
+  }
+
   let menuDownload = null;
   const menuWatchers = [];
   function startMenuDownload() {
@@ -157,11 +168,13 @@
     bundle: null, // the resource bundle's download: {url, bytes, total, done, ok, message}
     autoplay: null,
     synced: 0,
+    marks: {script: performance.now()}, // when the page's steps happened (performance.now(), ms)
     startupFiles: [],
 
     // The splash asks for the resources: the menu's bundle (fetched since the game's own files came
     // down), then the rest of the game in the background while the player is on the menu.
     downloadBundle() {
+      host.marks.asked = performance.now();
       const state = {url: files.menu, bytes: 0, total: files.sizes[files.menu] || 0, done: false, ok: false, message: ""};
       host.bundle = state;
       loading.classList.add("over-game");
@@ -192,6 +205,7 @@
 
     // From the game, once the bundle is unpacked (or refused).
     bundleDone(ok, message) {
+      host.marks.unpacked = performance.now();
       const state = host.bundle || {};
       state.done = true;
       state.ok = ok;
@@ -204,25 +218,32 @@
 
     // The rest of the game's files, while the player is on the menu and the selection. The game asks
     // for them again (restWanted) when it reaches a scene that needs them before they are there.
-    rest: {bytes: 0, total: 0, done: false, ok: false, failed: false, message: "", waiting: false},
+    rest: {bytes: 0, total: 0, done: false, ok: false, failed: false, message: "", waiting: false, next: 0},
     downloadRest() {
       const rest = host.rest;
       if (rest.ok || rest.running) return;
+      // In turn: the menu's music (the menu plays it as soon as it is there), then everything else.
+      const queue = [files.music, files.resources].filter(Boolean);
+      const name = queue[rest.next || 0];
+      if (!name) return;
+      const last = (rest.next || 0) === queue.length - 1;
       rest.running = true;
       rest.failed = false;
-      fetchBytes(files.resources, (bytes, total) => {
+      fetchBytes(name, (bytes, total) => {
+        if (!last) return;
         rest.bytes = bytes;
         rest.total = total;
         if (rest.waiting && total) progress("Bringing the kitchen in... " + Math.floor(100 * bytes / total) + "%", Math.min(1, bytes / total));
       }).then(bytes => {
         rest.running = false;
-        handTo(bytes, Module._tovanelleRestArrived);
+        handTo(bytes, (ptr, size) => Module._tovanelleRestArrived(ptr, size, last ? 1 : 0));
       }).catch(error => {
         rest.running = false;
         rest.failed = true;
         rest.message = String(error && error.message || error);
         line("err", "tovanelle: the rest of the game did not download: " + rest.message);
         if (rest.waiting) failed("The kitchen's pictures and sounds did not download (" + rest.message + ").", () => host.restWanted());
+        else setTimeout(() => { if (!rest.running && !rest.ok && !rest.waiting) host.downloadRest(); }, 5000);
       });
     },
     restWanted() {
@@ -234,8 +255,14 @@
                rest.total ? rest.bytes / rest.total : null);
       if (rest.failed || !rest.running) host.downloadRest();
     },
-    restDone(ok, message) {
+    restDone(ok, message, last) {
       const rest = host.rest;
+      if (!last && ok) {
+        rest.next = (rest.next || 0) + 1;
+        musicArrived();
+        host.downloadRest();
+        return;
+      }
       rest.done = true;
       rest.ok = ok;
       rest.message = message;
@@ -312,7 +339,9 @@
   // The game's own files: its code and its packaged files, downloaded by the page (one bar for both,
   // a message and a retry if either fails), then handed to the game's script.
   const preloaded = {};
+  let attempt = 0;
   function loadGame() {
+    const mine = ++attempt; // a failed attempt's other download says nothing more
     const names = [files.wasm, files.data];
     const got = names.map(() => 0);
     const total = names.reduce((sum, n) => sum + (files.sizes[n] || 0), 0);
@@ -320,9 +349,12 @@
     retry.hidden = true;
     Promise.all(names.map((name, i) => fetchBytes(name, bytes => {
       got[i] = bytes;
+      if (mine !== attempt) return;
       if (total) progress("Loading the game... " + Math.floor(100 * got.reduce((a, b) => a + b, 0) / total) + "%",
                           Math.min(1, got.reduce((a, b) => a + b, 0) / total));
     }))).then(([wasm, data]) => {
+      if (mine !== attempt) return;
+      host.marks.downloaded = performance.now();
       Module.wasmBinary = wasm;
       preloaded.data = data.buffer;
       if (!menuDownload) startMenuDownload(); // while the game starts and the splash shows
@@ -332,6 +364,8 @@
       script.onerror = () => failed("The game did not download (its script is missing).", () => { script.remove(); loadGame(); });
       document.body.appendChild(script);
     }).catch(error => {
+      if (mine !== attempt) return;
+      attempt++;
       const message = String(error && error.message || error);
       line("err", "tovanelle: the game did not download: " + message);
       failed("The game did not download (" + message + ").", loadGame);
@@ -376,6 +410,7 @@
     }],
     onRuntimeInitialized() {
       host.running = true;
+      host.startedAt = performance.now();
       if (!host.bundle) loading.hidden = true;
     },
     onAbort(what) { failed("The game stopped: " + what + ". Reload the page to start it again."); },
