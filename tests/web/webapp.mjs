@@ -44,14 +44,12 @@ async function servedSite() {
 }
 
 await runChecks([
-  ["the server: compressed copies, validators, names cached for good; no request or race stops it", async () => {
+  ["the server: compressed copies, validators, names cached for good", async () => {
     const folder = tempFolder("web-serve-cache");
     const script = Buffer.from("console.log('a game');\n".repeat(200));
     fs.writeFileSync(path.join(folder, "index.html"), "<p>the page</p>");
     fs.writeFileSync(path.join(folder, "game.0123456789ab.js"), script);
     fs.writeFileSync(path.join(folder, "game.0123456789ab.js.gz"), zlib.gzipSync(script));
-    fs.writeFileSync(path.join(folder, "big.bin"), Buffer.alloc(8 << 20, 7));
-    fs.writeFileSync(path.join(folder, "going.txt"), "soon gone");
     const { server, url } = await startServer(folder, 0);
     try {
       const packed = await request(url + "game.0123456789ab.js", { "Accept-Encoding": "gzip, deflate, br" });
@@ -69,16 +67,33 @@ await runChecks([
       if (again.status !== 304 || again.body.length) throw new Error(`revalidated by its ETag: ${again.status}`);
       const since = await request(url, { "If-Modified-Since": page.headers["last-modified"] });
       if (since.status !== 304) throw new Error(`revalidated by its date: ${since.status}`);
+    } finally {
+      server.close();
+      fs.rmSync(folder, { recursive: true, force: true });
+    }
+  }],
 
-      // A file that goes away between the server's check and its read (a rebuild while it serves).
-      const realpath = fs.realpathSync;
-      fs.realpathSync = (p, ...rest) => {
-        const real = realpath(p, ...rest);
-        if (String(p).endsWith("going.txt")) fs.rmSync(real, { force: true });
-        return real;
+  ["the server: a file gone while it is asked for, a dropped download or a broken request does not stop it", async () => {
+    const folder = tempFolder("web-serve-race");
+    fs.writeFileSync(path.join(folder, "index.html"), "<p>the page</p>");
+    fs.writeFileSync(path.join(folder, "big.bin"), Buffer.alloc(8 << 20, 7));
+    fs.writeFileSync(path.join(folder, "going.txt"), "soon gone");
+    const { server, url } = await startServer(folder, 0);
+    try {
+      // A file that goes away between the server's check and its read (a rebuild while it serves):
+      // the first look at it finds it, then it is gone.
+      const stat = fs.statSync;
+      let looked = false;
+      fs.statSync = (p, ...rest) => {
+        const found = stat(p, ...rest);
+        if (!looked && String(p).endsWith("going.txt")) {
+          looked = true;
+          fs.rmSync(p, { force: true });
+        }
+        return found;
       };
       let gone;
-      try { gone = await request(url + "going.txt"); } finally { fs.realpathSync = realpath; }
+      try { gone = await request(url + "going.txt"); } finally { fs.statSync = stat; }
       if (gone.status !== 404) throw new Error(`a file gone meanwhile: ${gone.status}`);
       // A download the browser drops half-way, a name that is no URL encoding, a broken request line.
       await new Promise(resolve => {

@@ -44,7 +44,9 @@
   async function fetchBytes(url, onBytes) {
     const response = await fetch(url);
     if (!response.ok) throw new Error("the server answered " + response.status);
-    const expected = files.sizes[url] || (response.headers.get("Content-Encoding") ? 0 : Number(response.headers.get("Content-Length")) || 0);
+    // Sent as it is, the response says its own length; compressed, the build's table says the file's.
+    const sent = response.headers.get("Content-Encoding") ? 0 : Number(response.headers.get("Content-Length")) || 0;
+    const expected = sent || files.sizes[url] || 0;
     const reader = response.body.getReader();
     const parts = [];
     let bytes = 0;
@@ -213,7 +215,10 @@
       if (ok) {
         loading.hidden = true;
         host.downloadRest();
-      } else failed("The game's pictures and sounds could not be opened (" + message + ").", () => host.downloadBundle());
+      } else {
+        menuDownload = null; // the retry downloads it again
+        failed("The game's pictures and sounds could not be opened (" + message + ").", () => host.downloadBundle());
+      }
     },
 
     // The rest of the game's files, while the player is on the menu and the selection. The game asks
