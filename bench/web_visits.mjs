@@ -67,7 +67,11 @@ async function visit(context, url, network) {
   await untilMenu(page, 120);
   const seconds = (Date.now() - start) / 1000;
   const started = await page.evaluate(() => Module.tovanelleHost.startedAt / 1000);
-  if (process.env.MARKS) console.log(JSON.stringify(await page.evaluate(() => Module.tovanelleHost.marks)));
+  if (process.env.MARKS) console.log(JSON.stringify(await page.evaluate(() => {
+    const n = performance.getEntriesByType("navigation")[0];
+    const r = performance.getEntriesByType("resource").map(e => [e.name.split("/").pop().slice(0, 12), Math.round(e.startTime), Math.round(e.responseEnd)]);
+    return {marks: Module.tovanelleHost.marks, nav: [n.workerStart, n.fetchStart, n.responseStart, n.responseEnd, n.domInteractive], r};
+  })));
   return { page, cdp, seconds, started, seen };
 }
 
