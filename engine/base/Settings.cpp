@@ -227,9 +227,11 @@ void Settings::load() const {
         for (const MemberText& member : memberTexts(text)) {
             if (member.text.find_first_not_of(" \t\r\n") == std::string::npos) continue;
             if (member.depth > kMaxDepth) {
-                // Named by what precedes its value, as far as it reads.
+                // Named by what precedes its value, when that reads as a key.
                 const size_t colon = member.text.find(':');
-                Json key = Json::parse(member.text.substr(0, colon), nullptr, false);
+                Json key = colon != std::string::npos && nestingOf(member.text, 0, colon) == 0
+                               ? Json::parse(member.text.substr(0, colon), nullptr, false)
+                               : Json();
                 tooDeep.push_back(key.is_string() ? key.get<std::string>() : std::string("?"));
                 continue;
             }
@@ -355,7 +357,9 @@ bool Settings::write() const {
     struct Member {
         const std::string* key;
         std::string text;
-        int tier; // 0: asked for or set in this run; 1: a plain value; 2: an array or object
+        // 0: the game's own, or asked for or set in this run; 1: a plain value; 2: an array or object;
+        // 3: a string past the value limit (never written)
+        int tier;
     };
     std::vector<Member> members;
     members.reserve(_values.size());
