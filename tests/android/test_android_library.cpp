@@ -460,13 +460,19 @@ TEST_F(AndroidDevice, TheContextLostInEverySceneComesBackTheSame) {
     tap(386, 340); // the princess cake
     ASSERT_TRUE(waitFor([&] { return contains(hostCalls(), "analyticsSetScreen Tovanelle : CakeMaking"); }, 20))
         << hostLog;
-    std::this_thread::sleep_for(std::chrono::milliseconds(2500));
-    tap(385, 474); // the gas on: the kitchen in mid-step
-    std::this_thread::sleep_for(std::chrono::milliseconds(1000));
+    // The gas on (the pan comes up with the tool's sound): the kitchen in mid-step. The knob takes the
+    // finger once the kitchen has come in.
+    ASSERT_TRUE(waitFor(
+        [&] {
+            if (contains(playerCalls(), "Tool Entry.mp3")) return true;
+            tap(385, 474);
+            std::this_thread::sleep_for(std::chrono::milliseconds(400));
+            return false;
+        },
+        30))
+        << playerLog;
+    std::this_thread::sleep_for(std::chrono::milliseconds(1500));
     loseContextAndCompare("kitchen");
-
-    // The game went on under it all: the kitchen still takes the finger.
-    EXPECT_TRUE(contains(playerCalls(), "playEffect")) << playerLog;
 }
 
 } // namespace
