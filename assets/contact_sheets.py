@@ -173,7 +173,11 @@ def scenes():
         shots.append(("oven %d baked" % c, s))
     s = screen(); p = placer(s)
     p("cm_bg.png", 384, 512); p("cm_owen.png", 383.5, 478); p("cm_oven_btn.png", 642, 617, rot=92); p("cm_oven_bar.png", 406.6, 614.97)
-    p("cm_owen_tray.png", 379, 331.5); p("cm_oven_closed.png", 382.5, 369.5); p("hand.png", 704, 575)
+    tray = load("cm_owen_tray.png")
+    ox, oy = 379 - tray.width / 2, 331.5 - tray.height / 2
+    p("cm_owen_tray.png", 379, 331.5); p("cm_mould_princess.png", ox + 261.5, oy + 122)
+    p("cm_mould_princess_mould_paste.png", ox + 261.5, oy + 122); p("cm_mould_princess_front.png", ox + 261.5, oy + 122)
+    p("cm_oven_closed.png", 382.5, 369.5); p("hand.png", 704, 575)
     shots.append(("oven closed", s))
     # decorating and sticker tables
     for c in (1, 2, 3):
@@ -191,7 +195,7 @@ def scenes():
         if c == 1:
             p("s_1_d_3.png", 379.5, 770.5)
         p("birthday_tag_%d.png" % c, *{1: (385, 766), 2: (383, 740), 3: (383, 705)}[c])
-        p("btn_cream.png", 151.52, 135.95); p("btn_shape_%d_pattern.png" % c, 385.86, 150); p("btn_decoratives.png", 616.07, 157.2)
+        p("btn_cream.png", 151.52, 135.95); p("btn_shape_%d_pattern.png" % c, 385.86, {1: 170.78, 2: 143.63, 3: 136.54}[c]); p("btn_decoratives.png", 616.07, 157.2)
         p("btn_rotate_left.png", 720, 805); p("btn_rotate_right.png", 720, 705); p("btn_next.png", 720, 966.931 + I5)
         p("btn_settings.png", 52, 966.931 + I5); p("game_hint_decorative.png", 661, 724)
         shots.append(("decorating %d" % c, s))
