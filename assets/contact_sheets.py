@@ -9,6 +9,7 @@ screen, so an artist can check that layers line up.
 """
 import os
 import re
+import sys
 
 from PIL import Image, ImageDraw, ImageFont
 
@@ -307,7 +308,44 @@ def size_table():
     os.replace(path + ".tmp", path)
 
 
+def before_after(rev):
+    """docs/contact-sheets/before-after.png: every scene of the scenes sheets as they were at git
+    revision rev (left) and as they are now (right), two scenes to a row, at half size."""
+    import io
+    import subprocess
+    font = ImageFont.truetype(FONT, 16)
+    pairs = []
+    page = 1
+    while os.path.exists(os.path.join(OUT, "scenes-%d.png" % page)):
+        rel = "docs/contact-sheets/scenes-%d.png" % page
+        old = subprocess.run(["git", "-C", ROOT, "show", "%s:%s" % (rev, rel)], capture_output=True, check=True).stdout
+        before, after = Image.open(io.BytesIO(old)).convert("RGB"), Image.open(os.path.join(OUT, "scenes-%d.png" % page)).convert("RGB")
+        for y0 in range(0, after.height, 552):
+            for x0 in range(0, after.width, 396):
+                box = (x0, y0, x0 + 396, y0 + 552)
+                tile = after.crop(box)
+                if tile.getextrema() == ((255, 255), (255, 255), (255, 255)):
+                    continue       # an empty place at the end of a sheet
+                pairs.append((before.crop(box), tile))
+        page += 1
+    tw, th = 198, 276
+    cols = 2
+    rows = (len(pairs) + cols - 1) // cols
+    img = Image.new("RGB", (cols * (2 * tw + 24), rows * (th + 26) + 30), (255, 255, 255))
+    d = ImageDraw.Draw(img)
+    d.text((8, 6), "Each scene before (left) and after (right) the art was relit", fill=(60, 30, 50), font=font)
+    for i, (b, a) in enumerate(pairs):
+        x0, y0 = (i % cols) * (2 * tw + 24), 30 + (i // cols) * (th + 26)
+        img.paste(b.resize((tw, th), Image.LANCZOS), (x0 + 4, y0))
+        img.paste(a.resize((tw, th), Image.LANCZOS), (x0 + 4 + tw, y0))
+        d.line([(x0 + 4 + tw, y0 + 20), (x0 + 4 + tw, y0 + th)], fill=(200, 160, 190), width=2)
+    img.save(os.path.join(OUT, "before-after.png"), optimize=True)
+
+
 def main():
+    if len(sys.argv) == 3 and sys.argv[1] == "--before-after":
+        before_after(sys.argv[2])
+        return
     os.makedirs(OUT, exist_ok=True)
     size_table()
     names = sorted(f for f in os.listdir(RES) if f.endswith(".png"))

@@ -6,7 +6,7 @@ import math
 import cairo
 
 from .canvas import (Rng, dark, flat, hexc, light, line, mix, p_ellipse, p_heart, p_poly, p_rrect,
-                     p_smooth, p_star, p_flower, shape, shine, stroke_path, text, glow, layer_to_screen_y as LY)
+                     p_smooth, p_star, p_flower, shape, shine, unlit, stroke_path, text, glow, layer_to_screen_y as LY)
 
 CX = 385.0
 
@@ -395,6 +395,11 @@ def _zigzag(ctx, pts):
 
 
 def draw_pattern(ctx, c, n):
+    with unlit():
+        _draw_pattern(ctx, c, n)
+
+
+def _draw_pattern(ctx, c, n):
     kind, col, s = PATTERNS[n - 1]
     r = Rng(300 + c * 17 + n)
 

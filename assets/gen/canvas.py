@@ -176,7 +176,23 @@ def p_flower(ctx, cx, cy, r, n=5, petal=0.55):
 
 # ---------------------------------------------------------------- painting
 
+_LIT = [True]
+
+
+class unlit:
+    """Within it, shapes are drawn in the flat style: one fill with a flat glint (small printed
+    motifs, where a gradient would only blur them)."""
+
+    def __enter__(self):
+        _LIT.append(False)
+
+    def __exit__(self, *exc):
+        _LIT.pop()
+
+
 def _body_gradient(fill, y1, y2, shade):
+    if not _LIT[-1]:
+        return cairo.SolidPattern(*fill)
     """The fill of a lit body: lighter at its top, the plain colour in the middle, deeper at its foot
     (only a touch deeper for the flat shapes that take no shade)."""
     g = cairo.LinearGradient(0, y1, 0, max(y2, y1 + 1))
@@ -232,18 +248,23 @@ def shape(ctx, path, fill, lw=4.0, ink=None, shade=0.2, hl=0.5, shade_off=(2.5, 
             w, h = x2 - x1, y2 - y1
             hx, hy = x1 + w * hl_pos[0], y1 + h * hl_pos[1]
             rx, ry = max(2, w * hl_size[0]), max(1.5, h * hl_size[1])
-            # a soft glint: a bright core that fades out, instead of a flat white spot
-            ctx.save()
-            ctx.translate(hx, hy)
-            ctx.scale(rx, ry)
-            g = cairo.RadialGradient(0, 0, 0, 0, 0, 1.35)
-            g.add_color_stop_rgba(0, 1, 1, 1, min(1.0, hl * 1.0))
-            g.add_color_stop_rgba(0.55, 1, 1, 1, hl * 0.7)
-            g.add_color_stop_rgba(1, 1, 1, 1, 0)
-            ctx.set_source(g)
-            ctx.arc(0, 0, 1.35, 0, 2 * math.pi)
-            ctx.fill()
-            ctx.restore()
+            if _LIT[-1]:
+                # a soft glint: a bright core that fades out, instead of a flat white spot
+                ctx.save()
+                ctx.translate(hx, hy)
+                ctx.scale(rx, ry)
+                g = cairo.RadialGradient(0, 0, 0, 0, 0, 1.35)
+                g.add_color_stop_rgba(0, 1, 1, 1, min(1.0, hl * 1.0))
+                g.add_color_stop_rgba(0.55, 1, 1, 1, hl * 0.7)
+                g.add_color_stop_rgba(1, 1, 1, 1, 0)
+                ctx.set_source(g)
+                ctx.arc(0, 0, 1.35, 0, 2 * math.pi)
+                ctx.fill()
+                ctx.restore()
+            else:
+                p_ellipse(ctx, hx, hy, rx, ry)
+                ctx.set_source_rgba(1, 1, 1, hl * 0.8)
+                ctx.fill()
         ctx.restore()
     if outline and lw > 0:
         ctx.append_path(p)
