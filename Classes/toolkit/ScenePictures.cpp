@@ -146,8 +146,10 @@ std::vector<std::string> picturesOfScene(ScenePictures scene) {
         }
         addCake(list);
         addSeries(list, NumberedFile("thumb_cream_%d.png"), 10);
-        if (const CakeSpec* cake = knownCake())
+        if (const CakeSpec* cake = knownCake()) {
             addSeries(list, cake->creamTable.patternThumb, cake->creamTable.patternCount);
+            addSeries(list, cake->creamTable.patternThumbCream, 10);
+        }
         addSeries(list, NumberedFile("thumb_cake_decorative_%d.png"), 35);
         break;
     }

@@ -1,6 +1,7 @@
 """Every picture of the game, by file name."""
 import math
 
+import numpy as np
 from PIL import Image
 
 from . import cakes, items
@@ -91,6 +92,47 @@ def thumb_from(img, col=hexc("#fff4f9"), pad=10, w=THUMB[0], h=THUMB[1]):
     im = im.resize((max(1, int(im.width * s)), max(1, int(im.height * s))), Image.LANCZOS)
     base.alpha_composite(im, ((W - im.width) // 2, (H - 4 - im.height) // 2))
     return base
+
+
+def pattern_thumbs(c):
+    """The pattern strip's thumbnails of cake c, in two layers so they show the cream the player chose:
+    the cake in each cream ("thumb_s_C_pattern_cream_K.png", the table puts it under every pattern
+    thumbnail) and, per pattern, the tile with the cake cut out of it and the pattern over the hole
+    ("thumb_s_C_p_N.png").  Together they make the tile with the pattern on that cream."""
+    def full(draw):
+        cv = Canvas(768, 1366, origin=(0, 1194.667))
+        draw(cv.ctx)
+        return cv.image()
+    count = 7 if c == 1 else 10
+    creams = [full(lambda k, n=n: cakes.draw_cream(k, c, n)) for n in range(1, 11)]
+    patterns = [full(lambda k, n=n: cakes.draw_pattern(k, c, n)) for n in range(1, count + 1)]
+    # one fit for all of them, so the layers line up whichever pair is shown
+    boxes = [im.getbbox() for im in creams + patterns if im.getbbox()]
+    bb = (min(b[0] for b in boxes), min(b[1] for b in boxes), max(b[2] for b in boxes), max(b[3] for b in boxes))
+    pad, w, h = 5, THUMB[0], THUMB[1]
+    W, H = w, int(round(h / 0.75))
+    avail_w, avail_h = W - 2 * pad - 6, H - 2 * pad / 0.75 - 12
+    sc = min(avail_w / (bb[2] - bb[0]), avail_h / (bb[3] - bb[1]))
+    size = (max(1, int((bb[2] - bb[0]) * sc)), max(1, int((bb[3] - bb[1]) * sc)))
+    at = ((W - size[0]) // 2, (H - 4 - size[1]) // 2)
+
+    def fitted(im):
+        out = Image.new("RGBA", (W, H))
+        out.alpha_composite(im.crop(bb).resize(size, Image.LANCZOS), at)
+        return out
+
+    out = []
+    under = [fitted(im) for im in creams]
+    for k, im in enumerate(under, 1):
+        out.append(("thumb_s_%d_pattern_cream_%d.png" % (c, k), im))
+    hole = under[0].split()[3]          # every cream has the same outline
+    for n, im in enumerate(patterns, 1):
+        base = tile(lambda a, b, d: None, hexc("#eefcff"), w, h)
+        alpha = Image.eval(hole, lambda v: 255 - v)
+        base.putalpha(Image.fromarray((np.asarray(base.split()[3], dtype=np.uint16) * np.asarray(alpha, dtype=np.uint16) // 255).astype(np.uint8)))
+        base.alpha_composite(fitted(im))
+        out.append((("thumb_s_1_p_%d.png" % n) if c == 1 else ("thumb_s_%d_p_%d.png" % (c, n)), base))
+    return out
 
 
 def cake_layers(c, cream, pattern, doll=None, photo=None, decor=(), tag=None):
@@ -314,11 +356,8 @@ def build_images(put, log):
         put("thumb_s_1_d_%d.png" % n, thumb_from(framed(DOLL_POS, [lambda k, n=n: cakes.draw_doll(k, n)]), hexc("#f6eeff"), pad=10))
         put("thumb_birthday_tag_%d.png" % n, thumb_from(sprite(*TAG_SCREEN, items.birthday_tag(n)), hexc("#f0fff4"), pad=8))
     for c in (1, 2, 3):
-        for n in range(1, (7 if c == 1 else 10) + 1):
-            cv = Canvas(768, 1366, origin=(0, 1194.667))
-            cakes.draw_cream(cv.ctx, c, {1: 1, 2: 2, 3: 5}[c])
-            cakes.draw_pattern(cv.ctx, c, n)
-            put(("thumb_s_1_p_%d.png" % n) if c == 1 else ("thumb_s_%d_p_%d.png" % (c, n)), thumb_from(cv.image(), hexc("#eefcff"), pad=5))
+        for name, im in pattern_thumbs(c):
+            put(name, im)
     log("thumbnails")
 
     # ---------------------------------------------------------- batter kitchen
