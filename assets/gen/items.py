@@ -97,6 +97,33 @@ def table(ctx, w, h):
     for i in range(9):
         x = 60 + i * 81
         flat(ctx, lambda k, x=x: p_rrect(k, x - 14, 580, 28, 460, 14), hexc("#ffc3dc"), 0.8)
+    # the drape is round: its folds catch the light in the middle and fall into shade at the sides,
+    # and the table top's lip casts a soft shadow on it
+    ctx.save()
+    p_smooth(ctx, [(40, 560), (120, 470), (384, 445), (648, 470), (728, 560), (720, 1040), (48, 1040)], tension=0.5)
+    ctx.clip()
+    g = cairo.LinearGradient(40, 0, 728, 0)
+    for t, a in ((0.0, 0.2), (0.22, 0.05), (0.5, 0.0), (0.78, 0.05), (1.0, 0.2)):
+        g.add_color_stop_rgba(t, 0.45, 0.2, 0.32, a)
+    ctx.set_source(g)
+    ctx.rectangle(0, 560, 768, 480)
+    ctx.fill()
+    for i in range(8):
+        x = 100 + i * 81
+        fold = cairo.LinearGradient(x - 20, 0, x + 20, 0)
+        fold.add_color_stop_rgba(0, 0.45, 0.2, 0.32, 0)
+        fold.add_color_stop_rgba(0.5, 0.45, 0.2, 0.32, 0.07)
+        fold.add_color_stop_rgba(1, 0.45, 0.2, 0.32, 0)
+        ctx.set_source(fold)
+        ctx.rectangle(x - 20, 600, 40, 440)
+        ctx.fill()
+    lip = cairo.LinearGradient(0, 592, 0, 650)
+    lip.add_color_stop_rgba(0, 0.45, 0.2, 0.32, 0.22)
+    lip.add_color_stop_rgba(1, 0.45, 0.2, 0.32, 0)
+    ctx.set_source(lip)
+    ctx.rectangle(0, 592, 768, 58)
+    ctx.fill()
+    ctx.restore()
     # lace hem on the table edge
     for i in range(16):
         x = 48 + i * 44
