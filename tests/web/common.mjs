@@ -36,8 +36,7 @@ export function tempFolder(name) {
 
 // The page served from `site` and a browser with one phone-shaped page, for `body(page, url)`.
 export async function withPage(site, options, body) {
-  // TOVANELLE_WEB_PORT: a loopback port of your own on a shared machine (default: any free one)
-  const { server, url } = await startServer(site, Number(process.env.TOVANELLE_WEB_PORT || 0));
+  const { server, url } = await startServer(site, 0);
   const browser = await Browser.launch({ downloads: options.downloads });
   try {
     const page = await browser.newPage(options.viewport || {});

@@ -214,7 +214,7 @@ await runChecks([
     const outside = tempFolder("web-outside");
     fs.writeFileSync(path.join(outside, "secret.txt"), "no");
     fs.symlinkSync(path.join(outside, "secret.txt"), path.join(site, "link.txt"));
-    const { server, url } = await startServer(site, Number(process.env.TOVANELLE_WEB_PORT || 0));
+    const { server, url } = await startServer(site, 0);
     try {
       const cases = [["", 200], ["index.html", 200], ["link.txt", 404], ["../" + path.basename(outside) + "/secret.txt", 404],
                      ["%2e%2e/%2e%2e/etc/passwd", 404], ["..%2f..%2fetc%2fpasswd", 404], ["%00", 404], ["missing.js", 404]];
