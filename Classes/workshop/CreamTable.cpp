@@ -265,7 +265,22 @@ bool CreamTable::buildPanel() {
     config.onThumbTapped = [this](Ref* thumb) { onThumbPressed(thumb); };
     if (!_panel.build(config)) return false;
     _panel.setButtons({_decorButton, _creamButton, _patternButton}, _closeButton);
+    // The pattern thumbnails show the pattern over the cake in the chosen cream: the cake is a picture
+    // of its own under each thumbnail's (which has the cake cut out), changed when the cream is.
+    if (!_cake->creamTable.patternThumbCream.empty()) {
+        for (ui::Button* thumb : _panel.thumbs(kPatternTag)) {
+            Sprite* cake = Sprite::create(_cake->creamTable.patternThumbCream(gameState().cream));
+            const Size size = thumb->getContentSize();
+            cake->setPosition(Vec2(size.width / 2, size.height / 2));
+            thumb->addChild(cake, -3); // under the button's own pictures
+            _patternThumbCreams.push_back(cake);
+        }
+    }
     return true;
+}
+
+void CreamTable::showPatternThumbsInCream(int cream) {
+    for (Sprite* cake : _patternThumbCreams) cake->setTexture(_cake->creamTable.patternThumbCream(cream));
 }
 
 // ---------------------------------------------------------------------------------------------------
@@ -325,6 +340,7 @@ void CreamTable::applyItem(int type, int item) {
 
     if (type == kCreamTag) {
         gameState().cream = item;
+        showPatternThumbsInCream(item);
         _creamTool->setTexture(kCreamThumb(item));
         _touchAllowed = false; // until the per-frame check sees the cream finished
         _creamReveal->setPercentage(0);
