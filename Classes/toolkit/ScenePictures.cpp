@@ -55,7 +55,8 @@ void addCake(std::vector<std::string>& list) {
 void addStickerTable(std::vector<std::string>& list) {
     addToolbar(list, false);
     add(list, {"BottomPanelCakeDecor.png", "btn_birthday_tag.png", "btn_close.png", "btn_doll.png", "btn_next.png",
-               "btn_photo_capture1.png", "btn_rotate_left.png", "btn_rotate_right.png", "cd_bg.png", "cd_table_1.png"});
+               "btn_photo_capture1.png", "btn_rotate_left.png", "btn_rotate_right.png", "cd_bg.png", "cd_table_1.png",
+               "hand.png"});
     addCake(list);
     const NumberedFile tag("birthday_tag_%d.png");
     list.push_back(tag(gameState().sticker));
@@ -139,7 +140,7 @@ std::vector<std::string> picturesOfScene(ScenePictures scene) {
     case ScenePictures::Decorating: {
         addToolbar(list, false);
         add(list, {"cd_bg.png", "cd_table_1.png", "BottomPanelCakeDecor.png", "btn_next.png", "btn_close.png",
-                   "btn_cream.png", "btn_decoratives.png", "game_hint_decorative.png"});
+                   "btn_cream.png", "btn_decoratives.png", "game_hint_decorative.png", "hand.png"});
         if (const CakeSpec* cake = knownCake()) {
             addName(list, cake->creamTable.shape);
             addName(list, cake->creamTable.patternButton);

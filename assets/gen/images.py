@@ -175,6 +175,19 @@ def build_images(put, log):
                 shape(ctx, lambda k, x=x, y=y: p_heart(k, x, y, 14), PINK, lw=3, hl=0.5)
         return d
     put("bg_saved.png", sprite(480, 300, board("Saved!", "Your cake is in the gallery")))
+
+    def not_saved(ctx, w, h):
+        # The saved board's frame with a picture a child reads without words: a photo crossed out.
+        board("Oops!")(ctx, w, h)
+        fx, fy, fw, fh = w / 2 - 62, h * 0.46 - 44, 124, 88  # above the close button
+        shape(ctx, lambda k: p_rrect(k, fx, fy, fw, fh, 14), hexc("#bfe6ff"), lw=5, shade=0.1, hl=0.3)
+        shape(ctx, lambda k: p_poly(k, [(fx + 8, fy + fh - 8), (fx + 46, fy + 34), (fx + 74, fy + 62), (fx + 92, fy + 48),
+                                         (fx + fw - 8, fy + fh - 8)]), GREEN, lw=4, shade=0.1, hl=0)
+        shape(ctx, lambda k: p_ellipse(k, fx + fw - 28, fy + 24, 12, 12), YELLOW, lw=3, hl=0.5)
+        for a, b in (((fx - 10, fy - 10), (fx + fw + 10, fy + fh + 10)), ((fx + fw + 10, fy - 10), (fx - 10, fy + fh + 10))):
+            line(ctx, [a, b], INK, 26)
+            line(ctx, [a, b], RED, 16)
+    put("bg_not_saved.png", sprite(480, 300, not_saved))
     put("bg_ready_to_serve.png", sprite(600, 420, board("Ready to Serve!")))
     put("BottomPanelCakeDecor.png", sprite(768, 112.5, lambda k, w, h: (
         shape(k, lambda q: p_rrect(q, 6, 6, w - 12, h - 12, 36), hexc("#ffd6e8"), lw=5, shade=0.1, hl=0.3),

@@ -7,6 +7,7 @@
 #include "toolkit/SavePopup.h"
 #include "toolkit/Snapshot.h"
 
+#include <cmath>
 #include <cstdlib>
 
 using namespace engine;
@@ -173,6 +174,60 @@ TEST_F(OvenDrawn, SaveAndShareHandThePictureToTheHost) {
     h().step(2);
     EXPECT_EQ(played("btn.mp3"), clicks);
     EXPECT_EQ(host.count("OpenShareActivityWithScore"), 1u);
+}
+
+// Mean colour difference of a square patch (centre x, y from the top, half size r) between two images.
+double patchDifference(const Image& a, const Image& b, int x, int y, int r) {
+    double sum = 0;
+    int n = 0;
+    for (int j = y - r; j <= y + r; ++j)
+        for (int i = x - r; i <= x + r; ++i) {
+            const Color4B p = harness::Harness::pixelAt(a, i, j), q = harness::Harness::pixelAt(b, i, j);
+            sum += std::abs(p.r - q.r) + std::abs(p.g - q.g) + std::abs(p.b - q.b);
+            ++n;
+        }
+    return sum / (3.0 * n);
+}
+
+// The pointing hand is on screen but not in the picture, as in the kitchen's: shot with the hand held
+// still over the oven and shot again with it away, the two pictures match where it was.
+TEST_F(OvenDrawn, ThePictureLeavesOutThePointingHand) {
+    game_test::GameOptions options;
+    options.gl = true;
+    start(1, options);
+    HARNESS_REQUIRE_GL(h());
+    auto& host = game->host();
+    const std::string path = h().writableDir() + kSnapshotFile;
+    tapAt(oven->toolbar().settingsSlot());
+    h().advance(0.6);
+
+    // The hand held opaque above the banner (a fixture: no hint running).
+    const Vec2 handAt(560, 420);
+    oven->unschedule("showHint");
+    oven->hintHand()->stopAllActions();
+    oven->hintHand()->setOpacity(255);
+    oven->hintHand()->setPosition(handAt);
+    h().step();
+    Image screenWithHand, withHand, withoutHand, screenWithoutHand;
+    ASSERT_TRUE(h().readPixels(screenWithHand));
+    tapAt(oven->toolbar().shareSlot());
+    ASSERT_TRUE(h().stepUntil([&] { return host.count("OpenShareActivityWithScore") == 1; }, 240));
+    ASSERT_TRUE(readPicture(path, withHand));
+
+    h().advance(1.0);
+    oven->hintHand()->setPosition(Vec2(100000, 100000));
+    h().step(2);
+    ASSERT_TRUE(h().readPixels(screenWithoutHand));
+    tapAt(oven->toolbar().shareSlot());
+    ASSERT_TRUE(h().stepUntil([&] { return host.count("OpenShareActivityWithScore") == 2; }, 240));
+    ASSERT_TRUE(readPicture(path, withoutHand));
+    ASSERT_EQ(withHand.width, 768);
+
+    const Vec2 onScreen = h().nodeToView(oven, handAt);
+    EXPECT_GT(patchDifference(screenWithHand, screenWithoutHand, int(onScreen.x), int(onScreen.y), 30), 8.0)
+        << "the hand shows on screen";
+    EXPECT_LT(patchDifference(withHand, withoutHand, int(handAt.x), 1024 - int(handAt.y), 30), 3.0)
+        << "the hand is in the picture";
 }
 
 } // namespace

@@ -15,7 +15,9 @@
 
 #include <cmath>
 #include <fstream>
+#include <iterator>
 #include <memory>
+#include <vector>
 
 using namespace engine;
 using harness::Harness;
@@ -248,30 +250,53 @@ TEST_F(SnapshotTest, HostIsAskedOnlyAfterTheFileIsWritten) {
         EXPECT_FLOAT_EQ(layer->getScaleY(), 0.75f);
         EXPECT_TRUE(h->logged("filepath : " + picturePath()));
         EXPECT_EQ(clicks(), 1u);
+        if (c.kind == SnapshotKind::Save) {
+            auto* popup = dynamic_cast<SavePopup*>(layer->getChildByTag(kCoveringLayerTag));
+            ASSERT_NE(popup, nullptr);
+            EXPECT_TRUE(popup->board()->isVisible());
+            EXPECT_EQ(popup->board()->getFileName(), "bg_saved.png") << "a written picture is announced as saved";
+        } else {
+            EXPECT_FALSE(popupOpen()) << "a share opens no notice";
+        }
     }
 }
 
 // A writable directory that cannot take the file: no host call for a picture that does not exist, a
-// clear log line, the squeeze restored, and the saved notice still shown.
-TEST_F(SnapshotTest, UnwritableDirectoryAsksNoHost) {
-    start();
-    const std::string blocker = h->writableDir() + "not-a-folder";
-    { std::ofstream(blocker) << "x"; }
-    FileUtils::getInstance().setWritablePath(blocker + "/pictures/");
+// clear log line, the squeeze restored, and a notice that says "not saved" (never "saved"), for a save
+// and for a share alike.
+TEST_F(SnapshotTest, UnwritableDirectoryAsksNoHostAndSaysNotSaved) {
+    for (SnapshotKind kind : {SnapshotKind::Save, SnapshotKind::Share}) {
+        SCOPED_TRACE(kind == SnapshotKind::Save ? "save" : "share");
+        start();
+        const std::string blocker = h->writableDir() + "not-a-folder";
+        { std::ofstream(blocker) << "x"; }
+        FileUtils::getInstance().setWritablePath(blocker + "/pictures/");
 
-    ASSERT_TRUE(takeSnapshot(spec(), SnapshotKind::Save));
-    EXPECT_TRUE(popupOpen());
-    h->stepUntil([&] { return layer->getScaleY() == 0.75f; });
-    RenderTexture::waitForPendingSaves();
-    h->step(3);
-    EXPECT_TRUE(host->calls.empty());
-    EXPECT_FLOAT_EQ(layer->getScaleY(), 0.75f);
-    EXPECT_TRUE(popupOpen());
-    EXPECT_TRUE(h->logged("snapshot: " + blocker +
-                          "/pictures/my_image.jpg could not be written; the picture is "
-                          "not saved or shared"));
-    EXPECT_EQ(h->countLogged("filepath : " + blocker + "/pictures/my_image.jpg"), 0u);
-    FileUtils::getInstance().setWritablePath(h->writableDir());
+        ASSERT_TRUE(takeSnapshot(spec(), kind));
+        // Until the write has failed, a save's notice holds the scene without saying anything.
+        if (auto* pending = dynamic_cast<SavePopup*>(layer->getChildByTag(kCoveringLayerTag)))
+            EXPECT_FALSE(pending->board()->isVisible() && pending->board()->getFileName() == "bg_saved.png");
+        h->stepUntil([&] { return layer->getScaleY() == 0.75f; });
+        RenderTexture::waitForPendingSaves();
+        h->step(3);
+        EXPECT_TRUE(host->calls.empty());
+        EXPECT_FLOAT_EQ(layer->getScaleY(), 0.75f);
+        auto* popup = dynamic_cast<SavePopup*>(layer->getChildByTag(kCoveringLayerTag));
+        ASSERT_NE(popup, nullptr) << "no notice for a picture that could not be written";
+        EXPECT_TRUE(popup->board()->isVisible());
+        EXPECT_EQ(popup->board()->getFileName(), "bg_not_saved.png");
+        EXPECT_TRUE(popup->closeMenu()->isVisible());
+        EXPECT_TRUE(h->logged("snapshot: " + blocker +
+                              "/pictures/my_image.jpg could not be written; the picture is "
+                              "not saved or shared"));
+        EXPECT_EQ(h->countLogged("filepath : " + blocker + "/pictures/my_image.jpg"), 0u);
+        FileUtils::getInstance().setWritablePath(h->writableDir());
+
+        // The notice closes as the saved one does, and the toolbar answers again.
+        h->tap(popup, popup->closeButton()->getPosition());
+        h->advance(0.2);
+        EXPECT_FALSE(popupOpen());
+    }
 }
 
 // Which presses each class ignores (silently, no file, no notice), as its row of the table says.
@@ -415,6 +440,36 @@ TEST_F(SnapshotTest, SavedNoticeBlocksUntilClosed) {
     h->tap(layer, layer->toolbar.shareSlot());
     ASSERT_TRUE(waitForHost(2));
     EXPECT_EQ(host->calls[1].name, "OpenShareActivityWithScore");
+}
+
+// The picture the host hands on is a JPEG by its bytes, not only by its name: galleries and share
+// targets trust the name, so PNG bytes under it (which our own readers, sniffing the content, would
+// still decode) are refused there. Its frame header says the window's size.
+TEST_F(SnapshotTest, ThePictureIsAJpegByItsBytesAtTheWindowsSize) {
+    for (SnapshotKind shot : {SnapshotKind::Save, SnapshotKind::Share}) {
+        start();
+        ASSERT_TRUE(takeSnapshot(spec(), shot));
+        ASSERT_TRUE(waitForHost());
+        std::ifstream f(picturePath(), std::ios::binary);
+        const std::vector<uint8_t> b((std::istreambuf_iterator<char>(f)), std::istreambuf_iterator<char>());
+        ASSERT_GT(b.size(), 4u);
+        EXPECT_TRUE(b[0] == 0xFF && b[1] == 0xD8 && b[2] == 0xFF) << "no JPEG start of image";
+        EXPECT_TRUE(b[b.size() - 2] == 0xFF && b[b.size() - 1] == 0xD9) << "no JPEG end of image";
+        // The first start-of-frame marker (baseline or progressive): height, then width.
+        int width = 0, height = 0;
+        for (size_t i = 2; i + 9 < b.size() && b[i] == 0xFF;) {
+            const uint8_t marker = b[i + 1];
+            const size_t length = size_t(b[i + 2]) << 8 | b[i + 3];
+            if (marker == 0xC0 || marker == 0xC1 || marker == 0xC2) {
+                height = b[i + 5] << 8 | b[i + 6];
+                width = b[i + 7] << 8 | b[i + 8];
+                break;
+            }
+            i += 2 + length;
+        }
+        EXPECT_EQ(width, 768);
+        EXPECT_EQ(height, 1024);
+    }
 }
 
 } // namespace
