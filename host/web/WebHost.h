@@ -15,7 +15,7 @@ namespace web {
 struct WebHostConfig {
     std::string cacheDir = "/cache";        // where the bundle is unpacked
     std::string writableDir = "/writable/"; // where the game writes "my_image.jpg"
-    std::string bundleUrl = "resources.tar";
+    std::string bundleUrl = "menu.tar"; // the menu's files; the page fetches the rest after them
     bool openLinks = true; // false during autoplay: links are logged, not opened
 };
 
@@ -42,5 +42,8 @@ private:
 // The page calls these (exported) when the bundle's download ends.
 extern "C" void tovanelleBundleArrived(const uint8_t* data, size_t size);
 extern "C" void tovanelleBundleFailed(const char* why);
+// The rest of the game's files, downloaded in the background once the menu's are unpacked: the menu's
+// music, then everything else (`last`).
+extern "C" void tovanelleRestArrived(const uint8_t* data, size_t size, int last);
 
 } // namespace web

@@ -666,7 +666,7 @@ TEST_F(DecorTable, TapsOnAMovingCoveredOrBusyStripChooseNothing) {
     h().advance(0.3);
     EXPECT_EQ(gameState().cream, 3);
     EXPECT_GT(deco->creamReveal()->getPercentage(), shown) << "the reveal restarted";
-    h().advance(5.0); // the reveal's 5 s
+    h().advance(5.0); // the piping takes 5 s
     ASSERT_TRUE(deco->isTouchAllowed());
 
     // Under the saved notice a decorative thumbnail places nothing.

@@ -26,7 +26,7 @@ export function missing(what) {
 
 export function checkPrerequisites(site) {
   if (!findChromium()) missing("chromium not found: install the Debian package chromium, or set CHROMIUM");
-  if (!site || !fs.existsSync(path.join(site, "tovanelle.wasm")))
+  if (!site || !fs.existsSync(path.join(site, "index.html")) || !fs.readdirSync(site).some(n => /^tovanelle\.[0-9a-f]{12}\.wasm$/.test(n)))
     missing(`the browser build is not in ${site}: scripts/build-web.sh makes it (it needs the Debian package emscripten)`);
 }
 
