@@ -15,8 +15,8 @@ namespace web {
 struct WebHostConfig {
     std::string cacheDir = "/cache";        // where the bundle is unpacked
     std::string writableDir = "/writable/"; // where the game writes "my_image.jpg"
-    std::string bundleUrl = "menu.tar"; // the menu's files; the page fetches the rest after them
-    bool openLinks = true; // false during autoplay: links are logged, not opened
+    std::string bundleUrl = "menu.tar";     // the menu's files; the page fetches the rest after them
+    bool openLinks = true;                  // false during autoplay: links are logged, not opened
 };
 
 class WebHost : public HostPort {
