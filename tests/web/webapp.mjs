@@ -150,7 +150,7 @@ await runChecks([
     }
   }],
 
-  ["a second visit downloads nothing of the game; with the network off the page starts and plays", async () => {
+  ["installable; a second visit downloads nothing of the game; with the network off the page starts and plays", async () => {
     const { server, url, served } = await servedSite();
     const browser = await phoneBrowser();
     try {
@@ -162,6 +162,10 @@ await runChecks([
         const r = await navigator.serviceWorker.getRegistration();
         return !!(r && r.active && r.active.state === "activated");
       }, null, { timeout: 30000, polling: 100 });
+      // Installable as an app: Chromium's own judgement of the manifest, the icons and the worker.
+      const cdp = await browser.newCDPSession(page);
+      const { installabilityErrors } = await cdp.send("Page.getInstallabilityErrors");
+      if (installabilityErrors.length) throw new Error(`not installable: ${JSON.stringify(installabilityErrors)}`);
       const first = served.filter(r => r.status === 200).map(r => r.name);
       for (const stem of ["tovanelle", "menu", "music", "resources"])
         if (!first.some(n => n.startsWith(stem + "."))) throw new Error(`the first visit did not download ${stem}: ${first}`);
