@@ -90,6 +90,7 @@ public:
     // A new context is current: every texture, render target, shader and buffer is made again and the
     // next frame draws as before. Every platform calls this when it gets a new context.
     void recreateGraphics();
+    bool isGraphicsLost() const { return _graphicsLost; }
     // Low memory (Android's onTrimMemory, or a caller that wants the memory back): drops what no scene
     // holds (textures no node uses, decoded sounds nothing plays, the pictures prepared for a scene
     // still to come) and gives the heap's free pages back to the system. The running scene goes on as
@@ -133,6 +134,7 @@ private:
     bool _displayStats = false;
     bool _ending = false;
     bool _frameDrawing = true;
+    bool _graphicsLost = false;
 };
 
 } // namespace engine

@@ -410,3 +410,81 @@ TEST_F(AndroidDevice, PlaysTheStartOfTheGameAsADeviceWould) {
 }
 
 } // namespace
+
+namespace {
+
+double meanBrightness(const Frame& frame) {
+    double sum = 0.0;
+    for (size_t i = 0; i < frame.rgba.size(); i += 4) sum += (frame.rgba[i] + frame.rgba[i + 1] + frame.rgba[i + 2]) / 3.0;
+    return frame.rgba.empty() ? 0.0 : sum / double(frame.rgba.size() / 4);
+}
+
+// The context goes as a device lets it go: the surface's GL thread ends and releases its EGL context,
+// a new thread makes a new one and calls onSurfaceCreated and onSurfaceChanged again. Then the frame
+// the player sees is compared with the one just before.
+// With `paused`, as an activity re-created by the system does it: paused first, the new context made
+// while paused, then resumed.
+void loseContextAndCompare(const std::string& scene, bool paused = false) {
+    SCOPED_TRACE(scene);
+    const Frame before = grabFrame();
+    ASSERT_FALSE(before.empty());
+    if (paused) {
+        jvm::callStatic(kSurface, "onPause", "()V");
+        // The game has heard of it (its music paused) before the surface goes.
+        ASSERT_TRUE(waitFor([] { return contains(takePlayerCalls(), "pauseAll"); }, 5));
+    }
+    jvm::callStatic(kSurface, "stop", "()V");
+    jvalue size[] = {jvm::integer(kWidth), jvm::integer(kHeight)};
+    ASSERT_TRUE(jvm::callStatic(kSurface, "start", "(II)Z", size).z) << "no new EGL context";
+    if (paused) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(300));
+        jvm::callStatic(kSurface, "onResume", "()V");
+    }
+    const long long drawn = jvm::callStatic(kSurface, "framesDrawn", "()J").j;
+    ASSERT_TRUE(waitFor([&] { return jvm::callStatic(kSurface, "framesDrawn", "()J").j > drawn + 5; }, 20));
+    const Frame after = grabFrame();
+    ASSERT_FALSE(after.empty());
+    keepFrame(before, "loss-" + scene + "-before");
+    keepFrame(after, "loss-" + scene + "-after");
+    const double b = meanBrightness(before), a = meanBrightness(after);
+    EXPECT_GT(b, 20.0) << "the scene was dark before the loss";
+    EXPECT_NEAR(a, b, 4.0) << "mean brightness " << b << " before the loss, " << a << " after";
+    EXPECT_GT(sameShare(before, after), 0.95) << "the scene does not look the same after the loss";
+}
+
+TEST_F(AndroidDevice, TheContextLostInEverySceneComesBackTheSame) {
+    bootDevice();
+    ASSERT_TRUE(waitFor([] { return jvm::callStatic(kSurface, "framesDrawn", "()J").j > 10; }, 20));
+    loseContextAndCompare("splash");
+
+    ASSERT_TRUE(waitFor([&] { return contains(hostCalls(), "analyticsSetScreen Tovanelle : MainScreen"); }, 60))
+        << hostLog;
+    std::this_thread::sleep_for(std::chrono::milliseconds(1000));
+    loseContextAndCompare("main-menu");
+
+    tap(174, 757); // play
+    ASSERT_TRUE(waitFor([&] { return contains(hostCalls(), "analyticsSetScreen Tovanelle : CakeSelection"); }, 20))
+        << hostLog;
+    std::this_thread::sleep_for(std::chrono::milliseconds(1500));
+    loseContextAndCompare("cake-selection");
+    loseContextAndCompare("cake-selection-paused", true);
+
+    tap(386, 340); // the princess cake
+    ASSERT_TRUE(waitFor([&] { return contains(hostCalls(), "analyticsSetScreen Tovanelle : CakeMaking"); }, 20))
+        << hostLog;
+    // The gas on (the pan comes up with the tool's sound): the kitchen in mid-step. The knob takes the
+    // finger once the kitchen has come in.
+    ASSERT_TRUE(waitFor(
+        [&] {
+            if (contains(playerCalls(), "Tool Entry.mp3")) return true;
+            tap(385, 474);
+            std::this_thread::sleep_for(std::chrono::milliseconds(400));
+            return false;
+        },
+        30))
+        << playerLog;
+    std::this_thread::sleep_for(std::chrono::milliseconds(1500));
+    loseContextAndCompare("kitchen");
+}
+
+} // namespace
