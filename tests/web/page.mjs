@@ -62,10 +62,17 @@ await runChecks([
         const state = await page.evaluate(`({bundle: window.Module && Module.tovanelleHost && Module.tovanelleHost.bundle,
           shown: !document.getElementById("loading").hidden, width: document.getElementById("bar-fill").style.width,
           text: document.getElementById("loading-text").textContent,
+          now: performance.now(),
           code: performance.getEntriesByType("resource").some(e => /\.wasm$/.test(new URL(e.name).pathname) && e.responseEnd > 0)})`);
         // The first bar is the game's code and its packaged files together: full only once both are here.
-        if (state.shown && state.width === "100%" && /Loading the game/.test(state.text) && !state.code)
-          throw new Error("the bar was full while the game's code was still on its way");
+        // The browser may list a finished download a little after its last byte, so the code's entry is
+        // looked for again and judged by when its last byte came, not by when it was listed.
+        if (state.shown && state.width === "100%" && /Loading the game/.test(state.text) && !state.code) {
+          await sleep(500);
+          const arrived = await page.evaluate(`performance.getEntriesByType("resource").some(e =>
+            /\.wasm$/.test(new URL(e.name).pathname) && e.responseEnd > 0 && e.responseEnd <= ${state.now} + 50)`);
+          if (!arrived) throw new Error("the bar was full while the game's code was still on its way");
+        }
         // One bar for the game's code and files, then the menu's files over the splash.
         if (state.shown && /%$/.test(state.width) && state.width !== "0%") widths.add(state.width);
         if (state.bundle && state.bundle.done) break;
