@@ -10,7 +10,7 @@ jobs="${JOBS:-$(nproc)}"
 # CI (CI=true, as `.ci/run` on the CI machine): a test that skips for a missing prerequisite fails
 # instead, naming it (tests/harness/Prerequisites.h and its shell, Python and CMake kin).
 . tests/harness/prerequisites.sh
-# In CI, compiler warnings are errors too (outside the game layer: cmake/Warnings.cmake), and the
+# In CI, compiler warnings are errors too (cmake/Warnings.cmake), and the
 # builds carry line tables (-g1) instead of full debug information: backtraces and sanitizer reports
 # keep their function names and lines, and the test files compile in about two thirds of the time.
 werror=OFF

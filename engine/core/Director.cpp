@@ -9,6 +9,10 @@
 
 #include <climits>
 
+#if defined(__GLIBC__)
+#include <malloc.h>
+#endif
+
 namespace engine {
 
 Director& Director::getInstance() {
@@ -153,6 +157,13 @@ void Director::drawCurrentFrame() {
 void Director::runBeforeDraw(std::function<void()> work) { _beforeDraw.push_back(std::move(work)); }
 void Director::runAfterDraw(std::function<void()> work) { _afterDraw.push_back(std::move(work)); }
 
+void Director::trimMemory() {
+    TextureCache::getInstance().removeUnusedTextures();
+#if defined(__GLIBC__)
+    malloc_trim(0);
+#endif
+}
+
 void Director::reset() {
     if (_runningScene) {
         _runningScene->onExitTransitionDidStart();
@@ -178,5 +189,13 @@ void Director::reset() {
     _ending = false;
     _frameDrawing = true;
 }
+
+} // namespace engine
+
+namespace engine {
+
+void Director::graphicsLost() {}
+
+void Director::recreateGraphics() {}
 
 } // namespace engine

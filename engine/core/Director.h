@@ -85,6 +85,16 @@ public:
     EventDispatcher& getEventDispatcher() { return _eventDispatcher; }
     Renderer* getRenderer() const;
 
+    // The GL context is gone (its objects died with it): nothing may touch GL until recreateGraphics().
+    void graphicsLost();
+    // A new context is current: every texture, render target, shader and buffer is made again and the
+    // next frame draws as before. Every platform calls this when it gets a new context.
+    void recreateGraphics();
+    // Low memory (Android's onTrimMemory, or a caller that wants the memory back): drops what no scene
+    // holds (textures no node uses, cached sounds nothing plays) and gives the heap's free pages back to
+    // the system. The running scene goes on as it was.
+    void trimMemory();
+
     // Tears down the scene and every service (tests between cases; the launcher at exit), the image
     // decode threads included (they start again with the next decode).
     void reset();

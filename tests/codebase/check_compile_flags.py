@@ -1,11 +1,10 @@
 #!/usr/bin/python3
 """Every file of the project is compiled with the project's warnings, and only the project's own
 headers can warn: a -I folder outside the repository (a library's headers that are not system
-headers) fails. With warnings as errors (TOVANELLE_WERROR), every file outside the game layer has
--Werror in force and every file of the game layer -Wno-error after it, unless the game layer's
-switch is on too (cmake/Warnings.cmake).
+headers) fails. With warnings as errors (TOVANELLE_WERROR), every file has -Werror in force, and no
+file undoes it with a -Wno-error after it (cmake/Warnings.cmake).
 
-    check_compile_flags.py BUILD_DIR SOURCE_DIR WERROR GAME_WERROR GAME_FOLDER..."""
+    check_compile_flags.py BUILD_DIR SOURCE_DIR WERROR"""
 import json
 import os
 import shlex
@@ -15,9 +14,8 @@ WARNINGS = ["-Wall", "-Wextra", "-Wshadow", "-Wconversion"]
 
 
 def main():
-    build, source, werror, game_werror = sys.argv[1:5]
-    werror, game_werror = werror.upper() in ("ON", "1", "TRUE", "YES"), game_werror.upper() in ("ON", "1", "TRUE", "YES")
-    game_folders = [f.rstrip("/") + "/" for f in sys.argv[5:]]
+    build, source, werror = sys.argv[1:4]
+    werror = werror.upper() in ("ON", "1", "TRUE", "YES")
     source = os.path.realpath(source)
     commands = json.load(open(os.path.join(build, "compile_commands.json")))
     problems = []
@@ -41,12 +39,8 @@ def main():
         for a in args:
             if a in ("-Werror", "-Wno-error"):
                 last = a
-        in_game = any(rel.startswith(f) for f in game_folders)
-        want = None
-        if werror:
-            want = "-Wno-error" if in_game and not game_werror else "-Werror"
-        if want and last != want:
-            problems.append("%s: warnings as errors should end at %s, got %s" % (rel, want, last))
+        if werror and last != "-Werror":
+            problems.append("%s: warnings as errors should end at -Werror, got %s" % (rel, last))
         if not werror and last == "-Werror":
             problems.append("%s: -Werror without TOVANELLE_WERROR" % rel)
     for p in sorted(set(problems)):
