@@ -202,6 +202,11 @@ public class Activity extends Context implements ComponentCallbacks2 {
         });
     }
 
+    /** The content view of the activity in front (touches go to it). */
+    public static View standInContentView() {
+        return sCurrent == null ? null : sCurrent.mContent;
+    }
+
     /** The system is short of memory. */
     public static void standInTrimMemory(final int level) {
         Looper.standInRunAndWait(() -> {

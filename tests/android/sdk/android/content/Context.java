@@ -103,6 +103,14 @@ public abstract class Context {
         };
     }
 
+    public android.content.res.Resources getResources() {
+        return android.content.res.Resources.standInApp();
+    }
+
+    public final String getString(int resId) {
+        return getResources().getString(resId);
+    }
+
     public Looper getMainLooper() {
         return Looper.getMainLooper();
     }

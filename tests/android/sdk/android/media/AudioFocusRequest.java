@@ -7,8 +7,11 @@ public final class AudioFocusRequest {
     final AudioManager.OnAudioFocusChangeListener mListener;
     final Handler mHandler;
     final AudioAttributes mAttributes;
+    final boolean mDelayedOk;
 
-    AudioFocusRequest(int gain, AudioManager.OnAudioFocusChangeListener listener, Handler handler, AudioAttributes attributes) {
+    AudioFocusRequest(int gain, AudioManager.OnAudioFocusChangeListener listener, Handler handler, AudioAttributes attributes,
+                      boolean delayedOk) {
+        mDelayedOk = delayedOk;
         mGain = gain;
         mListener = listener;
         mHandler = handler;
@@ -22,6 +25,7 @@ public final class AudioFocusRequest {
         private AudioManager.OnAudioFocusChangeListener mListener;
         private Handler mHandler;
         private AudioAttributes mAttributes;
+        private boolean mDelayedOk;
 
         public Builder(int focusGain) {
             if (focusGain < AudioManager.AUDIOFOCUS_GAIN || focusGain > 4)
@@ -46,12 +50,19 @@ public final class AudioFocusRequest {
             return this;
         }
 
+        public Builder setAcceptsDelayedFocusGain(boolean acceptsDelayedFocusGain) {
+            mDelayedOk = acceptsDelayedFocusGain;
+            return this;
+        }
+
         public Builder setWillPauseWhenDucked(boolean pauseOnDuck) {
             return this;
         }
 
         public AudioFocusRequest build() {
-            return new AudioFocusRequest(mGain, mListener, mHandler, mAttributes);
+            if (mDelayedOk && mListener == null)
+                throw new IllegalStateException("Can't use delayed focus or pause on duck without a listener");
+            return new AudioFocusRequest(mGain, mListener, mHandler, mAttributes, mDelayedOk);
         }
     }
 }

@@ -40,6 +40,12 @@ public class AudioManager {
         synchronized (AudioManager.class) {
             // A phone call holds the focus: no one else gets it until it ends.
             if (sOtherAppHolds && sCallInProgress) {
+                if (request.mDelayedOk) {
+                    // Granted when the call ends (the listener hears AUDIOFOCUS_GAIN).
+                    sDelayed = request;
+                    sCalls.add("requestAudioFocus delayed");
+                    return AUDIOFOCUS_REQUEST_DELAYED;
+                }
                 sCalls.add("requestAudioFocus failed");
                 return AUDIOFOCUS_REQUEST_FAILED;
             }
@@ -54,12 +60,14 @@ public class AudioManager {
         if (request == null) throw new IllegalArgumentException("Illegal null AudioFocusRequest");
         synchronized (AudioManager.class) {
             if (sHolder == request) sHolder = null;
+            if (sDelayed == request) sDelayed = null;
             sCalls.add("abandonAudioFocusRequest");
         }
         return AUDIOFOCUS_REQUEST_GRANTED;
     }
 
     private static boolean sCallInProgress;
+    private static AudioFocusRequest sDelayed;
 
     private static void tell(final AudioFocusRequest to, final int change) {
         if (to == null || to.mListener == null) return;
@@ -84,6 +92,10 @@ public class AudioManager {
     public static void standInOtherAppGivesBack() {
         AudioFocusRequest holder;
         synchronized (AudioManager.class) {
+            if (sDelayed != null) {
+                sHolder = sDelayed;
+                sDelayed = null;
+            }
             holder = sHolder;
             sOtherAppHolds = false;
             sCallInProgress = false;

@@ -2,8 +2,13 @@ package android.os;
 
 public class Build {
     public static class VERSION {
-        /** The device's API level; the stand-in plays a phone on Android 16 unless a test says otherwise. */
-        public static final int SDK_INT = Integer.getInteger("standin.sdk", 36);
+        /** The device's API level: a phone on Android 16 unless a test plays an older one. */
+        public static int SDK_INT = 36;
+
+        /** The test plays a phone on another Android version (API level). */
+        public static void standInUseSdk(int level) {
+            SDK_INT = level;
+        }
     }
 
     public static class VERSION_CODES {

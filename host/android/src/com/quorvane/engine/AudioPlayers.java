@@ -104,6 +104,7 @@ public final class AudioPlayers {
         if (audio == null) return;
         AudioFocusRequest request = new AudioFocusRequest.Builder(AudioManager.AUDIOFOCUS_GAIN)
                 .setAudioAttributes(gameAttributes())
+                .setAcceptsDelayedFocusGain(true)
                 .setOnAudioFocusChangeListener(AudioPlayers::focusChanged)
                 .build();
         int result = audio.requestAudioFocus(request);
@@ -111,8 +112,10 @@ public final class AudioPlayers {
             sFocusRequest = request;
             setFocusLost(false);
         } else {
-            // A call holds the phone's sound: the game stays quiet until it can have it.
-            Log.i(TAG, "audio focus not granted; the game's sound waits");
+            // A call holds the phone's sound: the game stays quiet until the focus comes (delayed) or
+            // until it asks again when the player comes back.
+            Log.i(TAG, "audio focus not granted yet; the game's sound waits");
+            if (result == AudioManager.AUDIOFOCUS_REQUEST_DELAYED) sFocusRequest = request;
             setFocusLost(true);
         }
     }
