@@ -164,6 +164,7 @@ protected:
                         args);
     }
     void TearDown() override {
+        jvm::callStatic(kDevice, "shutdown", "()V");
         std::error_code ec;
         fs::remove_all(root, ec);
     }

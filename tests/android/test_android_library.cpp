@@ -249,6 +249,7 @@ protected:
         registerEglNatives(env);
     }
     void TearDown() override {
+        if (started) jvm::callStatic(kDevice, "shutdown", "()V");
         std::error_code ec;
         fs::remove_all(root, ec);
     }
@@ -420,6 +421,103 @@ TEST_F(AndroidDevice, PlaysTheStartOfTheGameAsADeviceWould) {
         << heard();
     ASSERT_TRUE(waitFor([&] { return framesDrawn() > framesAtPause + 30; }, 10));
     EXPECT_EQ(jvm::callString(kDevice, "crashes"), "");
+}
+
+// ---- The activity made again, the game going on ----------------------------------------------------
+
+// The cake selection, up and still, from a fresh start (the main menu's sparkles never rest).
+void AndroidDevice_bootToSelection(const std::function<std::string()>& analytics) {
+    ASSERT_TRUE(waitFor([&] { return contains(analytics(), "screen_name=Tovanelle : MainScreen"); }, 60));
+    std::this_thread::sleep_for(std::chrono::milliseconds(500));
+    tap(174, 757);
+    ASSERT_TRUE(waitFor([&] { return contains(analytics(), "screen_name=Tovanelle : CakeSelection"); }, 20));
+    ASSERT_TRUE(waitUntilStill(0, kHeight)) << "the cake selection does not come to rest";
+}
+
+// After the activity is made again (re-created, or finished and launched anew), the new surface
+// shows what the old one did, one game goes on in it, and it answers the next touch.
+void expectTheGameGoesOn(const Frame& before, const std::function<std::string()>& analytics, const char* name) {
+    ASSERT_TRUE(waitFor([] { return jvm::callStatic(kDevice, "contextsMade", "()I").i == 2; }, 10))
+        << "no new context for the new surface";
+    ASSERT_TRUE(waitUntilStill(0, kHeight)) << name << ": the new surface does not come to rest";
+    const Frame after = grabFrame();
+    ASSERT_FALSE(after.empty());
+    keepFrame(after, std::string(name) + "-after");
+    EXPECT_GT(sameShare(after, before), 0.97) << name << ": the frame after is not the frame before";
+    // One game: nothing started again (no new screen view, no second unpack).
+    std::this_thread::sleep_for(std::chrono::milliseconds(500));
+    EXPECT_FALSE(contains(analytics(), "screen_name=")) << analytics();
+    // The toolbar answers a touch: it fans out.
+    tap(52, 45);
+    ASSERT_TRUE(waitUntilStill(0, 100));
+    const Frame fanned = grabFrame();
+    keepFrame(fanned, std::string(name) + "-toolbar");
+    int changed = 0;
+    for (int y = 10; y < 90; y += 4)
+        for (int x = 100; x < 700; x += 8) changed += !near(fanned.at(x, y), after.at(x, y), 24);
+    EXPECT_GT(changed, 100) << name << ": the game does not answer a touch on its new surface";
+    EXPECT_EQ(jvm::callString(kDevice, "crashes"), "");
+}
+
+// The two tests below need the engine to make its graphics again in a new GL context
+// (Director::recreateGraphics from the Android platform's second onSurfaceCreated); until it does,
+// the new surface stays black, and they are disabled. Run them with --gtest_also_run_disabled_tests.
+TEST_F(AndroidDevice, DISABLED_ARecreatedActivityGoesOnWhereTheGameWas) {
+    bootDevice();
+    AndroidDevice_bootToSelection([&] { return analytics(); });
+    if (HasFatalFailure()) return;
+    const Frame before = grabFrame();
+    keepFrame(before, "recreated-before");
+    analyticsLog.clear();
+    // A change no manifest can take (another resource overlay) re-creates the activity.
+    jvalue change = jvm::text("assetsPaths");
+    jvm::callStatic(kDevice, "configurationChange", "(Ljava/lang/String;)V", &change);
+    expectTheGameGoesOn(before, [&] { return analytics(); }, "recreated");
+}
+
+// The activity finished while the process lives on (Back on Android 10 and 11 without the host's
+// handling, or the system finishing a task in the background): the next launch makes a new
+// activity, which finds the game where it was.
+TEST_F(AndroidDevice, DISABLED_AFinishedActivityLaunchedAgainGoesOnWhereTheGameWas) {
+    bootDevice();
+    AndroidDevice_bootToSelection([&] { return analytics(); });
+    if (HasFatalFailure()) return;
+    const Frame before = grabFrame();
+    keepFrame(before, "relaunched-before");
+    analyticsLog.clear();
+    jvm::callStatic(kDevice, "finishActivity", "()V");
+    EXPECT_EQ(jvm::callString(kDevice, "activityState"), "none");
+    jvm::callStatic(kDevice, "launchFromIcon", "()V");
+    expectTheGameGoesOn(before, [&] { return analytics(); }, "relaunched");
+}
+
+// Back sends the game to the background, quiet, and the launcher icon brings it back as it was: the
+// same activity, the same GL context, the cake where it was.
+TEST_F(AndroidDevice, BackThenANewLaunchGoesOnWhereTheGameWas) {
+    bootDevice();
+    AndroidDevice_bootToSelection([&] { return analytics(); });
+    if (HasFatalFailure()) return;
+    const Frame before = grabFrame();
+    keepFrame(before, "back-before");
+    analyticsLog.clear();
+    jvm::callStatic(kDevice, "back", "()V");
+    EXPECT_EQ(jvm::callString(kDevice, "activityState"), "stopped");
+    ASSERT_TRUE(waitFor([] { return heard() == "silence"; }, 5)) << heard();
+    jvm::callStatic(kDevice, "launchFromIcon", "()V");
+    ASSERT_TRUE(waitUntilStill(0, kHeight));
+    const Frame after = grabFrame();
+    keepFrame(after, "back-after");
+    EXPECT_GT(sameShare(after, before), 0.97) << "the frame after Back and a launch is not the frame before";
+    EXPECT_EQ(jvm::callStatic(kDevice, "contextsMade", "()I").i, 1);
+    ASSERT_TRUE(waitFor([] { return contains(heard(), "Level Screen.mp3"); }, 5)) << heard();
+    EXPECT_FALSE(contains(analytics(), "screen_name=")) << "the game started again: " << analytics();
+    tap(52, 45);
+    ASSERT_TRUE(waitUntilStill(0, 100));
+    const Frame fanned = grabFrame();
+    int changed = 0;
+    for (int y = 10; y < 90; y += 4)
+        for (int x = 100; x < 700; x += 8) changed += !near(fanned.at(x, y), after.at(x, y), 24);
+    EXPECT_GT(changed, 100) << "the game does not answer a touch after coming back";
 }
 
 } // namespace

@@ -49,6 +49,22 @@ public final class Device {
         Activity.standInLaunch(type, width, height);
     }
 
+    /** The launcher icon again: the task comes forward, or a new activity when the old one was finished. */
+    public static void launchFromIcon() throws ClassNotFoundException {
+        @SuppressWarnings("unchecked")
+        Class<? extends Activity> type = (Class<? extends Activity>) Class.forName(ACTIVITY);
+        Activity.standInLaunchFromIcon(type);
+    }
+
+    public static void finishActivity() {
+        Activity.standInFinish();
+    }
+
+    /** The end of a test: the activity finishes and its GL thread ends, before the process exits. */
+    public static void shutdown() {
+        if (!"none".equals(Activity.standInState())) Activity.standInFinish();
+    }
+
     public static void home() {
         Activity.standInHome();
     }

@@ -207,6 +207,28 @@ public class Activity extends Context implements ComponentCallbacks2 {
         return sCurrent == null ? null : sCurrent.mContent;
     }
 
+    /** The activity is finished (by the system, or by Back on Android 10 and 11 when nothing handles it). */
+    public static void standInFinish() {
+        Looper.standInRunAndWait(() -> {
+            if (sCurrent != null) sCurrent.finish();
+        });
+        Looper.standInIdle();
+    }
+
+    /**
+     * The player taps the launcher icon: the app's task comes to the front with its activity when it
+     * has one (the launcher's intent brings a task forward), else a new activity starts.
+     */
+    public static void standInLaunchFromIcon(final Class<? extends Activity> type) {
+        Looper.standInRunAndWait(() -> {
+            if (sCurrent != null && !sCurrent.mDestroyed) {
+                if (sCurrent.mStopped) sCurrent.toForeground(true);
+            } else {
+                launch(type, null);
+            }
+        });
+    }
+
     /** The system is short of memory. */
     public static void standInTrimMemory(final int level) {
         Looper.standInRunAndWait(() -> {
