@@ -7,7 +7,8 @@
 #   fuzz/run.sh [seconds-per-target] [target...]
 #
 # Seconds come from the first argument, else from FUZZ_SECONDS, else 60 (0: the regression run only);
-# targets default to all of fuzz_plist, fuzz_skeleton, fuzz_atlas and fuzz_png. Targets fuzz one after
+# targets default to all of fuzz_plist, fuzz_skeleton, fuzz_atlas, fuzz_png, fuzz_jpeg, fuzz_settings,
+# fuzz_zipdir and fuzz_skeleton_large. Targets fuzz one after
 # another unless FUZZ_PARALLEL=1. FUZZ_SEED fixes the fuzzing's random seed (printed either way).
 # FUZZ_CMAKE_ARGS adds options to the build's configuration (scripts/test.sh passes CI's
 # warnings-as-errors setting).
@@ -22,7 +23,7 @@ here=$(cd "$(dirname "$0")" && pwd)
 root=$(dirname "$here")
 seconds=${1:-${FUZZ_SECONDS:-60}}
 [ $# -gt 0 ] && shift
-targets=${*:-fuzz_plist fuzz_skeleton fuzz_atlas fuzz_png}
+targets=${*:-fuzz_plist fuzz_skeleton fuzz_atlas fuzz_png fuzz_jpeg fuzz_settings fuzz_zipdir fuzz_skeleton_large}
 build=${FUZZ_BUILD_DIR:-$root/build-fuzz}
 jobs=${FUZZ_BUILD_JOBS:-4}
 

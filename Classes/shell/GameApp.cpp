@@ -42,7 +42,13 @@ bool isLeftOverTemporary(const std::string& name) {
 
 } // namespace
 
+void keepGameSettings() {
+    Settings::getInstance().keepKeys(
+        {"IasAppLoadeFirstTime", "TotaleCoins", "ScaleRatio", "ArchivePassword", "MoreGamesLink"});
+}
+
 bool GameApp::applicationDidFinishLaunching() {
+    keepGameSettings();
     removeStaleTempFiles(FileUtils::getInstance().getWritablePath(), isLeftOverTemporary);
     NativeInterface::PluginsInit();
 

@@ -32,3 +32,8 @@ private:
 // The native start-up entry the host's glue calls once, before the GL surface exists: one log line,
 // then a new GameApp in the owner.
 GameApp* gameAppMain();
+
+// Names the game's stored keys to the settings store ("IasAppLoadeFirstTime", "TotaleCoins",
+// "ScaleRatio", "ArchivePassword", "MoreGamesLink"), so that a damaged store full of other keys never
+// crowds them out of the file. Called before the store is first read.
+void keepGameSettings();

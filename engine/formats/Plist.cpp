@@ -6,6 +6,7 @@
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
+#include <unordered_set>
 
 namespace engine {
 namespace {
@@ -38,6 +39,7 @@ bool readValue(const tinyxml2::XMLElement* e, PlistValue& out, int depth, std::s
     const char* text = e->GetText();
     if (std::strcmp(name, "dict") == 0) {
         out.type = PlistValue::Type::Dict;
+        std::unordered_set<std::string> seen;
         for (const tinyxml2::XMLElement* k = e->FirstChildElement(); k; k = k->NextSiblingElement()) {
             if (std::strcmp(k->Name(), "key") != 0) {
                 error = std::string("expected <key> in <dict>, found <") + k->Name() + ">";
@@ -52,7 +54,7 @@ bool readValue(const tinyxml2::XMLElement* e, PlistValue& out, int depth, std::s
             std::string key = keyText ? keyText : "";
             PlistValue value;
             if (!readValue(v, value, depth + 1, error)) return false;
-            if (!out.find(key)) {
+            if (seen.insert(key).second) {
                 out.keys.push_back(std::move(key));
                 out.items.push_back(std::move(value));
             }
@@ -119,6 +121,10 @@ bool parsePlist(const char* data, size_t size, PlistValue& root, std::string& er
     root = PlistValue();
     if (!data || size == 0) {
         error = "empty file";
+        return false;
+    }
+    if (size > kMaxPlistBytes) {
+        error = "larger than " + std::to_string(kMaxPlistBytes >> 20) + " MB";
         return false;
     }
     tinyxml2::XMLDocument doc;

@@ -27,7 +27,11 @@ struct PlistValue {
     bool toNumber(double& out) const;
 };
 
-// Parses a whole plist document ("<plist><dict>...</dict></plist>", or a bare top-level value).
+// The largest document read (a particle file with its image embedded is well under it).
+constexpr size_t kMaxPlistBytes = size_t(16) << 20;
+
+// Parses a whole plist document ("<plist><dict>...</dict></plist>", or a bare top-level value); false
+// with a reason for one that is not well formed, nested too deep or larger than kMaxPlistBytes.
 bool parsePlist(const char* data, size_t size, PlistValue& root, std::string& error);
 
 } // namespace engine

@@ -16,6 +16,17 @@ struct Failure {
 
 [[noreturn]] void fail(const std::string& why) { throw Failure{why}; }
 
+// What the reader has taken so far, against SkeletonLimits.
+struct Counts {
+    size_t attachments = 0;
+    size_t keys = 0;
+    void key() {
+        if (++keys > SkeletonLimits::kMaxKeys)
+            fail("more than " + std::to_string(SkeletonLimits::kMaxKeys) + " animation keys");
+    }
+};
+thread_local Counts count;
+
 // A JSON number as a float, refused past +-1e9 (a double past a float's range has no float value).
 float finiteNumber(const json& n, const std::string& what) {
     const double v = n.get<double>();
@@ -143,7 +154,13 @@ void readSkinAttachments(const json& slots, SkeletonModel& m, float scale) {
         for (auto at = it->begin(); at != it->end(); ++at) {
             bool isRegion = false;
             SkeletonRegionAttachment r = readAttachment(at.key(), *at, scale, isRegion);
-            if (isRegion && m.findAttachment(slot, r.name) < 0) m.skin[size_t(slot)].push_back(std::move(r));
+            if (isRegion && m.findAttachment(slot, r.name) < 0) {
+                if (++count.attachments > SkeletonLimits::kMaxAttachments)
+                    fail("more than " + std::to_string(SkeletonLimits::kMaxAttachments) + " attachments");
+                auto& list = m.skin[size_t(slot)];
+                m.attachmentIndex[size_t(slot)].emplace(r.name, int(list.size()));
+                list.push_back(std::move(r));
+            }
         }
     }
 }
@@ -177,6 +194,7 @@ void readBoneTimelines(const json& bones, SkeletonModel& m, SkeletonAnimationDat
                     key.value[1] = number(k, "y", fallback) * valueScale;
                 }
                 key.curve = readCurve(k);
+                count.key();
                 timeline.keys.push_back(key);
                 if (key.time > anim.duration) anim.duration = key.time;
             }
@@ -206,6 +224,7 @@ void readSlotTimelines(const json& slots, SkeletonModel& m, SkeletonAnimationDat
                     checkTimeOrder(key.time, last, "animation \"" + anim.name + "\"");
                     key.name = text(k, "name", "");
                     key.attachment = key.name.empty() ? -1 : m.findAttachment(slot, key.name);
+                    count.key();
                     timeline.keys.push_back(std::move(key));
                     if (key.time > anim.duration) anim.duration = key.time;
                 }
@@ -224,6 +243,7 @@ void readSlotTimelines(const json& slots, SkeletonModel& m, SkeletonAnimationDat
                     key.value[2] = c.b;
                     key.value[3] = c.a;
                     key.curve = readCurve(k);
+                    count.key();
                     timeline.keys.push_back(key);
                     if (key.time > anim.duration) anim.duration = key.time;
                 }
@@ -248,6 +268,8 @@ void readModel(const json& root, float scale, SkeletonModel& m) {
         SkeletonBoneData bone;
         bone.name = text(b, "name", "");
         if (bone.name.empty()) fail("a bone without a name");
+        if (m.bones.size() >= SkeletonLimits::kMaxBones)
+            fail("more than " + std::to_string(SkeletonLimits::kMaxBones) + " bones");
         if (m.findBone(bone.name) >= 0) fail("bone \"" + bone.name + "\" is listed twice");
         const std::string parent = text(b, "parent", "");
         if (!parent.empty()) {
@@ -264,6 +286,7 @@ void readModel(const json& root, float scale, SkeletonModel& m) {
         bone.scaleY = number(b, "scaleY", 1.f);
         bone.shearX = number(b, "shearX", 0.f);
         bone.shearY = number(b, "shearY", 0.f);
+        m.boneIndex.emplace(bone.name, int(m.bones.size()));
         m.bones.push_back(std::move(bone));
     }
 
@@ -274,6 +297,8 @@ void readModel(const json& root, float scale, SkeletonModel& m) {
         SkeletonSlotData slot;
         slot.name = text(s, "name", "");
         if (slot.name.empty()) fail("a slot without a name");
+        if (m.slots.size() >= SkeletonLimits::kMaxSlots)
+            fail("more than " + std::to_string(SkeletonLimits::kMaxSlots) + " slots");
         if (m.findSlot(slot.name) >= 0) fail("slot \"" + slot.name + "\" is listed twice");
         const std::string bone = text(s, "bone", "");
         slot.bone = m.findBone(bone);
@@ -286,9 +311,11 @@ void readModel(const json& root, float scale, SkeletonModel& m) {
         else if (blend == "multiply") slot.blend = SkeletonBlendMode::Multiply;
         else if (blend == "screen") slot.blend = SkeletonBlendMode::Screen;
         else fail("slot \"" + slot.name + "\" has unknown blend \"" + blend + "\"");
+        m.slotIndex.emplace(slot.name, int(m.slots.size()));
         m.slots.push_back(std::move(slot));
     }
     m.skin.assign(m.slots.size(), {});
+    m.attachmentIndex.assign(m.slots.size(), {});
 
     const json& skins = member(root, "skins");
     if (skins.is_object()) {
@@ -310,10 +337,13 @@ void readModel(const json& root, float scale, SkeletonModel& m) {
     if (!animations.is_null() && !animations.is_object()) fail("\"animations\" is not an object");
     for (auto it = animations.begin(); it != animations.end(); ++it) {
         if (!it->is_object()) fail("animation \"" + it.key() + "\" is not an object");
+        if (m.animations.size() >= SkeletonLimits::kMaxAnimations)
+            fail("more than " + std::to_string(SkeletonLimits::kMaxAnimations) + " animations");
         SkeletonAnimationData anim;
         anim.name = it.key();
         readBoneTimelines(member(*it, "bones"), m, anim, scale);
         readSlotTimelines(member(*it, "slots"), m, anim);
+        m.animationIndex.emplace(anim.name, int(m.animations.size()));
         m.animations.push_back(std::move(anim));
     }
 }
@@ -358,30 +388,42 @@ float SkeletonCurve::apply(float t) const {
     return bez(cy1, cy2, 0.5f * (lo + hi));
 }
 
-int SkeletonModel::findBone(const std::string& name) const {
-    for (size_t i = 0; i < bones.size(); ++i)
-        if (bones[i].name == name) return static_cast<int>(i);
+namespace {
+
+// The index when it covers the whole list, else a search in order.
+template <typename List, typename Name>
+int lookUp(const std::unordered_map<std::string, int>& index, const List& list, const std::string& name, Name nameOf) {
+    if (index.size() == list.size() && !list.empty()) {
+        const auto it = index.find(name);
+        return it == index.end() ? -1 : it->second;
+    }
+    for (size_t i = 0; i < list.size(); ++i)
+        if (nameOf(list[i]) == name) return static_cast<int>(i);
     return -1;
+}
+
+} // namespace
+
+int SkeletonModel::findBone(const std::string& name) const {
+    return lookUp(boneIndex, bones, name, [](const SkeletonBoneData& b) -> const std::string& { return b.name; });
 }
 
 int SkeletonModel::findSlot(const std::string& name) const {
-    for (size_t i = 0; i < slots.size(); ++i)
-        if (slots[i].name == name) return static_cast<int>(i);
-    return -1;
+    return lookUp(slotIndex, slots, name, [](const SkeletonSlotData& s) -> const std::string& { return s.name; });
 }
 
 const SkeletonAnimationData* SkeletonModel::findAnimation(const std::string& name) const {
-    for (const SkeletonAnimationData& a : animations)
-        if (a.name == name) return &a;
-    return nullptr;
+    const int i = lookUp(animationIndex, animations, name,
+                         [](const SkeletonAnimationData& a) -> const std::string& { return a.name; });
+    return i < 0 ? nullptr : &animations[size_t(i)];
 }
 
 int SkeletonModel::findAttachment(int slot, const std::string& name) const {
     if (slot < 0 || size_t(slot) >= skin.size()) return -1;
-    const auto& list = skin[size_t(slot)];
-    for (size_t i = 0; i < list.size(); ++i)
-        if (list[i].name == name) return static_cast<int>(i);
-    return -1;
+    static const std::unordered_map<std::string, int> none;
+    const auto& index = size_t(slot) < attachmentIndex.size() ? attachmentIndex[size_t(slot)] : none;
+    return lookUp(index, skin[size_t(slot)], name,
+                  [](const SkeletonRegionAttachment& a) -> const std::string& { return a.name; });
 }
 
 bool parseSkeletonJson(const std::string& text, float scale, SkeletonModel& out, std::string& error) {
@@ -390,6 +432,11 @@ bool parseSkeletonJson(const std::string& text, float scale, SkeletonModel& out,
         error = "bad scale";
         return false;
     }
+    if (text.size() > SkeletonLimits::kMaxTextBytes) {
+        error = "larger than " + std::to_string(SkeletonLimits::kMaxTextBytes >> 20) + " MB";
+        return false;
+    }
+    count = Counts();
     try {
         const json root = json::parse(text, nullptr, false);
         if (root.is_discarded()) {

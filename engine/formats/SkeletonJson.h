@@ -8,6 +8,7 @@
 #include "engine/base/Types.h"
 
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 namespace engine {
@@ -95,15 +96,30 @@ struct SkeletonModel {
     std::vector<std::vector<SkeletonRegionAttachment>> skin;
     std::vector<SkeletonAnimationData> animations;
 
+    // Look-ups by name: through the reader's indexes (a model built by hand is searched in order).
     int findBone(const std::string& name) const;
     int findSlot(const std::string& name) const;
     const SkeletonAnimationData* findAnimation(const std::string& name) const;
     // Index of `name` among the slot's attachments; -1 when absent.
     int findAttachment(int slot, const std::string& name) const;
+
+    std::unordered_map<std::string, int> boneIndex, slotIndex, animationIndex;
+    std::vector<std::unordered_map<std::string, int>> attachmentIndex; // a slot's, by attachment name
+};
+
+// What a skeleton may hold; a larger one is refused (real ones hold a few dozen of each).
+struct SkeletonLimits {
+    static constexpr size_t kMaxTextBytes = size_t(4) << 20;
+    static constexpr size_t kMaxBones = 10000;
+    static constexpr size_t kMaxSlots = 10000;
+    static constexpr size_t kMaxAttachments = 100000; // in the default skin, all slots together
+    static constexpr size_t kMaxAnimations = 1000;
+    static constexpr size_t kMaxKeys = 1000000; // in all timelines together
 };
 
 // Reads a skeleton; every length and position is multiplied by `scale`. False with a reason for text
-// that is not JSON, a missing or mistyped field, a name that refers to nothing, keys out of time order.
+// that is not JSON, a missing or mistyped field, a name that refers to nothing, keys out of time order,
+// more than SkeletonLimits allow. Time and memory grow in step with the text.
 bool parseSkeletonJson(const std::string& text, float scale, SkeletonModel& out, std::string& error);
 
 } // namespace engine

@@ -52,6 +52,10 @@ std::string sanitizeDataFileName(const std::string& name) {
 }
 
 const AtlasRegionData* AtlasData::findRegion(const std::string& name) const {
+    if (indexedRegions == regions.size() && !regions.empty()) {
+        const auto it = regionIndex.find(name);
+        return it == regionIndex.end() ? nullptr : &regions[it->second];
+    }
     for (const AtlasRegionData& r : regions)
         if (r.name == name) return &r;
     return nullptr;
@@ -64,6 +68,10 @@ bool parseTextureAtlas(const std::string& text, AtlasData& out, std::string& err
     bool regionHasSize = false, regionHasOrig = false;
     size_t lineNo = 0;
     size_t pos = 0;
+    if (text.size() > kMaxAtlasBytes) {
+        error = "larger than " + std::to_string(kMaxAtlasBytes >> 20) + " MB";
+        return false;
+    }
 
     auto finishRegion = [&]() -> bool {
         if (state != State::InRegion) return true;
@@ -197,6 +205,9 @@ bool parseTextureAtlas(const std::string& text, AtlasData& out, std::string& err
         error = "no pages";
         return false;
     }
+    atlas.regionIndex.reserve(atlas.regions.size());
+    for (size_t i = 0; i < atlas.regions.size(); ++i) atlas.regionIndex.emplace(atlas.regions[i].name, i);
+    atlas.indexedRegions = atlas.regions.size();
     out = std::move(atlas);
     return true;
 }

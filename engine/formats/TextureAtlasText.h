@@ -5,6 +5,7 @@
 #pragma once
 
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 namespace engine {
@@ -33,8 +34,16 @@ struct AtlasPageData {
 struct AtlasData {
     std::vector<AtlasPageData> pages;
     std::vector<AtlasRegionData> regions;
+    // The first region of that name; null when there is none.
     const AtlasRegionData* findRegion(const std::string& name) const;
+
+    // The reader's index of the regions by name (a list built by hand is searched in order).
+    std::unordered_map<std::string, size_t> regionIndex;
+    size_t indexedRegions = 0;
 };
+
+// The largest atlas text read.
+constexpr size_t kMaxAtlasBytes = size_t(4) << 20;
 
 // An image name read from a data file, made safe to look up next to that file: a name that is absolute
 // or climbs out with ".." (an artist's own disk path, or a hostile file) is cut down to its last
@@ -42,7 +51,7 @@ struct AtlasData {
 std::string sanitizeDataFileName(const std::string& name);
 
 // False with a reason on a line it cannot read (a region before any page, a malformed number, a
-// region outside its page, a size or count beyond sane limits).
+// region outside its page, a size or count beyond sane limits, a text larger than kMaxAtlasBytes).
 bool parseTextureAtlas(const std::string& text, AtlasData& out, std::string& error);
 
 } // namespace engine

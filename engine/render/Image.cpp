@@ -99,6 +99,13 @@ bool decodeJpeg(const uint8_t* data, size_t size, Image& out, std::string* error
     jpeg_create_decompress(&info);
     jpeg_mem_src(&info, data, static_cast<unsigned long>(size));
     jpeg_read_header(&info, TRUE);
+    // Judged before jpeg_start_decompress, which already allocates by the declared size (the whole
+    // image's coefficients for a progressive file).
+    if (!imageSizeAllowed(info.image_width, info.image_height)) {
+        if (error) *error = sizeRefusal(info.image_width, info.image_height);
+        jpeg_destroy_decompress(&info);
+        return false;
+    }
     info.out_color_space = JCS_EXT_RGBA;
     jpeg_start_decompress(&info);
     if (!imageSizeAllowed(info.output_width, info.output_height)) {

@@ -1,4 +1,5 @@
 #include "ResourceUnpacker.h"
+#include "ResourceUnpackerDirectory.h"
 
 #include "engine/base/FileUtils.h"
 
@@ -35,159 +36,8 @@ constexpr const char* kWorkPrefix = ".unpack-";
 // An archive whose entries all sit under this folder is unpacked without it.
 constexpr const char* kArchiveRoot = "Resources/";
 
-// ---------------------------------------------------------------------------------------------
-// A small reader of the archive's central directory. libzip turns a NUL in a stored name into a
-// space and does not tell where an entry's data lies, so the raw names and data spans come from here.
+using ZipEntry = ZipDirectoryEntry;
 
-struct RawEntry {
-    std::string name;
-    uint64_t localOffset = 0;
-    uint64_t compressedSize = 0;
-    uint64_t uncompressedSize = 0;
-    uint64_t dataEnd = 0;
-};
-
-uint16_t le16(const unsigned char* p) { return uint16_t(p[0] | (p[1] << 8)); }
-uint32_t le32(const unsigned char* p) {
-    return uint32_t(p[0]) | (uint32_t(p[1]) << 8) | (uint32_t(p[2]) << 16) | (uint32_t(p[3]) << 24);
-}
-uint64_t le64(const unsigned char* p) { return uint64_t(le32(p)) | (uint64_t(le32(p + 4)) << 32); }
-
-bool readAt(int fd, uint64_t offset, void* out, size_t size) {
-    auto* dst = static_cast<unsigned char*>(out);
-    while (size > 0) {
-        const ssize_t n = ::pread(fd, dst, size, off_t(offset));
-        if (n < 0 && errno == EINTR) continue;
-        if (n <= 0) return false;
-        dst += n;
-        offset += uint64_t(n);
-        size -= size_t(n);
-    }
-    return true;
-}
-
-bool readCentralDirectory(int fd, uint64_t fileSize, uint64_t maxEntries, std::vector<RawEntry>& entries,
-                          std::string& error) {
-    error = "not a complete zip archive";
-    if (fileSize < 22) return false;
-    const uint64_t tailSize = std::min<uint64_t>(fileSize, 22 + 0xFFFF);
-    std::vector<unsigned char> tail(tailSize);
-    if (!readAt(fd, fileSize - tailSize, tail.data(), tailSize)) return false;
-    int64_t eocd = -1;
-    for (int64_t i = int64_t(tailSize) - 22; i >= 0; --i) {
-        if (le32(&tail[size_t(i)]) == 0x06054b50 && uint64_t(i) + 22 + le16(&tail[size_t(i) + 20]) <= tailSize) {
-            eocd = i;
-            break;
-        }
-    }
-    if (eocd < 0) return false;
-    const unsigned char* e = &tail[size_t(eocd)];
-    const uint64_t eocdPos = fileSize - tailSize + uint64_t(eocd);
-    uint64_t count = le16(e + 10);
-    uint64_t cdSize = le32(e + 12);
-    uint64_t cdOffset = le32(e + 16);
-    uint64_t cdLimit = eocdPos;
-    if (le16(e + 4) != 0 || le16(e + 6) != 0 || le16(e + 8) != le16(e + 10)) {
-        error = "a multi-part archive";
-        return false;
-    }
-    if (count == 0xFFFF || cdSize == 0xFFFFFFFF || cdOffset == 0xFFFFFFFF) {
-        unsigned char loc[20], z[56];
-        if (eocdPos < 20 || !readAt(fd, eocdPos - 20, loc, 20) || le32(loc) != 0x07064b50) return false;
-        const uint64_t zPos = le64(loc + 8);
-        if (zPos + 56 > eocdPos || !readAt(fd, zPos, z, 56) || le32(z) != 0x06064b50) return false;
-        count = le64(z + 32);
-        cdSize = le64(z + 40);
-        cdOffset = le64(z + 48);
-        cdLimit = zPos;
-    }
-    if (cdOffset > cdLimit || cdSize > cdLimit - cdOffset) return false;
-    if (count > maxEntries) {
-        error = "too many entries (" + std::to_string(count) + ")";
-        return false;
-    }
-    std::vector<unsigned char> cd(cdSize);
-    if (cdSize && !readAt(fd, cdOffset, cd.data(), cdSize)) return false;
-
-    error = "a damaged central directory";
-    entries.clear();
-    size_t pos = 0;
-    for (uint64_t k = 0; k < count; ++k) {
-        if (pos + 46 > cd.size() || le32(&cd[pos]) != 0x02014b50) return false;
-        const unsigned char* h = &cd[pos];
-        const size_t nameLen = le16(h + 28), extraLen = le16(h + 30), commentLen = le16(h + 32);
-        if (pos + 46 + nameLen + extraLen + commentLen > cd.size()) return false;
-        RawEntry entry;
-        entry.name.assign(reinterpret_cast<const char*>(h + 46), nameLen);
-        uint64_t uncompressed = le32(h + 24);
-        entry.compressedSize = le32(h + 20);
-        entry.localOffset = le32(h + 42);
-        // Zip64 sizes and offset, in this order, for the fields that are saturated.
-        const unsigned char* x = h + 46 + nameLen;
-        const unsigned char* xEnd = x + extraLen;
-        while (x + 4 <= xEnd) {
-            const uint16_t id = le16(x), size = le16(x + 2);
-            const unsigned char* d = x + 4;
-            if (d + size > xEnd) break;
-            if (id == 0x0001) {
-                const unsigned char* dEnd = d + size;
-                if (uncompressed == 0xFFFFFFFF && d + 8 <= dEnd) {
-                    uncompressed = le64(d);
-                    d += 8;
-                }
-                if (entry.compressedSize == 0xFFFFFFFF && d + 8 <= dEnd) {
-                    entry.compressedSize = le64(d);
-                    d += 8;
-                }
-                if (entry.localOffset == 0xFFFFFFFF && d + 8 <= dEnd) {
-                    entry.localOffset = le64(d);
-                    d += 8;
-                }
-            }
-            x = d + size;
-        }
-        entry.uncompressedSize = uncompressed;
-        // Where the entry's data ends, from its local header.
-        unsigned char local[30];
-        if (entry.localOffset + 30 > cdOffset || !readAt(fd, entry.localOffset, local, 30) || le32(local) != 0x04034b50)
-            return false;
-        const uint64_t dataStart = entry.localOffset + 30 + le16(local + 26) + le16(local + 28);
-        if (dataStart > cdOffset || entry.compressedSize > cdOffset - dataStart) return false;
-        entry.dataEnd = dataStart + entry.compressedSize;
-        entries.push_back(std::move(entry));
-        pos += 46 + nameLen + extraLen + commentLen;
-    }
-    // Entries that share their data (the overlapping-entry bomb) are refused.
-    std::vector<const RawEntry*> byOffset;
-    for (const RawEntry& entry : entries) byOffset.push_back(&entry);
-    std::sort(byOffset.begin(), byOffset.end(),
-              [](const RawEntry* a, const RawEntry* b) { return a->localOffset < b->localOffset; });
-    for (size_t i = 1; i < byOffset.size(); ++i) {
-        if (byOffset[i - 1]->dataEnd > byOffset[i]->localOffset) {
-            error = "entries that overlap (a zip bomb)";
-            return false;
-        }
-    }
-    error.clear();
-    return true;
-}
-
-// ---------------------------------------------------------------------------------------------
-
-// An entry name fit for a message: printable ASCII kept, other bytes as \xNN.
-std::string printable(const std::string& name) {
-    std::string out;
-    for (unsigned char c : name) {
-        if (c >= 0x20 && c < 0x7F && c != '\\') {
-            out += char(c);
-        } else {
-            char buf[8];
-            std::snprintf(buf, sizeof buf, "\\x%02X", c);
-            out += buf;
-        }
-    }
-    return out;
-}
 
 struct FdCloser {
     int fd = -1;
@@ -396,25 +246,39 @@ UnpackResult unpackResources(const std::string& archivePath, const std::string& 
         return hasCompleteSet(setDir, markerPath) ? keptPrevious(setDir, why) : failure(why);
     }
 
+    // A set that matches the archive is used as it is, before anything is created or locked: the
+    // cache folder may be read-only. Looked at without the lock for the same reason as above; a set
+    // being replaced has its old marker until it is whole.
+    const std::string marker = markerFor(archiveStat);
+    auto alreadyUnpacked = [&] {
+        std::error_code ignored;
+        if (!fs::is_directory(setDir, ignored)) return false;
+        const std::string stored = readSmallFile(markerPath);
+        return !stored.empty() && stored.compare(0, marker.size(), marker) == 0;
+    };
+    auto reportAlreadyUnpacked = [&] {
+        UnpackResult result;
+        result.status = UnpackResult::Status::AlreadyUnpacked;
+        result.resourcesDir = setDir;
+        result.message = "already unpacked into " + setDir;
+        return result;
+    };
+    if (alreadyUnpacked()) return reportAlreadyUnpacked();
+
+    // Whatever stops this archive from being unpacked falls back on a complete set already there.
+    auto refuseEarly = [&](const std::string& why) {
+        return hasCompleteSet(setDir, markerPath) ? keptPrevious(setDir, why) : failure(why);
+    };
     std::error_code ec;
     fs::create_directories(cacheDir, ec);
-    if (!fs::is_directory(cacheDir, ec)) return failure("cannot create the cache folder " + cacheDir);
+    if (!fs::is_directory(cacheDir, ec)) return refuseEarly("cannot create the cache folder " + cacheDir);
 
     FdCloser lock;
     std::string lockError;
-    if (!lockCache(cacheDir, hooks.cancel, lock, lockError)) return failure(lockError);
-
-    const std::string marker = markerFor(archiveStat);
-    if (fs::is_directory(setDir, ec)) {
-        const std::string stored = readSmallFile(markerPath);
-        if (!stored.empty() && stored.compare(0, marker.size(), marker) == 0) {
-            UnpackResult result;
-            result.status = UnpackResult::Status::AlreadyUnpacked;
-            result.resourcesDir = setDir;
-            result.message = "already unpacked into " + setDir;
-            return result;
-        }
-    }
+    if (!lockCache(cacheDir, hooks.cancel, lock, lockError))
+        return hooks.cancel && hooks.cancel->load() ? failure(lockError) : refuseEarly(lockError);
+    // Another start may have unpacked it while this one waited for the lock.
+    if (alreadyUnpacked()) return reportAlreadyUnpacked();
 
     // A complete set from an earlier archive stays in use, marker and all, until a new complete set
     // replaces it: whatever goes wrong with this archive falls back on it.
@@ -422,13 +286,13 @@ UnpackResult unpackResources(const std::string& archivePath, const std::string& 
     auto refuse = [&](const std::string& why) { return previous ? keptPrevious(setDir, why) : failure(why); };
     removeLeftovers(cacheDir);
 
-    std::vector<RawEntry> raw;
+    std::vector<ZipEntry> raw;
     std::string scanError;
-    if (!readCentralDirectory(archiveFd.fd, uint64_t(archiveStat.st_size), limits.maxEntries, raw, scanError))
+    if (!readZipDirectory(archiveFd.fd, uint64_t(archiveStat.st_size), limits.maxEntries, raw, scanError))
         return refuse("refused the archive: " + scanError);
     for (size_t i = 0; i < raw.size(); ++i) {
         const std::string why = refusalForEntryName(raw[i].name);
-        if (!why.empty()) return refuse("refused entry \"" + printable(raw[i].name) + "\": " + why);
+        if (!why.empty()) return refuse("refused entry \"" + printableZipName(raw[i].name) + "\": " + why);
     }
 
     // libzip reads the file already opened and checked (a name could since point elsewhere).
@@ -461,18 +325,19 @@ UnpackResult unpackResources(const std::string& archivePath, const std::string& 
         const char* libName = zip_get_name(archive.archive, zip_uint64_t(i), ZIP_FL_ENC_RAW);
         if (zip_stat_index(archive.archive, zip_uint64_t(i), ZIP_FL_ENC_RAW, &st) != 0 || !libName || name != libName ||
             !(st.valid & ZIP_STAT_SIZE) || st.size != raw[size_t(i)].uncompressedSize)
-            return refuse("refused entry \"" + printable(name) + "\": inconsistent with the central directory");
+            return refuse("refused entry \"" + printableZipName(name) + "\": inconsistent with the central directory");
         zip_uint8_t opsys = 0;
         zip_uint32_t attributes = 0;
         if (zip_file_get_external_attributes(archive.archive, zip_uint64_t(i), 0, &opsys, &attributes) == 0 &&
             opsys == ZIP_OPSYS_UNIX) {
             const mode_t type = mode_t(attributes >> 16) & S_IFMT;
-            if (type == S_IFLNK) return refuse("refused entry \"" + printable(name) + "\": a symbolic link");
+            if (type == S_IFLNK) return refuse("refused entry \"" + printableZipName(name) + "\": a symbolic link");
             if (type != 0 && type != S_IFREG && type != S_IFDIR)
-                return refuse("refused entry \"" + printable(name) + "\": not a regular file");
+                return refuse("refused entry \"" + printableZipName(name) + "\": not a regular file");
         }
         const bool isDir = name.back() == '/';
-        if (isDir && st.size != 0) return refuse("refused entry \"" + printable(name) + "\": a folder with data");
+        if (isDir && st.size != 0)
+            return refuse("refused entry \"" + printableZipName(name) + "\": a folder with data");
         sizes[size_t(i)] = st.size;
         if (st.size > limits.maxTotalBytes - std::min(declaredTotal, limits.maxTotalBytes))
             return refuse("refused the archive: it would inflate past " + std::to_string(limits.maxTotalBytes) +
@@ -483,13 +348,13 @@ UnpackResult unpackResources(const std::string& archivePath, const std::string& 
         // Refused before libzip is asked to open it (libzip 1.7.3 leaks when it refuses one itself).
         if ((st.valid & ZIP_STAT_ENCRYPTION_METHOD) && st.encryption_method != ZIP_EM_NONE &&
             !zip_encryption_method_supported(st.encryption_method, 0))
-            return refuse("refused entry \"" + printable(name) + "\": an encryption method that cannot be read");
+            return refuse("refused entry \"" + printableZipName(name) + "\": an encryption method that cannot be read");
         // The game's archive encrypts every file with AES; libzip checks the password on opening.
         const bool aes = (st.valid & ZIP_STAT_ENCRYPTION_METHOD) &&
                          (st.encryption_method == ZIP_EM_AES_128 || st.encryption_method == ZIP_EM_AES_192 ||
                           st.encryption_method == ZIP_EM_AES_256);
         if (limits.requireEncryption && !aes)
-            return refuse("refused the archive: entry \"" + printable(name) + "\" is " +
+            return refuse("refused the archive: entry \"" + printableZipName(name) + "\" is " +
                           (st.encryption_method == ZIP_EM_NONE ? "not encrypted" : "not AES-encrypted") +
                           " (not the game's archive)");
         fileNames.push_back(name);
@@ -506,7 +371,7 @@ UnpackResult unpackResources(const std::string& archivePath, const std::string& 
         if (!missing.empty()) {
             std::string shown;
             for (size_t k = 0; k < missing.size() && k < 3; ++k)
-                shown += (k ? ", \"" : "\"") + printable(missing[k]) + "\"";
+                shown += (k ? ", \"" : "\"") + printableZipName(missing[k]) + "\"";
             if (missing.size() > 3) shown += ", ...";
             return refuse("refused the archive: it lacks " + std::to_string(missing.size()) + " of the game's " +
                           std::to_string(limits.requiredFiles.size()) + " files (" + shown + ")");
@@ -537,7 +402,7 @@ UnpackResult unpackResources(const std::string& archivePath, const std::string& 
         std::string name = raw[size_t(i)].name;
         if (allUnderRoot) name.erase(0, std::strlen(kArchiveRoot));
         if (name.empty()) continue; // the root folder itself
-        const std::string shown = printable(raw[size_t(i)].name);
+        const std::string shown = printableZipName(raw[size_t(i)].name);
         if (!makeParents(workFd.fd, name)) return refuse("cannot create the folders of \"" + shown + "\"");
         if (name.back() == '/') {
             if (::mkdirat(workFd.fd, name.substr(0, name.size() - 1).c_str(), 0755) != 0 && errno != EEXIST)
@@ -574,7 +439,7 @@ UnpackResult unpackResources(const std::string& archivePath, const std::string& 
             const size_t i = files[k];
             std::string name = raw[i].name;
             if (allUnderRoot) name.erase(0, std::strlen(kArchiveRoot));
-            const std::string shown = printable(raw[i].name);
+            const std::string shown = printableZipName(raw[i].name);
             EntryCloser entry;
             entry.file = zip_fopen_index(handle, zip_uint64_t(i), 0);
             if (!entry.file) return fail(i, refuse("cannot read entry \"" + shown + "\": " + zip_strerror(handle)));

@@ -10,12 +10,15 @@
 //   .unpack.lock    serialises two game processes unpacking at once
 //
 // The archive is opened (without waiting: a FIFO or a device is refused, not read) before anything is
-// created or locked. An archive that is refused or fails half-way leaves the previous complete set,
-// marker and all, in use; only when there is none does the unpack fail.
+// created or locked, and a set whose marker names this very archive is used as it is, also before
+// anything is created or locked (a read-only cache folder holding it starts the game). An archive that
+// is refused or fails half-way, or a cache folder that cannot be locked, leaves the previous complete
+// set, marker and all, in use; only when there is none does the unpack fail.
 //
-// Every entry is checked before anything is written: its stored name must be a plain relative path
+// Every entry is checked before anything is written (ResourceUnpackerDirectory.h reads the central
+// directory, with refusals in the archive's own terms): its stored name must be a plain relative path
 // (no absolute path, ".." or "." part, backslash, drive letter, NUL or empty part), it must be a
-// regular file or folder (a symbolic link is refused), entries must not share their data, and the
+// regular file or folder (a symbolic link is refused), listed once, entries must not share their data, and the
 // bytes actually inflated are capped per entry at its declared size and in total. libzip checks each
 // entry's CRC (or its AES authentication code) as it is read to the end. The archive must be the
 // game's own: every file AES-encrypted (under the password, which libzip checks), at least one file,

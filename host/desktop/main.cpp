@@ -19,6 +19,7 @@
 #include "toolkit/ScenePictures.h"
 #include "workshop/Cakes.h"
 
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -182,6 +183,7 @@ std::string findPackageDir() {
 
 std::string archivePassword() {
     if (const char* env = std::getenv("TOVANELLE_ARCHIVE_PASSWORD"); env && *env) return env;
+    keepGameSettings();
     return engine::Settings::getInstance().getStringForKey("ArchivePassword", TOVANELLE_ARCHIVE_PASSWORD);
 }
 
@@ -369,6 +371,9 @@ int runAutoplay(const Options& options, desktop::DesktopHostConfig config) {
 } // namespace
 
 int main(int argc, char** argv) {
+    // A file that cannot grow (a file size limit reached) fails its write like a full disk, which every
+    // writer handles, instead of killing the game half-way through it.
+    std::signal(SIGXFSZ, SIG_IGN);
     Options options;
     if (const int rc = parse(argc, argv, options); rc != 0) return rc < 0 ? 0 : rc;
     // The soak judges memory: what stays resident there is what the game holds, not the heap's spare.

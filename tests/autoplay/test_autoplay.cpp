@@ -17,7 +17,10 @@
 #include <fcntl.h>
 #include <spawn.h>
 #include <string>
+#include <sys/resource.h>
 #include <sys/wait.h>
+#include <unistd.h>
+#include <csignal>
 #include <vector>
 
 extern char** environ;
@@ -70,6 +73,45 @@ Outcome launch(const fs::path& dir, std::vector<std::string> args) {
     }
     posix_spawn_file_actions_destroy(&actions);
     run.out = readAll(log);
+    return run;
+}
+
+// Runs the launcher like launch(), with the process's file size limit at 0: every write to a file fails
+// (output goes through a pipe, which the limit does not cover). `signal` is the signal that ended it, 0
+// when it exited.
+Outcome launchWithoutFileSpace(const fs::path& dir, std::vector<std::string> args, int& signal) {
+    args.insert(args.begin(),
+                {TOVANELLE_LAUNCHER, "--cache", (dir / "cache").string(), "--writable", (dir / "writable").string()});
+    std::vector<char*> argv;
+    for (std::string& a : args) argv.push_back(a.data());
+    argv.push_back(nullptr);
+    Outcome run;
+    signal = 0;
+    int fds[2];
+    if (::pipe(fds) != 0) return run;
+    const pid_t pid = ::fork();
+    if (pid == 0) {
+        ::dup2(fds[1], 1);
+        ::dup2(fds[1], 2);
+        ::close(fds[0]);
+        ::close(fds[1]);
+        struct rlimit none {};
+        ::getrlimit(RLIMIT_FSIZE, &none);
+        none.rlim_cur = 0;
+        ::setrlimit(RLIMIT_FSIZE, &none);
+        ::signal(SIGXFSZ, SIG_DFL); // as a shell would start it
+        ::execv(argv[0], argv.data());
+        ::_exit(127);
+    }
+    ::close(fds[1]);
+    char buf[4096];
+    for (ssize_t n; (n = ::read(fds[0], buf, sizeof buf)) > 0;) run.out.append(buf, size_t(n));
+    ::close(fds[0]);
+    int status = 0;
+    if (pid > 0 && ::waitpid(pid, &status, 0) == pid) {
+        if (WIFEXITED(status)) run.code = WEXITSTATUS(status);
+        if (WIFSIGNALED(status)) signal = WTERMSIG(status);
+    }
     return run;
 }
 
@@ -166,6 +208,22 @@ TEST(AutoplayMonkey, RandomTouchesEverywhereThenAWholeCake) {
     EXPECT_TRUE(contains(run.out, "over 8 of the 8 stages")) << run.out;
     // Nothing was opened on the desktop, whatever the random fingers pressed.
     EXPECT_FALSE(contains(run.out, "Could not start")) << run.out;
+}
+
+// A disk that takes no more bytes (the file size limit at 0) after the first start unpacked the set:
+// the game starts and plays, every picture and settings write fails as on a full disk, with a log
+// line, and nothing is left half-written.
+TEST(AutoplayFullDisk, NoWriteKillsTheGameOrLeavesATemporary) {
+    REQUIRE_HEADLESS_GL();
+    TempFolder dir;
+    ASSERT_EQ(launch(dir.path, {"--unpack-only"}).code, 0);
+    int signal = 0;
+    const Outcome run = launchWithoutFileSpace(dir.path, {"--autoplay", "1", "--headless"}, signal);
+    EXPECT_EQ(signal, 0) << "killed by signal " << signal << "\n" << run.out;
+    EXPECT_NE(run.code, -1) << run.out;
+    EXPECT_TRUE(contains(run.out, "cannot write")) << run.out;
+    for (const auto& entry : fs::recursive_directory_iterator(dir.path / "writable"))
+        EXPECT_EQ(entry.path().filename().string().find(".tmp-"), std::string::npos) << entry.path();
 }
 
 TEST(AutoplayStuck, NamesTheStageAndWhatItWaitedFor) {

@@ -15,7 +15,10 @@
 #include <thread>
 
 #include <fcntl.h>
+#include <linux/capability.h>
 #include <sys/file.h>
+#include <sys/prctl.h>
+#include <sys/syscall.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -179,6 +182,8 @@ TEST(Unpacker, HostileArchivesAreRefused) {
     badCrc.crcXor = 0x1;
     RawEntry device = entry("dev", "");
     device.unixMode = 0020644;
+    RawEntry huge = entry("huge.png", "a few bytes");
+    huge.declaredSize = 0xFFFFFFFF;
     RawEntry strong = entry("strong.png", "encrypted the strong way");
     strong.flags = 0x41;
 
@@ -208,7 +213,10 @@ TEST(Unpacker, HostileArchivesAreRefused) {
          "entry \"strong.png\": an encryption method that cannot be read"},
         {"unsupported encryption method, plain allowed", raw({strong}),
          "entry \"strong.png\": an encryption method that cannot be read", kPassword, kNoCap, true},
-        {"same name twice", raw({entry("twice.png", "1"), entry("twice.png", "2")}), "cannot open the archive"},
+        {"same name twice", raw({entry("twice.png", "1"), entry("twice.png", "2")}),
+         "refused the archive: entry \"twice.png\" is listed twice"},
+        {"a size of 0xFFFFFFFF without zip64", raw({entry("ok.png"), huge}),
+         "refused the archive: entry \"huge.png\" declares a size of 0xFFFFFFFF without the zip64 field"},
         {"wrong password", aes(sampleFiles(), "not-the-password"), "Wrong password"},
         {"tampered encrypted data",
          [&](const Sandbox& box) {
@@ -373,6 +381,42 @@ TEST(Unpacker, TheLockIsTakenOnlyForAReadableArchive) {
     EXPECT_GE(waitedFor, std::chrono::milliseconds(250));
     ::close(held);
     EXPECT_TRUE(desktop::unpackResources(box.archive, box.cache, kPassword).ok());
+}
+
+// A cache folder that can no longer be written (a read-only disk or folder) but holds the set of this
+// very archive starts the game with that set; one that holds no set, or another archive's, says why.
+TEST(Unpacker, AReadOnlyCacheWithTheMatchingSetIsUsedAsItIs) {
+    Sandbox box;
+    ASSERT_TRUE(zipfix::writeAesArchive(box.archive, sampleFiles(), kPassword));
+    ASSERT_EQ(desktop::unpackResources(box.archive, box.cache, kPassword).status, UnpackResult::Status::Unpacked);
+    fs::remove(box.cache + "/.unpack.lock");
+    ::chmod(box.cache.c_str(), 0555);
+    // Root writes through the folder's mode: a child that gives up the right to, as a player would.
+    auto asPlayer = [&](const std::string& archive) {
+        return messageOfAChild([&] {
+            if (::geteuid() == 0) {
+                ::prctl(PR_CAPBSET_DROP, CAP_DAC_OVERRIDE, 0, 0, 0);
+                struct __user_cap_header_struct header = {_LINUX_CAPABILITY_VERSION_3, 0};
+                struct __user_cap_data_struct data[2] = {};
+                ::syscall(SYS_capget, &header, data);
+                data[0].effective &= ~(1u << CAP_DAC_OVERRIDE);
+                data[0].permitted &= ~(1u << CAP_DAC_OVERRIDE);
+                ::syscall(SYS_capset, &header, data);
+            }
+            return desktop::unpackResources(archive, box.cache, kPassword);
+        });
+    };
+    EXPECT_EQ(asPlayer(box.archive), std::to_string(int(UnpackResult::Status::AlreadyUnpacked)) +
+                                         " already unpacked into " + box.cache + "/Resources/");
+    EXPECT_EQ(setFiles(box), regularFiles(sampleFiles()));
+
+    // Another archive: it cannot be unpacked there, and the set it found stays in use.
+    touchLater(box.archive, 50);
+    const std::string other = asPlayer(box.archive);
+    EXPECT_EQ(other.rfind(std::to_string(int(UnpackResult::Status::KeptPrevious)) + " cannot lock the cache folder", 0),
+              0u)
+        << other;
+    ::chmod(box.cache.c_str(), 0755);
 }
 
 // An update that is refused, or cannot be read, leaves the previous complete set in use, marker and

@@ -18,6 +18,13 @@ namespace decor_test {
 
 using namespace engine;
 
+// The table as the game is designed to have it: 10 creams and 35 decoratives in their strips, a cream
+// revealed over 5 s, the placed decoratives written to "my_cakemacker.png".
+constexpr int kCreams = 10;
+constexpr int kDecoratives = 35;
+constexpr double kRevealSeconds = 5.0;
+constexpr const char* kDecorFile = "my_cakemacker.png";
+
 struct DecorTable : ::testing::Test {
     std::unique_ptr<game_test::GameHarness> game;
     CreamTable* deco = nullptr;
@@ -59,7 +66,7 @@ struct DecorTable : ::testing::Test {
     void applyCream(int n) {
         openCategory(deco->creamButton());
         tapThumb(deco->creamThumbs()[n - 1]);
-        h().advance(0.2 + CreamTable::kRevealSeconds + 0.1);
+        h().advance(0.2 + kRevealSeconds + 0.1);
     }
     // Slides the strip by `dx` with a finger that stops before it lifts (no flick).
     void slideStrip(float dx) {

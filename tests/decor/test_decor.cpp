@@ -68,7 +68,7 @@ TEST_F(DecorTable, BuildsTheCakeAndThePanelForEachCake) {
         // Every thumbnail starts hidden on the strip's middle line, spaced by its category.
         const Size visible = deco->itemScroll()->getContentSize();
         EXPECT_FLOAT_EQ(visible.width, 256 * 3.2f);
-        for (int n = 1; n <= CreamTable::kDecorCount; ++n) {
+        for (int n = 1; n <= decor_test::kDecoratives; ++n) {
             ui::Button* t = deco->decorThumbs()[n - 1];
             EXPECT_EQ(t->getTag(), 1300 + n);
             EXPECT_EQ(t->getScale(), 0.f);
@@ -82,8 +82,8 @@ TEST_F(DecorTable, BuildsTheCakeAndThePanelForEachCake) {
         openCategory(deco->patternButton());
         EXPECT_EQ(deco->currentCategory(), 7);
         EXPECT_EQ(scaledThumbs(deco->patternThumbs(), kMaxPatternCount), r.patterns);
-        EXPECT_EQ(scaledThumbs(deco->creamThumbs(), CreamTable::kCreamCount), 0);
-        EXPECT_EQ(scaledThumbs(deco->decorThumbs(), CreamTable::kDecorCount), 0);
+        EXPECT_EQ(scaledThumbs(deco->creamThumbs(), decor_test::kCreams), 0);
+        EXPECT_EQ(scaledThumbs(deco->decorThumbs(), decor_test::kDecoratives), 0);
         EXPECT_NEAR(deco->itemScroll()->getInnerContainerSize().width, 256 * r.patternFactor, 0.01);
         // The strip slid back to its first items.
         EXPECT_NEAR(deco->itemScroll()->getInnerContainerPosition().x, 0, 0.01);
@@ -96,7 +96,7 @@ TEST_F(DecorTable, CategoriesOpenAndCloseThePanel) {
     open(1);
     // A fresh start: cream 1 is the current cream and bobs; no decorative has been chosen yet.
     openCategory(deco->creamButton());
-    EXPECT_EQ(scaledThumbs(deco->creamThumbs(), CreamTable::kCreamCount), 10);
+    EXPECT_EQ(scaledThumbs(deco->creamThumbs(), decor_test::kCreams), 10);
     EXPECT_TRUE(bobs(deco->creamThumbs()[0]));
     EXPECT_FALSE(bobs(deco->creamThumbs()[1]));
     EXPECT_NEAR(deco->itemScroll()->getInnerContainerSize().width, 256 * 7.f, 0.01);
@@ -109,12 +109,12 @@ TEST_F(DecorTable, CategoriesOpenAndCloseThePanel) {
     h().advance(1.1);
     EXPECT_EQ(deco->currentCategory(), 6);
     EXPECT_EQ(deco->itemScroll()->getPosition(), Vec2(384, -500));
-    EXPECT_EQ(scaledThumbs(deco->creamThumbs(), CreamTable::kCreamCount), 0);
+    EXPECT_EQ(scaledThumbs(deco->creamThumbs(), decor_test::kCreams), 0);
     EXPECT_NEAR(deco->creamButton()->getPositionY(), 135.95f, 0.01);
 
     openCategory(deco->decorButton());
-    EXPECT_EQ(scaledThumbs(deco->decorThumbs(), CreamTable::kDecorCount), 35);
-    EXPECT_EQ(scaledThumbs(deco->creamThumbs(), CreamTable::kCreamCount), 0);
+    EXPECT_EQ(scaledThumbs(deco->decorThumbs(), decor_test::kDecoratives), 35);
+    EXPECT_EQ(scaledThumbs(deco->creamThumbs(), decor_test::kCreams), 0);
     EXPECT_NEAR(deco->itemScroll()->getInnerContainerSize().width, 256 * 29.5f, 0.01);
     for (ui::Button* t : deco->decorThumbs()) EXPECT_FALSE(bobs(t));
     EXPECT_EQ(game->audio().effectsPlayed("Stuff it with the fruits  decoratives.mp3").size(), 1u);
@@ -487,7 +487,7 @@ TEST_F(DecorTable, NextSavesThePictureAndLeavesForTheStickerTable) {
     h().advance(1.1);
     ASSERT_TRUE(deco->nextButton()->isVisible());
 
-    const std::string file = FileUtils::getInstance().getWritablePath() + CreamTable::kTreeFile;
+    const std::string file = FileUtils::getInstance().getWritablePath() + decor_test::kDecorFile;
     h().tap(deco->categoryMenu(), deco->nextButton()->getPosition());
     EXPECT_FALSE(Director::getInstance().getEventDispatcher().isEnabled());
     EXPECT_EQ(deco->nextButton()->getOpacity(), 250);

@@ -90,7 +90,7 @@ struct DecorPicture : DecorTable {
         return centreOf(d);
     }
 
-    std::string pictureFile() const { return FileUtils::getInstance().getWritablePath() + CreamTable::kTreeFile; }
+    std::string pictureFile() const { return FileUtils::getInstance().getWritablePath() + decor_test::kDecorFile; }
 
     // Presses next and waits for the picture and the sticker table.
     Image pressNextAndReadPicture() {

@@ -335,26 +335,37 @@ TEST(Settings, KilledFlushLeavesOldOrNewValue) {
     // A large value makes each write take a while, so kills land mid-write.
     s.setStringForKey("padding", std::string(200000, 'x'));
     ASSERT_TRUE(s.flush());
-    int lastSeen = 0;
     for (int round = 1; round <= 40; ++round) {
+        // The child says when its first flush of the round is complete, so every kill lands after a
+        // write that must survive it, and often in the middle of the next one.
+        int written[2];
+        ASSERT_EQ(pipe(written), 0);
         const pid_t pid = fork();
         ASSERT_GE(pid, 0);
         if (pid == 0) {
+            close(written[0]);
             Settings& child = Settings::getInstance();
             for (int i = 0;; ++i) {
                 child.setIntegerForKey("TotaleCoins", round * 100000 + i);
-                child.flush();
+                if (child.flush() && i == 0) {
+                    const char done = 'w';
+                    if (write(written[1], &done, 1) != 1) _exit(1);
+                }
             }
         }
-        usleep(1000 + (round % 7) * 700);
+        close(written[1]);
+        char done = 0;
+        const bool wrote = read(written[0], &done, 1) == 1;
+        close(written[0]);
+        if (wrote) usleep(unsigned(round % 7) * 700); // into a later write, at a different point each round
         kill(pid, SIGKILL);
         int status = 0;
         waitpid(pid, &status, 0);
+        ASSERT_TRUE(wrote) << "round " << round << ": the child's first flush did not complete";
         s.setFilePath(path);
         const int value = s.getIntegerForKey("TotaleCoins", -1);
         ASSERT_NE(value, -1) << "round " << round << ": the file did not read as a whole";
-        ASSERT_TRUE(value == lastSeen || value / 100000 == round) << "round " << round << " read " << value;
-        lastSeen = value;
+        ASSERT_EQ(value / 100000, round) << "round " << round << " read " << value << ": a completed flush was lost";
     }
 }
 

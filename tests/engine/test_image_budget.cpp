@@ -9,6 +9,10 @@
 #include <fstream>
 
 #include <jpeglib.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+#include <iterator>
 #include <zlib.h>
 
 using namespace engine;
@@ -86,6 +90,42 @@ std::vector<uint8_t> greyJpeg(uint32_t w, uint32_t h) {
     return out;
 }
 
+// A small progressive JPEG whose frame header then claims `w` x `h`: libjpeg sizes its whole-image
+// buffers from that claim as soon as decompression starts.
+std::vector<uint8_t> progressiveJpegClaiming(uint16_t w, uint16_t h) {
+    jpeg_compress_struct info;
+    jpeg_error_mgr err;
+    info.err = jpeg_std_error(&err);
+    jpeg_create_compress(&info);
+    unsigned char* mem = nullptr;
+    unsigned long size = 0;
+    jpeg_mem_dest(&info, &mem, &size);
+    info.image_width = 16;
+    info.image_height = 16;
+    info.input_components = 3;
+    info.in_color_space = JCS_RGB;
+    jpeg_set_defaults(&info);
+    jpeg_simple_progression(&info);
+    jpeg_start_compress(&info, TRUE);
+    std::vector<uint8_t> row(16 * 3, 200);
+    while (info.next_scanline < info.image_height) {
+        JSAMPROW p = row.data();
+        jpeg_write_scanlines(&info, &p, 1);
+    }
+    jpeg_finish_compress(&info);
+    std::vector<uint8_t> out(mem, mem + size);
+    jpeg_destroy_compress(&info);
+    std::free(mem);
+    for (size_t i = 0; i + 9 < out.size(); ++i) {
+        if (out[i] == 0xFF && out[i + 1] == 0xC2) { // the progressive frame header
+            out[i + 5] = uint8_t(h >> 8), out[i + 6] = uint8_t(h);
+            out[i + 7] = uint8_t(w >> 8), out[i + 8] = uint8_t(w);
+            break;
+        }
+    }
+    return out;
+}
+
 size_t linesStartingWith(const Harness& h, const std::string& prefix) {
     size_t n = 0;
     for (const std::string& line : h.logLines()) n += line.rfind(prefix, 0) == 0;
@@ -135,6 +175,37 @@ TEST(ImageBudget, PicturesPastTheBudgetAreUndecodableAndGiveEmptySprites) {
         }
     }
     h.step(3);
+}
+
+// A JPEG that claims a picture past the budget is refused on its header, before libjpeg allocates
+// for it: a progressive one claiming 65,000 x 65,000 would otherwise have it zero 25 GB of coefficients
+// (the fuzzer's input that did so is kept in its corpus). Run in a child whose address space is held
+// to 1 GB (unless a sanitizer, which reserves far more, watches), so a decoder that allocates first
+// fails here instead of the machine.
+TEST(ImageBudget, AJpegClaimingAHugePictureIsRefusedBeforeLibjpegAllocates) {
+    std::vector<std::vector<uint8_t>> files = {progressiveJpegClaiming(65000, 65000),
+                                               progressiveJpegClaiming(16384, 16384)};
+    std::ifstream kept(std::string(TOVANELLE_SOURCE_DIR) + "/fuzz/corpus/jpeg/crash-progressive-huge-declared-size.jpg",
+                       std::ios::binary);
+    files.emplace_back(std::istreambuf_iterator<char>(kept), std::istreambuf_iterator<char>());
+    ASSERT_FALSE(files.back().empty());
+    for (const std::vector<uint8_t>& bytes : files) {
+        const pid_t child = ::fork();
+        if (child == 0) {
+#if !defined(__SANITIZE_ADDRESS__) && !defined(__SANITIZE_THREAD__)
+            struct rlimit limit {};
+            limit.rlim_cur = limit.rlim_max = rlim_t(1) << 30;
+            ::setrlimit(RLIMIT_AS, &limit);
+#endif
+            Image image;
+            std::string why;
+            const bool decoded = decodeImage(bytes.data(), bytes.size(), image, &why);
+            ::_exit(!decoded && why.rfind("image size out of range", 0) == 0 ? 0 : 1);
+        }
+        int status = 0;
+        ASSERT_EQ(::waitpid(child, &status, 0), child);
+        EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "status " << status;
+    }
 }
 
 } // namespace

@@ -144,4 +144,85 @@ TEST(SkeletonMalformed, MissingRegionOrPageImageDrawsTheRestAndLogs) {
     EXPECT_EQ(r2.quadCount(), 0u);
 }
 
+// A chain of `count` bones, each the parent of the next, with a slot, an attachment and a rotate
+// timeline on every bone: every name is looked up while reading.
+std::string boneChain(size_t count, size_t padTo = 0) {
+    std::string bones = "[{\"name\":\"b0\"}", slots, skin, timelines;
+    for (size_t i = 1; i < count; ++i)
+        bones += ",{\"name\":\"b" + std::to_string(i) + "\",\"parent\":\"b" + std::to_string(i - 1) + "\"}";
+    bones += "]";
+    for (size_t i = 0; i < count && i < 10000; ++i) {
+        const std::string n = std::to_string(i);
+        slots += std::string(i ? "," : "") + "{\"name\":\"s" + n + "\",\"bone\":\"b" + n + "\",\"attachment\":\"red\"}";
+        skin += std::string(i ? "," : "") + "\"s" + n + "\":{\"red\":{}}";
+        timelines += std::string(i ? "," : "") + "\"b" + n + "\":{\"rotate\":[{\"time\":0},{\"time\":1,\"angle\":5}]}";
+    }
+    std::string json = skeletonWith(bones, ",\"slots\":[" + slots + "],\"skins\":{\"default\":{" + skin +
+                                               "}},\"animations\":{\"bum\":{\"bones\":{" + timelines + "}}}");
+    if (json.size() < padTo) json.insert(json.size() - 1, padTo - json.size(), ' ');
+    return json;
+}
+
+// Large skeletons are read in one pass (names looked up through indexes) up to 10,000 bones and
+// 4 MB of text; past either the file is refused at once with the reason, and the node is empty.
+TEST(SkeletonMalformed, LargeSkeletonsLoadUpToTheCapsAndAreRefusedPastThem) {
+    harness::Options options;
+    options.resources = fxtest::fixtures();
+    Harness h(options);
+    struct Case {
+        const char* name;
+        std::string json;
+        const char* refusal; // null: loads
+    };
+    const Case cases[] = {
+        {"bones_10000", boneChain(10000), nullptr},
+        {"bones_10001", boneChain(10001), "more than 10000 bones"},
+        {"text_4mb", boneChain(100, size_t(4) << 20), nullptr},
+        {"text_4mb_and_a_byte", boneChain(100, (size_t(4) << 20) + 1), "larger than 4 MB"},
+        {"bones_60000", boneChain(60000), "more than 10000 bones"},
+        {"bones_200000", boneChain(200000), "larger than 4 MB"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        h.clearLog();
+        SkeletonData* data = SkeletonData::createFromText(c.json, kGoodAtlas, fxtest::fixtures(), 1.f, c.name);
+        if (!c.refusal) {
+            ASSERT_NE(data, nullptr);
+            const SkeletonModel& m = data->getModel();
+            const size_t last = m.bones.size() - 1;
+            EXPECT_EQ(m.findBone("b" + std::to_string(last)), int(last));
+            EXPECT_EQ(m.bones[last].parent, int(last) - 1);
+            EXPECT_EQ(m.findSlot("s" + std::to_string(m.slots.size() - 1)), int(m.slots.size()) - 1);
+            EXPECT_EQ(m.slots.back().setupAttachment, 0);
+            ASSERT_NE(m.findAnimation("bum"), nullptr);
+            EXPECT_EQ(m.findAnimation("bum")->boneTimelines.size(), m.slots.size());
+            EXPECT_EQ(m.findBone("b" + std::to_string(last + 1)), -1);
+            continue;
+        }
+        EXPECT_EQ(data, nullptr);
+        EXPECT_TRUE(SkeletonAnimation::createWithData(data)->isEmpty());
+        const std::string said = std::string("skeleton: cannot load ") + c.name + ": " + c.refusal;
+        bool named = false;
+        for (const std::string& line : h.logLines()) named |= line == said;
+        EXPECT_TRUE(named) << (h.logLines().empty() ? "(no log)" : h.logLines().back());
+    }
+}
+
+// An atlas with many regions is matched to its attachments through an index, and one past 4 MB of
+// text is refused.
+TEST(SkeletonMalformed, LargeAtlasesAreIndexedAndCapped) {
+    std::string atlas = "skel.png\nsize: 2048,2048\n";
+    for (int i = 0; i < 50000; ++i) atlas += "r" + std::to_string(i) + "\n  xy: 0, 0\n  size: 1, 1\n";
+    AtlasData data;
+    std::string why;
+    ASSERT_TRUE(parseTextureAtlas(atlas + "r7\n  xy: 5, 5\n  size: 2, 2\n", data, why)) << why;
+    ASSERT_NE(data.findRegion("r49999"), nullptr);
+    EXPECT_EQ(data.findRegion("r49999") - data.regions.data(), 49999);
+    EXPECT_EQ(data.findRegion("r7")->x, 0) << "the first region of a name is the one found";
+    EXPECT_EQ(data.findRegion("r50000"), nullptr);
+    atlas.resize((size_t(4) << 20) + 1, '\n');
+    EXPECT_FALSE(parseTextureAtlas(atlas, data, why));
+    EXPECT_EQ(why, "larger than 4 MB");
+}
+
 } // namespace

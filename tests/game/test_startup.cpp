@@ -130,6 +130,39 @@ TEST(Startup, FirstLaunchSettingsAreWrittenOnce) {
     EXPECT_TRUE(settings.getBoolForKey("IasAppLoadeFirstTime", false));
 }
 
+// A settings file that a damaged disk or another program left behind never stops the start: the
+// splash runs, the coins the player had stay, and the file written back is at most 64 KB. The crowded
+// file (0.8 MB) puts 50,000 keys before the game's own, in its order and in the store's (digits first).
+TEST(Startup, DamagedSettingsFilesNeitherStopTheStartNorLoseTheCoins) {
+    std::string deep = "{\"IasAppLoadeFirstTime\": true, \"TotaleCoins\": 42, \"deep\": ";
+    for (int i = 0; i < 80000; ++i) deep += "{\"a\":";
+    deep += "1" + std::string(80000, '}') + "}";
+    std::string crowded = "{";
+    for (int i = 0; i < 50000; ++i) crowded += "\"0" + std::to_string(i) + "\": " + std::to_string(i) + ", ";
+    crowded += "\"MoreGamesLink\": \"market://details?id=cake\", \"IasAppLoadeFirstTime\": true, \"TotaleCoins\": 42}";
+    std::string nested = "{\"IasAppLoadeFirstTime\": true, \"TotaleCoins\": 42, \"tree\": ";
+    for (int i = 0; i < 10000; ++i) nested += "[";
+    nested += std::string(10000, ']') + "}";
+    for (const std::string* text : {&deep, &crowded, &nested}) {
+        SCOPED_TRACE(text->substr(0, 40));
+        GameOptions o;
+        o.launch = false;
+        GameHarness g(o);
+        Settings& settings = Settings::getInstance();
+        const std::string path = settings.getFilePath();
+        std::ofstream(path, std::ios::binary | std::ios::trunc) << *text;
+        settings.setFilePath(path);
+        ASSERT_TRUE(g.launch());
+        EXPECT_NE(g.layer<Splash>(), nullptr);
+        ASSERT_LE(std::filesystem::file_size(path), 64u << 10);
+        settings.setFilePath(path); // as the next start reads it
+        EXPECT_EQ(settings.getIntegerForKey("TotaleCoins", -1), 42);
+        EXPECT_TRUE(settings.getBoolForKey("IasAppLoadeFirstTime", false));
+        EXPECT_FLOAT_EQ(settings.getFloatForKey("ScaleRatio", -1.f), 1.f);
+        if (text == &crowded) EXPECT_EQ(settings.getStringForKey("MoreGamesLink"), "market://details?id=cake");
+    }
+}
+
 // Saves killed half-way leave temporaries in the writable folder: start-up removes the game's own
 // ones that are older than a minute, and nothing else.
 TEST(Startup, RemovesLeftOverTemporariesOfTheGamesOwnFiles) {

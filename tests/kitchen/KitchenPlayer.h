@@ -24,6 +24,15 @@ using namespace engine;
 
 inline Vec2 centreOf(const Rect& r) { return Vec2(r.getMidX(), r.getMidY()); }
 
+// The kitchen's parking point and targets as the game is designed to have them, in design units (the
+// layer's own in a 768 x 1024 window); Rect(x, y, w, h) from the lower left corner.
+inline const Vec2 kParkingPoint(100000, 100000);
+inline const Rect kPanTarget(320, 525, 150, 200);    // the pan's position, onto the stove
+inline const Rect kButterTarget(310, 590, 150, 200); // the butter piece's position, into the pan
+inline const Rect kStirArea(373, 740, 197, 55);      // the touch point, stirring
+inline const Rect kFlourTarget(532, 526, 200, 300);  // the flour in hand's position, over the bowl
+inline const Rect kMixArea(309, 906, 170, 78);       // the touch point, mixing
+
 struct KitchenPlayer {
     std::unique_ptr<game_test::GameHarness> game;
     BatterKitchen* k = nullptr;
@@ -113,13 +122,13 @@ struct KitchenPlayer {
     void placePan() {
         waitIdle(k->fryPan());
         expectOnScreen(k->fryPan()->getPosition());
-        drop(k->fryPan()->getPosition(), centreOf(BatterKitchen::kPanTarget), 8,
+        drop(k->fryPan()->getPosition(), centreOf(kPanTarget), 8,
              [this] { return k->stateOf(k->fryPan()) == BatterKitchen::ToolState::Placed; });
     }
     void addButter() {
         waitIdle(k->butterDish());
         expectOnScreen(k->butterDish()->getPosition());
-        drop(k->butterDish()->getPosition(), centreOf(BatterKitchen::kButterTarget), 8,
+        drop(k->butterDish()->getPosition(), centreOf(kButterTarget), 8,
              [this] { return k->butterPiece()->getNumberOfRunningActions() > 0; });
     }
     // Picks up the spoon and stirs to and fro inside the stirring area until the butter has melted;
@@ -137,9 +146,16 @@ struct KitchenPlayer {
         up(stirPoint(moves));
         return moves;
     }
-    // Points inside the stirring and mixing areas, swinging from side to side (shared with autoplay).
-    static Vec2 stirPoint(int i) { return autoplay::kitchen::stirPoint(i); }
-    static Vec2 mixPoint(int i) { return autoplay::kitchen::mixPoint(i); }
+    // Points inside the stirring and mixing areas as designed, swinging from side to side.
+    static Vec2 stirPoint(int i) {
+        const float t = 0.5f + 0.4f * std::sin(float(i) * 0.7f);
+        return Vec2(kStirArea.getMinX() + kStirArea.size.width * t,
+                    kStirArea.getMidY() + 10.f * std::cos(float(i) * 0.7f));
+    }
+    static Vec2 mixPoint(int i) {
+        const float t = 0.5f + 0.4f * std::sin(float(i) * 0.9f);
+        return Vec2(kMixArea.getMinX() + kMixArea.size.width * t, kMixArea.getMidY() + 20.f * std::cos(float(i) * 0.9f));
+    }
     void waitForTheBowl() {
         waitIdle(k->bowl());
         waitIdle(k->eggs()[0]);
@@ -157,7 +173,7 @@ struct KitchenPlayer {
         waitIdle(k->flourBag());
         ASSERT_TRUE(k->flourBag()->isVisible());
         expectOnScreen(k->flourBag()->getPosition());
-        drop(k->flourBag()->getPosition(), centreOf(BatterKitchen::kFlourTarget), 8,
+        drop(k->flourBag()->getPosition(), centreOf(kFlourTarget), 8,
              [this] { return k->flourInHand()->getNumberOfRunningActions() > 0; });
     }
     // Picks up the blender, mixes until the batter is done (or `limit` moves), and lets go.

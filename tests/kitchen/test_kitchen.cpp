@@ -151,7 +151,7 @@ TEST(KitchenHints, AChildFollowingOnlyTheHandMakesTheBatter) {
                 if (missFirst) {
                     p.waitIdle(k->eggInHand());
                     for (Sprite* egg : k->eggs())
-                        if (egg->getPosition() != BatterKitchen::kParkingPoint) {
+                        if (egg->getPosition() != kitchen_test::kParkingPoint) {
                             miss(egg, Vec2(150, 300));
                             break;
                         }
@@ -232,7 +232,7 @@ TEST_F(Kitchen, TheKnobAndThePlacedPanAnswerOnce) {
         move(p);
         expectNear(k->fryPan()->getPosition(), p, "pan under the finger");
     }
-    move(centreOf(BatterKitchen::kPanTarget));
+    move(centreOf(kitchen_test::kPanTarget));
     EXPECT_EQ(k->stateOf(k->fryPan()), BatterKitchen::ToolState::Placed);
     move(Vec2(100, 100)); // the placed pan no longer follows
     up(Vec2(100, 100));
@@ -273,7 +273,7 @@ TEST_F(Kitchen, EveryMissedDropComesBackWithItsHint) {
         stepTo(t, 0.5);
         EXPECT_TRUE(hintShowing()) << "the hint starts at 0.5 s";
         expectNear(hintFrom(), m.hint, "hint start");
-        expectNear(m.carried->getPosition(), m.parksCarried ? BatterKitchen::kParkingPoint : home, "back");
+        expectNear(m.carried->getPosition(), m.parksCarried ? kitchen_test::kParkingPoint : home, "back");
         EXPECT_TRUE(m.grab->isVisible()) << "the tool is back";
         h().step();
     };
@@ -300,7 +300,7 @@ TEST_F(Kitchen, EveryMissedDropComesBackWithItsHint) {
         stepTo(t, 0.5);
         h().step();
         EXPECT_EQ(k->butterDish()->getFileName(), "cm_butter_dish.png");
-        expectNear(k->butterPiece()->getPosition(), BatterKitchen::kParkingPoint, "butter parked");
+        expectNear(k->butterPiece()->getPosition(), kitchen_test::kParkingPoint, "butter parked");
         EXPECT_TRUE(hintShowing());
         expectNear(hintFrom(), toolHint, "hint start");
     }
@@ -322,7 +322,7 @@ TEST_F(Kitchen, EveryMissedDropComesBackWithItsHint) {
     {
         // The blender has no drop target: letting go anywhere sends it back, in front of the bowl.
         const Vec2 home = k->blender()->getPosition();
-        dragTo(home, centreOf(BatterKitchen::kMixArea));
+        dragTo(home, centreOf(kitchen_test::kMixArea));
         EXPECT_EQ(k->blenderInHand()->getLocalZOrder(), 99) << "inside the mixing area: behind the rim";
         move(Vec2(600, 500));
         EXPECT_EQ(k->blenderInHand()->getLocalZOrder(), 101) << "outside: in front";
@@ -334,7 +334,7 @@ TEST_F(Kitchen, EveryMissedDropComesBackWithItsHint) {
         EXPECT_FALSE(hintShowing());
         stepTo(t, 0.5);
         EXPECT_TRUE(k->blender()->isVisible());
-        expectNear(k->blenderInHand()->getPosition(), BatterKitchen::kParkingPoint, "blender parked");
+        expectNear(k->blenderInHand()->getPosition(), kitchen_test::kParkingPoint, "blender parked");
         EXPECT_TRUE(hintShowing());
         expectNear(hintFrom(), toolHint, "hint start");
     }
@@ -405,7 +405,7 @@ TEST_F(Kitchen, TheMeltCompletesOnThe102ndMoveInsideTheStirringArea) {
     for (int i = 60; i < 101; ++i) move(stirPoint(i));
     EXPECT_GE(k->panButter()->getScale(), 1.0f) << "101 growth steps";
     EXPECT_EQ(k->stateOf(k->spoon()), BatterKitchen::ToolState::Held) << "not melted on the 101st move";
-    EXPECT_NE(k->burnParticle()->getPosition().x, BatterKitchen::kParkingPoint.x);
+    EXPECT_NE(k->burnParticle()->getPosition().x, kitchen_test::kParkingPoint.x);
     up(stirPoint(101));
     down(stirPoint(101));
     EXPECT_EQ(k->stateOf(k->spoon()), BatterKitchen::ToolState::Held) << "touch up and down do not stir";
@@ -413,7 +413,7 @@ TEST_F(Kitchen, TheMeltCompletesOnThe102ndMoveInsideTheStirringArea) {
     move(stirPoint(102));
     EXPECT_EQ(k->stateOf(k->spoon()), BatterKitchen::ToolState::Idle) << "melted on the 102nd move";
     const double t = gesture;
-    expectNear(k->burnParticle()->getPosition(), BatterKitchen::kParkingPoint, "flame out");
+    expectNear(k->burnParticle()->getPosition(), kitchen_test::kParkingPoint, "flame out");
     EXPECT_FALSE(k->isStirSoundPlaying());
     const auto sizzles = audio().effectsPlayed("butter_fry.mp3");
     ASSERT_EQ(sizzles.size(), 1u) << "one stretch of sizzle so far (under 4.02 s of stirring)";
@@ -471,8 +471,8 @@ TEST_F(Kitchen, TheMixCompletesOnThe256thMoveAndSurvivesPuttingTheBlenderDown) {
     move(mixPoint(0));
     EXPECT_EQ(k->stateOf(k->blender()), BatterKitchen::ToolState::Idle) << "the 256th move completes the mix";
     const double t = gesture;
-    expectNear(k->blender()->getPosition(), BatterKitchen::kParkingPoint, "blender away");
-    expectNear(k->blenderInHand()->getPosition(), BatterKitchen::kParkingPoint, "blender in hand away");
+    expectNear(k->blender()->getPosition(), kitchen_test::kParkingPoint, "blender away");
+    expectNear(k->blenderInHand()->getPosition(), kitchen_test::kParkingPoint, "blender in hand away");
     up(mixPoint(0));
     expectSwitchAt(
         t, 2.0, [&] { return k->stateOf(k->bowl()) == BatterKitchen::ToolState::Placed; }, "bowl ready");
@@ -614,7 +614,7 @@ TEST_F(Kitchen, NoStepAnswersWhileTheSavedPopupIsOpen) {
     down(k->fryPan()->getPosition());
     move(Vec2(500, 300));
     popup = openPopup();
-    move(centreOf(BatterKitchen::kPanTarget));
+    move(centreOf(kitchen_test::kPanTarget));
     expectNear(k->fryPan()->getPosition(), Vec2(500, 300), "the pan stays put");
     EXPECT_EQ(k->stateOf(k->fryPan()), BatterKitchen::ToolState::Held);
     up(Vec2(500, 300));
@@ -646,13 +646,13 @@ TEST_F(Kitchen, TimedTablesOfTheEggsAndThePour) {
     waitForTheBowl();
     breakEgg(0);
     const double t = completed;
-    expectNear(k->eggs()[0]->getPosition(), BatterKitchen::kParkingPoint, "the egg is used");
+    expectNear(k->eggs()[0]->getPosition(), kitchen_test::kParkingPoint, "the egg is used");
     expectSwitchAt(
         t, 0.5, [&] { return k->eggInHand()->getFileName() == "cm_egg_move_crack.png"; }, "crack");
     expectNear(k->eggInHand()->getPosition(), Vec2(583, 699), "over the bowl");
     expectSwitchAt(
         t, 1.3, [&] { return k->brokenEgg()->isVisible() && k->yolkDrop()->isVisible(); }, "shell and yolk");
-    expectNear(k->eggInHand()->getPosition(), BatterKitchen::kParkingPoint, "the egg in hand parked");
+    expectNear(k->eggInHand()->getPosition(), kitchen_test::kParkingPoint, "the egg in hand parked");
     expectSwitchAt(
         t, 1.8, [&] { return !k->yolkDrop()->isVisible(); }, "the yolk drop landed");
     expectNear(k->yolkDrop()->getPosition(), Vec2(374, 655), "in the bowl");
@@ -674,7 +674,7 @@ TEST_F(Kitchen, TimedTablesOfTheEggsAndThePour) {
     expectSwitchAt(
         f, 0.5, [&] { return std::abs(k->flourParticle()->getPositionX() - 481.f) < 0.01f; }, "dust");
     expectSwitchAt(
-        f, 2.5, [&] { return k->flourParticle()->getPositionX() == BatterKitchen::kParkingPoint.x; }, "dust");
+        f, 2.5, [&] { return k->flourParticle()->getPositionX() == kitchen_test::kParkingPoint.x; }, "dust");
     expectSwitchAt(
         f, 3.0, [&] { return k->flourBag()->isVisible(); }, "bag back");
     EXPECT_EQ(k->bowlFlour()->getOpacity(), 255);
@@ -692,7 +692,7 @@ TEST_F(Kitchen, TimedTablesOfTheEggsAndThePour) {
     EXPECT_FALSE(k->bowl()->isVisible());
     EXPECT_TRUE(k->pourBowl()->isVisible());
     EXPECT_EQ(k->mouldFront()->getLocalZOrder(), 105);
-    expectNear(k->bowlPaste()->getPosition(), BatterKitchen::kParkingPoint, "the batter left the bowl");
+    expectNear(k->bowlPaste()->getPosition(), kitchen_test::kParkingPoint, "the batter left the bowl");
     // A tap on the next button's place before it shows does nothing.
     tap(k->nextButton()->getPosition());
     EXPECT_EQ(game->layer<BatterKitchen>(), k);
@@ -727,7 +727,7 @@ TEST_F(Kitchen, BuildsTheLayout) {
         bool visible;
         int opacity;
     };
-    const Vec2 park = BatterKitchen::kParkingPoint;
+    const Vec2 park = kitchen_test::kParkingPoint;
     const Row rows[] = {
         {"bgLeft", k->bgLeft(), "cm_bg.png", {384, 512}, 0, 0, true, 255},
         {"bgRight", k->bgRight(), "cm_bg.png", {1152, 512}, 0, 0, true, 255},
@@ -783,7 +783,7 @@ TEST_F(Kitchen, BuildsTheLayout) {
     EXPECT_EQ(k->panButter()->getScale(), 0.f);
     expectNear(k->blenderInHand()->getAnchorPoint(), Vec2(0.5f, 1.0f), "hangs below the finger");
     EXPECT_EQ(k->flourParticle()->getLocalZOrder(), 99);
-    expectNear(k->flourParticle()->getPosition(), BatterKitchen::kParkingPoint, "flour dust parked");
+    expectNear(k->flourParticle()->getPosition(), kitchen_test::kParkingPoint, "flour dust parked");
     EXPECT_EQ(k->burnParticle(), nullptr) << "no flame before the gas is on";
     EXPECT_EQ(k->hintHand()->getLocalZOrder(), 110);
     expectNear(k->hintHand()->getPosition(), Vec2(402, 538), "first hint, its fingertip on the knob");
@@ -836,16 +836,16 @@ TEST_F(Kitchen, TheSavedNoticeFromTheSaveButtonHoldsTheKitchen) {
     EXPECT_TRUE(h().stepUntil([&] { return k->getScaleY() == 0.75f; })) << "squeezed again once the file is written";
 
     const Vec2 dish = k->butterDish()->getPosition();
-    drop(dish, centreOf(BatterKitchen::kButterTarget));
+    drop(dish, centreOf(kitchen_test::kButterTarget));
     EXPECT_EQ(k->stateOf(k->butterDish()), BatterKitchen::ToolState::Idle);
     EXPECT_EQ(k->butterDish()->getFileName(), "cm_butter_dish.png") << "the butter was not picked up";
-    expectNear(k->butterPiece()->getPosition(), BatterKitchen::kParkingPoint, "the butter stays put");
+    expectNear(k->butterPiece()->getPosition(), kitchen_test::kParkingPoint, "the butter stays put");
 
     tap(popup->closeMenu(), popup->closeButton()->getPosition());
     wait(1.0);
     ASSERT_EQ(k->getChildByTag(kCoveringLayerTag), nullptr) << "the notice closed";
     addButter();
-    EXPECT_NE(k->butterPiece()->getPosition().x, BatterKitchen::kParkingPoint.x) << "the butter went in";
+    EXPECT_NE(k->butterPiece()->getPosition().x, kitchen_test::kParkingPoint.x) << "the butter went in";
 }
 
 TEST(KitchenBuild, TogglesShowTheSwitchStates) {
@@ -910,9 +910,9 @@ TEST(KitchenBuild, NoArtAtAllStillTakesTouches) {
     EXPECT_FALSE(p.k->hintHand()->hasTexture());
     p.wait(1.0);
     p.tap(Vec2(385.5f, 549.58f));
-    p.drop(Vec2(420, 227), centreOf(BatterKitchen::kPanTarget));
-    p.dragTo(Vec2(518, 762), centreOf(BatterKitchen::kStirArea), 120);
-    p.up(centreOf(BatterKitchen::kStirArea));
+    p.drop(Vec2(420, 227), centreOf(kitchen_test::kPanTarget));
+    p.dragTo(Vec2(518, 762), centreOf(kitchen_test::kStirArea), 120);
+    p.up(centreOf(kitchen_test::kStirArea));
     p.drop(Vec2(384, 255), Vec2(565, 828.5f));
     p.tap(Vec2(696, 1121));
     p.wait(5.0);

@@ -88,8 +88,8 @@ TEST_F(KitchenPicture, TheSharePictureLeavesOutThePointingHand) {
     ASSERT_TRUE(h->readPixels(screenWithHand));
     ASSERT_TRUE(share(pictureWithHand));
 
-    h->advance(1.0); // the shot's white flash is over
-    k->hintHand()->setPosition(BatterKitchen::kParkingPoint);
+    h->advance(1.0);                                  // the shot's white flash is over
+    k->hintHand()->setPosition(Vec2(100000, 100000)); // the parking point
     h->step(2);
     Image screenWithoutHand, pictureWithoutHand;
     ASSERT_TRUE(h->readPixels(screenWithoutHand));

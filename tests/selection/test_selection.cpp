@@ -24,6 +24,20 @@ using harness::Harness;
 
 namespace {
 
+// Each cake on the strip as the game is designed to have it: its place, its name button's, its
+// picture, and its spoken name with the name's length.
+struct DesignedCake {
+    Vec2 at, nameButtonAt;
+    const char* image;
+    const char* voice;
+    double voiceSeconds;
+};
+const DesignedCake kDesigned[] = {
+    {{386, 683.5f}, {386.5f, 145}, "princess_birthday_cake.png", "Princess Birthday Cake.mp3", 1.93},
+    {{1154, 577}, {1154.5f, 145}, "choco_brownie_birthday_cake.png", "ChocoBrownie Birthday Cake.mp3", 2.37},
+    {{1922, 552.5f}, {1922.5f, 145}, "photo_birthday_cake.png", "Photo Birthday Cake.mp3", 1.84},
+};
+
 struct Selection : ::testing::Test {
     std::unique_ptr<Harness> hp;
     std::unique_ptr<game_test::GrownUp> grownUp; // answers the grown-ups' gate
@@ -95,9 +109,9 @@ TEST_F(Selection, BuildsOnPageOne) {
         SCOPED_TRACE(i + 1);
         ASSERT_NE(sel->cakes()[i], nullptr);
         ASSERT_NE(sel->nameButtons()[i], nullptr);
-        EXPECT_EQ(sel->cakes()[i]->getPosition(), cakeCatalogue()[i].selection.at);
-        EXPECT_EQ(sel->nameButtons()[i]->getPosition(), cakeCatalogue()[i].selection.nameButtonAt);
-        EXPECT_EQ(sel->cakes()[i]->getFileName(), cakeCatalogue()[i].selection.image);
+        EXPECT_EQ(sel->cakes()[i]->getPosition(), kDesigned[i].at);
+        EXPECT_EQ(sel->nameButtons()[i]->getPosition(), kDesigned[i].nameButtonAt);
+        EXPECT_EQ(sel->cakes()[i]->getFileName(), kDesigned[i].image);
         // Only the princess cake lies inside the window.
         const Rect box = sel->cakes()[i]->getBoundingBox();
         EXPECT_EQ(box.getMaxX() > 0 && box.getMinX() < 768, i == 0);
@@ -182,7 +196,7 @@ TEST_F(Selection, NewCakeBouncesAndIsBusyUntilItEnds) {
 TEST_F(Selection, ChoosingSpeaksTheNameThenFadesToTheKitchen) {
     for (int i = 0; i < 3; ++i) {
         for (bool byName : {false, true}) {
-            const CakeSpec::SelectionPage& cake = cakeCatalogue()[static_cast<size_t>(i)].selection;
+            const DesignedCake& cake = kDesigned[i];
             SCOPED_TRACE(testing::Message() << cake.voice << (byName ? " by its name button" : " by the cake"));
             start();
             for (int p = 0; p < i; ++p) nextPage();

@@ -16,7 +16,9 @@
 
 #include <cmath>
 #include <fstream>
+#include <iterator>
 #include <memory>
+#include <vector>
 
 using namespace engine;
 using harness::Harness;
@@ -420,6 +422,36 @@ TEST_F(SnapshotTest, SavedNoticeBlocksUntilClosed) {
     h->tap(layer, layer->toolbar.shareSlot());
     ASSERT_TRUE(waitForHost(2));
     EXPECT_EQ(host->calls[1].name, "OpenShareActivityWithScore");
+}
+
+// The picture the host hands on is a JPEG by its bytes, not only by its name: galleries and share
+// targets trust the name, so PNG bytes under it (which our own readers, sniffing the content, would
+// still decode) are refused there. Its frame header says the window's size.
+TEST_F(SnapshotTest, ThePictureIsAJpegByItsBytesAtTheWindowsSize) {
+    for (SnapshotKind shot : {SnapshotKind::Save, SnapshotKind::Share}) {
+        start();
+        ASSERT_TRUE(takeSnapshot(spec(), shot));
+        ASSERT_TRUE(waitForHost());
+        std::ifstream f(picturePath(), std::ios::binary);
+        const std::vector<uint8_t> b((std::istreambuf_iterator<char>(f)), std::istreambuf_iterator<char>());
+        ASSERT_GT(b.size(), 4u);
+        EXPECT_TRUE(b[0] == 0xFF && b[1] == 0xD8 && b[2] == 0xFF) << "no JPEG start of image";
+        EXPECT_TRUE(b[b.size() - 2] == 0xFF && b[b.size() - 1] == 0xD9) << "no JPEG end of image";
+        // The first start-of-frame marker (baseline or progressive): height, then width.
+        int width = 0, height = 0;
+        for (size_t i = 2; i + 9 < b.size() && b[i] == 0xFF;) {
+            const uint8_t marker = b[i + 1];
+            const size_t length = size_t(b[i + 2]) << 8 | b[i + 3];
+            if (marker == 0xC0 || marker == 0xC1 || marker == 0xC2) {
+                height = b[i + 5] << 8 | b[i + 6];
+                width = b[i + 7] << 8 | b[i + 8];
+                break;
+            }
+            i += 2 + length;
+        }
+        EXPECT_EQ(width, 768);
+        EXPECT_EQ(height, 1024);
+    }
 }
 
 } // namespace

@@ -171,7 +171,7 @@ TEST_F(StickerTable, OnThePhotoCakeEachTagAtItsPlaceLeavesThePhotosFaceInView) {
                          art.size.width * 0.4f, art.size.height * 0.7f);
     const Rect face = onScreen(table->photoSprite(), faceLocal);
     open(table->tagButton());
-    for (int n = 1; n <= ::StickerTable::kThumbCount; ++n) {
+    for (int n = 1; n <= 10; ++n) { // the ten birthday tags
         SCOPED_TRACE(n);
         choose(table->tagThumbs(), n);
         ASSERT_TRUE(table->tagSprite()->isVisible());

@@ -25,13 +25,13 @@ TEST(StickerFromCreamTable, TheDecoratedCakeArrivesAtTheStickerTable) {
     ASSERT_NE(deco, nullptr);
     h.advance(0.6);
     deco->applyItem(5, 6); // cream 6, revealed over 5 s
-    h.advance(CreamTable::kRevealSeconds + 0.2);
+    h.advance(5.0 + 0.2);
     deco->applyItem(7, 4);  // pattern 4
     deco->applyItem(13, 2); // a decorative
     h.advance(1.2);
     ASSERT_TRUE(deco->nextButton()->isVisible());
     h.tap(deco->categoryMenu(), deco->nextButton()->getPosition());
-    const std::string decor = h.writableDir() + CreamTable::kTreeFile;
+    const std::string decor = h.writableDir() + "my_cakemacker.png";
     ASSERT_TRUE(h.stepUntil([&] { return h.logged("filepath : " + decor); }, 60));
     h.advance(1.6);
 
@@ -68,7 +68,7 @@ private:
 TEST(StickerFromCreamTable, ADecoratedCakeWhosePictureCannotBeWrittenShowsNoEarlierCakesDecoratives) {
     game_test::GameHarness game;
     harness::Harness& h = game.h();
-    const std::string decor = h.writableDir() + CreamTable::kTreeFile;
+    const std::string decor = h.writableDir() + "my_cakemacker.png";
     // Decorates cake `cake` with one decorative and presses next; true when the picture was written.
     auto decorate = [&](int cake, int decorative) {
         gameState().cake = cakeKind(cake);
@@ -79,7 +79,7 @@ TEST(StickerFromCreamTable, ADecoratedCakeWhosePictureCannotBeWrittenShowsNoEarl
         if (!deco) return false;
         h.advance(0.6);
         deco->applyItem(5, 2); // cream 2
-        h.advance(CreamTable::kRevealSeconds + 0.2);
+        h.advance(5.0 + 0.2);
         deco->applyItem(7, 1); // pattern 1
         deco->applyItem(13, decorative);
         h.advance(1.2);
