@@ -166,16 +166,22 @@ private:
         _typed->setString("_ _ _ _");
     }
 
+    // The gate closes on the touch that answers (or cancels) it, but its listener keeps swallowing
+    // that touch: it leaves in the frame's update, after the touch has been handed out, and then what
+    // was asked for runs, the game as it was.
     void finish(bool open) {
         _closing = true;
-        getEventDispatcher().removeEventListener(_listener);
-        _listener = nullptr;
+        setName("");
+        setVisible(false);
         std::function<void()> leave = open ? std::move(_leave) : nullptr;
-        // The gate goes first, so what opens finds the game as it was.
-        retain();
-        removeFromParent();
-        if (leave) leave();
-        release();
+        runAction(CallFunc::create([this, leave] {
+            getEventDispatcher().removeEventListener(_listener);
+            _listener = nullptr;
+            retain();
+            removeFromParent();
+            if (leave) leave();
+            release();
+        }));
     }
 
 public:

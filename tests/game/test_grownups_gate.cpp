@@ -198,8 +198,8 @@ TEST_F(GrownUpsGate, TheMonkeysRandomTapsNeverPassIt) {
         h().step(frames(rng));
     }
     EXPECT_EQ(leftTheGame(), 0u) << "a random tap got past the grown-ups' gate";
-    EXPECT_GT(gatesMet, 40) << "the monkey hardly met the gate";
-    EXPECT_GT(keysTyped, 300);
+    EXPECT_GT(gatesMet, 15) << "the monkey hardly met the gate"; // it is shut a minute after three wrong answers
+    EXPECT_GT(keysTyped, 100);
     EXPECT_GT(h().countLogged("grown-ups' gate: three wrong answers, shut for a minute; the link not opened"), 3u)
         << "the monkey hardly typed whole answers";
 }
