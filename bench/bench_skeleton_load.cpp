@@ -1,6 +1,6 @@
-// Main-thread time to load, or refuse, a skeleton file of many bones, as the cake-ready layer would
-// (SkeletonData::createFromText: the reader, the atlas and the attachments' geometry), against the
-// floor of reading the same text as JSON and nothing more. A chain of bones, each the parent of the
+// Main-thread time to load, or refuse, a skeleton file of many bones, as the cake-ready layer does
+// (SkeletonData::load: the file read, the reader, the atlas and the attachments' geometry), against
+// the floor of reading the same text as JSON and nothing more. A chain of bones, each the parent of the
 // next, with a slot, a region attachment and a rotate timeline per bone (up to 10,000 of them), the
 // way an exporter writes it. Thread CPU time, median of 5 runs after a warm-up.
 #include "engine/Engine.h"
@@ -10,7 +10,9 @@
 #include <algorithm>
 #include <cstdio>
 #include <ctime>
+#include <fstream>
 #include <string>
+#include <unistd.h>
 #include <vector>
 
 using namespace engine;
@@ -53,21 +55,21 @@ std::string skeleton(size_t bones) {
 
 int main() {
     setLogSink([](const std::string&) {});
-    const std::string atlas = "skel.png\nsize: 64,32\nred\n  xy: 0, 0\n  size: 32, 32\n";
+    char folder[] = "/tmp/bench-skeleton-XXXXXX";
+    if (!mkdtemp(folder)) return 1;
+    const std::string dir = std::string(folder) + "/";
+    std::ofstream(dir + "skel.atlas") << "skel.png\nsize: 64,32\nred\n  xy: 0, 0\n  size: 32, 32\n";
     std::printf("%-8s %9s %-9s %12s %12s %7s\n", "bones", "bytes", "result", "load (ms)", "JSON only", "ratio");
     for (size_t bones : {1000u, 10000u, 10001u, 100000u, 200000u}) {
         const std::string text = skeleton(bones);
+        std::ofstream(dir + "skel.json", std::ios::binary | std::ios::trunc) << text;
         std::vector<double> load, parse;
         bool loaded = false;
         for (int run = 0; run < 6; ++run) {
             double t0 = threadSeconds();
-            SkeletonData* data = SkeletonData::createFromText(text, atlas, "", 1.f, "bench");
+            loaded = SkeletonData::load(dir + "skel.json", dir + "skel.atlas") != nullptr;
             const double took = threadSeconds() - t0;
-            loaded = data != nullptr;
-            if (data) {
-                data->retain();
-                data->release();
-            }
+            SkeletonData::clearCache();
             t0 = threadSeconds();
             const auto doc = nlohmann::json::parse(text, nullptr, false);
             const double parsed = threadSeconds() - t0;
@@ -80,5 +82,8 @@ int main() {
         std::printf("%-8zu %9zu %-9s %12.2f %12.2f %7.2f\n", bones, text.size(), loaded ? "loaded" : "refused", l, p,
                     l / p);
     }
+    std::remove((dir + "skel.json").c_str());
+    std::remove((dir + "skel.atlas").c_str());
+    rmdir(folder);
     return 0;
 }

@@ -7,6 +7,7 @@
 #   scripts/plant-faults.sh NAME...         only these faults
 #   scripts/plant-faults.sh --dry           only check that every fault still applies to the code
 #   scripts/plant-faults.sh --no-baseline   skip the run without a fault
+#   scripts/plant-faults.sh --skip '^web-'  leave out the faults whose names match (here the browser's)
 #
 # The scratch copy and its build are kept in build-faults/ (FAULTS_DIR), so a second run only rebuilds
 # what changed; each fault's build and test output is in build-faults/logs/NAME.log. JOBS (default 4)

@@ -140,6 +140,7 @@ def main():
     parser.add_argument("--jobs", default=os.environ.get("JOBS", "4"))
     parser.add_argument("--no-baseline", action="store_true", help="skip the run of every suite without a fault")
     parser.add_argument("--dry", action="store_true", help="only check that every sed still applies")
+    parser.add_argument("--skip", metavar="REGEX", help="leave out the faults whose names match, e.g. '^(web|android)-'")
     args = parser.parse_args()
 
     faults = read_list(args.list)
@@ -148,6 +149,8 @@ def main():
         if unknown:
             sys.exit("unknown faults: " + ", ".join(sorted(unknown)))
         faults = [f for f in faults if f.name in args.names]
+    if args.skip:
+        faults = [f for f in faults if not re.search(args.skip, f.name)]
 
     started = time.time()
     scratch = os.path.join(os.path.abspath(args.dir), "src")

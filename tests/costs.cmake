@@ -13,3 +13,5 @@ set_tests_properties(DecorPicture.AllDecorativesRemovedGivesAClearPicture PROPER
 set_tests_properties(web.page PROPERTIES COST 25)
 set_tests_properties(StickerTable.OnThePhotoCakeEachTagAtItsPlaceLeavesThePhotosFaceInView PROPERTIES COST 20)
 set_tests_properties(SnapshotTest.BusyTestsByClass PROPERTIES COST 15)
+set_tests_properties(ContextLoss.EverySceneOfACakeLooksTheSameAfterTheContextIsMadeAgain PROPERTIES COST 30)
+set_tests_properties(AndroidDevice.TheContextLostInEverySceneComesBackTheSame PROPERTIES COST 20)

@@ -61,7 +61,10 @@ bool ItemPanel::build(const Config& config) {
             thumb->setTag(category.firstThumbTag + n);
             thumb->setPosition(Vec2(x, visible.height / 2.f));
             thumb->setScale(0.f);
-            thumb->addClickEventListener([this](Ref* sender) { press(sender); });
+            thumb->addClickEventListener([this](Ref* sender) {
+                if (_config.onThumbTapped) _config.onThumbTapped(sender);
+                else press(sender);
+            });
             _strip->addChild(thumb, kThumbZ);
             strip.thumbs.push_back(thumb);
             x += designX(category.spacing);
@@ -101,6 +104,10 @@ template <typename F> void ItemPanel::forEachThumb(F fn) {
 }
 
 bool ItemPanel::isMoving() const { return _strip && _strip->getNumberOfRunningActions() > 0; }
+
+bool ItemPanel::isStripMoving() const {
+    return isMoving() || (_strip && (_strip->isAutoScrolling() || _strip->pressStoppedAutoScroll()));
+}
 
 void ItemPanel::open() {
     _open = true;

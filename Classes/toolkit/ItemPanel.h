@@ -6,13 +6,14 @@
 //
 // One piece of code for both tables. What differs between them is data (the categories, the strip's
 // widths) and the order in which a table's own button handler calls these steps, which stays in the
-// table. A table owns an `ItemPanel`, builds it after its bottom panel art, and forwards its thumbnail
-// presses to `press`:
+// table. A table owns an `ItemPanel`, builds it after its bottom panel art, and checks its thumbnail
+// taps itself before it forwards them to `press`:
 //
 //     ItemPanel::Config config;
 //     config.layer = this;
 //     config.bottomPanel = bottomPanel;
 //     config.categories = {{kCreamTag, 500, 170.f, 10, [](int n) { return ...; }}, ...};
+//     config.onThumbTapped = [this](engine::Ref* thumb) { onThumbPressed(thumb); };  // gates, then press
 //     config.onChoose = [this](int category, int n) { ... };  // the choice, at the press
 //     config.onApply = [this](int category, int n) { applyItem(category, n); };
 //     if (!_panel.build(config)) return false;
@@ -44,6 +45,9 @@ public:
         float extraStripHeight = 0.f; // layer points added to the strip's height
         float firstStripWidth = 8.f;  // the strip's inner width at the start, in strip windows
         std::vector<Category> categories;
+        // A thumbnail was tapped: the table's own checks, which hand the press on to `press` (empty:
+        // straight to `press`).
+        std::function<void(engine::Ref* thumb)> onThumbTapped;
         // Thumbnail n of `category` was pressed and the lock let it through: the table's choice.
         std::function<void(int category, int n)> onChoose;
         // 0.2 s after that press: apply item n; `category` is the one open at the press.
@@ -75,6 +79,9 @@ public:
     bool isOpen() const { return _open; }
     // The strip is sliding in or out.
     bool isMoving() const;
+    // The strip is sliding, or its thumbnails are scrolling by on their own (or were, when the tap now
+    // ending began): a tap on it then would take whatever thumbnail happens to pass under the finger.
+    bool isStripMoving() const;
 
     // Every thumbnail of `category` shown; thumbnail `chosen` (1-based; 0: none) bobs.
     void showThumbs(int category, int chosen);

@@ -9,7 +9,11 @@
 
 using namespace engine;
 
-SavePopup* SavePopup::create() { return initialised(new (std::nothrow) SavePopup()); }
+SavePopup* SavePopup::create(Outcome outcome) {
+    SavePopup* popup = new (std::nothrow) SavePopup();
+    if (popup) popup->_outcome = outcome;
+    return initialised(popup);
+}
 
 bool SavePopup::init() {
     if (!Layer::init()) return false;
@@ -21,7 +25,7 @@ bool SavePopup::init() {
     const float fy = designY(1);
     _overlaySprite = createSprite(this, "overlay.png", Vec2(win.width * 0.5f, win.height * 0.5f), 0, 0);
     _overlaySprite->setScale(fy);
-    _board = createSprite(this, "bg_saved.png", Vec2(384.5f, 523.f), 0, 1);
+    _board = createSprite(this, _outcome == Outcome::NotSaved ? kNotSavedBoard : kSavedBoard, Vec2(384.5f, 523.f), 0, 1);
     _board->setScale(fy);
 
     _closeButton = MenuItemImage::create("btn_close.png", "btn_close.png",
@@ -37,7 +41,19 @@ bool SavePopup::init() {
 
     listenToTouches(this);
     getEventDispatcher().setEnabled(true);
+    if (_outcome == Outcome::Pending) {
+        _board->setVisible(false);
+        _closeMenu->setVisible(false);
+    }
     return true;
+}
+
+void SavePopup::showOutcome(Outcome outcome) {
+    if (outcome == Outcome::Pending) return;
+    _outcome = outcome;
+    _board->setTexture(outcome == Outcome::NotSaved ? kNotSavedBoard : kSavedBoard);
+    _board->setVisible(true);
+    _closeMenu->setVisible(true);
 }
 
 bool SavePopup::onTouchBegan(Touch* touch, Event*) {

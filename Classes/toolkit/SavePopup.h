@@ -7,7 +7,16 @@
 
 class SavePopup : public engine::Layer {
 public:
-    static SavePopup* create();
+    // What the notice tells. A notice opened while the picture is still being written shows only its
+    // overlay (it already holds the scene) until `showOutcome` says how the write went.
+    enum class Outcome { Pending, Saved, NotSaved };
+    static constexpr const char* kSavedBoard = "bg_saved.png";
+    static constexpr const char* kNotSavedBoard = "bg_not_saved.png";
+
+    static SavePopup* create(Outcome outcome = Outcome::Saved);
+    // The board and the close button for `outcome` (Saved or NotSaved).
+    void showOutcome(Outcome outcome);
+    Outcome outcome() const { return _outcome; }
     [[nodiscard]] bool init() override;
 
     void onClosePressed(engine::Ref* sender);
@@ -25,6 +34,7 @@ protected:
     SavePopup() = default;
 
 private:
+    Outcome _outcome = Outcome::Saved;
     engine::Vec2 _touchPoint;
     engine::Sprite* _overlaySprite = nullptr;
     engine::Sprite* _board = nullptr;

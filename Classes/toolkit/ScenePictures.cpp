@@ -55,7 +55,8 @@ void addCake(std::vector<std::string>& list) {
 void addStickerTable(std::vector<std::string>& list) {
     addToolbar(list, false);
     add(list, {"BottomPanelCakeDecor.png", "btn_birthday_tag.png", "btn_close.png", "btn_doll.png", "btn_next.png",
-               "btn_photo_capture1.png", "btn_rotate_left.png", "btn_rotate_right.png", "cd_bg.png", "cd_table_1.png"});
+               "btn_photo_capture1.png", "btn_rotate_left.png", "btn_rotate_right.png", "cd_bg.png", "cd_table_1.png",
+               "hand.png"});
     addCake(list);
     const NumberedFile tag("birthday_tag_%d.png");
     list.push_back(tag(gameState().sticker));
@@ -139,15 +140,19 @@ std::vector<std::string> picturesOfScene(ScenePictures scene) {
     case ScenePictures::Decorating: {
         addToolbar(list, false);
         add(list, {"cd_bg.png", "cd_table_1.png", "BottomPanelCakeDecor.png", "btn_next.png", "btn_close.png",
-                   "btn_cream.png", "btn_decoratives.png", "game_hint_decorative.png"});
+                   "btn_cream.png", "btn_decoratives.png", "game_hint_decorative.png", "hand.png"});
         if (const CakeSpec* cake = knownCake()) {
             addName(list, cake->creamTable.shape);
             addName(list, cake->creamTable.patternButton);
         }
         addCake(list);
         addSeries(list, NumberedFile("thumb_cream_%d.png"), 10);
-        if (const CakeSpec* cake = knownCake())
+        if (const CakeSpec* cake = knownCake()) {
             addSeries(list, cake->creamTable.patternThumb, cake->creamTable.patternCount);
+            // the cake under the pattern thumbnails, in the current cream
+            if (!cake->creamTable.patternThumbCream.empty())
+                list.push_back(cake->creamTable.patternThumbCream(gameState().cream));
+        }
         addSeries(list, NumberedFile("thumb_cake_decorative_%d.png"), 35);
         break;
     }

@@ -61,6 +61,18 @@ void scaleBanner(Sprite* banner, PartScale scale) {
     }
 }
 
+// A picture that could not be written: the open notice says so, or (a share) one opens to say so. The
+// host is not called.
+void showNotSaved(Layer* layer, SavePopup* notice) {
+    if (notice) {
+        notice->showOutcome(SavePopup::Outcome::NotSaved);
+        return;
+    }
+    if (!layer || layer->getChildByTag(kCoveringLayerTag)) return;
+    if (SavePopup* popup = SavePopup::create(SavePopup::Outcome::NotSaved))
+        layer->addChild(popup, kPopupZOrder, kCoveringLayerTag);
+}
+
 } // namespace
 
 const SnapshotStyle& snapshotStyle(SnapshotClass kind) {
@@ -176,14 +188,24 @@ bool takeSnapshot(const SnapshotSpec& spec, SnapshotKind kind) {
 
     // 10. The file, then the host. A picture that could not be written is not handed to the host.
     // The layer stays alive until the save's completion arrives.
-    SharedRef<Node> keepLayer = shareRef<Node>(layer);
+    // A save opens its notice at once (it holds the scene while the file is written); what it says
+    // waits for the write: "saved" only for a picture that is really there.
+    SavePopup* notice = nullptr;
+    if (kind == SnapshotKind::Save)
+        if ((notice = SavePopup::create(SavePopup::Outcome::Pending)))
+            layer->addChild(notice, kPopupZOrder, kCoveringLayerTag);
+    SharedRef<Layer> keepLayer = shareRef<Layer>(layer);
+    SharedRef<SavePopup> keepNotice = shareRef<SavePopup>(notice);
     const bool logsPath = style.logsPath;
-    auto done = [keepLayer, unsqueeze, logsPath, kind](RenderTexture*, const std::string& fullPath, bool ok) {
+    auto done = [keepLayer, keepNotice, unsqueeze, logsPath, kind](RenderTexture*, const std::string& fullPath,
+                                                                   bool ok) {
         if (unsqueeze) (*keepLayer)->setScaleY(kSqueezedScaleY);
         if (!ok) {
             log("snapshot: %s could not be written; the picture is not saved or shared", fullPath.c_str());
+            showNotSaved(keepLayer->get(), keepNotice->get());
             return;
         }
+        if (SavePopup* saved = keepNotice->get()) saved->showOutcome(SavePopup::Outcome::Saved);
         if (logsPath) log("filepath : %s", fullPath.c_str());
         if (kind == SnapshotKind::Save) NativeInterface::SaveImageToGallery();
         else gate::askGrownUp("share", [] { NativeInterface::OpenShareActivityWithScore(0); });
@@ -193,10 +215,7 @@ bool takeSnapshot(const SnapshotSpec& spec, SnapshotKind kind) {
     if (!requested) {
         log("snapshot: the picture could not be taken");
         if (unsqueeze) layer->setScaleY(kSqueezedScaleY);
+        showNotSaved(layer, notice);
     }
-
-    // 11. The saved notice, at once, whatever becomes of the file.
-    if (kind == SnapshotKind::Save)
-        if (SavePopup* popup = SavePopup::create()) layer->addChild(popup, kPopupZOrder, kCoveringLayerTag);
     return true;
 }

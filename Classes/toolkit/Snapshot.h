@@ -1,7 +1,8 @@
 // The picture shot behind every save and share button: the scene drawn offscreen without its controls,
 // with the title in the top left corner and the banner at the bottom, written to "my_image.jpg" in the
 // writable directory; a short white flash marks the shot, and once the file is written the host is
-// asked to put it in the gallery (save) or to share it (share). A save also opens the saved notice.
+// asked to put it in the gallery (save) or to share it (share). A save also opens the saved notice; a
+// picture that could not be written is not handed to the host and the notice says "not saved".
 //
 // One piece of code for the six classes that take pictures; what differs between them is the table of
 // `SnapshotStyle` rows (busy test, picture source, title and banner scales, whether the 0.75 squeeze is
@@ -109,6 +110,7 @@ SnapshotSpec workshopShot(SnapshotClass kind, engine::Layer* layer, const Worksh
 bool isSnapshotBlocked(const SnapshotSpec& spec, SnapshotKind kind);
 
 // Takes the picture and asks the host to save or share it once the file is written; a save also adds
-// the saved notice to the layer (z-order 1111, tag 5000) at once. Returns false when the press was
-// ignored (nothing happens, no click).
+// the notice to the layer (z-order 1111, tag 5000) at once, which shows "saved" once the file is
+// written and "not saved" when it could not be (a failed share opens that notice too, and neither
+// calls the host). Returns false when the press was ignored (nothing happens, no click).
 bool takeSnapshot(const SnapshotSpec& spec, SnapshotKind kind);

@@ -74,6 +74,16 @@ constexpr HintStart kBlenderMissHint = {387.f, 206.f}; // after a miss
 
 Vec2 middleOf(const Rect& designRect) { return du(designRect.getMidX(), designRect.getMidY()); }
 
+// A child who has done nothing useful for this long is shown the next step again.
+constexpr float kNudgeSeconds = 8.0f;
+
+// Where the blender's whisk is, for a blender hanging below the finger: the middle of its lowest
+// quarter.
+Vec2 whiskOf(const Node* blender) {
+    const Rect box = blender->getBoundingBox();
+    return Vec2(box.getMidX(), box.getMinY() + box.size.height * 0.25f);
+}
+
 uint32_t playEffect(const char* file) { return AudioEngine::playEffect(file, false, 1.0f, 0.0f, 1.0f); }
 
 // `action` after `delay` seconds.
@@ -281,6 +291,20 @@ bool BatterKitchen::isHit(const Node* item) const { return item->getBoundingBox(
 
 bool BatterKitchen::isIdle(const Node* item) { return item->getNumberOfRunningActions() == 0; }
 
+// The drop targets also take the drawn area of what they stand for: a child lets go over the middle of
+// the stove, the pan or the bowl, not over the rectangles beside them.
+bool BatterKitchen::isOverStove(const Vec2& p) const {
+    // The pan's place on the stove: where the placed pan and its rim are drawn.
+    return duRect(kPanTarget).containsPoint(p) || _fryPanFront->getBoundingBox().containsPoint(p);
+}
+
+bool BatterKitchen::isOverPan(const Vec2& p) const {
+    return _panState == ToolState::Placed &&
+           (duRect(kButterTarget).containsPoint(p) || _fryPan->getBoundingBox().containsPoint(p));
+}
+
+bool BatterKitchen::isOverBowl(const Vec2& p) const { return _bowl->getBoundingBox().containsPoint(p); }
+
 BatterKitchen::ToolState BatterKitchen::stateOf(const Node* tool) const {
     if (!tool) return ToolState::Idle;
     if (tool == _fryPan) return _panState;
@@ -382,12 +406,12 @@ void BatterKitchen::onTouchMoved(Touch* touch, Event*) {
 
     if (_panState == ToolState::Held) {
         _fryPan->setPosition(_touchPoint);
-        if (duRect(kPanTarget).containsPoint(_fryPan->getPosition())) panPlaced();
+        if (isOverStove(_fryPan->getPosition())) panPlaced();
     }
 
     if (_butterState == ToolState::Held) {
         _butterPiece->setPosition(_touchPoint);
-        if (duRect(kButterTarget).containsPoint(_butterPiece->getPosition())) butterIn();
+        if (isOverPan(_butterPiece->getPosition())) butterIn();
     }
 
     if (_spoonState == ToolState::Held) {
@@ -398,12 +422,14 @@ void BatterKitchen::onTouchMoved(Touch* touch, Event*) {
     for (size_t i = 0; i < _eggs.size(); ++i) {
         if (_eggStates[i] != ToolState::Held) continue;
         _eggInHand->setPosition(_touchPoint);
-        if (duRect(kEggTarget).containsPoint(_eggInHand->getPosition())) eggBroken(i);
+        if (duRect(kEggTarget).containsPoint(_eggInHand->getPosition()) || isOverBowl(_eggInHand->getPosition()))
+            eggBroken(i);
     }
 
     if (_flourState == ToolState::Held) {
         _flourInHand->setPosition(_touchPoint);
-        if (duRect(kFlourTarget).containsPoint(_flourInHand->getPosition())) flourIn();
+        if (duRect(kFlourTarget).containsPoint(_flourInHand->getPosition()) || isOverBowl(_flourInHand->getPosition()))
+            flourIn();
     }
 
     if (_blenderState == ToolState::Held) {
@@ -413,7 +439,9 @@ void BatterKitchen::onTouchMoved(Touch* touch, Event*) {
 
     if (_bowlState == ToolState::Held) {
         for (Sprite* part : {_bowl, _bowlFront, _bowlPaste}) part->setPosition(_touchPoint);
-        if (_bowl->getBoundingBox().intersectsRect(_pourBowl->getBoundingBox())) pour();
+        if (_bowl->getBoundingBox().intersectsRect(_pourBowl->getBoundingBox()) ||
+            _mould->getBoundingBox().containsPoint(_bowl->getPosition()))
+            pour();
     }
 }
 
@@ -462,10 +490,15 @@ void BatterKitchen::onTouchEnded(Touch* touch, Event*) {
     }
 
     if (_bowlState == ToolState::Held) {
-        // Missed the mould: back to its place, still ready to pour, no hint.
+        // Missed the mould: back to its place, still ready to pour; the hint only for a child who waits.
         _bowlState = ToolState::Placed;
         for (Sprite* part : {_bowl, _bowlFront, _bowlPaste}) part->runAction(MoveTo::create(0.5f, _dragHome));
+        scheduleHint(kPourHint.from(), kPourHint.to(), kNudgeSeconds);
     }
+
+    // The spoon stays where it is let go; a child who stops stirring half-way is shown the stirring
+    // again.
+    if (_spoonState == ToolState::Held) scheduleHint(kSpoonHint.from(), kSpoonHint.to(), kNudgeSeconds);
 }
 
 // ---------------------------------------------------------------------------------------------------
@@ -506,7 +539,7 @@ void BatterKitchen::butterIn() {
 // Step 4: one unit of melting per move inside the stirring area. The butter grows from scale 0 in
 // steps of 0.01; the move after the one that lifts it over 1.0 (the 102nd) completes the melt.
 void BatterKitchen::stir() {
-    if (!duRect(kStirArea).containsPoint(_touchPoint)) {
+    if (!duRect(kStirArea).containsPoint(_touchPoint) && !isOverPan(_touchPoint)) {
         _spoon->setLocalZOrder(101); // in front of everything in the pan
         return;
     }
@@ -574,6 +607,8 @@ void BatterKitchen::eggBroken(size_t i) {
         runAction(after(2.3f, SoundAction::create(kToolEntry, kToolEntryLength, 0)));
         _eggDish->runAction(after(2.3f, EaseBackOut::create(MoveBy::create(0.5f, du(0, -500)))));
         _flourBag->runAction(after(2.3f, EaseBackOut::create(MoveBy::create(0.5f, du(0, 500)))));
+        // The bag comes in without a word; a child who waits is shown where it goes.
+        scheduleHint(kFlourHint.at(), middleOf(kFlourTarget), kNudgeSeconds);
     } else {
         scheduleEggHint(1.8f);
     }
@@ -605,7 +640,7 @@ void BatterKitchen::flourIn() {
 // transparent, the batter one step more opaque. The move after the batter reaches 255 (the 256th)
 // completes the mix. Progress lives in the sprites, so it survives putting the blender down.
 void BatterKitchen::mix() {
-    if (!duRect(kMixArea).containsPoint(_touchPoint)) {
+    if (!duRect(kMixArea).containsPoint(_touchPoint) && !isOverBowl(whiskOf(_blenderInHand))) {
         _blenderInHand->setLocalZOrder(101);
         return;
     }
@@ -666,6 +701,8 @@ void BatterKitchen::pour() {
     _mouldPaste->runAction(after(0.2f, FadeIn::create(3.0f)));
     _nextButton->runAction(after(4.0f, Show::create()));
     scheduleOnce(&BatterKitchen::showStars, 4.0f);
+    // The next button only pulses; a child who waits is shown it.
+    scheduleHint(_nextButton->getPosition() + du(-60, -90), _nextButton->getPosition(), kNudgeSeconds);
 }
 
 // Step 11: on to the oven, at once.

@@ -138,6 +138,11 @@ private:
     // The hit test of an item: its bounding box contains the touch point, edges included.
     bool isHit(const engine::Node* item) const;
     static bool isIdle(const engine::Node* item);
+    // The drop targets: each rectangle above, or the drawn area of what it stands for (the pan's place
+    // on the stove, the pan on the stove, the bowl).
+    bool isOverStove(const engine::Vec2& p) const;
+    bool isOverPan(const engine::Vec2& p) const;
+    bool isOverBowl(const engine::Vec2& p) const;
     // What every pick-up does first: the click, the hint away, the item's position kept in _dragHome.
     void pickUp(const engine::Node* item);
     // A one-shot "showHint" timer.

@@ -17,6 +17,7 @@
 #include "workshop/StickerTable.h"
 
 #include <algorithm>
+#include <cmath>
 #include <new>
 #include <string>
 
@@ -51,6 +52,12 @@ constexpr const char* kDecorPrompt = "Stuff it with the fruits  decoratives.mp3"
 constexpr float kCreamStripWidth = 7.f;
 constexpr float kDecorStripWidth = 29.5f;
 constexpr float kFirstStripWidth = 8.f;
+constexpr int kIdleHintZ = 210; // over the strip
+
+// A node's place in `layer`'s space.
+Vec2 inLayer(const Layer* layer, const Node* node) {
+    return layer->convertToNodeSpace(node->getParent()->convertToWorldSpace(node->getPosition()));
+}
 
 } // namespace
 
@@ -118,6 +125,7 @@ bool CreamTable::init() {
     _bottomPanel->setScale(designX(1), designY(1));
 
     if (!buildPanel()) return false;
+    _idleHint.build(this, kIdleHintZ);
 
     // The preview hides the panel, the strip and the category menu with the toolbar buttons.
     _toolbar.addPreviewNode(_bottomPanel);
@@ -144,6 +152,7 @@ void CreamTable::takePicture(SnapshotKind kind) {
     spec.isTouchAllowed = [this] { return _touchAllowed; };
     spec.controls.push_back(_panel.strip());
     spec.controls.push_back(_categoryMenu);
+    spec.controls.push_back(_idleHint.hand());
     takeSnapshot(spec, kind);
 }
 
@@ -169,6 +178,44 @@ void CreamTable::buildCake() {
     _patternSprite->setVisible(false);
 
     _creamTool = createSprite(this, kCreamThumb(gameState().cream), kToolParking, 0, 100);
+
+    // The outline that clips the decoratives' picture (renderDecorPicture), placed the same way: a
+    // decorative is only left where the picture keeps it whole.
+    std::vector<uint8_t> bytes;
+    FileUtils& files = FileUtils::getInstance();
+    const std::string outline = files.fullPathForFilename(cake.outline);
+    if (!outline.empty() && files.getDataFromFile(outline, bytes) && decodeImage(bytes.data(), bytes.size(), _outline)) {
+        _outlineScale = outlineScale();
+        const Vec2 at = outlineAt();
+        _outlineCorner = Vec2(at.x - float(_outline.width) * _outlineScale.x / 2.f,
+                              at.y - float(_outline.height) * _outlineScale.y / 2.f);
+    } else {
+        _outline = Image();
+        log("CreamTable: no outline %s: decoratives go anywhere in the drag region", cake.outline.c_str());
+    }
+}
+
+Vec2 CreamTable::outlineAt() const { return Vec2(_creamReveal->getPositionX() - 5, _creamReveal->getPositionY()); }
+
+Vec2 CreamTable::outlineScale() { return Vec2(designX(1), designY(1) * 1.2f); }
+
+bool CreamTable::liesWhole(const Node* decor, const Vec2& at) const {
+    if (_outline.empty()) return true;
+    const Rect box = decor->getBoundingBox();
+    const Vec2 shift = at - decor->getPosition();
+    const float left = box.getMinX() + shift.x, right = box.getMaxX() + shift.x;
+    const float bottom = box.getMinY() + shift.y, top = box.getMaxY() + shift.y;
+    const float midX = (left + right) / 2.f, midY = (bottom + top) / 2.f;
+    for (const Vec2& p : {Vec2(left, bottom), Vec2(midX, bottom), Vec2(right, bottom), Vec2(left, midY),
+                          Vec2(right, midY), Vec2(left, top), Vec2(midX, top), Vec2(right, top)}) {
+        const float u = (p.x - _outlineCorner.x) / _outlineScale.x;
+        const float v = (p.y - _outlineCorner.y) / _outlineScale.y; // from the bottom
+        if (u < 0.f || v < 0.f || u >= float(_outline.width) || v >= float(_outline.height)) return false;
+        const size_t column = static_cast<size_t>(u);
+        const size_t row = static_cast<size_t>(_outline.height - 1) - static_cast<size_t>(v);
+        if (_outline.rgba[(row * static_cast<size_t>(_outline.width) + column) * 4 + 3] < 128) return false;
+    }
+    return true;
 }
 
 void CreamTable::buildCategoryMenu() {
@@ -214,9 +261,25 @@ bool CreamTable::buildPanel() {
         else if (category == kDecorTag) _selectedDecorative = n;
     };
     config.onApply = [this](int category, int n) { applyItem(category, n); };
+    config.onThumbTapped = [this](Ref* thumb) { onThumbPressed(thumb); };
     if (!_panel.build(config)) return false;
     _panel.setButtons({_decorButton, _creamButton, _patternButton}, _closeButton);
+    // The pattern thumbnails show the pattern over the cake in the chosen cream: the cake is a picture
+    // of its own under each thumbnail's (which has the cake cut out), changed when the cream is.
+    if (!_cake->creamTable.patternThumbCream.empty()) {
+        for (ui::Button* thumb : _panel.thumbs(kPatternTag)) {
+            Sprite* cake = Sprite::create(_cake->creamTable.patternThumbCream(gameState().cream));
+            const Size size = thumb->getContentSize();
+            cake->setPosition(Vec2(size.width / 2, size.height / 2));
+            thumb->addChild(cake, -3); // under the button's own pictures
+            _patternThumbCreams.push_back(cake);
+        }
+    }
     return true;
+}
+
+void CreamTable::showPatternThumbsInCream(int cream) {
+    for (Sprite* cake : _patternThumbCreams) cake->setTexture(_cake->creamTable.patternThumbCream(cream));
 }
 
 // ---------------------------------------------------------------------------------------------------
@@ -228,6 +291,7 @@ void CreamTable::onPanelButton(Ref* sender) {
     if (_panel.isMoving() || !_touchAllowed || isCovered()) return;
     if (button->getTag() == kCloseTag && !_panel.isOpen()) return;
 
+    _idleHint.poke();
     _panel.stopBobbing();
     _panel.hideThumbs();
 
@@ -261,7 +325,8 @@ void CreamTable::openCategory(int tag) {
 }
 
 void CreamTable::onThumbPressed(Ref* sender) {
-    if (!dynamic_cast<Node*>(sender) || !_touchAllowed || isCovered()) return;
+    if (!dynamic_cast<Node*>(sender) || !_touchAllowed || isCovered() || _panel.isStripMoving()) return;
+    _idleHint.poke();
     _panel.press(sender);
 }
 
@@ -274,6 +339,7 @@ void CreamTable::applyItem(int type, int item) {
 
     if (type == kCreamTag) {
         gameState().cream = item;
+        showPatternThumbsInCream(item);
         _creamTool->setTexture(kCreamThumb(item));
         _touchAllowed = false; // until the per-frame check sees the cream finished
         _creamReveal->setPercentage(0);
@@ -312,6 +378,12 @@ void CreamTable::applyItem(int type, int item) {
         const int x = randomInt(cake.decorMinX, cake.decorMaxX);
         const int y = randomInt(cake.decorMinY, cake.decorMaxY);
         decor->setPosition(Vec2(static_cast<float>(x), static_cast<float>(y)));
+        // A big one dropped near the edge moves in towards the middle of the cake until it lies whole.
+        const Vec2 middle = _creamReveal->getPosition();
+        for (int step = 1; step <= 20 && !liesWhole(decor, decor->getPosition()); ++step) {
+            const Vec2 in = Vec2(static_cast<float>(x), static_cast<float>(y)).lerp(middle, float(step) / 20.f);
+            decor->setPosition(Vec2(std::floor(in.x), std::floor(in.y))); // whole points, as drawn
+        }
         const Vec2 at = decor->getPosition();
         runAction(Sequence::create(DelayTime::create(0.f), CallFunc::create([this, at] { sparkleAt(at); })));
     }
@@ -328,7 +400,30 @@ void CreamTable::sparkleAt(const Vec2& position) {
 // ---------------------------------------------------------------------------------------------------
 // Per-frame check and stars
 
-void CreamTable::update(float) {
+std::optional<Vec2> CreamTable::nextStepPoint() const {
+    if (!_touchAllowed || isCovered() || _nextPressed || _panel.isMoving()) return std::nullopt;
+    if (_nextButton->isVisible()) return inLayer(this, _nextButton);
+    if (_panel.isOpen()) {
+        const int open = _panel.currentCategory();
+        const bool used = open == kCreamTag ? _creamCounted : open == kPatternTag ? _patternCounted : _decorCounted;
+        if (used) return inLayer(this, _closeButton);
+        // The first thumbnail that shows whole in the strip's window.
+        for (const ui::Button* thumb : _panel.thumbs(open)) {
+            if (thumb->getScale() <= 0.f) continue;
+            const Vec2 world = thumb->getParent()->convertToWorldSpace(thumb->getPosition());
+            if (_panel.strip()->isInVisibleArea(world)) return convertToNodeSpace(world);
+        }
+        return inLayer(this, _closeButton);
+    }
+    for (const auto& [counted, button] : {std::pair<bool, const Node*>{_creamCounted, _creamButton},
+                                          {_patternCounted, _patternButton},
+                                          {_decorCounted, _decorButton}})
+        if (!counted) return inLayer(this, button);
+    return std::nullopt;
+}
+
+void CreamTable::update(float dt) {
+    _idleHint.update(dt, nextStepPoint());
     if (_usedCategories == 3) {
         _nextButton->setVisible(true);
         if (!_starsShown) {
@@ -366,6 +461,7 @@ bool CreamTable::onTouchBegan(Touch* touch, Event*) {
     });
     if (hit == _placed.end()) return true;
 
+    _idleHint.poke();
     ++_tapCount;
     logDebug("CountTap = %d,%d", _tapCount, hit->sprite->getTag());
     if (_tapCount == 3) {
@@ -388,8 +484,24 @@ void CreamTable::onTouchMoved(Touch* touch, Event*) {
     _touchPoint = convertTouchToNodeSpace(touch);
     if (!_touchAllowed || isCovered()) return;
     if (!_cake->creamTable.isInDragRegion(_touchPoint)) return; // it stays where it was
-    for (const Placed& placed : _placed)
-        if (placed.dragged) placed.sprite->setPosition(Vec2(_touchPoint.x, _touchPoint.y + kDragLift));
+    // A decorative goes no further than the part of the cake the picture keeps: it stays whole, as far
+    // towards the finger as it can.
+    const Vec2 to(_touchPoint.x, _touchPoint.y + kDragLift);
+    for (const Placed& placed : _placed) {
+        if (!placed.dragged) continue;
+        Sprite* decor = placed.sprite;
+        const Vec2 from = decor->getPosition();
+        if (liesWhole(decor, to) || !liesWhole(decor, from)) {
+            if (liesWhole(decor, to)) decor->setPosition(to);
+            continue;
+        }
+        float whole = 0.f, cut = 1.f; // along the way from where it is to the finger
+        for (int i = 0; i < 10; ++i) {
+            const float t = (whole + cut) / 2.f;
+            (liesWhole(decor, from.lerp(to, t)) ? whole : cut) = t;
+        }
+        decor->setPosition(from.lerp(to, whole));
+    }
 }
 
 void CreamTable::onTouchEnded(Touch* touch, Event*) {
@@ -428,8 +540,8 @@ void CreamTable::renderDecorPicture() {
     MaskedPicture picture;
     for (const Placed& placed : _placed) picture.parts.push_back(placed.sprite);
     picture.outline = _cake->creamTable.outline;
-    picture.outlineAt = Vec2(_creamReveal->getPositionX() - 5, _creamReveal->getPositionY());
-    picture.outlineScale = Vec2(designX(1), designY(1) * 1.2f);
+    picture.outlineAt = outlineAt();
+    picture.outlineScale = outlineScale();
     picture.file = kTreeFile;
     picture.failure = "CreamTable: could not write";
     saveMaskedPicture(this, picture);

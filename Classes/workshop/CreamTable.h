@@ -12,9 +12,11 @@
 #pragma once
 
 #include "engine/Engine.h"
+#include "toolkit/IdleHint.h"
 #include "toolkit/ItemPanel.h"
 #include "toolkit/Toolbar.h"
 
+#include <optional>
 #include <vector>
 
 enum class SnapshotKind;
@@ -81,6 +83,11 @@ public:
     bool isDecorCounted() const { return _decorCounted; }
     bool isStarsShown() const { return _starsShown; }
     bool isNextPressed() const { return _nextPressed; }
+    // The hand shown to a child who has done nothing useful for 8 s, and where it would point now: the
+    // first category not used yet, a thumbnail of an open strip not used yet, the close button of an
+    // open strip already used, or the next button (nothing while input is closed).
+    const IdleHint& idleHint() const { return _idleHint; }
+    std::optional<engine::Vec2> nextStepPoint() const;
     // Quick taps on decoratives so far (three remove the one under the third).
     int tapCount() const { return _tapCount; }
     // The last touch, in the layer's coordinates.
@@ -106,6 +113,8 @@ public:
     const std::vector<engine::ui::Button*>& creamThumbs() const { return _panel.thumbs(kCreamTag); }
     const std::vector<engine::ui::Button*>& patternThumbs() const { return _panel.thumbs(kPatternTag); }
     const std::vector<engine::ui::Button*>& decorThumbs() const { return _panel.thumbs(kDecorTag); }
+    // The cake under each pattern thumbnail, in the current cream (one a thumbnail, in their order).
+    const std::vector<engine::Sprite*>& patternThumbCreams() const { return _patternThumbCreams; }
     engine::MenuItemImage* creamButton() const { return _creamButton; }
     engine::MenuItemImage* patternButton() const { return _patternButton; }
     engine::MenuItemImage* decorButton() const { return _decorButton; }
@@ -128,6 +137,18 @@ private:
     void resetTapCount(float dt);
     bool isCovered() const;
     void countCategory(bool& counted);
+    void showPatternThumbsInCream(int cream);
+    // Whether `decor` placed at `at` lies whole inside the cake's outline, the area the decoratives'
+    // picture keeps (every corner and edge middle of its box on the outline's drawn part). True when
+    // there is no outline to go by.
+    bool liesWhole(const engine::Node* decor, const engine::Vec2& at) const;
+    // Where the outline is drawn for the decoratives' picture, and its scale.
+    engine::Vec2 outlineAt() const;
+    static engine::Vec2 outlineScale();
+    // The outline's pixels, where its picture lies on the layer and how it is scaled there.
+    engine::Image _outline;
+    engine::Vec2 _outlineCorner;
+    engine::Vec2 _outlineScale;
 
     // A decorative on the cake, in the order placed (their tags rise in that order).
     struct Placed {
@@ -148,9 +169,11 @@ private:
     int _tapCount = 0;
     engine::Vec2 _touchPoint;
     std::vector<Placed> _placed;
+    std::vector<engine::Sprite*> _patternThumbCreams;
 
     WorkshopToolbar _toolbar;
     ItemPanel _panel;
+    IdleHint _idleHint;
     engine::Sprite* _bgSprite = nullptr;
     engine::Sprite* _tableSprite = nullptr;
     engine::Sprite* _shapeSprite = nullptr;

@@ -27,6 +27,8 @@ const Vec2 kParking(100000.f, 100000.f);
 const Vec2 kHintClosedDoor(364.f, 377.f);
 const Vec2 kHintOpenDoor(396.f, 145.f);
 const Vec2 kHintDial(662.f, 590.f);
+// A child who has done nothing for this long is shown the next button.
+constexpr float kNudgeSeconds = 8.0f;
 
 Vec2 design(float x, float y) { return Vec2(designX(x), designY(y)); }
 Vec2 design(const Vec2& p) { return design(p.x, p.y); }
@@ -202,6 +204,8 @@ void Oven::showFlame(Vec2 point) {
     playEffect("Oh Well the base is ready.mp3");
     _nextButton->runAction(Sequence::create(DelayTime::create(1.0f), Show::create()));
     scheduleOnce(&Oven::showStars, 1.0f);
+    // The next button only pulses; a child who waits 8 s is shown it.
+    scheduleOnce([this](float) { showHint(_nextButton->getPosition()); }, 1.0f + kNudgeSeconds, "showHint");
     addParticle(_tray, _cake->mould.flame.c_str(), point, false, false, 10);
 }
 
@@ -228,8 +232,11 @@ void Oven::goToDecorating() {
 
 
 void Oven::takePicture(SnapshotKind kind) {
-    // The picture shows the oven without the toolbar; the next button and the hand stay in it.
-    takeSnapshot(workshopShot(SnapshotClass::Oven, this, _toolbar), kind);
+    // The picture shows the oven without the toolbar and without the pointing hand, as the kitchen's
+    // does; the next button stays in it.
+    SnapshotSpec spec = workshopShot(SnapshotClass::Oven, this, _toolbar);
+    spec.controls.push_back(_hintHand);
+    takeSnapshot(spec, kind);
 }
 
 void Oven::onSharePressed(Ref*) { takePicture(SnapshotKind::Share); }

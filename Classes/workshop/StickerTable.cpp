@@ -27,6 +27,7 @@ constexpr int kCakeZ = 5;
 constexpr int kHeldZ = 6;
 constexpr int kMenuZ = 11;
 constexpr int kPanelZ = -10;
+constexpr int kIdleHintZ = 210; // over the strip
 constexpr int kReadyZ = 9999;
 
 // What the player sees of the tag's and the next button's state: the held tag and the pressed next
@@ -120,6 +121,8 @@ bool StickerTable::init() {
 
     // 12. to 15. The strip and its thumbnails, below the screen until a category opens.
     if (!buildPanel()) return false;
+    _idleHint.build(this, kIdleHintZ);
+    scheduleUpdate();
 
     // The preview hides the panel, the strip and the sticker menu too, and the rotate buttons for good.
     _toolbar.addPreviewNode(_bottomPanel);
@@ -208,6 +211,7 @@ bool StickerTable::buildPanel() {
         else if (category == kStickerTag) gameState().sticker = n;
     };
     config.onApply = [this](int category, int n) { applyItem(category, n); };
+    config.onThumbTapped = [this](Ref* thumb) { onThumbPressed(thumb); };
     if (!_panel.build(config)) return false;
     _panel.setButtons({_tagButton, _photoButton, _dollButton}, _closeButton);
     return true;
@@ -227,6 +231,7 @@ void StickerTable::onPanelButton(Ref* sender) {
 
     // 2. The press. A turn of the tag leaves the category alone: the open strip's next thumbnail still
     // puts its own doll or photo on the cake, not a birthday tag of that number.
+    _idleHint.poke();
     const int tag = pressed->getTag();
     if (tag != kRotateLeftTag && tag != kRotateRightTag) _panel.setCurrentCategory(tag);
     playClick();
@@ -265,13 +270,34 @@ void StickerTable::openCategory(int category, bool offered, int chosen) {
 }
 
 void StickerTable::onThumbPressed(Ref* sender) {
-    // Something covers the scene.
-    if (isCovered()) return;
+    // Something covers the scene (the saved notice, the cake-ready layer), or the strip still moves.
+    if (isCovered() || _panel.isStripMoving()) return;
+    _idleHint.poke();
     _panel.press(sender);
 }
 
 // ---------------------------------------------------------------------------------------------------
 // Placing the items
+
+std::optional<Vec2> StickerTable::nextStepPoint() const {
+    if (isCovered() || _nextPressed || _panel.isMoving()) return std::nullopt;
+    auto inLayer = [this](const Node* node) {
+        return convertToNodeSpace(node->getParent()->convertToWorldSpace(node->getPosition()));
+    };
+    if (_nextButton->isVisible()) return inLayer(_nextButton);
+    if (_panel.isOpen()) {
+        if (_panel.currentCategory() == kStickerTag)
+            for (const ui::Button* thumb : _panel.thumbs(kStickerTag)) {
+                if (thumb->getScale() <= 0.f) continue;
+                const Vec2 world = thumb->getParent()->convertToWorldSpace(thumb->getPosition());
+                if (_panel.strip()->isInVisibleArea(world)) return convertToNodeSpace(world);
+            }
+        return inLayer(_closeButton);
+    }
+    return inLayer(_tagButton);
+}
+
+void StickerTable::update(float dt) { _idleHint.update(dt, nextStepPoint()); }
 
 void StickerTable::applyItem(int type, int item) {
     AudioEngine::playEffect("particle.mp3", false, 1.0f, 0.0f, 1.0f);
@@ -305,6 +331,7 @@ bool StickerTable::onTouchBegan(Touch* touch, Event*) {
     if (isCovered()) return true;
     _touchPoint = convertTouchToNodeSpace(touch);
     if (_tagSprite->getBoundingBox().containsPoint(_touchPoint)) {
+        _idleHint.poke();
         _tagHeld = true;
         _tagSprite->setOpacity(kHeldOpacity);
         _tagSprite->setLocalZOrder(kHeldZ);
@@ -385,6 +412,7 @@ void StickerTable::takePicture(SnapshotKind kind) {
                      _toolbar.settingsButton(), _toolbar.shareButton(), _toolbar.soundToggle(),
                      _toolbar.mapButton(),      _stickerMenu,           _toolbar.saveButton()};
     // The rotate buttons stay hidden after the shot until the tags open or the tag is dragged again.
+    spec.controls.push_back(_idleHint.hand());
     spec.staysHidden = {_rotateLeftButton, _rotateRightButton};
     takeSnapshot(spec, kind);
 }

@@ -13,9 +13,11 @@
 #pragma once
 
 #include "engine/Engine.h"
+#include "toolkit/IdleHint.h"
 #include "toolkit/ItemPanel.h"
 #include "toolkit/Toolbar.h"
 
+#include <optional>
 #include <vector>
 
 enum class SnapshotKind;
@@ -75,6 +77,13 @@ public:
     // The finger holds the birthday tag (it follows the finger's moves).
     bool isTagHeld() const { return _tagHeld; }
     bool isNextPressed() const { return _nextPressed; }
+    // The hand shown to a child who has done nothing useful for 8 s, and where it would point now: the
+    // birthday tags until one is on the cake (a thumbnail once their strip is open, the close button of
+    // another open strip), then the next button (nothing while something covers the table).
+    const IdleHint& idleHint() const { return _idleHint; }
+    std::optional<engine::Vec2> nextStepPoint() const;
+    // Per-frame: the idle hint.
+    void update(float dt) override;
     // The last touch the table took, in its coordinates (none while something covers it).
     engine::Vec2 touchPoint() const { return _touchPoint; }
 
@@ -125,6 +134,7 @@ private:
 
     WorkshopToolbar _toolbar;
     ItemPanel _panel;
+    IdleHint _idleHint;
     engine::Sprite* _bgSprite = nullptr;
     engine::Sprite* _tableSprite = nullptr;
     engine::Sprite* _creamSprite = nullptr;

@@ -11,9 +11,12 @@
 //   stopping a finished or unknown handle does nothing;
 // - volumes are 0..1; the effects volume scales every effect's own gain, those playing included;
 // - pauseAll and resumeAll hold and restart what was playing (the platform calls them when the app
-//   goes to the background and comes back).
+//   goes to the background and comes back);
+// - releaseUnusedSounds lets go of the decoded sounds it keeps for playing again, except those playing
+//   now (a scene switch, low memory); a sound let go is decoded again the next time it plays.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <string>
 
@@ -33,6 +36,9 @@ public:
     virtual void setEffectsVolume(float volume) = 0;
     virtual void pauseAll() {}
     virtual void resumeAll() {}
+    virtual void releaseUnusedSounds() {}
+    // Bytes of decoded sounds kept for playing again (0 for a backend that keeps none, or cannot say).
+    virtual size_t cachedSoundBytes() const { return 0; }
 };
 
 // No device: sounds are accepted and nothing is heard.

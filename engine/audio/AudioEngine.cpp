@@ -53,5 +53,7 @@ void AudioEngine::setEffectsVolume(float volume) {
 float AudioEngine::getEffectsVolume() { return g_effectsVolume; }
 void AudioEngine::pauseAll() { backend().pauseAll(); }
 void AudioEngine::resumeAll() { backend().resumeAll(); }
+void AudioEngine::releaseUnusedSounds() { backend().releaseUnusedSounds(); }
+size_t AudioEngine::cachedSoundBytes() { return backend().cachedSoundBytes(); }
 
 } // namespace engine

@@ -34,9 +34,14 @@ public:
 
     static void pauseAll();
     static void resumeAll();
+
+    // Lets go of the decoded sounds nothing plays now (the director at a scene switch and on low
+    // memory); what plays goes on, and a sound let go is decoded again when it next plays.
+    static void releaseUnusedSounds();
+    static size_t cachedSoundBytes();
 };
 
-// SDL_mixer: decoded effects are cached per file. Falls back to silence (with a log line) when no
+// SDL_mixer: decoded effects are cached per file until releaseUnusedSounds. Falls back to silence (with a log line) when no
 // audio device can be opened.
 std::unique_ptr<AudioBackend> createSdlMixerAudioBackend();
 

@@ -109,6 +109,14 @@ public:
         if (_device) return _device->resumeAll();
         _paused = false;
     }
+    void releaseUnusedSounds() override {
+        std::lock_guard<std::mutex> lock(_mutex);
+        if (_device) _device->releaseUnusedSounds(); // nothing is decoded before the device is open
+    }
+    size_t cachedSoundBytes() const override {
+        std::lock_guard<std::mutex> lock(_mutex);
+        return _device ? _device->cachedSoundBytes() : 0;
+    }
 
 private:
     static constexpr uint32_t kEarlyHandle = 0x80000000u;

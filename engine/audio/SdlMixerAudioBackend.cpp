@@ -1,5 +1,5 @@
-// SDL_mixer backend: music streamed with Mix_Music, effects decoded once per file into Mix_Chunk and
-// played on free channels. Handles are never reused, so stopping an old handle never stops a newer
+// SDL_mixer backend: music streamed with Mix_Music, effects decoded once per file into Mix_Chunk (kept
+// until releaseUnusedSounds) and played on free channels. Handles are never reused, so stopping an old handle never stops a newer
 // sound that took its channel.
 #include "engine/audio/AudioEngine.h"
 
@@ -110,6 +110,27 @@ public:
     void resumeAll() override {
         Mix_Resume(-1);
         Mix_ResumeMusic();
+    }
+
+    void releaseUnusedSounds() override {
+        // A chunk on a channel that is playing (or paused) stays: the mixer thread reads it.
+        std::vector<Mix_Chunk*> inUse;
+        for (int c = 0; c < Mix_AllocateChannels(-1); ++c)
+            if (Mix_Playing(c)) inUse.push_back(Mix_GetChunk(c));
+        for (auto it = _chunks.begin(); it != _chunks.end();) {
+            if (std::find(inUse.begin(), inUse.end(), it->second) != inUse.end()) {
+                ++it;
+                continue;
+            }
+            Mix_FreeChunk(it->second);
+            it = _chunks.erase(it);
+        }
+    }
+
+    size_t cachedSoundBytes() const override {
+        size_t total = 0;
+        for (const auto& entry : _chunks) total += entry.second->alen;
+        return total;
     }
 
 private:

@@ -200,7 +200,7 @@ void Settings::load() const {
         return;
     }
     // Never more than the cap: of a larger file, its first part is read like a file cut short.
-    std::string text(std::min<uint64_t>(uint64_t(st.st_size), kMaxFileBytes + 1), '\0');
+    std::string text(size_t(std::min<uint64_t>(uint64_t(st.st_size), kMaxFileBytes + 1)), '\0');
     in.read(text.data(), std::streamsize(text.size()));
     text.resize(size_t(in.gcount()));
     const bool oversized = text.size() > kMaxFileBytes;
@@ -227,9 +227,11 @@ void Settings::load() const {
         for (const MemberText& member : memberTexts(text)) {
             if (member.text.find_first_not_of(" \t\r\n") == std::string::npos) continue;
             if (member.depth > kMaxDepth) {
-                // Named by what precedes its value, as far as it reads.
+                // Named by what precedes its value, when that reads as a key.
                 const size_t colon = member.text.find(':');
-                Json key = Json::parse(member.text.substr(0, colon), nullptr, false);
+                Json key = colon != std::string::npos && nestingOf(member.text, 0, colon) == 0
+                               ? Json::parse(member.text.substr(0, colon), nullptr, false)
+                               : Json();
                 tooDeep.push_back(key.is_string() ? key.get<std::string>() : std::string("?"));
                 continue;
             }
@@ -355,7 +357,9 @@ bool Settings::write() const {
     struct Member {
         const std::string* key;
         std::string text;
-        int tier; // 0: asked for or set in this run; 1: a plain value; 2: an array or object
+        // 0: the game's own, or asked for or set in this run; 1: a plain value; 2: an array or object;
+        // 3: a string past the value limit (never written)
+        int tier;
     };
     std::vector<Member> members;
     members.reserve(_values.size());
@@ -370,16 +374,21 @@ bool Settings::write() const {
                         text += Json(v).dump(-1, ' ', false, Json::error_handler_t::replace);
                 },
                 value);
-        const int tier = _used.count(key) || _kept.count(key) ? 0 : std::holds_alternative<Other>(value) ? 2 : 1;
+        // What the reader would drop is not written: a string past the value limit.
+        const auto* str = std::get_if<std::string>(&value);
+        const int tier = str && str->size() > kMaxValueBytes    ? 3
+                         : _used.count(key) || _kept.count(key) ? 0
+                         : std::holds_alternative<Other>(value) ? 2
+                                                                : 1;
         members.push_back(Member{&key, std::move(text), tier});
     }
     // What fits: the game's own keys up to what the reader takes, then the others within the write cap.
     const size_t frame = 4, perMember = 4; // "{\n" ... "\n}\n"; "  " and ",\n"
     size_t total = frame;
     std::vector<char> keep(members.size(), 0);
-    std::vector<std::string> dropped;
-    for (int tier = 0; tier <= 2; ++tier) {
-        const size_t cap = tier == 0 ? kMaxFileBytes : kMaxWriteBytes;
+    std::vector<std::string> dropped, tooLong;
+    for (int tier = 0; tier <= 3; ++tier) {
+        const size_t cap = tier == 0 ? kMaxFileBytes : tier == 3 ? 0 : kMaxWriteBytes;
         for (size_t i = 0; i < members.size(); ++i) {
             if (members[i].tier != tier) continue;
             const size_t room = members[i].text.size() + perMember;
@@ -387,7 +396,7 @@ bool Settings::write() const {
                 total += room;
                 keep[i] = 1;
             } else {
-                dropped.push_back(*members[i].key);
+                (tier == 3 ? tooLong : dropped).push_back(*members[i].key);
             }
         }
     }
@@ -401,10 +410,10 @@ bool Settings::write() const {
     }
     text += first ? "}\n" : "\n}\n";
     const std::string& path = getFilePath();
-    if (!dropped.empty()) {
-        logDropped(path, dropped, ("the file would pass " + std::to_string(kMaxWriteBytes) + " bytes").c_str());
-        for (const std::string& key : dropped) _values.erase(key);
-    }
+    logDropped(path, dropped, ("the file would pass " + std::to_string(kMaxWriteBytes) + " bytes").c_str());
+    logDropped(path, tooLong, ("longer than " + std::to_string(kMaxValueBytes) + " bytes").c_str());
+    for (const std::vector<std::string>* keys : {&dropped, &tooLong})
+        for (const std::string& key : *keys) _values.erase(key);
     // What the file holds already is not written again (a start sets what it found, and flushes).
     if (!_onDisk.empty() && text == _onDisk && FileUtils::getInstance().isFileExist(path)) return true;
     if (!FileUtils::writeFileAtomically(path, text.data(), text.size())) return false;

@@ -17,7 +17,8 @@
 // The file is written one key a line, nested values compact, so it grows with what it holds. It stays
 // within kMaxWriteBytes: the keys the game keeps (keepKeys) or asked for or set since the file was read
 // always go in (up to the 1 MB the reader takes), the others, plain values before arrays and objects,
-// while they fit; the rest are dropped from the store with a log line.
+// while they fit; the rest are dropped from the store with a log line, and so is a string longer than
+// kMaxValueBytes, which the reader would drop.
 #pragma once
 
 #include <initializer_list>

@@ -1,17 +1,17 @@
 #include "engine/core/Director.h"
 
+#include "engine/audio/AudioEngine.h"
+#include "engine/base/Heap.h"
 #include "engine/base/Ref.h"
 #include "engine/core/TextureCache.h"
 #include "engine/core/Touch.h"
+#include "engine/base/Log.h"
+#include "engine/nodes/RenderTexture.h"
 #include "engine/nodes/Scene.h"
 #include "engine/platform/GLView.h"
 #include "engine/render/Renderer.h"
 
 #include <climits>
-
-#if defined(__GLIBC__)
-#include <malloc.h>
-#endif
 
 namespace engine {
 
@@ -36,7 +36,7 @@ Size Director::getWinSize() const {
 Vec2 Director::convertToGL(const Vec2& viewPoint) const { return _view ? _view->viewToGL(viewPoint) : viewPoint; }
 Vec2 Director::convertToUI(const Vec2& glPoint) const { return _view ? _view->glToView(glPoint) : glPoint; }
 
-Renderer* Director::getRenderer() const { return _view ? _view->getRenderer() : nullptr; }
+Renderer* Director::getRenderer() const { return _view && !_graphicsLost ? _view->getRenderer() : nullptr; }
 
 void Director::runWithScene(Scene* scene) { replaceScene(scene); }
 
@@ -114,7 +114,17 @@ void Director::mainLoop(float dt) {
     _scheduler.setCurrentFrame(_frames);
     _actionManager.setCurrentFrame(_frames);
 
-    _retiringScene.reset();
+    if (_retiringScene) {
+        // The scene that left is gone now: what it alone used goes back (the new scene holds its own).
+        _retiringScene.reset();
+        releaseWhatNoSceneHolds();
+        // Some of it outlives the scene a little: a sound still playing at the switch, a layer kept
+        // until its picture is written. Looked at again a second later.
+        _releaseAgainAt = _totalTime + 1.0;
+    } else if (_releaseAgainAt > 0.0 && _totalTime >= _releaseAgainAt) {
+        _releaseAgainAt = 0.0;
+        releaseWhatNoSceneHolds();
+    }
     // Pictures prepared for a scene still to come: decoded from the frame after the one that asked for
     // them on, by which time that frame has been drawn and shown, unless a new scene comes in now.
     TextureCache& cache = TextureCache::getInstance();
@@ -128,10 +138,12 @@ void Director::mainLoop(float dt) {
     before.swap(_beforeDraw);
     for (auto& work : before) work();
     if (_frameDrawing) drawScene();
+    // Render targets drawn into keep a copy for a context that may be lost.
+    if (!_graphicsLost) RenderTexture::keepSettledContents(_frames);
     // Those asked for until now may start with the next frame; those decoded are handed to the GL a
     // few at a time, after the frames.
     if (!_nextScene) cache.armPreparedDecodes();
-    if (_frameDrawing && _view && _view->isOpenGLReady()) cache.uploadPreparedImages(2.0);
+    if (_frameDrawing && _view && _view->isOpenGLReady() && !_graphicsLost) cache.uploadPreparedImages(2.0);
 
     std::vector<std::function<void()>> after;
     after.swap(_afterDraw);
@@ -158,10 +170,15 @@ void Director::runBeforeDraw(std::function<void()> work) { _beforeDraw.push_back
 void Director::runAfterDraw(std::function<void()> work) { _afterDraw.push_back(std::move(work)); }
 
 void Director::trimMemory() {
+    // Pictures prepared for a scene still to come are read again when it asks for them.
+    TextureCache::getInstance().dropPreparedImages();
+    releaseWhatNoSceneHolds();
+}
+
+void Director::releaseWhatNoSceneHolds() {
     TextureCache::getInstance().removeUnusedTextures();
-#if defined(__GLIBC__)
-    malloc_trim(0);
-#endif
+    AudioEngine::releaseUnusedSounds();
+    giveFreeHeapPagesBack();
 }
 
 void Director::reset() {
@@ -172,6 +189,7 @@ void Director::reset() {
         _runningScene.reset();
     }
     _retiringScene.reset();
+    _releaseAgainAt = 0.0;
     _nextScene.reset();
     _eventDispatcher.setSceneRoot(nullptr);
     _touches.clear();
@@ -194,8 +212,29 @@ void Director::reset() {
 
 namespace engine {
 
-void Director::graphicsLost() {}
+void Director::graphicsLost() {
+    if (_graphicsLost) return;
+    _graphicsLost = true;
+    log("the GL context is lost: the graphics wait for a new one");
+    Texture2D::forgetAllDeviceNames();
+    RenderTexture::forgetTargets();
+    if (_view) _view->graphicsLost();
+    if (Renderer* renderer = _view ? _view->getRenderer() : nullptr) renderer->graphicsLost();
+}
 
-void Director::recreateGraphics() {}
+void Director::recreateGraphics() {
+    // A platform that learns of the loss only from the new context.
+    graphicsLost();
+    Renderer* renderer = _view ? _view->getRenderer() : nullptr;
+    if (renderer && !renderer->recreateGraphics()) return; // still lost: nothing is drawn
+    _graphicsLost = false;
+    if (_view) _view->graphicsRecreated();
+    // Files decode again on the decode threads while the render targets are made here; the next
+    // frame waits for them (and uploads) before it draws.
+    std::vector<std::shared_ptr<ImageDecodeTask>> decodes = Texture2D::remakeAll();
+    TextureCache::getInstance().addPendingDecodes(std::move(decodes));
+    RenderTexture::remakeTargets();
+    log("the graphics are made again in the new GL context");
+}
 
 } // namespace engine

@@ -90,9 +90,13 @@ public:
     // A new context is current: every texture, render target, shader and buffer is made again and the
     // next frame draws as before. Every platform calls this when it gets a new context.
     void recreateGraphics();
+    bool isGraphicsLost() const { return _graphicsLost; }
     // Low memory (Android's onTrimMemory, or a caller that wants the memory back): drops what no scene
-    // holds (textures no node uses, cached sounds nothing plays) and gives the heap's free pages back to
-    // the system. The running scene goes on as it was.
+    // holds (textures no node uses, decoded sounds nothing plays, the pictures prepared for a scene
+    // still to come) and gives the heap's free pages back to the system. The running scene goes on as
+    // it was. A scene switch does the same at the start of the frame after it, when the old scene is
+    // let go, and again a second later (for what outlived it a little), except that the pictures
+    // prepared for the next scene stay.
     void trimMemory();
 
     // Tears down the scene and every service (tests between cases; the launcher at exit), the image
@@ -104,13 +108,16 @@ private:
     void setNextScene();
     void dispatchTouches();
     void drawScene();
+    void releaseWhatNoSceneHolds();
 
     RefPtr<GLView> _view;
     RefPtr<Scene> _runningScene;
     RefPtr<Scene> _nextScene;
     // The scene replaced at the start of this frame, let go at the start of the next one: freeing its
-    // textures then follows the new scene's first frame instead of delaying it.
+    // textures (and what else it alone used) then follows the new scene's first frame instead of
+    // delaying it.
     RefPtr<Scene> _retiringScene;
+    double _releaseAgainAt = 0.0; // game time of the second look after a switch (0: none due)
     Scheduler _scheduler;
     ActionManager _actionManager;
     EventDispatcher _eventDispatcher;
@@ -127,6 +134,7 @@ private:
     bool _displayStats = false;
     bool _ending = false;
     bool _frameDrawing = true;
+    bool _graphicsLost = false;
 };
 
 } // namespace engine

@@ -55,6 +55,7 @@ Texture2D* TextureCache::addImage(const std::string& file) {
             return nullptr;
         }
         texture = Texture2D::createWithImage(std::move(image), path);
+        if (texture) texture->setFromFile();
     }
     if (!texture) return nullptr;
     _textures.emplace(path, texture);
@@ -90,6 +91,10 @@ void TextureCache::removeTextureForKey(const std::string& file) {
     if (it == _textures.end()) it = _textures.find(FileUtils::getInstance().fullPathForFilename(file));
     if (it == _textures.end()) return;
     _textures.erase(it);
+}
+
+void TextureCache::addPendingDecodes(std::vector<std::shared_ptr<ImageDecodeTask>> decodes) {
+    for (auto& decode : decodes) _pending.push_back(std::move(decode));
 }
 
 void TextureCache::waitForPendingDecodes(bool upload) {

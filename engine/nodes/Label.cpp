@@ -308,6 +308,20 @@ void Label::updateTexture() {
         p[3] = static_cast<uint8_t>((coverage[i] * _textColor.a + 127) / 255);
     }
     Texture2D* texture = Texture2D::createWithImage(std::move(image));
+    // In a new GL context the text is drawn again, the same way: its pixels need not be kept.
+    if (texture)
+        texture->setRemake([text = _text, font = _fontName, size = _fontSize, dimensions = _dimensions, h = _hAlignment,
+                            v = _vAlignment, colour = _textColor]() {
+            Label* again = Label::createWithSystemFont(text, font, size, dimensions, h, v);
+            again->setTextColor(colour);
+            Image pixels;
+            if (Texture2D* drawn = again->getTexture()) {
+                pixels.width = drawn->getPixelsWide();
+                pixels.height = drawn->getPixelsHigh();
+                pixels.rgba = drawn->getPixels();
+            }
+            return pixels;
+        });
     initWithTexture(texture, Rect(0.f, 0.f, float(width), float(height)));
 }
 

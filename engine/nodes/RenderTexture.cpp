@@ -13,6 +13,8 @@
 #include <memory>
 #include <mutex>
 #include <thread>
+#include <unordered_set>
+#include <vector>
 
 namespace engine {
 
@@ -97,6 +99,12 @@ private:
 // Callbacks of saves requested before the last finishPendingSaves() are not delivered.
 std::atomic<unsigned> g_saveGeneration{0};
 
+// Every render target alive (main thread only).
+std::unordered_set<RenderTexture*>& liveTargets() {
+    static auto* live = new std::unordered_set<RenderTexture*>(); // lives for the process
+    return *live;
+}
+
 bool isSafeRelativeName(const std::string& name) {
     if (name.empty() || name[0] == '/') return false;
     size_t start = 0;
@@ -125,6 +133,7 @@ RenderTexture* RenderTexture::create(int width, int height) {
         return nullptr;
     }
     auto* target = new RenderTexture();
+    liveTargets().insert(target);
     target->initWithSize(width, height);
     target->autorelease();
     return target;
@@ -147,7 +156,18 @@ bool RenderTexture::initWithSize(int width, int height) {
 }
 
 RenderTexture::~RenderTexture() {
+    liveTargets().erase(this);
     if (_drawing) end();
+    // A sprite may show the picture after the target has gone (a masked picture): the texture takes
+    // the copy along, to be uploaded in a new context.
+    Texture2D* texture = getTexture();
+    if (texture && texture->getReferenceCount() > 1) {
+        if (_dirty) keepContent();
+        if (_kept.width == _width && _kept.height == _height && !_kept.rgba.empty()) {
+            auto rows = std::make_shared<const Image>(std::move(_kept));
+            texture->setRemake([rows] { return *rows; });
+        }
+    }
     if (_framebuffer)
         if (RenderTargetDevice* device = getRenderTargetDevice()) device->destroyRenderTarget(_framebuffer);
 }
@@ -160,9 +180,72 @@ Renderer& RenderTexture::renderer() {
     return r ? *r : *nothing;
 }
 
+void RenderTexture::drawnInto() {
+    const uint64_t frame = Director::getInstance().getTotalFrames();
+    if (!_dirty) _dirtySince = frame;
+    _dirty = true;
+    if (frame != _lastDrawn) {
+        _drawnBefore = _lastDrawn;
+        _lastDrawn = frame;
+    }
+}
+
+void RenderTexture::keepContent() {
+    RenderTargetDevice* device = _framebuffer ? getRenderTargetDevice() : nullptr;
+    if (!device) return;
+    Image rows;
+    if (!device->readRenderTargetRows(_framebuffer, _width, _height, rows)) return;
+    _kept = std::move(rows);
+    _dirty = false;
+}
+
+void RenderTexture::keepSettledContents(uint64_t frame) {
+    if (!getRenderTargetDevice()) return;
+    for (RenderTexture* target : liveTargets()) {
+        if (!target->_dirty || target->_drawing || !target->_framebuffer) continue;
+        const bool oneOff = target->_lastDrawn == frame && target->_drawnBefore + 1 < frame;
+        const bool paused = target->_lastDrawn < frame;
+        const bool tooLong = frame - target->_dirtySince >= kKeepAfterFrames;
+        if (oneOff || paused || tooLong) target->keepContent();
+    }
+}
+
+void RenderTexture::keepAllContents() {
+    if (!getRenderTargetDevice()) return;
+    for (RenderTexture* target : liveTargets())
+        if (target->_dirty && !target->_drawing) target->keepContent();
+}
+
+void RenderTexture::forgetTargets() {
+    for (RenderTexture* target : liveTargets()) {
+        target->_framebuffer = 0;
+        target->_drawing = false;
+    }
+}
+
+void RenderTexture::remakeTargets() {
+    RenderTargetDevice* device = getRenderTargetDevice();
+    TextureDevice* textures = getTextureDevice();
+    if (!device || !textures) return;
+    for (RenderTexture* target : liveTargets()) {
+        if (target->_framebuffer) continue;
+        uint32_t textureName = 0;
+        target->_framebuffer = device->createRenderTarget(target->_width, target->_height, textureName);
+        if (!target->_framebuffer) continue;
+        const Image& kept = target->_kept;
+        if (target->_dirty)
+            log("a %dx%d render target lost its latest drawing with the GL context", target->_width, target->_height);
+        if (kept.width == target->_width && kept.height == target->_height && !kept.rgba.empty())
+            textures->updateTextureRows(textureName, 0, kept.width, kept.height, kept.rgba.data());
+        target->_dirty = false;
+        if (Texture2D* texture = target->getTexture()) texture->adoptDeviceName(textureName);
+    }
+}
+
 void RenderTexture::begin() {
     if (_drawing) return;
     _drawing = true;
+    drawnInto();
     // Whatever the scene queued so far belongs to the frame, not to this target.
     renderer().flush();
     if (_framebuffer)
@@ -190,6 +273,7 @@ void RenderTexture::end() {
 void RenderTexture::clear(float r, float g, float b, float a) {
     const bool wasDrawing = _drawing;
     if (!wasDrawing) begin();
+    drawnInto();
     if (_framebuffer)
         if (RenderTargetDevice* device = getRenderTargetDevice()) device->clearRenderTarget(Color4F(r, g, b, a));
     if (!wasDrawing) end();
@@ -250,9 +334,15 @@ void RenderTexture::readBackAndSave(PendingSave& save) {
     Image image;
     bool rows = false;
     RenderTargetDevice* device = target->_framebuffer ? getRenderTargetDevice() : nullptr;
-    const bool read = device ? (rows = device->readRenderTargetRows(target->_framebuffer, target->_width,
-                                                                    target->_height, image))
-                             : target->readPixels(image);
+    bool read = false;
+    if (device && !target->_dirty && !target->_kept.rgba.empty()) {
+        image = target->_kept; // read back already, for a new context
+        read = rows = true;
+    } else {
+        read = device
+                   ? (rows = device->readRenderTargetRows(target->_framebuffer, target->_width, target->_height, image))
+                   : target->readPixels(image);
+    }
     if (!read) log("cannot read back the picture for %s", save.fullPath.c_str());
     SaveWorker::instance().post([keep = std::move(save.keep), image = std::move(image), read, rows,
                                  fullPath = save.fullPath, format = save.format, withAlpha = save.withAlpha,

@@ -8,6 +8,10 @@
 // Drawing happens at once: end() has executed everything drawn since begin(), so a sprite made from
 // the texture right after end() shows it. One world unit is one texel, the origin the target's bottom
 // left corner. Without a GL context the target holds a transparent picture of its size.
+//
+// A target's picture outlives the GL context: a copy is read back while the context lives (at the end
+// of the frame it was drawn in, or, for a target drawn frame after frame, once the drawing pauses), and
+// a new context gets a new framebuffer holding that copy, behind the same texture.
 #pragma once
 
 #include "engine/base/Types.h"
@@ -67,6 +71,21 @@ public:
 
     static constexpr int kJpegQuality = 90;
 
+    // ---- the GL context's loss ----
+    // Reads back the targets drawn into since their last copy: those drawn this frame only (or not at
+    // all this frame), and those drawn frame after frame for kKeepAfterFrames frames (the director
+    // calls it after each frame's drawing).
+    static void keepSettledContents(uint64_t frame);
+    // Reads back every target drawn into since its last copy (the app is going to the background).
+    static void keepAllContents();
+    // The context went: every target forgets its framebuffer and texture names.
+    static void forgetTargets();
+    // A new context: every target gets a framebuffer again, holding its last copy.
+    static void remakeTargets();
+    // The copy a new context would restore is out of date (drawn into since).
+    bool hasUnkeptDrawing() const { return _dirty; }
+    static constexpr uint64_t kKeepAfterFrames = 30;
+
 protected:
     RenderTexture() = default;
     bool initWithSize(int width, int height);
@@ -76,8 +95,17 @@ protected:
     int _width = 0;
     int _height = 0;
     RefPtr<Sprite> _sprite;
+    void drawnInto();
+    void keepContent();
+
     uint32_t _framebuffer = 0;
     bool _drawing = false;
+    // The copy for a new context: premultiplied rows from the bottom, as the framebuffer holds them.
+    Image _kept;
+    bool _dirty = false;          // drawn into since the copy
+    uint64_t _dirtySince = 0;     // the frame of the first drawing since the copy
+    uint64_t _lastDrawn = 0;      // the frames of the last two drawings (0: none)
+    uint64_t _drawnBefore = 0;
 };
 
 } // namespace engine

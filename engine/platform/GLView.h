@@ -66,6 +66,10 @@ public:
     // Minimised windows pause the game: the platform reports it here.
     virtual bool isMinimised() const { return false; }
 
+    // The GL context went (its names are forgotten, never deleted) / a new one is current.
+    virtual void graphicsLost() {}
+    virtual void graphicsRecreated() {}
+
     virtual void showMessageBox(const std::string& title, const std::string& text);
 
     // Touches in view coordinates, queued until the director dispatches them.

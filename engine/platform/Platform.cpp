@@ -13,18 +13,7 @@
 #include <chrono>
 #include <thread>
 
-#if defined(__GLIBC__)
-#include <malloc.h>
-#endif
-
 namespace engine {
-
-void returnLargeBlocksToTheSystem() {
-#if defined(__GLIBC__)
-    // A fixed threshold also stops the C library from raising it after each large block freed.
-    mallopt(M_MMAP_THRESHOLD, 1024 * 1024);
-#endif
-}
 
 int runMainLoop(Application& app) {
     using Clock = std::chrono::steady_clock;

@@ -2,6 +2,8 @@
 // harness call exactly one of these before the game creates its view.
 #pragma once
 
+#include "engine/base/Heap.h" // returnLargeBlocksToTheSystem (the launchers call it first)
+
 #include <string>
 
 namespace engine {
@@ -20,14 +22,6 @@ bool installDesktopPlatform(const PlatformOptions& options);
 // Headless: an EGL surfaceless context on Mesa's software renderer drawing offscreen, no window, no
 // audio device (the caller installs the audio backend it wants).
 bool installHeadlessPlatform(const PlatformOptions& options);
-
-// Before any thread starts: blocks of 1 MB and more (the bigger pictures, their rows read back) are
-// given back to the system as soon as they are freed, so the process's resident size is what it holds.
-// By default the C library raises that limit to the largest block freed so far, after which pictures
-// come from the heaps it keeps per thread and stay there for reuse (faster: a render target's storage
-// is not faulted in again), which makes the resident size wander by 2 to 8 MB. For measuring memory
-// (the soak), not for play.
-void returnLargeBlocksToTheSystem();
 
 // Runs the app's frames until the window closes or the director ends: real time, dt clamped after a
 // stall, paused while the window is minimised. Returns the process exit code.

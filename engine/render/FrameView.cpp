@@ -19,6 +19,11 @@ void FrameView::releaseFrame() {
     _fbWidth = _fbHeight = 0;
 }
 
+void FrameView::graphicsLost() {
+    _frameBuffer = _frameTexture = 0;
+    _fbWidth = _fbHeight = 0;
+}
+
 void FrameView::swapBuffers() {
     // A frame left undrawn (the same as the one before) gave the driver nothing to do.
     if (_renderer && !_renderer->lastFrameSkipped()) glFlush();

@@ -20,6 +20,8 @@ public:
     // Ends the frame: hands the queued drawing to the driver. Without a real swap nothing else would,
     // and a software driver keeps every frame's commands and buffers until something flushes them.
     void swapBuffers() override;
+    // The frame's framebuffer went with the context: made again at the next frame.
+    void graphicsLost() override;
 
     // The last frame drawn, straight-alpha RGBA rows from the top, frame-sized.
     virtual bool readFrame(Image& out);

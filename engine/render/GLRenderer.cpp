@@ -309,6 +309,45 @@ bool GLRenderer::init() {
     return glGetError() == GL_NO_ERROR;
 }
 
+void GLRenderer::graphicsLost() {
+    // Everything named here belonged to the context that went: forgotten, never deleted.
+    _installedWhenLost = _installedWhenLost || _installed;
+    uninstall();
+    for (int i = 0; i < 3; ++i) {
+        _programs[i] = 0;
+        _projLocation[i] = -1;
+    }
+    _samplerLocation = -1;
+    _vertexBuffer = _indexBuffer = _fullscreenBuffer = 0;
+    _indexCapacityQuads = 0;
+    _quads.clear();
+    _batches.clear();
+    _targets.clear();
+    _frame.framebuffer = 0;
+    _boundProgram = -1;
+    _boundTexture = 0xffffffffu;
+    _boundBlend = BlendFunc{0xffffffffu, 0xffffffffu};
+    _scissorOn = false;
+    _holding = false;
+    _heldScissors.clear();
+    _heldScissorStack.clear();
+    _last = FrameRecord();
+    _texturesMade.clear();
+    _texturesChanged.clear();
+    _targetTextures.clear();
+    _lastFrameSkipped = false;
+}
+
+bool GLRenderer::recreateGraphics() {
+    if (!init()) {
+        log("the renderer cannot start in the new GL context");
+        return false;
+    }
+    if (_installedWhenLost) install();
+    _installedWhenLost = false;
+    return true;
+}
+
 void GLRenderer::install() {
     setTextureDevice(this);
     setRenderTargetDevice(this);
@@ -1168,6 +1207,8 @@ bool GLRenderer::readRenderTargetRows(uint32_t framebuffer, int width, int heigh
     out = Image();
     if (width <= 0 || height <= 0) return false;
     flush();
+    // Only this read's own failure counts, not one an earlier call left behind.
+    for (int i = 0; i < 8 && glGetError() != GL_NO_ERROR; ++i) {}
     glBindFramebuffer(GL_FRAMEBUFFER, framebuffer);
     Image image;
     image.width = width;

@@ -44,6 +44,8 @@ public:
 
     // Compiles the shaders and makes the buffers; false (with a log line) if GL refuses.
     bool init();
+    void graphicsLost() override;
+    bool recreateGraphics() override;
     // Installs this renderer as the texture and render-target device (null-safe uninstall in the
     // destructor).
     void install();
@@ -237,6 +239,7 @@ private:
     unsigned _lastDrawCalls = 0, _lastQuads = 0;
     unsigned long long _totalDrawCalls = 0;
     bool _installed = false;
+    bool _installedWhenLost = false;
 };
 
 } // namespace engine

@@ -83,6 +83,12 @@ public:
     // The last frame was the same as the one before and was not drawn again: the frame's framebuffer
     // holds its pixels already, and there is nothing new to show.
     virtual bool lastFrameSkipped() const { return false; }
+
+    // The GL context is gone: every GL name the renderer holds is forgotten (none is deleted), and it
+    // stops being the texture and render-target device until made again.
+    virtual void graphicsLost() {}
+    // A new context is current: shaders and buffers made again. False (with a log line) if GL refuses.
+    virtual bool recreateGraphics() { return true; }
 };
 
 // Accepts everything and draws nothing: logic tests and the headless director without a GL context.

@@ -1,15 +1,35 @@
 #include "engine/render/Texture2D.h"
 
+#include "engine/base/FileUtils.h"
 #include "engine/base/Log.h"
 
 #include <atomic>
+#include <mutex>
+#include <unordered_set>
 #include <vector>
 
 namespace engine {
 namespace {
 TextureDevice* g_device = nullptr;
 std::atomic<long> g_liveTextures{0};
+
+// Every texture alive, for the context's loss and remaking.
+struct LiveTextures {
+    std::mutex mutex;
+    std::unordered_set<Texture2D*> all;
+};
+LiveTextures& liveTextures() {
+    static LiveTextures* live = new LiveTextures(); // lives for the process
+    return *live;
+}
 } // namespace
+
+Texture2D::Texture2D() {
+    ++g_liveTextures;
+    LiveTextures& live = liveTextures();
+    std::lock_guard<std::mutex> lock(live.mutex);
+    live.all.insert(this);
+}
 
 void setTextureDevice(TextureDevice* device) { g_device = device; }
 TextureDevice* getTextureDevice() { return g_device; }
@@ -33,7 +53,6 @@ Texture2D* Texture2D::createWithPremultipliedImage(Image image, const std::strin
         texture->_rows = rows ? std::move(rows) : findTexelRows(image.rgba.data(), image.width, image.height);
     texture->_pixels = std::move(image.rgba);
     texture->_path = path;
-    ++g_liveTextures;
     texture->autorelease();
     return texture;
 }
@@ -46,9 +65,9 @@ Texture2D* Texture2D::createWithDecodedImage(Image image, const std::string& pat
     texture->_opaque = image.opaque;
     texture->_oneColour = image.opaque && decode.isOneColour(texture->_colour);
     if (!image.opaque) texture->_rows = decode.texelRows();
+    texture->_source = Source::File;
     texture->_pixels = std::move(image.rgba);
     texture->_path = path;
-    ++g_liveTextures;
     texture->autorelease();
     return texture;
 }
@@ -58,7 +77,7 @@ Texture2D* Texture2D::createWithDeviceName(uint32_t name, int width, int height)
     texture->_width = width;
     texture->_height = height;
     texture->_deviceName = name;
-    ++g_liveTextures;
+    texture->_source = Source::RenderTarget;
     texture->autorelease();
     return texture;
 }
@@ -71,7 +90,7 @@ Texture2D* Texture2D::createWithPendingDecode(int width, int height, std::shared
     texture->_height = height;
     texture->_pending = std::move(decode);
     texture->_path = path;
-    ++g_liveTextures;
+    texture->_source = Source::File;
     texture->autorelease();
     return texture;
 }
@@ -105,6 +124,9 @@ const PixelBuffer& Texture2D::getPixels() const {
 Texture2D::~Texture2D() {
     if (_deviceName && g_device) g_device->destroyTexture(_deviceName);
     --g_liveTextures;
+    LiveTextures& live = liveTextures();
+    std::lock_guard<std::mutex> lock(live.mutex);
+    live.all.erase(this);
 }
 
 void Texture2D::setAliasTexParameters() {
@@ -121,7 +143,8 @@ uint32_t Texture2D::getDeviceName() {
     if (_deviceName == 0 && g_device) waitForPixels();
     if (_deviceName == 0 && g_device && !_pixels.empty()) {
         _deviceName = g_device->createTexture(_width, _height, _pixels.data(), _aliased);
-        if (_deviceName) {
+        // Pixels made in code with no other way back are kept for a new context.
+        if (_deviceName && _source != Source::Pixels) {
             _pixels.clear();
             _pixels.shrink_to_fit();
         }
@@ -171,6 +194,69 @@ size_t Texture2D::getMemoryBytes() const {
     // A pending decode counts as the pixels it is making.
     if (_pending) return static_cast<size_t>(_width) * _height * 4;
     return _pixels.size() + (_deviceName ? static_cast<size_t>(_width) * _height * 4 : 0);
+}
+
+void Texture2D::setRemake(std::function<Image()> remake) {
+    _remake = std::move(remake);
+    if (_remake) _source = Source::Drawn;
+    else if (_source == Source::Drawn) _source = Source::Pixels;
+}
+
+void Texture2D::adoptDeviceName(uint32_t name) { _deviceName = name; }
+
+void Texture2D::forgetAllDeviceNames() {
+    LiveTextures& live = liveTextures();
+    std::lock_guard<std::mutex> lock(live.mutex);
+    for (Texture2D* texture : live.all) {
+        if (!texture->_deviceName) continue;
+        texture->_deviceName = 0;
+        texture->_lostDeviceCopy = true;
+    }
+}
+
+std::vector<std::shared_ptr<ImageDecodeTask>> Texture2D::remakeAll() {
+    // A remake may make textures of its own (a label drawn again): the list is copied first, each
+    // texture kept alive while it is remade.
+    std::vector<RefPtr<Texture2D>> lost;
+    {
+        LiveTextures& live = liveTextures();
+        std::lock_guard<std::mutex> lock(live.mutex);
+        for (Texture2D* texture : live.all)
+            if (texture->_lostDeviceCopy && texture->getReferenceCount() > 0) lost.emplace_back(texture);
+    }
+    std::vector<std::shared_ptr<ImageDecodeTask>> decodes;
+    for (const RefPtr<Texture2D>& texture : lost)
+        if (auto decode = texture->remake()) decodes.push_back(std::move(decode));
+    return decodes;
+}
+
+std::shared_ptr<ImageDecodeTask> Texture2D::remake() {
+    _lostDeviceCopy = false;
+    if (_deviceName) return nullptr;
+    switch (_source) {
+    case Source::Pixels:
+    case Source::RenderTarget: return nullptr; // pixels kept / the target's own work
+    case Source::Drawn: {
+        Image image = _remake ? _remake() : Image();
+        if (image.width != _width || image.height != _height) {
+            log("a picture drawn in code could not be drawn again (%dx%d)", _width, _height);
+            _broken = true;
+            return nullptr;
+        }
+        _pixels = std::move(image.rgba);
+        return nullptr;
+    }
+    case Source::File: break;
+    }
+    if (_pending || !_pixels.empty()) return nullptr; // its pixels were never uploaded
+    std::vector<uint8_t> data;
+    if (_path.empty() || !FileUtils::getInstance().getDataFromFile(_path, data)) {
+        logError("image unreadable: %s (after the GL context was lost)", _path.c_str());
+        _broken = true;
+        return nullptr;
+    }
+    _pending = decodeImageAsync(std::move(data), _path, true, size_t(_width) * size_t(_height));
+    return _pending;
 }
 
 long Texture2D::liveTextureCount() { return g_liveTextures.load(); }

@@ -2,6 +2,12 @@
 // copy. Pixels are uploaded lazily through the installed TextureDevice the first time the texture is
 // drawn; without a device (logic tests) the texture keeps its CPU pixels and is never uploaded.
 //
+// A texture outlives the GL context its device copy lives in: when the context is lost every texture
+// forgets its device name, and remakeAll() brings each back from where it came: a file's texture is
+// decoded again from its file, a picture made in code keeps its pixels (or, like a label's text, has a
+// way to draw them again), and a render target's texture is given its new name by its target. Nodes
+// hold the Texture2D, which stays the same object throughout.
+//
 // A texture made from a decode still running on the decode threads (createWithPendingDecode) has its
 // size at once, from the file's header; its pixels are awaited the first time they are needed (the
 // upload at the first draw, getPixels, waitForPixels). If the decode fails the texture stays its size
@@ -13,6 +19,7 @@
 #include "engine/render/Image.h"
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -56,6 +63,32 @@ public:
                                               const std::string& path);
     ~Texture2D() override;
 
+    // Where a texture's pixels come from when the GL context is made again.
+    enum class Source : uint8_t {
+        File,        // its file (getPath()), decoded again
+        Pixels,      // its own pixels, kept after the upload
+        Drawn,       // drawn again by the function given to setRemake
+        RenderTarget // its render target gives it a new device name (adoptDeviceName)
+    };
+    Source getSource() const { return _source; }
+    // The pixels can be drawn again by `remake` (premultiplied, the texture's size): they need not be
+    // kept after the upload. Null: they are kept.
+    void setRemake(std::function<Image()> remake);
+    // The pixels came from the file at getPath(): a new context decodes them again from there.
+    void setFromFile() {
+        if (!_path.empty()) _source = Source::File;
+    }
+    // A render target's texture takes the name of its new storage.
+    void adoptDeviceName(uint32_t name);
+
+    // The GL context is gone: every texture forgets its device name (nothing is deleted, nothing of it
+    // is left to delete).
+    static void forgetAllDeviceNames();
+    // A new context: the textures that had a device copy get their pixels back (files decoded again on
+    // the decode threads; each returned decode is one to wait for before drawing), uploaded when next
+    // drawn.
+    static std::vector<std::shared_ptr<ImageDecodeTask>> remakeAll();
+
     int getPixelsWide() const { return _width; }
     int getPixelsHigh() const { return _height; }
     Size getContentSize() const { return Size(float(_width), float(_height)); }
@@ -74,8 +107,8 @@ public:
     uint32_t uploadAsPartsArrive();
     bool isUploaded() const { return _deviceName != 0; }
 
-    // Premultiplied RGBA rows from the top (waiting for a pending decode); empty once uploaded, and
-    // for an image that failed to decode.
+    // Premultiplied RGBA rows from the top (waiting for a pending decode); empty once uploaded (unless
+    // kept for a new context: a picture made in code), and for an image that failed to decode.
     const PixelBuffer& getPixels() const;
     // Whether the pixels are still being decoded; waits for them (logging a failure once).
     bool isDecodePending() const { return _pending && !_pending->isFinished(); }
@@ -108,7 +141,12 @@ public:
     static long liveTextureCount();
 
 private:
-    Texture2D() = default;
+    Texture2D();
+    // After a loss: the pixels back from the source.
+    std::shared_ptr<ImageDecodeTask> remake();
+    Source _source = Source::Pixels;
+    bool _lostDeviceCopy = false; // had a device copy when the context was lost
+    std::function<Image()> _remake;
     int _width = 0;
     int _height = 0;
     bool _aliased = false;

@@ -226,6 +226,9 @@ void ScrollView::interceptTouchEvent(TouchEventType type, Widget* sender, Touch*
 }
 
 void ScrollView::handlePress(Touch* touch) {
+    // A press on a child widget reaches here twice (the view's own listener and the widget's), the
+    // second time with the scroll already stopped.
+    _pressStoppedAutoScroll = _autoScrolling || (_touching && _pressStoppedAutoScroll);
     _autoScrolling = false;
     _touching = true;
     _dragging = false;

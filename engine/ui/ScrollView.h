@@ -47,6 +47,9 @@ public:
     void scrollToBottom(float timeInSec, bool attenuated);
     void scrollToPercentHorizontal(float percent, float timeInSec, bool attenuated);
     bool isAutoScrolling() const { return _autoScrolling; }
+    // Whether the last press landed on the view while it was scrolling on its own (the press stops it):
+    // what was under the finger then was passing by.
+    bool pressStoppedAutoScroll() const { return _pressStoppedAutoScroll; }
     bool isDragging() const { return _dragging; }
     void stopAutoScroll() { _autoScrolling = false; }
 
@@ -114,6 +117,7 @@ protected:
 
     // Timed scrolling (also the inertia after a flick).
     bool _autoScrolling = false;
+    bool _pressStoppedAutoScroll = false;
     bool _autoAttenuated = false;
     Vec2 _autoStart, _autoTarget;
     float _autoDuration = 0.f;

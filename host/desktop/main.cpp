@@ -53,6 +53,7 @@ struct Options {
     int monkeyEvents = 2000;
     bool headless = false;
     std::string storyboardDir;
+    bool memoryReport = false; // --memory-report: resident memory at each autoplay moment
     double stageLimit = 120.0;
     bool seeded = false; // --seed: the shared random generator starts from `seed`
     unsigned seed = 0;
@@ -73,6 +74,8 @@ void printUsage(FILE* out) {
                       "  --monkey-events N   how many random taps and drags (default 2000)\n"
                       "  --headless      no window and no sound; fixed 1/60 s frames as fast as possible\n"
                       "  --storyboard DIR    a picture of every stage of the (first) cake, in order\n"
+                      "  --memory-report say the resident memory at each moment of the autoplay (the memory\n"
+                      "                  benchmark), as it is: nothing handed back before reading\n"
                       "  --stage-limit S game seconds one stage may take before autoplay gives up (default 120)\n"
                       "  --seed N        seed the game's random numbers (the same seed places the same decoratives,\n"
                       "                  here and in the browser build)\n"
@@ -146,6 +149,8 @@ int parse(int argc, char** argv, Options& options) {
             options.headless = true;
         } else if (arg == "--storyboard") {
             if (!value(options.storyboardDir)) return 2;
+        } else if (arg == "--memory-report") {
+            options.memoryReport = true;
         } else if (arg == "--unpack-only") {
             options.unpackOnly = true;
         } else if (arg == "--exit-after-first-frame") {
@@ -245,6 +250,10 @@ int runAutoplay(const Options& options, desktop::DesktopHostConfig config) {
         int shot = 0;
         bool shooting = !storyboard.empty();
         player.onMoment = [&](autoplay::Stage, const std::string& moment) {
+            if (options.memoryReport) {
+                std::printf("memory: %s resident %.1f MB\n", moment.c_str(), megabytes(autoplay::residentBytes()));
+                std::fflush(stdout);
+            }
             if (!shooting) return;
             char name[32];
             std::snprintf(name, sizeof name, "%02d-", ++shot);
@@ -289,15 +298,14 @@ int runAutoplay(const Options& options, desktop::DesktopHostConfig config) {
                          f < 600 && (cache.getPreparedDecodesWaiting() > 0 || cache.getPreparedImagesPending() > 0); ++f)
                         player.frame();
                     for (int f = 0; f < 30; ++f) player.frame();
-                    const uint64_t untrimmed = autoplay::residentBytes();
-                    last = autoplay::residentBytes(true);
+                    // Read as it is, as a player's game is: nothing handed back for the reading.
+                    last = autoplay::residentBytes();
                     if (i == 0) first = last;
                     if (!firstOfKind[cake]) firstOfKind[cake] = last;
                     lastOfKind[cake] = last;
-                    std::printf("soak: cake %d of %d (kind %d) done at %.1f s game time, resident %.1f MB (%.1f MB "
-                                "before the heap's free pages went back)\n",
-                                i + 1, options.soakCakes, cake, engine::Director::getInstance().getTotalTime(),
-                                megabytes(last), megabytes(untrimmed));
+                    std::printf("soak: cake %d of %d (kind %d) done at %.1f s game time, resident %.1f MB\n", i + 1,
+                                options.soakCakes, cake, engine::Director::getInstance().getTotalTime(),
+                                megabytes(last));
                     std::fflush(stdout);
                 }
                 const unsigned parses = engine::SkeletonData::parseCount("confeti.json");
@@ -337,6 +345,13 @@ int runAutoplay(const Options& options, desktop::DesktopHostConfig config) {
                 }
             } else {
                 player.playCake(options.autoplayCake);
+                if (options.memoryReport) {
+                    // Home again, once the cake's last picture is written and the menu has played a
+                    // while (what the cake-ready layer kept for its picture has gone by then).
+                    engine::RenderTexture::waitForPendingSaves();
+                    for (int f = 0; f < 90; ++f) player.frame();
+                    std::printf("memory: main-menu-later resident %.1f MB\n", megabytes(autoplay::residentBytes()));
+                }
             }
             if (rc == 0 && !options.soakCakes)
                 std::printf("autoplay: cake finished, saved and home at %.1f s game time; %s\n",
@@ -376,8 +391,8 @@ int main(int argc, char** argv) {
     std::signal(SIGXFSZ, SIG_IGN);
     Options options;
     if (const int rc = parse(argc, argv, options); rc != 0) return rc < 0 ? 0 : rc;
-    // The soak judges memory: what stays resident there is what the game holds, not the heap's spare.
-    if (options.soakCakes > 0) engine::returnLargeBlocksToTheSystem();
+    // Big blocks go back to the system when freed, in play as in the soak.
+    engine::returnLargeBlocksToTheSystem();
     if (options.seeded) engine::seedRandom(options.seed);
 
     const std::string packageDir = findPackageDir();

@@ -2,6 +2,9 @@
 
 #include "ResourceBundle.h"
 #include "StoreLinks.h"
+#include "WaitingScene.h"
+
+#include "toolkit/SceneRoutes.h"
 
 #include "engine/base/Log.h"
 
@@ -17,6 +20,9 @@ WebHost* g_host = nullptr;
 // JavaScript, not C++: clang-format would break it (=== into == =, object literals).
 // clang-format off
 EM_JS(void, pageDownloadBundle, (const char* url), { Module.tovanelleHost.downloadBundle(UTF8ToString(url)); });
+EM_JS(void, pageRestDone, (int ok, const char* message, int last), {
+    Module.tovanelleHost.restDone(!!ok, UTF8ToString(message), !!last);
+});
 EM_JS(void, pageBundleDone, (int ok, const char* message), { Module.tovanelleHost.bundleDone(!!ok, UTF8ToString(message)); });
 EM_JS(void, pageOfferPicture, (const char* path, int share), {
     Module.tovanelleHost.offerPicture(UTF8ToString(path), share ? "share" : "save");
@@ -68,8 +74,19 @@ extern "C" EMSCRIPTEN_KEEPALIVE void tovanelleBundleArrived(const uint8_t* data,
     if (!g_host) return;
     const BundleResult result = unpackBundle(data, size, g_host->config().cacheDir);
     engine::log("web: %s", result.message.c_str());
+    // The menu's files are here; the rest follows in the background, and the way past the menu
+    // waits for it if the player is quicker.
+    if (result.ok) setCakeSelectionSceneFactory(cakeSelectionWhenReady);
     pageBundleDone(result.ok, result.message.c_str());
     HostCallbacks::unzipFinished(result.ok);
+}
+
+extern "C" EMSCRIPTEN_KEEPALIVE void tovanelleRestArrived(const uint8_t* data, size_t size, int last) {
+    if (!g_host) return;
+    const BundleResult result = unpackBundle(data, size, g_host->config().cacheDir);
+    engine::log("web: %s: %s", last ? "the rest of the game" : "the menu's music", result.message.c_str());
+    if (result.ok && last) setRestOfFilesReady();
+    pageRestDone(result.ok, result.message.c_str(), last);
 }
 
 extern "C" EMSCRIPTEN_KEEPALIVE void tovanelleBundleFailed(const char* why) {

@@ -7,7 +7,10 @@
 //                     frames as fast as the page goes, drawing only the pictures the game takes)
 //   --seed N          seed the game's random numbers (the desktop's --seed gives the same decoratives)
 //   --stage-limit S   game seconds a stage may take before autoplay gives up (default 120)
+//   --storyboard      a picture of the game at every stage of the cake, as the desktop's --storyboard
+//                     takes them, in /storyboard (01-splash.png, 02-main-menu.png, ...)
 #include "ResourceBundle.h"
+#include "WaitingScene.h"
 #include "WebHost.h"
 
 #include "Autoplay.h"
@@ -33,6 +36,7 @@ struct Options {
     bool seeded = false;
     unsigned seed = 0;
     double stageLimit = 120.0;
+    bool storyboard = false;
 };
 
 bool parse(int argc, char** argv, Options& options, std::string& error) {
@@ -57,6 +61,8 @@ bool parse(int argc, char** argv, Options& options, std::string& error) {
         } else if (arg == "--stage-limit") {
             if (!number(0.001, 1e6, value)) return error = "stage-limit takes a number of seconds", false;
             options.stageLimit = value;
+        } else if (arg == "--storyboard") {
+            options.storyboard = true;
         } else if (arg == "--real-time") {
             options.realTime = true;
         } else {
@@ -91,6 +97,13 @@ public:
             _work.push_back(emscripten_get_now() - start);
             _intervals.push_back(dt * 1000.0);
             return true;
+        }
+        // Files on their way come in real time: the game's clock waits for them.
+        while (web::waitingForRestOfFiles()) {
+            director.drawCurrentFrame();
+            if (engine::GLView* view = director.getOpenGLView()) view->swapBuffers();
+            engine::yieldToBrowser();
+            _lastYield = emscripten_get_now();
         }
         director.mainLoop(1.f / 60.f);
         const double now = emscripten_get_now();
@@ -138,6 +151,16 @@ void runAutoplay(const Options& options) {
     try {
         autoplay::Player player(frames);
         player.stageLimit = options.stageLimit;
+        int shot = 0;
+        if (options.storyboard) {
+            engine::FileUtils::getInstance().createDirectories("/storyboard");
+            player.onMoment = [&shot](autoplay::Stage, const std::string& moment) {
+                char name[64];
+                std::snprintf(name, sizeof name, "/storyboard/%02d-", ++shot);
+                const std::string file = name + moment + ".png";
+                if (!engine::saveScreenshot(file)) std::fprintf(stderr, "tovanelle: no picture for %s\n", file.c_str());
+            };
+        }
         player.playCake(options.autoplayCake);
         reportAutoplay(true, "cake finished, saved and home", &frames);
     } catch (const std::exception& e) {

@@ -14,16 +14,29 @@ def main():
     parser.add_argument("--dir", required=True, help="the Resources folder")
     parser.add_argument("--out", required=True, help="the bundle to write")
     parser.add_argument("--exclude", action="append", default=[], help="a file name to leave out")
+    parser.add_argument("--only", help="a list of names (one a line, # for comments): these files alone")
+    parser.add_argument("--except", dest="except_", action="append", default=[],
+                        help="a list of names as for --only: all but these (may be given again)")
     args = parser.parse_args()
+
+    def listed(path):
+        with open(path, encoding="utf-8") as f:
+            return {line.strip() for line in f if line.strip() and not line.lstrip().startswith("#")}
+
+    only = listed(args.only) if args.only else None
+    for path in args.except_:
+        args.exclude += sorted(listed(path))
 
     names = []
     for folder, dirs, files in os.walk(args.dir):
         dirs.sort()
         for name in files:
             rel = os.path.relpath(os.path.join(folder, name), args.dir).replace(os.sep, "/")
-            if rel not in args.exclude and not name.startswith("."):
+            if rel not in args.exclude and not name.startswith(".") and (only is None or rel in only):
                 names.append(rel)
     names.sort()
+    if only is not None and set(names) != only:
+        sys.exit("pack_bundle: not in %s: %s" % (args.dir, ", ".join(sorted(only - set(names)))))
     if not names:
         sys.exit("pack_bundle: no files in %s" % args.dir)
 

@@ -459,10 +459,9 @@ void expectTheGameGoesOn(const Frame& before, const std::function<std::string()>
     EXPECT_EQ(jvm::callString(kDevice, "crashes"), "");
 }
 
-// The two tests below need the engine to make its graphics again in a new GL context
-// (Director::recreateGraphics from the Android platform's second onSurfaceCreated); until it does,
-// the new surface stays black, and they are disabled. Run them with --gtest_also_run_disabled_tests.
-TEST_F(AndroidDevice, DISABLED_ARecreatedActivityGoesOnWhereTheGameWas) {
+// A new activity brings a new surface and GL context; the library makes the game's graphics again in
+// it (Director::recreateGraphics from the Android platform's second onSurfaceCreated).
+TEST_F(AndroidDevice, ARecreatedActivityGoesOnWhereTheGameWas) {
     bootDevice();
     AndroidDevice_bootToSelection([&] { return analytics(); });
     if (HasFatalFailure()) return;
@@ -478,7 +477,7 @@ TEST_F(AndroidDevice, DISABLED_ARecreatedActivityGoesOnWhereTheGameWas) {
 // The activity finished while the process lives on (Back on Android 10 and 11 without the host's
 // handling, or the system finishing a task in the background): the next launch makes a new
 // activity, which finds the game where it was.
-TEST_F(AndroidDevice, DISABLED_AFinishedActivityLaunchedAgainGoesOnWhereTheGameWas) {
+TEST_F(AndroidDevice, AFinishedActivityLaunchedAgainGoesOnWhereTheGameWas) {
     bootDevice();
     AndroidDevice_bootToSelection([&] { return analytics(); });
     if (HasFatalFailure()) return;
@@ -518,6 +517,84 @@ TEST_F(AndroidDevice, BackThenANewLaunchGoesOnWhereTheGameWas) {
     for (int y = 10; y < 90; y += 4)
         for (int x = 100; x < 700; x += 8) changed += !near(fanned.at(x, y), after.at(x, y), 24);
     EXPECT_GT(changed, 100) << "the game does not answer a touch after coming back";
+}
+
+} // namespace
+
+namespace {
+
+double meanBrightness(const Frame& frame) {
+    double sum = 0.0;
+    for (size_t i = 0; i < frame.rgba.size(); i += 4) sum += (frame.rgba[i] + frame.rgba[i + 1] + frame.rgba[i + 2]) / 3.0;
+    return frame.rgba.empty() ? 0.0 : sum / double(frame.rgba.size() / 4);
+}
+
+// The context goes as a device lets it go: the driver loses it, the surface's GL thread releases it
+// and makes a new one, and calls onSurfaceCreated and onSurfaceChanged again. Then the frame the
+// player sees is compared with the one just before.
+// With `paused`, as the system does it to an app in the background: Home first (the game hears of
+// it, its music stops), the context lost and made again while hidden, then back to the app.
+void loseContextAndCompare(const std::string& scene, bool paused = false) {
+    SCOPED_TRACE(scene);
+    const Frame before = grabFrame();
+    ASSERT_FALSE(before.empty());
+    const int contexts = jvm::callStatic(kDevice, "contextsMade", "()I").i;
+    if (paused) {
+        jvm::callStatic(kDevice, "home", "()V");
+        ASSERT_TRUE(waitFor([] { return heard() == "silence"; }, 5)) << heard();
+    }
+    jvm::callStatic(kDevice, "loseContext", "()V");
+    if (paused) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(300));
+        jvm::callStatic(kDevice, "returnToApp", "()V");
+    }
+    ASSERT_TRUE(waitFor([&] { return jvm::callStatic(kDevice, "contextsMade", "()I").i == contexts + 1; }, 20))
+        << "no new EGL context";
+    const long long drawn = framesDrawn();
+    ASSERT_TRUE(waitFor([&] { return framesDrawn() > drawn + 5; }, 20));
+    const Frame after = grabFrame();
+    ASSERT_FALSE(after.empty());
+    keepFrame(before, "loss-" + scene + "-before");
+    keepFrame(after, "loss-" + scene + "-after");
+    const double b = meanBrightness(before), a = meanBrightness(after);
+    EXPECT_GT(b, 20.0) << "the scene was dark before the loss";
+    EXPECT_NEAR(a, b, 4.0) << "mean brightness " << b << " before the loss, " << a << " after";
+    EXPECT_GT(sameShare(before, after), 0.95) << "the scene does not look the same after the loss";
+}
+
+TEST_F(AndroidDevice, TheContextLostInEverySceneComesBackTheSame) {
+    bootDevice();
+    ASSERT_TRUE(waitFor([] { return framesDrawn() > 10; }, 20));
+    loseContextAndCompare("splash");
+
+    ASSERT_TRUE(waitFor([&] { return contains(analytics(), "screen_name=Tovanelle : MainScreen"); }, 60))
+        << analyticsLog;
+    std::this_thread::sleep_for(std::chrono::milliseconds(1000));
+    loseContextAndCompare("main-menu");
+
+    tap(174, 757); // play
+    ASSERT_TRUE(waitFor([&] { return contains(analytics(), "screen_name=Tovanelle : CakeSelection"); }, 20))
+        << analyticsLog;
+    std::this_thread::sleep_for(std::chrono::milliseconds(1500));
+    loseContextAndCompare("cake-selection");
+    loseContextAndCompare("cake-selection-paused", true);
+
+    tap(386, 340); // the princess cake
+    ASSERT_TRUE(waitFor([&] { return contains(analytics(), "screen_name=Tovanelle : CakeMaking"); }, 20))
+        << analyticsLog;
+    // The gas on (the pan comes up with the tool's sound): the kitchen in mid-step. The knob takes the
+    // finger once the kitchen has come in.
+    ASSERT_TRUE(waitFor(
+        [&] {
+            if (contains(speakerCalls(), "Tool Entry.mp3")) return true;
+            tap(385, 474);
+            std::this_thread::sleep_for(std::chrono::milliseconds(400));
+            return false;
+        },
+        30))
+        << speakerLog;
+    std::this_thread::sleep_for(std::chrono::milliseconds(1500));
+    loseContextAndCompare("kitchen");
 }
 
 } // namespace

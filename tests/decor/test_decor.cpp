@@ -244,7 +244,11 @@ TEST_F(DecorTable, CreamRevealClosesInputForFiveSeconds) {
         // Everything the player could touch is ignored while the cream goes on.
         h().advance(0.6);
         const size_t before = clicks();
-        tapThumb(deco->creamThumbs()[5]);
+        // A thumbnail that shows in the strip's window, where a player taps.
+        ui::Button* another = deco->creamThumbs()[2];
+        ASSERT_TRUE(
+            deco->itemScroll()->isInVisibleArea(another->getParent()->convertToWorldSpace(another->getPosition())));
+        tapThumb(another);
         press(deco->closeButton());
         h().tap(deco->toolbar().toolbarMenu(), deco->toolbar().settingsButton()->getPosition());
         EXPECT_EQ(clicks(), before);
@@ -401,16 +405,32 @@ TEST_F(PlacedDecor, TripleTapRemovesTheOneUnderTheThirdTap) {
 
 TEST_F(PlacedDecor, DragStopsAtTheEdgeOfTheCakeWithoutSnappingBack) {
     place(Vec2(380, 600), Vec2(300, 520));
-    // From the lower tier rightwards past its edge at x = 537.
+    // From the lower tier rightwards past its edge at x = 537: the decorative follows the finger, 60
+    // points above it, and stops before it would stick out of the cake; it stays there.
     h().touchDown(deco, Vec2(380, 600));
     h().step();
-    Vec2 last;
-    for (float x = 400; x <= 600; x += 20) {
+    Vec2 last = decor(0)->getPosition();
+    bool stopped = false;
+    int followed = 0;
+    for (float x = 390; x <= 600; x += 5) {
         h().touchMove(deco, Vec2(x, 600));
         h().step();
-        if (x < 537) last = Vec2(x, 660);
+        const Vec2 now = decor(0)->getPosition();
+        if (now == Vec2(x, 660)) {
+            EXPECT_FALSE(stopped) << "it went on at x = " << x << " after it had stopped";
+            ++followed;
+        } else {
+            // Short of the finger: as close to the edge as it stays whole, never back.
+            EXPECT_GE(now.x, last.x) << "at x = " << x;
+            if (stopped) EXPECT_NEAR(now.x, last.x, 1.f) << "at x = " << x;
+            EXPECT_FLOAT_EQ(now.y, 660.f);
+            stopped = true;
+        }
+        last = now;
     }
-    EXPECT_EQ(decor(0)->getPosition(), last);
+    EXPECT_GT(followed, 3) << "it followed the finger first";
+    EXPECT_TRUE(stopped);
+    EXPECT_LT(last.x, 537.f) << "stopped inside the drag region";
     h().touchUp(deco, Vec2(600, 600));
     h().step();
     EXPECT_EQ(decor(0)->getPosition(), last);
@@ -572,7 +592,7 @@ TEST_F(DecorTable, SaveAndShareTakeThePictureAndThePopupBlocksTheTable) {
     ASSERT_NE(deco->getChildByTag(5000), nullptr);
     ASSERT_TRUE(h().stepUntil([this] { return game->host().count("saveImageToLibrary") == 1; }, 30));
     // While the saved notice is up the table takes no presses, taps or drags.
-    deco->onPanelButton(deco->creamButton());
+    press(deco->creamButton());
     EXPECT_EQ(deco->currentCategory(), 1);
     h().step(10);
     // Its close button gives the table back.
@@ -601,3 +621,114 @@ TEST_F(DecorTable, NoPictureWhileACreamGoesOn) {
     EXPECT_EQ(game->host().count("OpenShareActivityWithScore"), 0u);
     EXPECT_EQ(game->host().count("saveImageToLibrary"), 0u);
 }
+
+namespace decor_test {
+namespace {
+
+bool inStripWindow(CreamTable* deco, const ui::Button* thumb) {
+    return deco->itemScroll()->isInVisibleArea(thumb->getParent()->convertToWorldSpace(thumb->getPosition()));
+}
+
+// A thumbnail passing under the finger while its strip slides up or scrolls back to its start is not a
+// choice; nor is one tapped under the saved notice or while a cream is piped. Each tap is where a player
+// taps: on a thumbnail in the strip's window, or on the place of the button just pressed again.
+TEST_F(DecorTable, TapsOnAMovingCoveredOrBusyStripChooseNothing) {
+    open(1);
+    const Vec2 creamAt = deco->creamButton()->getPosition();
+    press(deco->creamButton());
+    const double pressed = h().now();
+    // The strip slides up for 1 s (taps on the button's place and on a thumbnail in the window), then
+    // its thumbnails scroll back to the first one until 1.6 s (a tap there stops them, and takes none).
+    for (double t : {0.4, 1.2}) {
+        while (h().now() < pressed + t) h().step();
+        h().tap(deco->categoryMenu(), creamAt);
+        if (t > 1.0) break;
+        for (ui::Button* thumb : deco->creamThumbs())
+            if (thumb->getScale() > 0.f && inStripWindow(deco, thumb)) {
+                tapThumb(thumb);
+                break;
+            }
+    }
+    h().advance(0.5);
+    EXPECT_EQ(gameState().cream, 1) << "a thumbnail passing by was taken";
+    EXPECT_TRUE(game->audio().effectsPlayed("particle.mp3").empty());
+    EXPECT_TRUE(deco->isTouchAllowed()) << "a cream is being piped";
+
+    // Once the strip rests, the same tap chooses.
+    while (h().now() < pressed + 1.7) h().step();
+    tapThumb(deco->creamThumbs()[2]);
+    h().advance(0.3);
+    EXPECT_EQ(gameState().cream, 3);
+    ASSERT_FALSE(deco->isTouchAllowed());
+    // During the piping a tap on another cream neither restarts the reveal nor moves the tool.
+    h().advance(1.0);
+    const float shown = deco->creamReveal()->getPercentage();
+    tapThumb(deco->creamThumbs()[1]);
+    h().advance(0.3);
+    EXPECT_EQ(gameState().cream, 3);
+    EXPECT_GT(deco->creamReveal()->getPercentage(), shown) << "the reveal restarted";
+    h().advance(5.0); // the piping takes 5 s
+    ASSERT_TRUE(deco->isTouchAllowed());
+
+    // Under the saved notice a decorative thumbnail places nothing.
+    press(deco->closeButton());
+    h().advance(1.1);
+    openCategory(deco->decorButton());
+    h().tap(deco->toolbar().toolbarMenu(), deco->toolbar().settingsButton()->getPosition());
+    h().advance(1.2);
+    h().tap(deco->toolbar().toolbarMenu(), deco->toolbar().saveButton()->getPosition());
+    ASSERT_NE(deco->getChildByTag(5000), nullptr);
+    ASSERT_TRUE(inStripWindow(deco, deco->decorThumbs()[0]));
+    tapThumb(deco->decorThumbs()[0]);
+    h().advance(0.5);
+    EXPECT_EQ(deco->lastDecorTag(), CreamTable::kFirstDecorTag - 1) << "a decorative was placed under the notice";
+}
+
+// A child who has used the cream and the decoratives but not the pattern is shown it after 8 s of
+// nothing: the hand comes up over the pattern button, not earlier; a press sends it away and the wait
+// starts again; once all three are used the hand shows the next button.
+TEST_F(DecorTable, AChildWhoWaitsIsShownTheCategoryStillUnusedThenNext) {
+    open(2);
+    applyCream(1);
+    press(deco->closeButton());
+    h().advance(1.1);
+    openCategory(deco->decorButton());
+    choose(deco->decorThumbs()[0]);
+    press(deco->closeButton());
+    h().advance(1.1);
+    const double lastPress = h().now() - 1.1;
+    EXPECT_FALSE(deco->nextButton()->isVisible()) << "cream and decoratives are not the whole cake yet";
+
+    // The pointing hand, as the kitchen's and the oven's: "hand.png" on the table.
+    Sprite* hand = harness::Harness::findBySpriteFile(deco, "hand.png");
+    ASSERT_NE(hand, nullptr) << "the table has no pointing hand";
+    auto handShows = [&] { return hand->isVisible() && hand->getOpacity() > 0; };
+    auto handOver = [&](const MenuItem* button, float within) {
+        const Vec2 at = deco->convertToNodeSpace(deco->categoryMenu()->convertToWorldSpace(button->getPosition()));
+        return hand->getPosition().distance(at) < within;
+    };
+    // (The panel's closing second does not count as waiting.)
+    while (h().now() < lastPress + 7.9) {
+        h().step();
+        ASSERT_FALSE(handShows()) << "the hand came before 8 s, at " << h().now() - lastPress;
+    }
+    while (!handShows() && h().now() < lastPress + 9.5) h().step();
+    ASSERT_TRUE(handShows()) << "no hand after 8 s";
+    h().advance(0.75); // the tap's end
+    EXPECT_TRUE(handOver(deco->patternButton(), 15.f)) << "the hand does not point at the pattern button";
+
+    openCategory(deco->patternButton());
+    EXPECT_FALSE(handShows()) << "the press did not send the hand away";
+    tapThumb(deco->patternThumbs()[0]);
+    const double chosen = h().now();
+    h().advance(0.3);
+    ASSERT_TRUE(deco->nextButton()->isVisible());
+    while (!handShows() && h().now() < chosen + 10.0) h().step();
+    ASSERT_TRUE(handShows());
+    EXPECT_GE(h().now() - chosen, 8.0);
+    h().advance(0.75);
+    EXPECT_TRUE(handOver(deco->nextButton(), 15.f)) << "the hand does not point at next";
+}
+
+} // namespace
+} // namespace decor_test

@@ -134,10 +134,13 @@ TEST_F(DecorPicture, EachCakeDecoratedByTouchGivesTheClippedPicture) {
         closePanel();
         ASSERT_TRUE(decor(0) && decor(1) && decor(2));
 
-        // The candle follows the finger to the edge of the cake and sticks out of its outline.
+        // The candle follows the finger towards the edge of the cake and stops where it would stick
+        // out of its outline: the picture keeps it whole.
         const Vec2 start = pickPoint(decor(2));
-        h().drag(deco, start, r.edgeTouch, 8);
-        ASSERT_EQ(decor(2)->getPosition(), r.edgeTouch + Vec2(0, 60));
+        const Vec2 before = decor(2)->getPosition();
+        h().drag(deco, start, r.edgeTouch, 40);
+        EXPECT_NE(decor(2)->getPosition(), r.edgeTouch + Vec2(0, 60)) << "it went to the very edge";
+        EXPECT_GT(decor(2)->getPosition().distance(before), 10.f) << "it did not follow the finger";
         // The second goes away after three quick taps.
         Sprite* second = decor(1);
         const Vec2 at = pickPoint(second);
@@ -233,8 +236,8 @@ TEST_F(DecorPicture, EachCakeDecoratedByTouchGivesTheClippedPicture) {
             }
         EXPECT_EQ(check.wrong, 0);
         EXPECT_EQ(strayPixels, 0);
-        EXPECT_GT(check.kept, 300);   // both remaining decoratives show
-        EXPECT_GT(check.clipped, 20); // the dragged one is cut off at the outline
+        EXPECT_GT(check.kept, 300);  // both remaining decoratives show
+        EXPECT_EQ(check.clipped, 0); // nothing is cut off: the dragged one lies whole in the outline
 
         // Nothing where the removed decorative stood (unless a remaining one covers the spot).
         for (int row = 0; row < picture.height; ++row)

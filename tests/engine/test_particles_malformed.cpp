@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <fstream>
 #include <zlib.h>
 
@@ -97,6 +98,43 @@ TEST(ParticlesMalformed, EveryBrokenFileGivesAnEmptyEmitterAndALogLine) {
     auto* missing = ParticleSystemQuad::create("no_such_effect.plist");
     EXPECT_FALSE(missing->isLoaded());
     EXPECT_TRUE(h.logged("particles: cannot load no_such_effect.plist: file not found"));
+}
+
+// A particle file of many keys loads in one pass (a repeated key keeps its first value), and one past
+// 16 MB is refused with the reason and an empty emitter.
+TEST(ParticlesMalformed, LargeFilesLoadInOnePassAndAreCappedAt16MB) {
+    harness::Options options;
+    options.resources = fxtest::fixtures();
+    Harness h(options);
+    std::string many = "<key>maxParticles</key><integer>7</integer>" + kBasics +
+                       "<key>textureFileName</key><string>dot.png</string>";
+    for (int i = 0; i < 100000; ++i) many += "<key>extra" + std::to_string(i) + "</key><real>1</real>";
+    const std::string crowded = h.writableDir() + "crowded.plist";
+    std::ofstream(crowded) << plistWith(many);
+    auto* loaded = ParticleSystemQuad::create(crowded);
+    EXPECT_TRUE(loaded->isLoaded());
+    EXPECT_EQ(loaded->getTotalParticles(), 7) << "the first maxParticles is the one kept";
+
+    struct Case {
+        const char* name;
+        size_t bytes;
+        bool refused;
+    };
+    for (const Case c :
+         {Case{"at-16mb.plist", size_t(16) << 20, false}, Case{"past-16mb.plist", (size_t(16) << 20) + 1, true}}) {
+        SCOPED_TRACE(c.name);
+        h.clearLog();
+        std::string text = plistWith(kBasics + "<key>textureFileName</key><string>dot.png</string>");
+        text.insert(text.size() - std::strlen("</plist>\n"), c.bytes - text.size(), ' ');
+        ASSERT_EQ(text.size(), c.bytes);
+        const std::string path = h.writableDir() + c.name;
+        std::ofstream(path, std::ios::binary) << text;
+        auto* ps = ParticleSystemQuad::create(path);
+        EXPECT_EQ(ps->isLoaded(), !c.refused);
+        if (c.refused) {
+            EXPECT_TRUE(h.logged("particles: cannot load " + path + ": larger than 16 MB"));
+        }
+    }
 }
 
 TEST(ParticlesMalformed, OutOfRangeCountsAreClampedNotAllocated) {

@@ -304,6 +304,26 @@ TEST(Settings, NestingIsKeptToThirtyTwoLevelsAndWrittenCompactly) {
     }
 }
 
+// What the game sets is written back, up to the 16 KB the reader takes of a string: a longer one is
+// dropped at the flush, so the file written always reads whole.
+TEST(Settings, AStringTheReaderWouldDropIsNotWritten) {
+    TempDir dir;
+    Harness h;
+    const std::string path = dir.path() + "settings.json";
+    Settings& s = Settings::getInstance();
+    s.setFilePath(path);
+    s.setStringForKey("AtTheLimit", std::string(16384, 'a'));
+    s.setStringForKey("PastIt", std::string(16385, 'b'));
+    s.setIntegerForKey("TotaleCoins", 5);
+    ASSERT_TRUE(s.flush());
+    EXPECT_EQ(s.getStringForKey("PastIt", "gone"), "gone");
+    s.setFilePath(path);
+    EXPECT_EQ(s.getStringForKey("AtTheLimit"), std::string(16384, 'a'));
+    EXPECT_EQ(s.getStringForKey("PastIt", "gone"), "gone");
+    EXPECT_EQ(s.getIntegerForKey("TotaleCoins"), 5);
+    EXPECT_TRUE(keptAside(dir.path()).empty());
+}
+
 // The copies kept aside stay within three full-sized files, big copies left by an older game included.
 TEST(Settings, CopiesKeptAsideAreBoundedInTotalSize) {
     TempDir dir;

@@ -159,7 +159,9 @@ TEST(Startup, DamagedSettingsFilesNeitherStopTheStartNorLoseTheCoins) {
         EXPECT_EQ(settings.getIntegerForKey("TotaleCoins", -1), 42);
         EXPECT_TRUE(settings.getBoolForKey("IasAppLoadeFirstTime", false));
         EXPECT_FLOAT_EQ(settings.getFloatForKey("ScaleRatio", -1.f), 1.f);
-        if (text == &crowded) EXPECT_EQ(settings.getStringForKey("MoreGamesLink"), "market://details?id=cake");
+        if (text == &crowded) {
+            EXPECT_EQ(settings.getStringForKey("MoreGamesLink"), "market://details?id=cake");
+        }
     }
 }
 

@@ -346,7 +346,7 @@ TEST_F(Kitchen, EveryMissedDropComesBackWithItsHint) {
     k = nullptr;
 }
 
-TEST_F(Kitchen, AMissedBowlComesBackReadyWithoutAHint) {
+TEST_F(Kitchen, AMissedBowlComesBackReadyAndHintsOnlyToAChildWhoWaits) {
     ready();
     turnGas();
     placePan();
@@ -366,9 +366,11 @@ TEST_F(Kitchen, AMissedBowlComesBackReadyWithoutAHint) {
     EXPECT_FALSE(hintShowing()) << "the pick-up hid the hand";
     stepTo(t, 0.5);
     for (Sprite* part : {k->bowl(), k->bowlFront(), k->bowlPaste()}) expectNear(part->getPosition(), home, "bowl back");
-    stepTo(t, 3.0);
-    EXPECT_FALSE(hintShowing()) << "no hint after a missed bowl";
-    EXPECT_FALSE(k->isScheduled("showHint"));
+    stepTo(t, 8.0, true);
+    EXPECT_FALSE(hintShowing()) << "no hint at once after a missed bowl";
+    stepTo(t, 8.0);
+    EXPECT_TRUE(hintShowing()) << "a child who waits 8 s is shown the pour again";
+    expectNear(hintFrom(), Vec2(384, 209), "pour hint, from the bowl");
 
     pourBatter();
     EXPECT_TRUE(k->pourBowl()->isVisible()) << "the second try pours";
@@ -385,7 +387,7 @@ TEST_F(Kitchen, TheMeltCompletesOnThe102ndMoveInsideTheStirringArea) {
     down(k->spoon()->getPosition());
     // Stirring beside the pan: the spoon comes in front and nothing melts.
     for (int i = 0; i < 30; ++i) {
-        move(Vec2(620 + float(i % 5) * 10, 700));
+        move(Vec2(700 + float(i % 5) * 10, 860));
         EXPECT_EQ(k->spoon()->getLocalZOrder(), 101);
     }
     EXPECT_EQ(k->panButter()->getScale(), 0.f);
@@ -485,7 +487,7 @@ TEST_F(Kitchen, TheMixCompletesOnThe256thMoveAndSurvivesPuttingTheBlenderDown) {
     expectNear(hintFrom(), Vec2(384, 209), "pour hint start");
 }
 
-TEST_F(Kitchen, EggsComeOneAtATimeAndTheThirdHasNoHint) {
+TEST_F(Kitchen, EggsComeOneAtATimeAndTheFlourIsShownToAChildWhoWaits) {
     ready();
     turnGas();
     placePan();
@@ -522,9 +524,11 @@ TEST_F(Kitchen, EggsComeOneAtATimeAndTheThirdHasNoHint) {
     stepTo(t3, 2.8);
     expectNear(k->flourBag()->getPosition(), Vec2(389.5f, 257), "the flour bag slid up");
     EXPECT_LT(k->eggDish()->getPositionY(), -170.f) << "the egg dish left";
-    stepTo(t3, 6.0);
-    EXPECT_FALSE(hintShowing()) << "no hint after the third egg";
-    EXPECT_FALSE(k->isScheduled("showHint"));
+    stepTo(t3, 8.0, true);
+    EXPECT_FALSE(hintShowing()) << "no hint at once after the third egg";
+    stepTo(t3, 8.0);
+    ASSERT_TRUE(hintShowing()) << "a child who waits 8 s is shown the flour";
+    EXPECT_TRUE(k->flourBag()->getBoundingBox().containsPoint(hintFrom())) << "the hand starts on the bag";
 }
 
 // The pan, the butter dish, the flour bag and the blender wait just below the screen until their step.
@@ -918,6 +922,71 @@ TEST(KitchenBuild, NoArtAtAllStillTakesTouches) {
     p.wait(5.0);
     EXPECT_EQ(p.game->layer<BatterKitchen>(), p.k);
     p.close();
+}
+
+} // namespace
+
+namespace {
+
+// Every tool let go over the middle of what it is drawn going into: the stove, the pan on it, the bowl
+// (eggs, flour, the blender's whisk), the mould. The middles are the items' places after the kitchen
+// has shifted one screen left: the stove (389.5, 589), the pan on it (479, 711), the bowl (1147 - 768,
+// 626.5), and each cake's mould slid in by 768.
+TEST(KitchenDrops, OverTheMiddleOfWhatTheToolGoesIntoCount) {
+    const Vec2 stove(389.5f, 589.f), pan(479.f, 711.f), bowl(379.f, 626.5f);
+    const Vec2 moulds[4] = {{}, {1152.5f - 768.f, 609.f}, {1155.f - 768.f, 579.f}, {1156.f - 768.f, 571.5f}};
+    for (int cake = 1; cake <= 3; ++cake) {
+        SCOPED_TRACE("cake " + std::to_string(cake));
+        KitchenPlayer p;
+        p.open(cake);
+        BatterKitchen* k = p.k;
+        p.wait(1.0);
+        p.turnGas();
+
+        p.waitIdle(k->fryPan());
+        p.drop(k->fryPan()->getPosition(), stove);
+        EXPECT_EQ(k->stateOf(k->fryPan()), BatterKitchen::ToolState::Placed) << "the pan over the stove";
+
+        p.waitIdle(k->butterDish());
+        p.drop(k->butterDish()->getPosition(), pan);
+        p.wait(0.6);
+        EXPECT_NEAR(k->butterPiece()->getPositionX(), 383.5f, 1.f) << "the butter over the pan";
+
+        // Stirring round the middle of the pan melts the butter.
+        p.waitIdle(k->spoon());
+        p.down(k->spoon()->getPosition());
+        for (int i = 0; i < 300 && k->stateOf(k->spoon()) == BatterKitchen::ToolState::Held; ++i)
+            p.move(pan + Vec2(40.f * std::cos(float(i) * 0.5f), 25.f * std::sin(float(i) * 0.5f)));
+        p.up(pan);
+        EXPECT_GE(k->panButter()->getScale(), 1.f) << "stirred round the middle of the pan";
+
+        p.waitForTheBowl();
+        for (int i = 0; i < 3; ++i) {
+            p.waitIdle(k->eggInHand());
+            p.waitIdle(k->eggs()[i]);
+            p.drop(k->eggs()[i]->getPosition(), bowl);
+            EXPECT_EQ(k->eggsBroken(), i + 1) << "egg " << i + 1 << " over the middle of the bowl";
+        }
+
+        p.waitIdle(k->flourBag());
+        p.drop(k->flourBag()->getPosition(), bowl);
+        EXPECT_GT(k->flourInHand()->getNumberOfRunningActions(), 0u) << "the flour over the middle of the bowl";
+
+        // The blender hangs below the finger: the finger holds it so that the middle of the blender
+        // as drawn is over the middle of the bowl, and circles there.
+        p.waitIdle(k->blender());
+        p.down(k->blender()->getPosition());
+        const float half = k->blenderInHand()->getContentSize().height / 2.f;
+        for (int i = 0; i < 600 && k->stateOf(k->blender()) == BatterKitchen::ToolState::Held; ++i)
+            p.move(bowl + Vec2(30.f * std::cos(float(i) * 0.5f), half + 20.f * std::sin(float(i) * 0.5f)));
+        p.up(bowl + Vec2(0, half));
+        EXPECT_EQ(k->bowlPaste()->getOpacity(), 255) << "mixed in the middle of the bowl";
+
+        p.waitForTheReadyBowl();
+        p.drop(k->bowl()->getPosition(), moulds[cake]);
+        EXPECT_TRUE(k->pourBowl()->isVisible()) << "the bowl over the middle of the mould pours";
+        p.close();
+    }
 }
 
 } // namespace

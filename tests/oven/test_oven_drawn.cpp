@@ -1,12 +1,16 @@
-// The oven drawn with a real GL context: the tray is seen inside the open oven, the closed door hides it
-// while the cake bakes, and at the end the baked cake is seen inside the open oven. The save and share
+// The oven drawn with a real GL context: the tray is seen inside the open oven, through the closed door's
+// tinted glass while the cake bakes (not in its own colours), and at the end the baked cake is seen inside
+// the open oven. The save and share
 // buttons write a picture of the oven and hand it to the host; the saved notice does not stop the oven.
 #include "OvenFixture.h"
+
+#include "Screen.h"
 
 #include "engine/base/FileUtils.h"
 #include "toolkit/SavePopup.h"
 #include "toolkit/Snapshot.h"
 
+#include <cmath>
 #include <cstdlib>
 
 using namespace engine;
@@ -94,6 +98,19 @@ TEST_F(OvenDrawn, TheBakedCakeShowsInsideTheOpenOven) {
         ASSERT_EQ(oven->dialState(), Oven::TapState::Done);
         EXPECT_LT(shareShowing(rimProbes, rim), 0.2);
         EXPECT_LT(shareShowing(probes, baked), 0.2);
+        // ...but seen through its glass: the frame with the tray differs from the frame without it over
+        // a good part of the door (the dial and the timer bar move meanwhile: only the door is looked at).
+        Image with, without;
+        ASSERT_TRUE(harness::frameWithAndWithout(h(), oven->tray(), with, without));
+        const harness::Shown seen = harness::shownPixels(with, without);
+        const Rect door = harness::onScreen(oven->ovenDoorClosed());
+        int left = 0, top = 0, right = 0, bottom = 0;
+        harness::toPixel(Vec2(door.getMinX(), door.getMaxY()), with.height, left, top);
+        harness::toPixel(Vec2(door.getMaxX(), door.getMinY()), with.height, right, bottom);
+        int throughGlass = 0;
+        for (int row = top; row <= bottom; ++row)
+            for (int col = left; col <= right; ++col) throughGlass += seen.at(col, row) ? 1 : 0;
+        EXPECT_GT(throughGlass, 4000) << "the cake is not seen through the closed door";
 
         h().advance(8.5 - since(dial));
         // The door is open; the cake sits in the oven, fully there, at the oven's middle.
@@ -173,6 +190,60 @@ TEST_F(OvenDrawn, SaveAndShareHandThePictureToTheHost) {
     h().step(2);
     EXPECT_EQ(played("btn.mp3"), clicks);
     EXPECT_EQ(host.count("OpenShareActivityWithScore"), 1u);
+}
+
+// Mean colour difference of a square patch (centre x, y from the top, half size r) between two images.
+double patchDifference(const Image& a, const Image& b, int x, int y, int r) {
+    double sum = 0;
+    int n = 0;
+    for (int j = y - r; j <= y + r; ++j)
+        for (int i = x - r; i <= x + r; ++i) {
+            const Color4B p = harness::Harness::pixelAt(a, i, j), q = harness::Harness::pixelAt(b, i, j);
+            sum += std::abs(p.r - q.r) + std::abs(p.g - q.g) + std::abs(p.b - q.b);
+            ++n;
+        }
+    return sum / (3.0 * n);
+}
+
+// The pointing hand is on screen but not in the picture, as in the kitchen's: shot with the hand held
+// still over the oven and shot again with it away, the two pictures match where it was.
+TEST_F(OvenDrawn, ThePictureLeavesOutThePointingHand) {
+    game_test::GameOptions options;
+    options.gl = true;
+    start(1, options);
+    HARNESS_REQUIRE_GL(h());
+    auto& host = game->host();
+    const std::string path = h().writableDir() + kSnapshotFile;
+    tapAt(oven->toolbar().settingsSlot());
+    h().advance(0.6);
+
+    // The hand held opaque above the banner (a fixture: no hint running).
+    const Vec2 handAt(560, 420);
+    oven->unschedule("showHint");
+    oven->hintHand()->stopAllActions();
+    oven->hintHand()->setOpacity(255);
+    oven->hintHand()->setPosition(handAt);
+    h().step();
+    Image screenWithHand, withHand, withoutHand, screenWithoutHand;
+    ASSERT_TRUE(h().readPixels(screenWithHand));
+    tapAt(oven->toolbar().shareSlot());
+    ASSERT_TRUE(h().stepUntil([&] { return host.count("OpenShareActivityWithScore") == 1; }, 240));
+    ASSERT_TRUE(readPicture(path, withHand));
+
+    h().advance(1.0);
+    oven->hintHand()->setPosition(Vec2(100000, 100000));
+    h().step(2);
+    ASSERT_TRUE(h().readPixels(screenWithoutHand));
+    tapAt(oven->toolbar().shareSlot());
+    ASSERT_TRUE(h().stepUntil([&] { return host.count("OpenShareActivityWithScore") == 2; }, 240));
+    ASSERT_TRUE(readPicture(path, withoutHand));
+    ASSERT_EQ(withHand.width, 768);
+
+    const Vec2 onScreen = h().nodeToView(oven, handAt);
+    EXPECT_GT(patchDifference(screenWithHand, screenWithoutHand, int(onScreen.x), int(onScreen.y), 30), 8.0)
+        << "the hand shows on screen";
+    EXPECT_LT(patchDifference(withHand, withoutHand, int(handAt.x), 1024 - int(handAt.y), 30), 3.0)
+        << "the hand is in the picture";
 }
 
 } // namespace

@@ -255,30 +255,53 @@ TEST_F(SnapshotTest, HostIsAskedOnlyAfterTheFileIsWritten) {
         EXPECT_FLOAT_EQ(layer->getScaleY(), 0.75f);
         EXPECT_TRUE(h->logged("filepath : " + picturePath()));
         EXPECT_EQ(clicks(), 1u);
+        if (c.kind == SnapshotKind::Save) {
+            auto* popup = dynamic_cast<SavePopup*>(layer->getChildByTag(kCoveringLayerTag));
+            ASSERT_NE(popup, nullptr);
+            EXPECT_TRUE(popup->board()->isVisible());
+            EXPECT_EQ(popup->board()->getFileName(), "bg_saved.png") << "a written picture is announced as saved";
+        } else {
+            EXPECT_FALSE(popupOpen()) << "a share opens no notice";
+        }
     }
 }
 
 // A writable directory that cannot take the file: no host call for a picture that does not exist, a
-// clear log line, the squeeze restored, and the saved notice still shown.
-TEST_F(SnapshotTest, UnwritableDirectoryAsksNoHost) {
-    start();
-    const std::string blocker = h->writableDir() + "not-a-folder";
-    { std::ofstream(blocker) << "x"; }
-    FileUtils::getInstance().setWritablePath(blocker + "/pictures/");
+// clear log line, the squeeze restored, and a notice that says "not saved" (never "saved"), for a save
+// and for a share alike.
+TEST_F(SnapshotTest, UnwritableDirectoryAsksNoHostAndSaysNotSaved) {
+    for (SnapshotKind kind : {SnapshotKind::Save, SnapshotKind::Share}) {
+        SCOPED_TRACE(kind == SnapshotKind::Save ? "save" : "share");
+        start();
+        const std::string blocker = h->writableDir() + "not-a-folder";
+        { std::ofstream(blocker) << "x"; }
+        FileUtils::getInstance().setWritablePath(blocker + "/pictures/");
 
-    ASSERT_TRUE(takeSnapshot(spec(), SnapshotKind::Save));
-    EXPECT_TRUE(popupOpen());
-    h->stepUntil([&] { return layer->getScaleY() == 0.75f; });
-    RenderTexture::waitForPendingSaves();
-    h->step(3);
-    EXPECT_TRUE(host->calls.empty());
-    EXPECT_FLOAT_EQ(layer->getScaleY(), 0.75f);
-    EXPECT_TRUE(popupOpen());
-    EXPECT_TRUE(h->logged("snapshot: " + blocker +
-                          "/pictures/my_image.jpg could not be written; the picture is "
-                          "not saved or shared"));
-    EXPECT_EQ(h->countLogged("filepath : " + blocker + "/pictures/my_image.jpg"), 0u);
-    FileUtils::getInstance().setWritablePath(h->writableDir());
+        ASSERT_TRUE(takeSnapshot(spec(), kind));
+        // Until the write has failed, a save's notice holds the scene without saying anything.
+        if (auto* pending = dynamic_cast<SavePopup*>(layer->getChildByTag(kCoveringLayerTag)))
+            EXPECT_FALSE(pending->board()->isVisible() && pending->board()->getFileName() == "bg_saved.png");
+        h->stepUntil([&] { return layer->getScaleY() == 0.75f; });
+        RenderTexture::waitForPendingSaves();
+        h->step(3);
+        EXPECT_TRUE(host->calls.empty());
+        EXPECT_FLOAT_EQ(layer->getScaleY(), 0.75f);
+        auto* popup = dynamic_cast<SavePopup*>(layer->getChildByTag(kCoveringLayerTag));
+        ASSERT_NE(popup, nullptr) << "no notice for a picture that could not be written";
+        EXPECT_TRUE(popup->board()->isVisible());
+        EXPECT_EQ(popup->board()->getFileName(), "bg_not_saved.png");
+        EXPECT_TRUE(popup->closeMenu()->isVisible());
+        EXPECT_TRUE(h->logged("snapshot: " + blocker +
+                              "/pictures/my_image.jpg could not be written; the picture is "
+                              "not saved or shared"));
+        EXPECT_EQ(h->countLogged("filepath : " + blocker + "/pictures/my_image.jpg"), 0u);
+        FileUtils::getInstance().setWritablePath(h->writableDir());
+
+        // The notice closes as the saved one does, and the toolbar answers again.
+        h->tap(popup, popup->closeButton()->getPosition());
+        h->advance(0.2);
+        EXPECT_FALSE(popupOpen());
+    }
 }
 
 // Which presses each class ignores (silently, no file, no notice), as its row of the table says.

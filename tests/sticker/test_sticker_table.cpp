@@ -433,12 +433,32 @@ TEST_F(StickerTable, NextWritesThePictureAndLaysTheCakeReadyLayerOver) {
     expectAt(table->tagSprite(), at, "covered tag");
     h().clearLog();
     const float turned = table->tagSprite()->getRotation();
-    table->onPanelButton(table->rotateLeftButton());
-    table->onThumbPressed(table->tagThumbs()[4]);
+    press(table->rotateLeftButton());
     EXPECT_EQ(table->tagSprite()->getNumberOfRunningActions(), 0u) << "the covered rotate button turned the tag";
     h().advance(0.3);
     EXPECT_EQ(table->tagSprite()->getRotation(), turned);
     EXPECT_EQ(gameState().sticker, 1);
+}
+
+// Next pressed with the tags' strip still open: under the cake-ready layer a tap on a tag thumbnail
+// (one in the strip's window, where a player taps) changes neither the tag on the cake nor the one the
+// next cake starts with.
+TEST_F(StickerTable, TheCakeReadyLayerKeepsTheOpenStripFromChangingTheTag) {
+    start(2);
+    open(table->tagButton());
+    choose(table->tagThumbs(), 2);
+    ASSERT_EQ(gameState().sticker, 2);
+    press(table->nextButton());
+    ASSERT_TRUE(h().stepUntil([&] { return table->getChildByTag(5000) != nullptr; }, 200));
+    h().advance(0.5);
+    ui::Button* other = table->tagThumbs()[0];
+    ASSERT_TRUE(table->itemScroll()->isInVisibleArea(other->getParent()->convertToWorldSpace(other->getPosition())));
+    game->audio().clear();
+    tapThumb(other);
+    h().advance(0.5);
+    EXPECT_EQ(gameState().sticker, 2) << "the covered strip changed the tag";
+    EXPECT_EQ(table->tagSprite()->getFileName(), "birthday_tag_2.png");
+    EXPECT_TRUE(game->audio().effectsPlayed("particle.mp3").empty());
 }
 
 } // namespace sticker_test

@@ -26,7 +26,7 @@ export function missing(what) {
 
 export function checkPrerequisites(site) {
   if (!findChromium()) missing("chromium not found: install the Debian package chromium, or set CHROMIUM");
-  if (!site || !fs.existsSync(path.join(site, "tovanelle.wasm")))
+  if (!site || !fs.existsSync(path.join(site, "index.html")) || !fs.readdirSync(site).some(n => /^tovanelle\.[0-9a-f]{12}\.wasm$/.test(n)))
     missing(`the browser build is not in ${site}: scripts/build-web.sh makes it (it needs the Debian package emscripten)`);
 }
 
@@ -73,7 +73,9 @@ export function comparePictures(kind, desktop, browser, diff) {
 }
 
 // Runs `body` and reports like a test: "N passed, N failed" at the end.
+// (ONLY=TEXT in the environment: only the checks whose names hold TEXT.)
 export async function runChecks(checks) {
+  if (process.env.ONLY) checks = checks.filter(([name]) => name.includes(process.env.ONLY));
   let passed = 0, failed = 0;
   for (const [name, check] of checks) {
     const started = Date.now();

@@ -22,6 +22,22 @@ JPEG_MEAN = 1.0
 JPEG_P999 = 10
 JPEG_MAX = 40
 
+# The storyboard ("screen": two folders of whole-window pictures, compared by name): every scene of
+# the browser's run against the desktop's, opaque RGB. The pixels further than SCREEN_LEVELS from the
+# desktop's may be at most a share of the picture, and the mean difference at most a number of
+# levels. Measured on cakes 1 to 3 at seed 20240: scenes without moving particles or text differ by at
+# most 12 levels anywhere (0 pixels over 48, mean at most 0.05); the splash's caption (FreeType on
+# the desktop, stb_truetype here) puts 0.057 % over; the sparkles over the menu after a cake 0.31 %;
+# the oven's steam, whose puffs drift differently, 0.30 to 0.85 % (mean 0.35 to 0.90). The oven's
+# open door drawn for its closed one puts 9.5 % over (mean 12.3).
+SCREEN_LEVELS = 48
+SCREEN_TOLERANCES = [  # (part of the name, share of pixels over SCREEN_LEVELS, mean levels)
+    ("oven-baked", 0.02, 2.0),
+    ("main-menu", 0.008, 0.6),
+    ("splash", 0.002, 0.2),
+    ("", 0.001, 0.2),
+]
+
 
 def load(path):
     return np.asarray(Image.open(path).convert("RGBA")).astype(np.float64)
@@ -32,9 +48,39 @@ def premultiplied(rgba):
     return np.concatenate([rgba[..., :3] * alpha, rgba[..., 3:4]], axis=2)
 
 
+def screens(desktop, browser, diffs):
+    """Every picture of the folder `desktop` against the one of the same name in `browser`."""
+    import os
+    failed = 0
+    names = sorted(n for n in os.listdir(desktop) if n.endswith(".png"))
+    for name in names:
+        a = load(os.path.join(desktop, name))[..., :3]
+        b = load(os.path.join(browser, name))[..., :3]
+        if a.shape != b.shape:
+            print("%s: size %dx%d, the desktop's is %dx%d" % (name, b.shape[1], b.shape[0], a.shape[1], a.shape[0]))
+            failed += 1
+            continue
+        diff = np.abs(a - b).max(axis=2)
+        mean = float(np.abs(a - b).mean())
+        share = float((diff > SCREEN_LEVELS).mean())
+        _, most, most_mean = next(t for t in SCREEN_TOLERANCES if t[0] in name)
+        ok = share <= most and mean <= most_mean
+        print("%s %s: mean %.3f levels (at most %.1f), %.4f %% of pixels over %d (at most %.2f %%; max %d)" %
+              ("ok  " if ok else "FAIL", name, mean, most_mean, 100 * share, SCREEN_LEVELS, 100 * most, int(diff.max())))
+        if not ok:
+            failed += 1
+            if diffs:
+                os.makedirs(diffs, exist_ok=True)
+                Image.fromarray((diff > SCREEN_LEVELS).astype(np.uint8) * 255).save(os.path.join(diffs, name))
+    print("%d of %d scenes within the tolerance" % (len(names) - failed, len(names)))
+    return 1 if failed or not names else 0
+
+
 def main():
+    if len(sys.argv) in (4, 5) and sys.argv[1] == "screen":
+        return screens(sys.argv[2], sys.argv[3], sys.argv[4] if len(sys.argv) == 5 else None)
     if len(sys.argv) not in (4, 5) or sys.argv[1] not in ("png", "jpeg"):
-        sys.exit("usage: compare_pictures.py png|jpeg DESKTOP BROWSER [DIFF.png]")
+        sys.exit("usage: compare_pictures.py png|jpeg DESKTOP BROWSER [DIFF.png] | screen DESKTOP_DIR BROWSER_DIR [DIFF_DIR]")
     kind, desktop, browser = sys.argv[1:4]
     a, b = load(desktop), load(browser)
     if a.shape != b.shape:

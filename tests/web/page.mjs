@@ -55,7 +55,7 @@ async function interceptBundle(page, answer) {
     else await page.send("Fetch.fulfillRequest", { requestId, responseCode: 200, body: reply.toString("base64"),
                                                    responseHeaders: [{ name: "Content-Length", value: String(reply.length) }] });
   });
-  await page.send("Fetch.enable", { patterns: [{ urlPattern: "*resources.tar*" }] });
+  await page.send("Fetch.enable", { patterns: [{ urlPattern: "*/menu.*.tar*" }] });
 }
 
 function get(url, method = "GET") {
@@ -76,10 +76,15 @@ await runChecks([
       const widths = new Set();
       const end = Date.now() + 60000;
       for (;;) {
-        const state = await page.evaluate(`({bundle: Module.tovanelleHost && Module.tovanelleHost.bundle,
+        const state = await page.evaluate(`({bundle: window.Module && Module.tovanelleHost && Module.tovanelleHost.bundle,
           shown: !document.getElementById("loading").hidden, width: document.getElementById("bar-fill").style.width,
-          text: document.getElementById("loading-text").textContent})`);
-        if (state.bundle && state.shown && /%$/.test(state.width) && state.width !== "0%") widths.add(state.width);
+          text: document.getElementById("loading-text").textContent,
+          code: performance.getEntriesByType("resource").some(e => /\.wasm$/.test(new URL(e.name).pathname) && e.responseEnd > 0)})`);
+        // The first bar is the game's code and its packaged files together: full only once both are here.
+        if (state.shown && state.width === "100%" && /Loading the game/.test(state.text) && !state.code)
+          throw new Error("the bar was full while the game's code was still on its way");
+        // One bar for the game's code and files, then the menu's files over the splash.
+        if (state.shown && /%$/.test(state.width) && state.width !== "0%") widths.add(state.width);
         if (state.bundle && state.bundle.done) break;
         if (Date.now() > end) throw new Error("the bundle never finished");
         await sleep(30);
@@ -97,7 +102,7 @@ await runChecks([
     await withPage(options.site, {}, async (page, base) => {
       // First a network failure, then a bundle whose second entry climbs out of the cache folder,
       // then the real bundle.
-      const real = fs.readFileSync(path.join(options.site, "resources.tar"));
+      const real = fs.readFileSync(path.join(options.site, fs.readdirSync(options.site).find(n => /^menu\.[0-9a-f]{12}\.tar$/.test(n))));
       const firstSize = parseInt(real.subarray(124, 136).toString("latin1").replace(/\0.*$/, ""), 8);
       const damaged = Buffer.from(real.subarray(0, 512 + Math.ceil(firstSize / 512) * 512)); // the first entry, whole
       const header = Buffer.alloc(512);

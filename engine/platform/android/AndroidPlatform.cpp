@@ -11,6 +11,7 @@
 #include "engine/core/Director.h"
 #include "engine/core/TextureCache.h"
 #include "engine/nodes/FontSource.h"
+#include "engine/nodes/RenderTexture.h"
 #include "engine/platform/GLView.h"
 #include "engine/platform/android/JavaClasses.h"
 #include "engine/render/GLRenderer.h"
@@ -138,12 +139,16 @@ JNIEXPORT jint JNI_OnLoad(JavaVM* vm, void*) {
     return JNI_VERSION_1_6;
 }
 
-// A GL context was made for the surface. The first one is the one the game starts in; a later one
-// means the old context (and every texture in it) is gone, which the host avoids by keeping its
-// context over pauses.
+// A GL context was made for the surface, and is current. The first one is the one the game starts in;
+// a later one (a context the driver or the system let go, a new surface for a re-created activity)
+// means the old context and everything in it is gone: the graphics are made again in this one, and
+// the game goes on where it was.
 JNIEXPORT void JNICALL Java_com_quorvane_engine_GameRenderer_nativeOnSurfaceCreated(JNIEnv*, jclass) {
-    if (++g_surfacesCreated > 1)
-        log("the GL context was made again (%d times); pictures made in the old one are lost", g_surfacesCreated);
+    // Without a renderer nothing was made in the old context: the next onSurfaceChanged starts one.
+    if (++g_surfacesCreated == 1 || !g_renderer) return;
+    log("the GL context was made again (%d times): making the graphics again", g_surfacesCreated);
+    Director::getInstance().recreateGraphics();
+    g_lastFrame = std::chrono::steady_clock::now();
 }
 
 // The surface exists (first time) or changed size (later times).
@@ -199,6 +204,8 @@ JNIEXPORT void JNICALL Java_com_quorvane_engine_GameRenderer_nativeTouch(JNIEnv*
 // keeps playing in the background unless it pauses its players).
 JNIEXPORT void JNICALL Java_com_quorvane_engine_GameRenderer_nativeOnPause(JNIEnv*, jclass) {
     if (!g_app || !g_launched) return;
+    // The context may not outlive the pause: the render targets' pictures are read back while it lives.
+    RenderTexture::keepAllContents();
     g_app->applicationDidEnterBackground();
     AudioEngine::pauseAll();
 }

@@ -4,6 +4,7 @@
 #include "engine/platform/headless/HeadlessPlatform.h"
 
 #include "engine/base/Log.h"
+#include "engine/core/Director.h"
 #include "engine/platform/Platform.h"
 #include "engine/render/FrameView.h"
 
@@ -20,6 +21,7 @@ namespace {
 struct HeadlessContext {
     EGLDisplay display = EGL_NO_DISPLAY;
     EGLContext context = EGL_NO_CONTEXT;
+    EGLConfig config = nullptr;
     std::unique_ptr<GLRenderer> renderer;
     bool tried = false;
 };
@@ -108,6 +110,7 @@ bool createContext(HeadlessContext& ctx) {
     }
     ctx.display = display;
     ctx.context = context;
+    ctx.config = config;
     ctx.renderer = std::move(renderer);
     return true;
 }
@@ -138,6 +141,27 @@ GLRenderer* headlessRenderer() {
     }
     if (ctx.renderer) eglMakeCurrent(ctx.display, EGL_NO_SURFACE, EGL_NO_SURFACE, ctx.context);
     return ctx.renderer.get();
+}
+
+bool loseHeadlessContext() {
+    HeadlessContext& ctx = headless();
+    if (!ctx.renderer) return false;
+    Director& director = Director::getInstance();
+    // As a driver or a phone does it: the context and everything in it goes, a new one comes.
+    director.graphicsLost();
+    eglMakeCurrent(ctx.display, EGL_NO_SURFACE, EGL_NO_SURFACE, EGL_NO_CONTEXT);
+    eglDestroyContext(ctx.display, ctx.context);
+    ctx.context = EGL_NO_CONTEXT;
+    const EGLint contextAttrs[] = {EGL_CONTEXT_CLIENT_VERSION, 2, EGL_NONE};
+    EGLContext context = eglCreateContext(ctx.display, ctx.config, EGL_NO_CONTEXT, contextAttrs);
+    if (context == EGL_NO_CONTEXT || !eglMakeCurrent(ctx.display, EGL_NO_SURFACE, EGL_NO_SURFACE, context)) {
+        log("headless: cannot make a new OpenGL ES context (0x%x)", eglGetError());
+        if (context != EGL_NO_CONTEXT) eglDestroyContext(ctx.display, context);
+        return false;
+    }
+    ctx.context = context;
+    director.recreateGraphics();
+    return !director.isGraphicsLost();
 }
 
 GLView* createHeadlessView(const std::string& title, int width, int height, bool gl) {

@@ -52,6 +52,8 @@ public:
         emscripten_set_mousemove_callback(EMSCRIPTEN_EVENT_TARGET_WINDOW, nullptr, true, nullptr);
         emscripten_set_mouseup_callback(EMSCRIPTEN_EVENT_TARGET_WINDOW, nullptr, true, nullptr);
         emscripten_set_resize_callback(EMSCRIPTEN_EVENT_TARGET_WINDOW, nullptr, true, nullptr);
+        emscripten_set_webglcontextlost_callback(_canvas.c_str(), nullptr, true, nullptr);
+        emscripten_set_webglcontextrestored_callback(_canvas.c_str(), nullptr, true, nullptr);
         releaseFrame();
         if (_ownRenderer) _ownRenderer->uninstall();
         _ownRenderer.reset();
@@ -158,7 +160,25 @@ private:
         emscripten_set_mousemove_callback(EMSCRIPTEN_EVENT_TARGET_WINDOW, this, true, onMouse);
         emscripten_set_mouseup_callback(EMSCRIPTEN_EVENT_TARGET_WINDOW, this, true, onMouse);
         emscripten_set_resize_callback(EMSCRIPTEN_EVENT_TARGET_WINDOW, this, true, onResize);
+        // A browser may take the WebGL context away (a background tab, a GPU reset): the loss is
+        // accepted (so the context can come back) and the graphics are made again when it does.
+        emscripten_set_webglcontextlost_callback(c, this, true, onContextLost);
+        emscripten_set_webglcontextrestored_callback(c, this, true, onContextRestored);
         return true;
+    }
+
+    static EM_BOOL onContextLost(int, const void*, void*) {
+        log("web: the WebGL context is lost");
+        Director::getInstance().graphicsLost();
+        return EM_TRUE; // preventDefault: without it the context never comes back
+    }
+
+    static EM_BOOL onContextRestored(int, const void*, void* self) {
+        auto* view = static_cast<WebView*>(self);
+        log("web: the WebGL context is back");
+        emscripten_webgl_make_context_current(view->_context);
+        Director::getInstance().recreateGraphics();
+        return EM_TRUE;
     }
 
     // CSS pixels inside the canvas to frame pixels.

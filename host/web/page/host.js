@@ -1,18 +1,24 @@
 // The page's side of the browser host (see host/web/WebHost.h): the URL's settings for the game, the
-// first download with its progress, the game's writable folder kept in the browser's storage
-// (IndexedDB), the resource bundle's download when the splash asks for it, saving and sharing
-// pictures, links and message boxes. Tests read Module.tovanelleLog, .tovanelleAudio and .tovanelleHost.
+// game's code and packaged files downloaded with their progress (and a retry), the game's writable
+// folder kept in the browser's storage (IndexedDB, when there is one), the resource bundles (the
+// menu's when the splash asks, then its music and the rest in the background), the game's portrait
+// frame on a turned phone, the offline copy (sw.js), saving and sharing pictures, links and message
+// boxes. Tests read Module.tovanelleLog, .tovanelleAudio and .tovanelleHost.
 "use strict";
 
 (function () {
   const params = new URLSearchParams(location.search);
   const args = [];
-  // ?autoplay=N&seed=S&pace=real&stage-limit=T
+  // ?autoplay=N&seed=S&pace=real&stage-limit=T&storyboard
   if (params.has("autoplay")) args.push("--autoplay", params.get("autoplay"));
   if (params.has("seed")) args.push("--seed", params.get("seed"));
   if (params.has("stage-limit")) args.push("--stage-limit", params.get("stage-limit"));
   if (params.get("pace") === "real") args.push("--real-time");
+  if (params.has("storyboard")) args.push("--storyboard");
 
+  // The site's files by their hashed names and sizes (index.html names them; see finish_site.py).
+  const files = Object.assign({game: "tovanelle.js", wasm: "tovanelle.wasm", data: "tovanelle.data", menu: "menu.tar",
+                               resources: "resources.tar", sizes: {}}, window.tovanelleFiles || {});
   const $ = id => document.getElementById(id);
   const loading = $("loading"), text = $("loading-text"), bar = $("bar"), fill = $("bar-fill"), retry = $("retry");
 
@@ -35,6 +41,48 @@
     retry.onclick = () => { retry.hidden = true; again(); };
   }
 
+  // Downloads `url` whole, telling `onBytes` how far it is. The server may send it compressed: the
+  // bytes counted are the file's own, measured against its size as the build wrote it down.
+  async function fetchBytes(url, onBytes) {
+    const response = await fetch(url);
+    if (!response.ok) throw new Error("the server answered " + response.status);
+    // Sent as it is, the response says its own length; compressed, the build's table says the file's.
+    const sent = response.headers.get("Content-Encoding") ? 0 : Number(response.headers.get("Content-Length")) || 0;
+    const expected = sent || files.sizes[url] || 0;
+    const reader = response.body.getReader();
+    const parts = [];
+    let bytes = 0;
+    for (;;) {
+      const {done, value} = await reader.read();
+      if (done) break;
+      parts.push(value);
+      bytes += value.length;
+      if (onBytes) onBytes(bytes, expected);
+    }
+    if (expected && bytes !== expected) throw new Error("the download stopped early");
+    const whole = new Uint8Array(bytes);
+    let at = 0;
+    for (const part of parts) { whole.set(part, at); at += part.length; }
+    return whole;
+  }
+
+  // The game keeps the shape the page had when it started (the design is chosen by it): turned the
+  // other way, the phone shows the whole game in a frame of the page's colour; turned back, it fills
+  // the page again.
+  const canvas = $("canvas");
+  const shape = innerWidth > 0 && innerHeight > 0 ? innerWidth / innerHeight : 390 / 844;
+  function fitFrame() {
+    const W = document.documentElement.clientWidth || innerWidth, H = document.documentElement.clientHeight || innerHeight;
+    let w = W, h = W / shape;
+    if (h > H) { h = H; w = H * shape; }
+    canvas.style.width = w + "px";
+    canvas.style.height = h + "px";
+    canvas.style.left = (W - w) / 2 + "px";
+    canvas.style.top = (H - h) / 2 + "px";
+  }
+  fitFrame();
+  addEventListener("resize", fitFrame);
+
   const log = [];
   function line(kind, text) {
     log.push(text);
@@ -47,6 +95,7 @@
   const WRITABLE = "/writable";
   let syncTimer = 0, syncing = false, syncAgain = false;
   function syncWritable() {
+    if (!storage) return;
     if (syncing) { syncAgain = true; return; }
     syncing = true;
     Module.FS.syncfs(false, error => {
@@ -79,6 +128,43 @@
     setTimeout(() => URL.revokeObjectURL(url), 60000);
   }
 
+  // The music the game asked for before its file was there starts once the file has come.
+  function musicArrived() {
+    const audio = Module.tovanelleAudio;
+    if (!audio || !audio.music || audio.music.source) return;
+    const name = audio.music.path.split("/").pop();
+    try { Module.FS.stat("/cache/" + name); } catch (e) { return; }
+    audio.music.path = "/cache/" + name;
+    audio.record({kind: "music-arrived", file: audio.music.path});
+    if (audio.unlocked && !audio.pausedByPage) audio.startMusic(audio.music);
+  }
+
+  let menuDownload = null;
+  const menuWatchers = [];
+  function startMenuDownload() {
+    menuDownload = fetchBytes(files.menu, (bytes, total) => { for (const w of menuWatchers) w(bytes, total); });
+    menuDownload.catch(() => {}); // seen by whoever waits for it
+  }
+  // Copies downloaded bytes into the game's memory for one of its exported functions.
+  function handTo(bytes, into) {
+    const ptr = Module._malloc(bytes.length || 1);
+    if (!ptr) throw new Error("not enough memory");
+    Module.HEAPU8.set(bytes, ptr);
+    try { into(ptr, bytes.length); } finally { Module._free(ptr); }
+  }
+
+  // Installed as an app and playable offline: the service worker keeps this version's files. It is
+  // registered once every file has come down (they are then in the browser's cache, and its copy
+  // downloads nothing a second time).
+  function keepForOffline() {
+    if (!("serviceWorker" in navigator) || !/^https?:$/.test(location.protocol) || host.worker) return;
+    host.worker = "registering";
+    navigator.serviceWorker.register("sw.js").then(() => { host.worker = "registered"; }, error => {
+      host.worker = "refused";
+      line("err", "tovanelle: no offline copy (" + (error && error.message || error) + ")");
+    });
+  }
+
   const host = {
     offers: [],   // pictures saved or shared: {mode, name, bytes, how}
     links: [],    // links opened
@@ -86,50 +172,112 @@
     bundle: null, // the resource bundle's download: {url, bytes, total, done, ok, message}
     autoplay: null,
     synced: 0,
+    marks: {script: performance.now()}, // when the page's steps happened (performance.now(), ms)
     startupFiles: [],
 
-    downloadBundle(url) {
-      const state = {url, bytes: 0, total: 0, done: false, ok: false, message: ""};
+    // The splash asks for the resources: the menu's bundle (fetched since the game's own files came
+    // down), then the rest of the game in the background while the player is on the menu.
+    downloadBundle() {
+      host.marks.asked = performance.now();
+      const state = {url: files.menu, bytes: 0, total: files.sizes[files.menu] || 0, done: false, ok: false, message: ""};
       host.bundle = state;
       loading.classList.add("over-game");
       progress("Bringing the kitchen in...", null);
-      fetch(url, {cache: "no-cache"}).then(async response => {
-        if (!response.ok) throw new Error("the server answered " + response.status);
-        state.total = Number(response.headers.get("Content-Length")) || 0;
-        const reader = response.body.getReader();
-        const parts = [];
-        for (;;) {
-          const {done, value} = await reader.read();
-          if (done) break;
-          parts.push(value);
-          state.bytes += value.length;
-          if (state.total) progress("Bringing the kitchen in... " + Math.floor(100 * state.bytes / state.total) + "%",
-                                    Math.min(1, state.bytes / state.total));
+      const showing = (bytes, total) => {
+        state.bytes = bytes;
+        if (total) {
+          state.total = total;
+          progress("Bringing the kitchen in... " + Math.floor(100 * bytes / total) + "%", Math.min(1, bytes / total));
         }
-        if (state.total && state.bytes !== state.total) throw new Error("the download stopped early");
-        const ptr = Module._malloc(state.bytes || 1);
-        if (!ptr) throw new Error("not enough memory");
-        let at = ptr;
-        for (const part of parts) { Module.HEAPU8.set(part, at); at += part.length; }
+      };
+      menuWatchers.length = 0;
+      menuWatchers.push(showing);
+      if (!menuDownload) startMenuDownload();
+      const watching = menuDownload;
+      watching.then(bytes => {
         progress("Bringing the kitchen in... 100%", 1);
-        Module._tovanelleBundleArrived(ptr, state.bytes);
-        Module._free(ptr);
+        state.bytes = bytes.length;
+        handTo(bytes, Module._tovanelleBundleArrived);
       }).catch(error => {
+        if (menuDownload === watching) menuDownload = null;
         state.done = true;
         state.message = String(error && error.message || error);
         line("err", "tovanelle: the resources did not download: " + state.message);
-        failed("The game's pictures and sounds did not download (" + state.message + ").", () => host.downloadBundle(url));
+        failed("The game's pictures and sounds did not download (" + state.message + ").", () => host.downloadBundle());
       });
     },
 
     // From the game, once the bundle is unpacked (or refused).
     bundleDone(ok, message) {
+      host.marks.unpacked = performance.now();
       const state = host.bundle || {};
       state.done = true;
       state.ok = ok;
       state.message = message;
-      if (ok) loading.hidden = true;
-      else failed("The game's pictures and sounds could not be opened (" + message + ").", () => host.downloadBundle(state.url));
+      if (ok) {
+        loading.hidden = true;
+        host.downloadRest();
+      } else {
+        menuDownload = null; // the retry downloads it again
+        failed("The game's pictures and sounds could not be opened (" + message + ").", () => host.downloadBundle());
+      }
+    },
+
+    // The rest of the game's files, while the player is on the menu and the selection. The game asks
+    // for them again (restWanted) when it reaches a scene that needs them before they are there.
+    rest: {bytes: 0, total: 0, done: false, ok: false, failed: false, message: "", waiting: false, next: 0},
+    downloadRest() {
+      const rest = host.rest;
+      if (rest.ok || rest.running) return;
+      // In turn: the menu's music (the menu plays it as soon as it is there), then everything else.
+      const queue = [files.music, files.resources].filter(Boolean);
+      const name = queue[rest.next || 0];
+      if (!name) return;
+      const last = (rest.next || 0) === queue.length - 1;
+      rest.running = true;
+      rest.failed = false;
+      fetchBytes(name, (bytes, total) => {
+        if (!last) return;
+        rest.bytes = bytes;
+        rest.total = total;
+        if (rest.waiting && total) progress("Bringing the kitchen in... " + Math.floor(100 * bytes / total) + "%", Math.min(1, bytes / total));
+      }).then(bytes => {
+        rest.running = false;
+        handTo(bytes, (ptr, size) => Module._tovanelleRestArrived(ptr, size, last ? 1 : 0));
+      }).catch(error => {
+        rest.running = false;
+        rest.failed = true;
+        rest.message = String(error && error.message || error);
+        line("err", "tovanelle: the rest of the game did not download: " + rest.message);
+        if (rest.waiting) failed("The kitchen's pictures and sounds did not download (" + rest.message + ").", () => host.restWanted());
+        else setTimeout(() => { if (!rest.running && !rest.ok && !rest.waiting) host.downloadRest(); }, 5000);
+      });
+    },
+    restWanted() {
+      const rest = host.rest;
+      rest.waiting = true;
+      loading.classList.add("over-game");
+      retry.hidden = true;
+      progress("Bringing the kitchen in..." + (rest.total ? " " + Math.floor(100 * rest.bytes / rest.total) + "%" : ""),
+               rest.total ? rest.bytes / rest.total : null);
+      if (rest.failed || !rest.running) host.downloadRest();
+    },
+    restDone(ok, message, last) {
+      const rest = host.rest;
+      if (!last && ok) {
+        rest.next = (rest.next || 0) + 1;
+        musicArrived();
+        host.downloadRest();
+        return;
+      }
+      rest.done = true;
+      rest.ok = ok;
+      rest.message = message;
+      if (ok) {
+        if (rest.waiting) loading.hidden = true;
+        rest.waiting = false;
+        keepForOffline();
+      } else if (rest.waiting) failed("The kitchen's pictures and sounds could not be opened (" + message + ").", () => host.restWanted());
     },
 
     // Save: the picture as a download. Share: the browser's share sheet, or a download without one.
@@ -189,11 +337,55 @@
     },
   };
 
+  // Browsers without storage (IndexedDB missing or refused, as in some private windows): the game
+  // plays and keeps nothing.
+  let storage = true;
+  try { storage = !!window.indexedDB; } catch (e) { storage = false; }
+  host.storage = storage;
+
+  // The game's own files: its code and its packaged files, downloaded by the page (one bar for both,
+  // a message and a retry if either fails), then handed to the game's script.
+  const preloaded = {};
+  let attempt = 0;
+  function loadGame() {
+    const mine = ++attempt; // a failed attempt's other download says nothing more
+    const names = [files.wasm, files.data];
+    const got = names.map(() => 0);
+    const total = names.reduce((sum, n) => sum + (files.sizes[n] || 0), 0);
+    progress("Loading the game...", total ? 0 : null);
+    retry.hidden = true;
+    Promise.all(names.map((name, i) => fetchBytes(name, bytes => {
+      got[i] = bytes;
+      if (mine !== attempt) return;
+      if (total) progress("Loading the game... " + Math.floor(100 * got.reduce((a, b) => a + b, 0) / total) + "%",
+                          Math.min(1, got.reduce((a, b) => a + b, 0) / total));
+    }))).then(([wasm, data]) => {
+      if (mine !== attempt) return;
+      host.marks.downloaded = performance.now();
+      Module.wasmBinary = wasm;
+      preloaded.data = data.buffer;
+      if (!menuDownload) startMenuDownload(); // while the game starts and the splash shows
+      progress("Loading the game... 100%", 1);
+      const script = document.createElement("script");
+      script.src = files.game;
+      script.onerror = () => failed("The game did not download (its script is missing).", () => { script.remove(); loadGame(); });
+      document.body.appendChild(script);
+    }).catch(error => {
+      if (mine !== attempt) return;
+      attempt++;
+      const message = String(error && error.message || error);
+      line("err", "tovanelle: the game did not download: " + message);
+      failed("The game did not download (" + message + ").", loadGame);
+    });
+  }
+
   window.Module = {
     arguments: args,
     canvas: $("canvas"),
     tovanelleHost: host,
     tovanelleLog: log,
+    locateFile: name => name === "tovanelle.wasm" ? files.wasm : name === "tovanelle.data" ? files.data : name,
+    getPreloadedPackage: () => { const data = preloaded.data; preloaded.data = null; return data; },
     print: text => line("out", text),
     printErr: text => line("err", text),
     setStatus(status) {
@@ -205,8 +397,12 @@
     preRun: [() => {
       const FS = Module.FS;
       FS.mkdir(WRITABLE);
-      FS.mount(Module.IDBFS, {}, WRITABLE);
       FS.mkdir("/cache");
+      if (!storage) {
+        line("err", "tovanelle: this browser keeps no files (no IndexedDB): the game plays and keeps nothing");
+        return;
+      }
+      FS.mount(Module.IDBFS, {}, WRITABLE);
       Module.addRunDependency("writable");
       FS.syncfs(true, error => {
         if (error) line("err", "tovanelle: the browser's storage could not be read: " + error);
@@ -221,6 +417,7 @@
     }],
     onRuntimeInitialized() {
       host.running = true;
+      host.startedAt = performance.now();
       if (!host.bundle) loading.hidden = true;
     },
     onAbort(what) { failed("The game stopped: " + what + ". Reload the page to start it again."); },
@@ -229,5 +426,5 @@
   // Whatever the game wrote last goes to storage before the page is gone.
   addEventListener("pagehide", () => { if (Module.FS) syncWritable(); });
   document.addEventListener("visibilitychange", () => { if (document.hidden && Module.FS) syncWritable(); });
-  progress("Loading the game...", null);
+  loadGame();
 })();
