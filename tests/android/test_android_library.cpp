@@ -597,4 +597,39 @@ TEST_F(AndroidDevice, TheContextLostInEverySceneComesBackTheSame) {
     loseContextAndCompare("kitchen");
 }
 
+// Mean brightness of the top-left corner, which the gate's dimmed backdrop covers and its card does not.
+double cornerBrightness(const Frame& frame) {
+    double sum = 0.0;
+    int n = 0;
+    for (int y = 0; y < 120; y += 4)
+        for (int x = 0; x < 60; x += 4, ++n) {
+            const uint8_t* p = frame.at(x, y);
+            sum += (p[0] + p[1] + p[2]) / 3.0;
+        }
+    return sum / n;
+}
+
+// The grown-ups' gate on the phone: more games on the main menu brings the gate over the menu (the
+// screen darkens around its card) and no other app is started; a tap beside the card closes it and the
+// menu shows as it was, with nothing opened.
+TEST_F(AndroidDevice, GrownUpsGateHoldsTheMoreGamesLink) {
+    bootDevice();
+    ASSERT_TRUE(waitFor([&] { return contains(analytics(), "screen_name=Tovanelle : MainScreen"); }, 60));
+    std::this_thread::sleep_for(std::chrono::milliseconds(1500));
+    jvm::callString(kDevice, "takeStarted");
+    const Frame menu = grabFrame();
+    ASSERT_FALSE(menu.empty());
+    const double open = cornerBrightness(menu);
+    tap(713, 40); // more games, top right
+    ASSERT_TRUE(waitFor([&] { return cornerBrightness(grabFrame()) < open * 0.5; }, 10)) << "no gate over the menu";
+    keepFrame(grabFrame(), "gate");
+    std::this_thread::sleep_for(std::chrono::milliseconds(1000));
+    EXPECT_EQ(jvm::callString(kDevice, "takeStarted"), "") << "something left the game before the gate";
+    tap(20, 1010); // beside the card
+    ASSERT_TRUE(waitFor([&] { return cornerBrightness(grabFrame()) > open * 0.9; }, 10)) << "the gate did not close";
+    std::this_thread::sleep_for(std::chrono::milliseconds(500));
+    EXPECT_EQ(jvm::callString(kDevice, "takeStarted"), "");
+    EXPECT_GT(sameShare(grabFrame(), menu), 0.8) << "the menu is not as it was";
+}
+
 } // namespace
