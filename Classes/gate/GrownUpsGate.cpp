@@ -19,9 +19,9 @@ std::mt19937& numbers() {
     return generator;
 }
 
-const char* const kOnes[] = {"zero", "one", "two", "three", "four", "five", "six", "seven", "eight", "nine",
-                             "ten", "eleven", "twelve", "thirteen", "fourteen", "fifteen", "sixteen",
-                             "seventeen", "eighteen", "nineteen"};
+const char* const kOnes[] = {"zero",     "one",     "two",     "three",     "four",     "five",    "six",
+                             "seven",    "eight",   "nine",    "ten",       "eleven",   "twelve",  "thirteen",
+                             "fourteen", "fifteen", "sixteen", "seventeen", "eighteen", "nineteen"};
 const char* const kTens[] = {"", "", "twenty", "thirty", "forty", "fifty", "sixty", "seventy", "eighty", "ninety"};
 
 std::string belowHundred(int n) {
@@ -127,7 +127,8 @@ private:
 
     void touched(const Vec2& world) {
         if (_closing) return;
-        if ((_close && _close->getBoundingBox().containsPoint(_card->convertToNodeSpace(world))) || !inside(_card, world)) {
+        if ((_close && _close->getBoundingBox().containsPoint(_card->convertToNodeSpace(world))) ||
+            !inside(_card, world)) {
             log("grown-ups' gate: closed, the %s not opened", _what.c_str());
             finish(false);
             return;

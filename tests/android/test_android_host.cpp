@@ -74,8 +74,12 @@ void JNICALL touch(JNIEnv* env, jclass, jint phase, jint id, jfloat x, jfloat y)
 void JNICALL paused(JNIEnv* env, jclass) { heard(env, "pause"); }
 void JNICALL resumed(JNIEnv* env, jclass) { heard(env, "resume"); }
 void JNICALL trim(JNIEnv* env, jclass, jint level) { heard(env, "trimMemory " + std::to_string(level)); }
-void JNICALL unzipped(JNIEnv* env, jclass, jboolean ok) { heard(env, std::string("unzipped ") + (ok ? "true" : "false")); }
-void JNICALL imageSaved(JNIEnv* env, jclass, jboolean ok) { heard(env, std::string("imageSaved ") + (ok ? "true" : "false")); }
+void JNICALL unzipped(JNIEnv* env, jclass, jboolean ok) {
+    heard(env, std::string("unzipped ") + (ok ? "true" : "false"));
+}
+void JNICALL imageSaved(JNIEnv* env, jclass, jboolean ok) {
+    heard(env, std::string("imageSaved ") + (ok ? "true" : "false"));
+}
 
 void forgetGameHeard() {
     std::lock_guard<std::mutex> lock(g_mutex);
@@ -160,8 +164,8 @@ protected:
         if (HasFatalFailure()) return;
         jvalue args[] = {jvm::text(ANDROID_ASSETS_DIR), jvm::text(files.string()), jvm::text(cache.string()),
                          jvm::text((root / "gallery").string())};
-        jvm::callStatic(kDevice, "install", "(Ljava/lang/String;Ljava/lang/String;Ljava/lang/String;Ljava/lang/String;)V",
-                        args);
+        jvm::callStatic(kDevice, "install",
+                        "(Ljava/lang/String;Ljava/lang/String;Ljava/lang/String;Ljava/lang/String;)V", args);
     }
     void TearDown() override {
         jvm::callStatic(kDevice, "shutdown", "()V");
@@ -283,10 +287,18 @@ TEST_F(AndroidHost, BackOnAndroid10KeepsTheActivity) {
 // another display size or density, split screen and foldables, a keyboard) is taken in place.
 TEST_F(AndroidHost, ConfigurationChangesDoNotRecreateTheActivity) {
     launch();
-    const char* changes[] = {"uiMode",          "locale|layoutDirection", "density|screenSize",
-                             "fontScale",       "fontWeightAdjustment",   "screenLayout|smallestScreenSize|screenSize",
-                             "orientation|screenSize", "keyboard|keyboardHidden|navigation", "mcc|mnc",
-                             "colorMode",       "touchscreen",            "grammaticalGender"};
+    const char* changes[] = {"uiMode",
+                             "locale|layoutDirection",
+                             "density|screenSize",
+                             "fontScale",
+                             "fontWeightAdjustment",
+                             "screenLayout|smallestScreenSize|screenSize",
+                             "orientation|screenSize",
+                             "keyboard|keyboardHidden|navigation",
+                             "mcc|mnc",
+                             "colorMode",
+                             "touchscreen",
+                             "grammaticalGender"};
     device("takeLifecycle");
     for (const char* change : changes) {
         jvalue arg = jvm::text(change);
@@ -389,7 +401,8 @@ TEST_F(AndroidHostSound, MusicOpensWithoutHoldingTheCallerAndTheLastTrackWins) {
     EXPECT_FALSE(contains(calls, "prepare (blocking")) << calls;
     EXPECT_LT(held, 0.3) << "the caller (the game's GL thread) was held while the track opened";
     EXPECT_EQ(jvm::callStatic(kPlayers, "isMusicPlaying", "()Z").z, JNI_TRUE);
-    ASSERT_TRUE(waitFor([&] { return contains(heardNow(), "music " + path("level.mp3") + " loop=true"); })) << heardNow();
+    ASSERT_TRUE(waitFor([&] { return contains(heardNow(), "music " + path("level.mp3") + " loop=true"); }))
+        << heardNow();
     std::this_thread::sleep_for(std::chrono::milliseconds(600));
     EXPECT_EQ(heardNow(), "music " + path("level.mp3") + " loop=true volume=1.0,1.0");
     EXPECT_FALSE(contains(device("takeSpeakerCalls"), "IllegalStateException"));
@@ -428,11 +441,13 @@ TEST_F(AndroidHostSound, AnEffectStoppedBeforeItsSoundLoadedIsNeverHeard) {
     jvm::callStatic(kPlayers, "stopEffect", "(I)V", &handle);
     std::this_thread::sleep_for(std::chrono::milliseconds(600));
     jvm::callStatic(kDevice, "idle", "()V");
-    EXPECT_FALSE(contains(device("takeSpeakerCalls"), "SoundPool.play " + path("tick.mp3"))) << "the stopped tick played";
+    EXPECT_FALSE(contains(device("takeSpeakerCalls"), "SoundPool.play " + path("tick.mp3")))
+        << "the stopped tick played";
     EXPECT_EQ(heardNow(), "silence");
     // Once loaded, the next one plays at once.
     playEffect("tick.mp3");
-    EXPECT_TRUE(contains(device("takeSpeakerCalls"), "SoundPool.play " + path("tick.mp3") + " left=1.0 right=1.0 loop=0"));
+    EXPECT_TRUE(
+        contains(device("takeSpeakerCalls"), "SoundPool.play " + path("tick.mp3") + " left=1.0 right=1.0 loop=0"));
 }
 
 TEST_F(AndroidHostSound, ACallHoldsTheGamesSoundUntilItEnds) {
@@ -463,7 +478,9 @@ TEST_F(AndroidHostSound, ACallHoldsTheGamesSoundUntilItEnds) {
     call("pauseAll");
     call("resumeAll");
     ASSERT_TRUE(waitFor([&] { return contains(heardNow(), "music " + path("menu.mp3")); }))
-        << heardNow() << "\n" << device("takeFocusCalls") << "\n" << device("takeSpeakerCalls");
+        << heardNow() << "\n"
+        << device("takeFocusCalls") << "\n"
+        << device("takeSpeakerCalls");
     EXPECT_FALSE(contains(device("takeSpeakerCalls"), "IllegalStateException"));
 }
 

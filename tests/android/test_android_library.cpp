@@ -107,8 +107,10 @@ void registerEglNatives(JNIEnv* env) {
     jclass cls = env->FindClass("android/opengl/StandInEgl");
     ASSERT_NE(cls, nullptr);
     const JNINativeMethod methods[] = {
-        {const_cast<char*>("nativeMakeCurrent"), const_cast<char*>("(II)Z"), reinterpret_cast<void*>(eglMakeCurrentNative)},
-        {const_cast<char*>("nativeReadPixels"), const_cast<char*>("(II)[B"), reinterpret_cast<void*>(eglReadPixelsNative)},
+        {const_cast<char*>("nativeMakeCurrent"), const_cast<char*>("(II)Z"),
+         reinterpret_cast<void*>(eglMakeCurrentNative)},
+        {const_cast<char*>("nativeReadPixels"), const_cast<char*>("(II)[B"),
+         reinterpret_cast<void*>(eglReadPixelsNative)},
         {const_cast<char*>("nativeRelease"), const_cast<char*>("()V"), reinterpret_cast<void*>(eglReleaseNative)},
     };
     ASSERT_EQ(env->RegisterNatives(cls, methods, 3), 0);
@@ -238,8 +240,7 @@ protected:
         // ANDROID_SUITE_LIBRARY_DIR plays another build of the library (the device CMake's, say).
         const char* other = std::getenv("ANDROID_SUITE_LIBRARY_DIR");
         options.libraryPath = other && *other ? other : ANDROID_LIBRARY_DIR;
-        options.extra = {"-Djava.awt.headless=true", "-Xmx256m",
-                         std::string("-Dstandin.manifest=") + ANDROID_MANIFEST};
+        options.extra = {"-Djava.awt.headless=true", "-Xmx256m", std::string("-Dstandin.manifest=") + ANDROID_MANIFEST};
 #ifdef ANDROID_SUITE_INTERPRETED
         options.extra.push_back("-Xint");
 #endif
@@ -258,8 +259,8 @@ protected:
     void bootDevice() {
         jvalue args[] = {jvm::text(ANDROID_ASSETS_DIR), jvm::text(files.string()), jvm::text(cache.string()),
                          jvm::text(gallery.string())};
-        jvm::callStatic(kDevice, "install", "(Ljava/lang/String;Ljava/lang/String;Ljava/lang/String;Ljava/lang/String;)V",
-                        args);
+        jvm::callStatic(kDevice, "install",
+                        "(Ljava/lang/String;Ljava/lang/String;Ljava/lang/String;Ljava/lang/String;)V", args);
         jvalue size[] = {jvm::integer(kWidth), jvm::integer(kHeight)};
         jvm::callStatic(kDevice, "launch", "(II)V", size);
         ASSERT_TRUE(waitFor([] { return jvm::callStatic(kDevice, "contextsMade", "()I").i > 0; }, 20))
@@ -329,8 +330,10 @@ TEST_F(AndroidDevice, PlaysTheStartOfTheGameAsADeviceWould) {
     ASSERT_TRUE(waitFor([&] { return contains(analytics(), "screen_name=Tovanelle : MainScreen"); }, 60))
         << analyticsLog << jvm::callString(kDevice, "takeLog");
     EXPECT_TRUE(fs::is_regular_file(cache / ".unpacked"));
-    ASSERT_TRUE(waitFor([&] { return contains(heard(), "music " + resources + "Music_HBD.mp3 loop=true volume=1.0,1.0"); }, 10))
-        << heard() << "\n" << speakerCalls();
+    ASSERT_TRUE(
+        waitFor([&] { return contains(heard(), "music " + resources + "Music_HBD.mp3 loop=true volume=1.0,1.0"); }, 10))
+        << heard() << "\n"
+        << speakerCalls();
     EXPECT_FALSE(contains(speakerCalls(), "prepare (blocking")) << "a track opened on the game's thread: " << speakerLog;
     std::this_thread::sleep_for(std::chrono::milliseconds(500));
     const Frame menu = grabFrame();
@@ -343,7 +346,12 @@ TEST_F(AndroidDevice, PlaysTheStartOfTheGameAsADeviceWould) {
     ASSERT_TRUE(waitFor([&] { return contains(analytics(), "screen_name=Tovanelle : CakeSelection"); }, 20))
         << analyticsLog;
     // The click's sound loads the first time it is asked for and plays once loaded.
-    ASSERT_TRUE(waitFor([&] { return contains(speakerCalls(), "SoundPool.play " + resources + "btn.mp3 left=1.0 right=1.0 loop=0 rate=1.0"); }, 5))
+    ASSERT_TRUE(waitFor(
+        [&] {
+            return contains(speakerCalls(),
+                            "SoundPool.play " + resources + "btn.mp3 left=1.0 right=1.0 loop=0 rate=1.0");
+        },
+        5))
         << speakerLog;
     ASSERT_TRUE(waitFor([&] { return contains(heard(), "music " + resources + "Level Screen.mp3 loop=true"); }, 10))
         << heard();
@@ -365,27 +373,33 @@ TEST_F(AndroidDevice, PlaysTheStartOfTheGameAsADeviceWould) {
     tap(150, 45); // music on: its click is silent
     ASSERT_TRUE(waitFor([&] { return contains(speakerCalls(), "btn.mp3 left=0.0 right=0.0"); }, 5)) << speakerLog;
     tap(235, 45);
-    ASSERT_TRUE(waitFor([&] { return contains(heard(), "music " + resources + "Level Screen.mp3 loop=true volume=1.0,1.0"); }, 5))
+    ASSERT_TRUE(waitFor(
+        [&] { return contains(heard(), "music " + resources + "Level Screen.mp3 loop=true volume=1.0,1.0"); }, 5))
         << heard();
-    EXPECT_TRUE(waitFor([&] { return countOf(speakerCalls(), "SoundPool.play " + resources + "btn.mp3") - clicksBefore == 4; }, 5))
+    EXPECT_TRUE(waitFor(
+        [&] { return countOf(speakerCalls(), "SoundPool.play " + resources + "btn.mp3") - clicksBefore == 4; }, 5))
         << "a switch press was not handed to the speaker: " << speakerLog;
 
     // Save from the toolbar: the game writes "my_image.jpg" into the files folder, and the host copies
     // it, complete, into the gallery.
     tap(512.5f, 45);
     fs::path copy;
-    ASSERT_TRUE(waitFor([&] {
-        std::error_code ec;
-        for (const auto& entry : fs::recursive_directory_iterator(gallery, ec))
-            if (entry.path().extension() == ".jpg") copy = entry.path();
-        return !copy.empty() && fs::file_size(copy) == fs::file_size(files / "my_image.jpg");
-    }, 20)) << "nothing reached the gallery";
+    ASSERT_TRUE(waitFor(
+        [&] {
+            std::error_code ec;
+            for (const auto& entry : fs::recursive_directory_iterator(gallery, ec))
+                if (entry.path().extension() == ".jpg") copy = entry.path();
+            return !copy.empty() && fs::file_size(copy) == fs::file_size(files / "my_image.jpg");
+        },
+        20))
+        << "nothing reached the gallery";
     EXPECT_EQ(copy.parent_path(), gallery / "Pictures/Tovanelle");
     EXPECT_EQ(jvm::callString(kDevice, "dialogs"), "");
     {
         engine::Image inGallery;
         const auto copied = readFile(copy);
-        ASSERT_TRUE(engine::decodeImage(copied.data(), copied.size(), inGallery)) << "the gallery's copy does not decode";
+        ASSERT_TRUE(engine::decodeImage(copied.data(), copied.size(), inGallery))
+            << "the gallery's copy does not decode";
         EXPECT_EQ(inGallery.width, kWidth);
         EXPECT_EQ(inGallery.height, kHeight);
     }
@@ -398,7 +412,8 @@ TEST_F(AndroidDevice, PlaysTheStartOfTheGameAsADeviceWould) {
         // Nothing of the game's landed outside the app's files folder.
         for (const auto& entry : fs::recursive_directory_iterator(root))
             if (entry.is_regular_file() && entry.path().parent_path() != files &&
-                entry.path().string().rfind(cache.string(), 0) != 0 && entry.path().string().rfind(gallery.string(), 0) != 0)
+                entry.path().string().rfind(cache.string(), 0) != 0 &&
+                entry.path().string().rfind(gallery.string(), 0) != 0)
                 ADD_FAILURE() << "the game wrote " << entry.path() << " outside the app's folders";
         EXPECT_TRUE(fs::exists(files / "settings.json"));
     }
@@ -471,7 +486,8 @@ TEST_F(AndroidDevice, ARecreatedActivityGoesOnWhereTheGameWas) {
     // A change no manifest can take (another resource overlay) re-creates the activity.
     jvalue change = jvm::text("assetsPaths");
     jvm::callStatic(kDevice, "configurationChange", "(Ljava/lang/String;)V", &change);
-    expectTheGameGoesOn(before, [&] { return analytics(); }, "recreated");
+    expectTheGameGoesOn(
+        before, [&] { return analytics(); }, "recreated");
 }
 
 // The activity finished while the process lives on (Back on Android 10 and 11 without the host's
@@ -487,7 +503,8 @@ TEST_F(AndroidDevice, AFinishedActivityLaunchedAgainGoesOnWhereTheGameWas) {
     jvm::callStatic(kDevice, "finishActivity", "()V");
     EXPECT_EQ(jvm::callString(kDevice, "activityState"), "none");
     jvm::callStatic(kDevice, "launchFromIcon", "()V");
-    expectTheGameGoesOn(before, [&] { return analytics(); }, "relaunched");
+    expectTheGameGoesOn(
+        before, [&] { return analytics(); }, "relaunched");
 }
 
 // Back sends the game to the background, quiet, and the launcher icon brings it back as it was: the
@@ -525,7 +542,8 @@ namespace {
 
 double meanBrightness(const Frame& frame) {
     double sum = 0.0;
-    for (size_t i = 0; i < frame.rgba.size(); i += 4) sum += (frame.rgba[i] + frame.rgba[i + 1] + frame.rgba[i + 2]) / 3.0;
+    for (size_t i = 0; i < frame.rgba.size(); i += 4)
+        sum += (frame.rgba[i] + frame.rgba[i + 1] + frame.rgba[i + 2]) / 3.0;
     return frame.rgba.empty() ? 0.0 : sum / double(frame.rgba.size() / 4);
 }
 

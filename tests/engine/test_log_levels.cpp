@@ -15,7 +15,8 @@ using engine::LogLevel;
 TEST(PlatformLog, EachLineComesAtItsOwnLevel) {
     std::vector<std::pair<LogLevel, std::string>> seen;
     const LogLevel oldLevel = engine::setLogLevel(LogLevel::Debug);
-    auto old = engine::setPlatformLogSink([&](LogLevel level, const std::string& line) { seen.emplace_back(level, line); });
+    auto old = engine::setPlatformLogSink(
+        [&](LogLevel level, const std::string& line) { seen.emplace_back(level, line); });
     engine::log("window %dx%d", 768, 1024);
     engine::logDebug("touch %d", 3);
     engine::logWarning("missing %s", "btn.png");
@@ -28,8 +29,8 @@ TEST(PlatformLog, EachLineComesAtItsOwnLevel) {
     engine::setPlatformLogSink(std::move(old));
     engine::setLogLevel(oldLevel);
     const std::vector<std::pair<LogLevel, std::string>> expected = {
-        {LogLevel::Info, "window 768x1024"},   {LogLevel::Debug, "touch 3"},
-        {LogLevel::Warning, "missing btn.png"}, {LogLevel::Error, "cannot write settings.json"},
+        {LogLevel::Info, "window 768x1024"},      {LogLevel::Debug, "touch 3"},
+        {LogLevel::Warning, "missing btn.png"},   {LogLevel::Error, "cannot write settings.json"},
         {LogLevel::Warning, "W/Unpack: short 1"}, {LogLevel::Error, "E/Unpack: bad"},
         {LogLevel::Debug, "D/Touch: down"},
     };

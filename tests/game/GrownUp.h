@@ -15,9 +15,9 @@ namespace game_test {
 
 // The number the gate's words say ("four thousand, two hundred and seven" -> 4207); -1 when unread.
 inline int numberFromWords(std::string words) {
-    static const char* const ones[] = {"zero", "one", "two", "three", "four", "five", "six", "seven", "eight",
-                                       "nine", "ten", "eleven", "twelve", "thirteen", "fourteen", "fifteen",
-                                       "sixteen", "seventeen", "eighteen", "nineteen"};
+    static const char* const ones[] = {"zero",     "one",     "two",     "three",     "four",     "five",    "six",
+                                       "seven",    "eight",   "nine",    "ten",       "eleven",   "twelve",  "thirteen",
+                                       "fourteen", "fifteen", "sixteen", "seventeen", "eighteen", "nineteen"};
     static const char* const tens[] = {"twenty", "thirty", "forty", "fifty", "sixty", "seventy", "eighty", "ninety"};
     for (char& c : words)
         if (c == ',' || c == '-') c = ' ';
@@ -42,7 +42,8 @@ inline int numberFromWords(std::string words) {
 class GrownUp {
 public:
     explicit GrownUp(harness::Harness& h) : _h(h) {
-        engine::Director::getInstance().getScheduler().scheduleUpdate(this, [this](float) { look(); }, false);
+        engine::Director::getInstance().getScheduler().scheduleUpdate(
+            this, [this](float) { look(); }, false);
     }
     ~GrownUp() { engine::Director::getInstance().getScheduler().unscheduleUpdate(this); }
     GrownUp(const GrownUp&) = delete;

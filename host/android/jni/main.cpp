@@ -21,8 +21,7 @@ engine::Application* tovanelleAndroidAppInit(JNIEnv* /*env*/) {
 
 // The system is short of memory (the activity's onTrimMemory, handed to the GL thread, which is the
 // game's main thread): the game drops what no scene holds and the scene goes on as it was.
-extern "C" JNIEXPORT void JNICALL Java_com_quorvane_engine_GameRenderer_nativeOnTrimMemory(JNIEnv*, jclass,
-                                                                                         jint level) {
+extern "C" JNIEXPORT void JNICALL Java_com_quorvane_engine_GameRenderer_nativeOnTrimMemory(JNIEnv*, jclass, jint level) {
     engine::log("low memory (level %d): dropping what no scene holds", int(level));
     engine::Director::getInstance().trimMemory();
 }
