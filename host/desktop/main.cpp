@@ -217,6 +217,10 @@ void loseContextNow(const std::string& moment) {
     const auto start = std::chrono::steady_clock::now();
     const double cpu = threadCpuMs();
     const bool remade = engine::loseDesktopContext();
+    // What the window showed is wiped first: the frame read below is the one drawn in the new context.
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    glClearColor(0.f, 0.f, 0.f, 1.f);
+    glClear(GL_COLOR_BUFFER_BIT);
     director.drawCurrentFrame();
     glFinish();
     const double cpuMs = threadCpuMs() - cpu;
