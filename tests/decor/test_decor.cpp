@@ -246,7 +246,8 @@ TEST_F(DecorTable, CreamRevealClosesInputForFiveSeconds) {
         const size_t before = clicks();
         // A thumbnail that shows in the strip's window, where a player taps.
         ui::Button* another = deco->creamThumbs()[2];
-        ASSERT_TRUE(deco->itemScroll()->isInVisibleArea(another->getParent()->convertToWorldSpace(another->getPosition())));
+        ASSERT_TRUE(
+            deco->itemScroll()->isInVisibleArea(another->getParent()->convertToWorldSpace(another->getPosition())));
         tapThumb(another);
         press(deco->closeButton());
         h().tap(deco->toolbar().toolbarMenu(), deco->toolbar().settingsButton()->getPosition());
@@ -421,7 +422,9 @@ TEST_F(PlacedDecor, DragStopsAtTheEdgeOfTheCakeWithoutSnappingBack) {
         } else {
             // Short of the finger: as close to the edge as it stays whole, never back.
             EXPECT_GE(now.x, last.x) << "at x = " << x;
-            if (stopped) EXPECT_NEAR(now.x, last.x, 1.f) << "at x = " << x;
+            if (stopped) {
+                EXPECT_NEAR(now.x, last.x, 1.f) << "at x = " << x;
+            }
             EXPECT_FLOAT_EQ(now.y, 660.f);
             stopped = true;
         }
@@ -666,7 +669,7 @@ TEST_F(DecorTable, TapsOnAMovingCoveredOrBusyStripChooseNothing) {
     h().advance(0.3);
     EXPECT_EQ(gameState().cream, 3);
     EXPECT_GT(deco->creamReveal()->getPercentage(), shown) << "the reveal restarted";
-    h().advance(CreamTable::kRevealSeconds);
+    h().advance(5.0); // the piping takes 5 s
     ASSERT_TRUE(deco->isTouchAllowed());
 
     // Under the saved notice a decorative thumbnail places nothing.

@@ -225,11 +225,14 @@ TEST_F(KitchenEdges, TheFlourPoursOverTheBowlInsideItsRectangleOnly) {
     }
 }
 
-// Stirring and mixing test the finger itself: one unit of progress per move inside, none outside.
+// Stirring and mixing test the finger itself: one unit of progress per move inside, none outside. The
+// pan on the stove counts for stirring too, and the bowl for mixing: the blender hangs below the finger,
+// so the finger counts where the blender's whisk (its lowest quarter, the middle of it a quarter of the
+// way up: three quarters of its height below the finger) is over the bowl.
 TEST_F(KitchenEdges, StirringAndMixingCountInsideTheirAreasOnly) {
     toTheSpoon();
     down(k->spoon()->getPosition());
-    for (const Probe& p : probesOf(kStirArea)) {
+    for (const Probe& p : probesOf(kStirArea, k->fryPan()->getBoundingBox())) {
         const float before = k->panButter()->getScale();
         move(p.at);
         EXPECT_NEAR(k->panButter()->getScale() - before, p.inside ? 0.01f : 0.f, 1e-4f) << describe(p);
@@ -240,7 +243,9 @@ TEST_F(KitchenEdges, StirringAndMixingCountInsideTheirAreasOnly) {
 
     toTheBlender();
     down(k->blender()->getPosition());
-    for (const Probe& p : probesOf(kMixArea)) {
+    Rect whiskOverBowl = k->bowl()->getBoundingBox();
+    whiskOverBowl.origin.y += k->blenderInHand()->getContentSize().height * 0.75f;
+    for (const Probe& p : probesOf(kMixArea, whiskOverBowl)) {
         const int before = k->bowlPaste()->getOpacity();
         move(p.at);
         EXPECT_EQ(k->bowlPaste()->getOpacity() - before, p.inside ? 1 : 0) << describe(p);
