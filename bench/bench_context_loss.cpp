@@ -114,7 +114,8 @@ int main(int argc, char** argv) {
             worstClock = std::max(worstClock, mClock);
             worstCpu = std::max(worstCpu, mCpu);
             met = met && mCpu <= kGoalMs;
-            std::printf("%-24s %12.1f %12.1f %12.1f\n", moment.c_str(), mClock, mCpu, bench::maxOf(windowed.clock[moment]));
+            std::printf("%-24s %12.1f %12.1f %12.1f\n", moment.c_str(), mClock, mCpu,
+                        bench::maxOf(windowed.clock[moment]));
         }
         drawn = drawn && !windowed.failed;
         std::printf("windowed worst moment: %.1f ms on the clock, %.1f ms of CPU\n\n", worstClock, worstCpu);
