@@ -4,7 +4,8 @@
 // site as scripts/play.sh --web serves it. Each run is a fresh browser profile:
 //
 //   first visit    from the address to the main menu taking touches       goal: median within 8 s
-//   second visit   the same, the page opened again in the same profile    goal: median within 2 s, and
+//   second visit   the same, the page opened again in the same profile, served by the service worker
+//                  with the slow network behind it                        goal: median within 2 s, and
 //                  no byte of the game's files from the network (304s of the page itself allowed)
 //   offline        the network off, the page opened again: the main menu, then a whole cake played
 //                  (?autoplay=1), every file from the service worker       goal: every run
@@ -56,23 +57,50 @@ async function untilMenu(page, seconds) {
   }, null, { timeout: seconds * 1000, polling: 25 });
 }
 
-async function visit(context, url, network) {
+// Chromium sends a page's navigation past its service worker while DevTools emulates the network for
+// that page (Network.emulateNetworkConditions or ...ByRule on the page's target, as playwright-core's
+// CDP session or our own client would set it; the offline switch alike), so the page of a second visit
+// would come over the slow network, which a phone's browser never does. Once the service worker is
+// there, the slow network is set on the worker's own target instead: the page is served by the worker
+// as on a phone, and whatever the worker asks of the network is as slow as the first visit's.
+// (playwright-core's CDP sessions speak only to pages, so the worker is reached through the browser's
+// session and Target.sendMessageToTarget.)
+async function slowWorker(context, network) {
+  const cdp = await context.browser().newBrowserCDPSession();
+  const { targetInfos } = await cdp.send("Target.getTargets");
+  const workers = targetInfos.filter(t => t.type === "service_worker");
+  let id = 0;
+  for (const worker of workers) {
+    const { sessionId } = await cdp.send("Target.attachToTarget", { targetId: worker.targetId, flatten: false });
+    for (const [method, params] of [["Network.enable", {}], ["Network.emulateNetworkConditions", network]])
+      await cdp.send("Target.sendMessageToTarget", { sessionId, message: JSON.stringify({ id: ++id, method, params }) });
+  }
+  return workers.length;
+}
+
+async function visit(context, url, network, throughWorker = false) {
   const page = await context.newPage();
   const cdp = await context.newCDPSession(page);
   await cdp.send("Network.enable");
-  if (network) await cdp.send("Network.emulateNetworkConditions", network);
+  if (network && !throughWorker) await cdp.send("Network.emulateNetworkConditions", network);
   const seen = watchNetwork(cdp);
   const start = Date.now();
   await page.goto(url, { waitUntil: "commit" });
   await untilMenu(page, 120);
   const seconds = (Date.now() - start) / 1000;
   const started = await page.evaluate(() => Module.tovanelleHost.startedAt / 1000);
+  // The network as slow as ever behind the worker: a file it does not keep takes the round trip.
+  const roundTrip = await page.evaluate(async () => {
+    const t = performance.now();
+    await fetch("not-kept-" + Date.now()).catch(() => {});
+    return (performance.now() - t) / 1000;
+  });
   if (process.env.MARKS) console.log(JSON.stringify(await page.evaluate(() => {
     const n = performance.getEntriesByType("navigation")[0];
     const r = performance.getEntriesByType("resource").map(e => [e.name.split("/").pop().slice(0, 12), Math.round(e.startTime), Math.round(e.responseEnd)]);
     return {marks: Module.tovanelleHost.marks, nav: [n.workerStart, n.fetchStart, n.responseStart, n.responseEnd, n.domInteractive], r};
   })));
-  return { page, cdp, seconds, started, seen };
+  return { page, cdp, seconds, started, seen, roundTrip };
 }
 
 const rows = [];
@@ -105,7 +133,9 @@ try {
       await first.page.close();
 
       served = [];
-      const second = await visit(context, url, SLOW);
+      const slowWorkers = await slowWorker(context, SLOW);
+      const second = await visit(context, url, SLOW, true);
+      const servedByWorker = await second.page.evaluate(() => performance.getEntriesByType("navigation")[0].workerStart > 0);
       await second.page.waitForTimeout(1000); // and whatever the page asks for just after
       await second.page.close();
       // Nothing of the game again: at most a 304 for the page's own revalidated files.
@@ -123,12 +153,12 @@ try {
       const row = {
         first: first.seconds, firstBytes: first.seen.bytes, second: second.seconds,
         secondBytes: again.reduce((n, r) => n + r.bytes, 0), secondFiles: again.map(r => `${r.name} (${r.status}, ${r.bytes} B)`),
-        revalidated: served.filter(r => r.status === 304).length, shell: shell.map(r => r.name), worker, offlineMenu: offline.seconds, offlineCake: cake.ok, offlineMessage: cake.message,
+        revalidated: served.filter(r => r.status === 304).length, shell: shell.map(r => r.name), worker, servedByWorker, slowWorkers, roundTrip: second.roundTrip, offlineMenu: offline.seconds, offlineCake: cake.ok, offlineMessage: cake.message,
       };
       void restSeconds;
       rows.push(row);
       console.log(`run ${run}: first visit ${row.first.toFixed(2)} s (${(row.firstBytes / 1e6).toFixed(2)} MB over the wire in all), ` +
-                  `second ${row.second.toFixed(2)} s (the game running at ${second.started.toFixed(2)} s) (${row.secondBytes} B of the game's files sent again${row.secondFiles.length ? ": " + row.secondFiles.join(", ") : ""}; ${row.revalidated} answered 304${row.shell.length ? "; the page's own: " + row.shell.join(", ") : ""}), ` +
+                  `second ${row.second.toFixed(2)} s (the game running at ${second.started.toFixed(2)} s; the page ${row.servedByWorker ? "from the service worker" : "NOT from the service worker"}, the network behind it ${row.roundTrip.toFixed(2)} s a round trip) (${row.secondBytes} B of the game's files sent again${row.secondFiles.length ? ": " + row.secondFiles.join(", ") : ""}; ${row.revalidated} answered 304${row.shell.length ? "; the page's own: " + row.shell.join(", ") : ""}), ` +
                   `offline: menu ${row.offlineMenu.toFixed(2)} s, cake ${row.offlineCake ? "played" : "FAILED (" + row.offlineMessage + ")"}` +
                   `${worker ? "" : " (no service worker)"}`);
     } finally {
@@ -148,5 +178,9 @@ console.log(`offline: ${rows.filter(r => r.offlineCake).length} of ${rows.length
 if (firstMedian > GOAL_FIRST) { console.log("MISSED: the first visit's goal"); missed = true; }
 if (secondMedian > GOAL_SECOND) { console.log("MISSED: the second visit's goal"); missed = true; }
 if (rows.some(r => r.secondFiles.length)) { console.log("MISSED: the second visit downloaded game files again"); missed = true; }
+// The second visit counts only as a phone has it: the page from the worker, the network still slow.
+if (rows.some(r => !r.servedByWorker || !r.slowWorkers || r.roundTrip < SLOW.latency / 1000)) {
+  console.log("MISSED: the second visit was not measured through the service worker on the slow network"); missed = true;
+}
 if (rows.some(r => !r.offlineCake || !r.worker)) { console.log("MISSED: offline play"); missed = true; }
 process.exit(missed ? 1 : 0);
