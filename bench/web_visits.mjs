@@ -81,7 +81,7 @@ async function slowWorker(context, network) {
 async function visit(context, url, network, throughWorker = false) {
   const page = await context.newPage();
   const cdp = await context.newCDPSession(page);
-  await cdp.send("Network.enable");
+  if (!throughWorker) await cdp.send("Network.enable");
   if (network && !throughWorker) await cdp.send("Network.emulateNetworkConditions", network);
   const seen = watchNetwork(cdp);
   const start = Date.now();
@@ -135,7 +135,8 @@ try {
       served = [];
       const slowWorkers = await slowWorker(context, SLOW);
       const second = await visit(context, url, SLOW, true);
-      const servedByWorker = await second.page.evaluate(() => performance.getEntriesByType("navigation")[0].workerStart > 0);
+      // The page from the worker: the server never asked for it (Chromium leaves workerStart at 0 here).
+      const servedByWorker = !served.some(r => r.name === "/" || r.name === "/index.html");
       await second.page.waitForTimeout(1000); // and whatever the page asks for just after
       await second.page.close();
       // Nothing of the game again: at most a 304 for the page's own revalidated files.
