@@ -15,6 +15,7 @@ A fault whose sed changes nothing is "stale" (the code it aims at moved: mend th
 not build is "no build"; neither counts in the survival rate.
 """
 import argparse
+import filecmp
 import os
 import re
 import shlex
@@ -81,8 +82,10 @@ def tracked_files(root):
 
 
 def sync_tree(root, scratch):
-    """Copies the working tree (committed or not) into the scratch folder; unchanged files keep their
-    times, so the scratch build stays incremental."""
+    """Copies the working tree (committed or not) into the scratch folder. A file whose bytes are the
+    same is left alone, so the scratch build stays incremental; one that differs is copied and made
+    newer than anything built from it (the working tree's own time may be older than the scratch
+    build's objects, which would then be kept)."""
     os.makedirs(scratch, exist_ok=True)
     for rel in tracked_files(root):
         src, dst = os.path.join(root, rel), os.path.join(scratch, rel)
@@ -92,14 +95,16 @@ def sync_tree(root, scratch):
             os.makedirs(os.path.dirname(dst), exist_ok=True)
             os.symlink(os.readlink(src), dst)
             continue
-        s = os.stat(src)
-        try:
-            d = os.stat(dst)
-            if d.st_size == s.st_size and int(d.st_mtime) == int(s.st_mtime):
+        if os.path.lexists(dst) and not os.path.islink(dst):
+            if filecmp.cmp(src, dst, shallow=False):
                 continue
-        except FileNotFoundError:
+        else:
+            if os.path.lexists(dst):
+                os.remove(dst)
             os.makedirs(os.path.dirname(dst), exist_ok=True)
-        shutil.copy2(src, dst)
+        shutil.copyfile(src, dst)
+        shutil.copymode(src, dst)
+        os.utime(dst)
 
 
 def restore(path, text):
