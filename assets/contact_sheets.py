@@ -9,6 +9,7 @@ screen, so an artist can check that layers line up.
 """
 import os
 import re
+import sys
 
 from PIL import Image, ImageDraw, ImageFont
 
@@ -173,7 +174,11 @@ def scenes():
         shots.append(("oven %d baked" % c, s))
     s = screen(); p = placer(s)
     p("cm_bg.png", 384, 512); p("cm_owen.png", 383.5, 478); p("cm_oven_btn.png", 642, 617, rot=92); p("cm_oven_bar.png", 406.6, 614.97)
-    p("cm_owen_tray.png", 379, 331.5); p("cm_oven_closed.png", 382.5, 369.5); p("hand.png", 704, 575)
+    tray = load("cm_owen_tray.png")
+    ox, oy = 379 - tray.width / 2, 331.5 - tray.height / 2
+    p("cm_owen_tray.png", 379, 331.5); p("cm_mould_princess.png", ox + 261.5, oy + 122)
+    p("cm_mould_princess_mould_paste.png", ox + 261.5, oy + 122); p("cm_mould_princess_front.png", ox + 261.5, oy + 122)
+    p("cm_oven_closed.png", 382.5, 369.5); p("hand.png", 704, 575)
     shots.append(("oven closed", s))
     # decorating and sticker tables
     for c in (1, 2, 3):
@@ -191,7 +196,7 @@ def scenes():
         if c == 1:
             p("s_1_d_3.png", 379.5, 770.5)
         p("birthday_tag_%d.png" % c, *{1: (385, 766), 2: (383, 740), 3: (383, 705)}[c])
-        p("btn_cream.png", 151.52, 135.95); p("btn_shape_%d_pattern.png" % c, 385.86, 150); p("btn_decoratives.png", 616.07, 157.2)
+        p("btn_cream.png", 151.52, 135.95); p("btn_shape_%d_pattern.png" % c, 385.86, {1: 170.78, 2: 143.63, 3: 136.54}[c]); p("btn_decoratives.png", 616.07, 157.2)
         p("btn_rotate_left.png", 720, 805); p("btn_rotate_right.png", 720, 705); p("btn_next.png", 720, 966.931 + I5)
         p("btn_settings.png", 52, 966.931 + I5); p("game_hint_decorative.png", 661, 724)
         shots.append(("decorating %d" % c, s))
@@ -303,7 +308,44 @@ def size_table():
     os.replace(path + ".tmp", path)
 
 
+def before_after(rev):
+    """docs/contact-sheets/before-after.png: every scene of the scenes sheets as they were at git
+    revision rev (left) and as they are now (right), two scenes to a row, at half size."""
+    import io
+    import subprocess
+    font = ImageFont.truetype(FONT, 16)
+    pairs = []
+    page = 1
+    while os.path.exists(os.path.join(OUT, "scenes-%d.png" % page)):
+        rel = "docs/contact-sheets/scenes-%d.png" % page
+        old = subprocess.run(["git", "-C", ROOT, "show", "%s:%s" % (rev, rel)], capture_output=True, check=True).stdout
+        before, after = Image.open(io.BytesIO(old)).convert("RGB"), Image.open(os.path.join(OUT, "scenes-%d.png" % page)).convert("RGB")
+        for y0 in range(0, after.height, 552):
+            for x0 in range(0, after.width, 396):
+                box = (x0, y0, x0 + 396, y0 + 552)
+                tile = after.crop(box)
+                if tile.getextrema() == ((255, 255), (255, 255), (255, 255)):
+                    continue       # an empty place at the end of a sheet
+                pairs.append((before.crop(box), tile))
+        page += 1
+    tw, th = 198, 276
+    cols = 2
+    rows = (len(pairs) + cols - 1) // cols
+    img = Image.new("RGB", (cols * (2 * tw + 24), rows * (th + 26) + 30), (255, 255, 255))
+    d = ImageDraw.Draw(img)
+    d.text((8, 6), "Each scene before (left) and after (right) the art was relit", fill=(60, 30, 50), font=font)
+    for i, (b, a) in enumerate(pairs):
+        x0, y0 = (i % cols) * (2 * tw + 24), 30 + (i // cols) * (th + 26)
+        img.paste(b.resize((tw, th), Image.LANCZOS), (x0 + 4, y0))
+        img.paste(a.resize((tw, th), Image.LANCZOS), (x0 + 4 + tw, y0))
+        d.line([(x0 + 4 + tw, y0 + 20), (x0 + 4 + tw, y0 + th)], fill=(200, 160, 190), width=2)
+    img.save(os.path.join(OUT, "before-after.png"), optimize=True)
+
+
 def main():
+    if len(sys.argv) == 3 and sys.argv[1] == "--before-after":
+        before_after(sys.argv[2])
+        return
     os.makedirs(OUT, exist_ok=True)
     size_table()
     names = sorted(f for f in os.listdir(RES) if f.endswith(".png"))

@@ -48,9 +48,11 @@ def check_tools(need_sounds):
     if not fonts.strip():
         missing.append("the font %r (package fonts-comic-neue)" % canvas.FONT)
     if need_sounds:
-        for tool, pkg in (("espeak-ng", "espeak-ng"), ("sox", "sox"), ("lame", "lame"), ("mpg123", "mpg123")):
+        for tool, pkg in (("text2wave", "festival"), ("sox", "sox"), ("lame", "lame"), ("mpg123", "mpg123")):
             if not shutil.which(tool):
                 missing.append("%s (package %s)" % (tool, pkg))
+        if shutil.which("text2wave") and not os.path.isdir("/usr/share/festival/voices/us/cmu_us_slt_arctic_hts"):
+            missing.append("Festival's HTS voice (package festvox-us-slt-hts)")
     if missing:
         print("generate.py: missing " + "; ".join(missing) + ". Install the packages of scripts/packages.txt.")
         sys.exit(2)

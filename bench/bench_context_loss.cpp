@@ -33,7 +33,8 @@ double frameBrightness() {
     Image image;
     if (!view || !view->readFrame(image) || image.rgba.empty()) return 0.0;
     double sum = 0.0;
-    for (size_t i = 0; i < image.rgba.size(); i += 4) sum += (image.rgba[i] + image.rgba[i + 1] + image.rgba[i + 2]) / 3.0;
+    for (size_t i = 0; i < image.rgba.size(); i += 4)
+        sum += (image.rgba[i] + image.rgba[i + 1] + image.rgba[i + 2]) / 3.0;
     return sum / double(image.rgba.size() / 4);
 }
 

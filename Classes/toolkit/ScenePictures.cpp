@@ -147,8 +147,12 @@ std::vector<std::string> picturesOfScene(ScenePictures scene) {
         }
         addCake(list);
         addSeries(list, NumberedFile("thumb_cream_%d.png"), 10);
-        if (const CakeSpec* cake = knownCake())
+        if (const CakeSpec* cake = knownCake()) {
             addSeries(list, cake->creamTable.patternThumb, cake->creamTable.patternCount);
+            // the cake under the pattern thumbnails, in the current cream
+            if (!cake->creamTable.patternThumbCream.empty())
+                list.push_back(cake->creamTable.patternThumbCream(gameState().cream));
+        }
         addSeries(list, NumberedFile("thumb_cake_decorative_%d.png"), 35);
         break;
     }

@@ -294,7 +294,8 @@ bool BatterKitchen::isIdle(const Node* item) { return item->getNumberOfRunningAc
 // The drop targets also take the drawn area of what they stand for: a child lets go over the middle of
 // the stove, the pan or the bowl, not over the rectangles beside them.
 bool BatterKitchen::isOverStove(const Vec2& p) const {
-    return duRect(kPanTarget).containsPoint(p) || _stove->getBoundingBox().containsPoint(p);
+    // The pan's place on the stove: where the placed pan and its rim are drawn.
+    return duRect(kPanTarget).containsPoint(p) || _fryPanFront->getBoundingBox().containsPoint(p);
 }
 
 bool BatterKitchen::isOverPan(const Vec2& p) const {

@@ -138,8 +138,8 @@ private:
     // The hit test of an item: its bounding box contains the touch point, edges included.
     bool isHit(const engine::Node* item) const;
     static bool isIdle(const engine::Node* item);
-    // The drop targets: each rectangle above, or the drawn area of what it stands for (the stove, the
-    // pan on the stove, the bowl).
+    // The drop targets: each rectangle above, or the drawn area of what it stands for (the pan's place
+    // on the stove, the pan on the stove, the bowl).
     bool isOverStove(const engine::Vec2& p) const;
     bool isOverPan(const engine::Vec2& p) const;
     bool isOverBowl(const engine::Vec2& p) const;

@@ -59,6 +59,7 @@ std::vector<CakeSpec> shippedCakes() {
     princess.creamTable.cream = "s_1_c_%d.png";
     princess.creamTable.pattern = "s_1_p_%d.png";
     princess.creamTable.patternThumb = "thumb_s_1_p_%d.png";
+    princess.creamTable.patternThumbCream = "thumb_s_1_pattern_cream_%d.png";
     princess.creamTable.patternButton = "btn_shape_1_pattern.png";
     princess.creamTable.outline = "white_bgDummy_1.png";
     princess.creamTable.shapeAt = {385.f, 766.f};
@@ -106,6 +107,7 @@ std::vector<CakeSpec> shippedCakes() {
     brownie.creamTable.cream = "s_2_c_%d.png";
     brownie.creamTable.pattern = "s_2_p_%d.png";
     brownie.creamTable.patternThumb = "thumb_s_2_p_%d.png";
+    brownie.creamTable.patternThumbCream = "thumb_s_2_pattern_cream_%d.png";
     brownie.creamTable.patternButton = "btn_shape_2_pattern.png";
     brownie.creamTable.outline = "white_bgDummy_2.png";
     brownie.creamTable.shapeAt = {384.5f, 623.f};
@@ -151,6 +153,7 @@ std::vector<CakeSpec> shippedCakes() {
     photo.creamTable.cream = "s_3_c_%d.png";
     photo.creamTable.pattern = "s_3_p_%d.png";
     photo.creamTable.patternThumb = "thumb_s_3_p_%d.png";
+    photo.creamTable.patternThumbCream = "thumb_s_3_pattern_cream_%d.png";
     photo.creamTable.patternButton = "btn_shape_3_pattern.png";
     photo.creamTable.outline = "white_bgDummy_3.png";
     photo.creamTable.shapeAt = {382.f, 606.f};

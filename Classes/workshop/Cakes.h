@@ -93,10 +93,11 @@ struct CakeSpec {
 
     // The cream-and-decoratives table.
     struct CreamTableSpec {
-        std::string shape;         // the bare sponge
-        NumberedFile cream;        // the cream of each cream thumbnail
-        NumberedFile pattern;      // the piped patterns
-        NumberedFile patternThumb; // their thumbnails
+        std::string shape;              // the bare sponge
+        NumberedFile cream;             // the cream of each cream thumbnail
+        NumberedFile pattern;           // the piped patterns
+        NumberedFile patternThumb;      // their thumbnails
+        NumberedFile patternThumbCream; // the cake in cream n, under every pattern thumbnail (none: no cake)
         std::string patternButton;
         std::string outline;                            // the cake's outline: the decoratives' picture is clipped by it
         engine::Vec2 shapeAt, creamAt, patternAt;       // layer points

@@ -184,8 +184,7 @@ void CreamTable::buildCake() {
     std::vector<uint8_t> bytes;
     FileUtils& files = FileUtils::getInstance();
     const std::string outline = files.fullPathForFilename(cake.outline);
-    if (!outline.empty() && files.getDataFromFile(outline, bytes) &&
-        decodeImage(bytes.data(), bytes.size(), _outline)) {
+    if (!outline.empty() && files.getDataFromFile(outline, bytes) && decodeImage(bytes.data(), bytes.size(), _outline)) {
         _outlineScale = outlineScale();
         const Vec2 at = outlineAt();
         _outlineCorner = Vec2(at.x - float(_outline.width) * _outlineScale.x / 2.f,
@@ -265,7 +264,22 @@ bool CreamTable::buildPanel() {
     config.onThumbTapped = [this](Ref* thumb) { onThumbPressed(thumb); };
     if (!_panel.build(config)) return false;
     _panel.setButtons({_decorButton, _creamButton, _patternButton}, _closeButton);
+    // The pattern thumbnails show the pattern over the cake in the chosen cream: the cake is a picture
+    // of its own under each thumbnail's (which has the cake cut out), changed when the cream is.
+    if (!_cake->creamTable.patternThumbCream.empty()) {
+        for (ui::Button* thumb : _panel.thumbs(kPatternTag)) {
+            Sprite* cake = Sprite::create(_cake->creamTable.patternThumbCream(gameState().cream));
+            const Size size = thumb->getContentSize();
+            cake->setPosition(Vec2(size.width / 2, size.height / 2));
+            thumb->addChild(cake, -3); // under the button's own pictures
+            _patternThumbCreams.push_back(cake);
+        }
+    }
     return true;
+}
+
+void CreamTable::showPatternThumbsInCream(int cream) {
+    for (Sprite* cake : _patternThumbCreams) cake->setTexture(_cake->creamTable.patternThumbCream(cream));
 }
 
 // ---------------------------------------------------------------------------------------------------
@@ -325,6 +339,7 @@ void CreamTable::applyItem(int type, int item) {
 
     if (type == kCreamTag) {
         gameState().cream = item;
+        showPatternThumbsInCream(item);
         _creamTool->setTexture(kCreamThumb(item));
         _touchAllowed = false; // until the per-frame check sees the cream finished
         _creamReveal->setPercentage(0);
@@ -365,8 +380,7 @@ void CreamTable::applyItem(int type, int item) {
         decor->setPosition(Vec2(static_cast<float>(x), static_cast<float>(y)));
         // A big one dropped near the edge moves in towards the middle of the cake until it lies whole.
         const Vec2 middle = _creamReveal->getPosition();
-        for (int step = 1; step <= 20 && !liesWhole(decor, decor->getPosition()); ++step)
-        {
+        for (int step = 1; step <= 20 && !liesWhole(decor, decor->getPosition()); ++step) {
             const Vec2 in = Vec2(static_cast<float>(x), static_cast<float>(y)).lerp(middle, float(step) / 20.f);
             decor->setPosition(Vec2(std::floor(in.x), std::floor(in.y))); // whole points, as drawn
         }

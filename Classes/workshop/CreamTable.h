@@ -113,6 +113,8 @@ public:
     const std::vector<engine::ui::Button*>& creamThumbs() const { return _panel.thumbs(kCreamTag); }
     const std::vector<engine::ui::Button*>& patternThumbs() const { return _panel.thumbs(kPatternTag); }
     const std::vector<engine::ui::Button*>& decorThumbs() const { return _panel.thumbs(kDecorTag); }
+    // The cake under each pattern thumbnail, in the current cream (one a thumbnail, in their order).
+    const std::vector<engine::Sprite*>& patternThumbCreams() const { return _patternThumbCreams; }
     engine::MenuItemImage* creamButton() const { return _creamButton; }
     engine::MenuItemImage* patternButton() const { return _patternButton; }
     engine::MenuItemImage* decorButton() const { return _decorButton; }
@@ -135,6 +137,7 @@ private:
     void resetTapCount(float dt);
     bool isCovered() const;
     void countCategory(bool& counted);
+    void showPatternThumbsInCream(int cream);
     // Whether `decor` placed at `at` lies whole inside the cake's outline, the area the decoratives'
     // picture keeps (every corner and edge middle of its box on the outline's drawn part). True when
     // there is no outline to go by.
@@ -166,6 +169,7 @@ private:
     int _tapCount = 0;
     engine::Vec2 _touchPoint;
     std::vector<Placed> _placed;
+    std::vector<engine::Sprite*> _patternThumbCreams;
 
     WorkshopToolbar _toolbar;
     ItemPanel _panel;

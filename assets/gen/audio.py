@@ -1,4 +1,4 @@
-"""Voice prompts (espeak-ng), sound effects and the two music loops, synthesised and encoded to MP3
+"""Voice prompts (Festival, HTS voice), sound effects and the two music loops, synthesised and encoded to MP3
 (44.1 kHz) with lame.  Everything is computed from the recipes below; the generator keeps a hash of
 each recipe in assets/stamps.json and re-synthesises a sound only when its recipe changes."""
 import hashlib
@@ -12,10 +12,10 @@ import wave
 import numpy as np
 
 SR = 44100
-RECIPE_VERSION = 3
+RECIPE_VERSION = 4
 HERE = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
-VOICE = "en-us+f3"
-VOICE_PITCH = 62
+# Festival's HTS voice (package festvox-us-slt-hts): a natural female voice, the same bytes every run
+VOICE = "voice_cmu_us_slt_arctic_hts"
 
 
 # ------------------------------------------------------------------ encoding helpers
@@ -480,39 +480,46 @@ MUSIC = {"Music_HBD.mp3": music_hbd, "Level Screen.mp3": music_level}
 
 # ------------------------------------------------------------------ voices
 
-def espeak_env(scratch):
-    """The environment espeak-ng runs in: cut off from any sound server.
-
-    espeak-ng's breath noise (the f3 voice breathes) comes from the C library's rand(), shared by the
-    whole process.  Even when it only writes a WAV file, espeak-ng opens a PulseAudio client, and
-    when that client finds no runtime folder of its own yet (a fresh machine or home folder, or
-    /tmp cleaned under it) it reseeds rand() from /dev/urandom to name a new /tmp/pulse-XXXXXXXXXXXX.
-    The first prompt spoken after that breathes different noise and its bytes change.  With a server
-    address that leads nowhere and a runtime folder of its own, the client never touches rand()."""
-    env = dict(os.environ)
-    env["PULSE_SERVER"] = "unix:" + os.path.join(scratch, "no-sound-server")
-    env["PULSE_RUNTIME_PATH"] = os.path.join(scratch, "pulse")
-    env["PULSE_CLIENTCONFIG"] = os.devnull
+def festival_env(scratch):
+    """The environment Festival runs in: a home folder of its own, so no ~/.festivalrc or
+    ~/.siodhistory of the person running the generator changes the voice or the bytes."""
+    env = {k: v for k, v in os.environ.items() if not k.startswith("FESTIVAL")}
+    env["HOME"] = scratch
+    env["LC_ALL"] = "C"
     return env
 
 
-def speak(text, max_seconds, speed0=145):
-    """Speak text with espeak-ng and fit it: speech starts at 40 ms and ends at least 0.15 s before
+def festival_say(text, rate, out_wav, scratch):
+    """Speak text with Festival's HTS voice into out_wav (32 kHz).  The text goes in through a file,
+    never through the Scheme command line, so no line of the manifest can run code; rate above 1.0
+    is the HTS engine's own faster speech (it keeps the pitch)."""
+    txt = os.path.join(scratch, "line.txt")
+    with open(txt, "w", encoding="utf-8") as f:
+        f.write(text + "\n")
+    cmd = ["text2wave", "-eval", "(%s)" % VOICE]
+    if rate != 1.0:
+        cmd += ["-eval", "(set! hts_engine_params (append hts_engine_params '((\"-r\" %.2f))))" % rate]
+    cmd += [txt, "-o", out_wav]
+    subprocess.run(cmd, check=True, env=festival_env(scratch), cwd=scratch,
+                   stdout=subprocess.DEVNULL, stderr=subprocess.PIPE)
+
+
+def speak(text, max_seconds):
+    """Speak text with Festival and fit it: speech starts at 40 ms and ends at least 0.15 s before
     max_seconds, with the rest of the file silent.  Faster speech is tried until it fits."""
     limit = max_seconds - 0.15
     with tempfile.TemporaryDirectory() as td:
-        env = espeak_env(td)
-        for speed in range(speed0, 300, 8):
+        for step in range(0, 16):
+            rate = round(1.0 + 0.05 * step, 2)
             raw = os.path.join(td, "v.wav")
             up = os.path.join(td, "u.wav")
-            subprocess.run(["espeak-ng", "-v", VOICE, "-s", str(speed), "-p", str(VOICE_PITCH), "-a", "120", "-w", raw, text],
-                           check=True, env=env)
+            festival_say(text, rate, raw, td)
             # -R: sox seeds its own random numbers (dither) from the clock unless told to repeat.
             subprocess.run(["sox", "-R", "-D", raw, "-r", str(SR), "-b", "16", up, "rate", "-h"], check=True)
             x, _ = read_wav(up)
             on = np.nonzero(np.abs(x) > 0.02)[0]
             if len(on) == 0:
-                raise RuntimeError("espeak-ng produced silence for %r" % text)
+                raise RuntimeError("Festival produced silence for %r" % text)
             a, b = on[0], on[-1] + 1
             speech = x[max(0, a - 40):b + 200]
             dur = len(speech) / SR
@@ -521,12 +528,10 @@ def speak(text, max_seconds, speed0=145):
         else:
             raise RuntimeError("cannot fit %r into %.2f s" % (text, max_seconds))
     speech = norm(fade(speech, 0.004, 0.03), 0.9)
-    # a touch of brightness and warmth: a soft high shelf by mixing in the high-passed signal
-    speech = norm(speech + 0.25 * hp_fast(speech, 2500), 0.9)
     total = max(max_seconds, 0.04 + len(speech) / SR + 0.1)
     out = np.zeros(int(round(min(total, max_seconds) * SR)))
     mix_at(out, speech, 0.04)
-    return out, speed
+    return out, rate
 
 
 def voices_from_manifest():
@@ -551,7 +556,7 @@ def _stamp(kind, name, extra):
 def build(res, recipes, outputs, force, written, kept, log):
     jobs = []
     for v in voices_from_manifest():
-        jobs.append(("voice", v["file"], [v["text"], v["max_seconds"], VOICE, VOICE_PITCH]))
+        jobs.append(("voice", v["file"], [v["text"], v["max_seconds"], VOICE]))
     for name in EFFECTS:
         jobs.append(("effect", name, []))
     for name in MUSIC:

@@ -3,8 +3,10 @@ princess doll, the photos, the outline masks.  All of it is drawn in one frame (
 decorating table), so the layers line up wherever the scenes put them."""
 import math
 
+import cairo
+
 from .canvas import (Rng, dark, flat, hexc, light, line, mix, p_ellipse, p_heart, p_poly, p_rrect,
-                     p_smooth, p_star, p_flower, shape, shine, stroke_path, text, glow, layer_to_screen_y as LY)
+                     p_smooth, p_star, p_flower, shape, shine, unlit, stroke_path, text, glow, layer_to_screen_y as LY)
 
 CX = 385.0
 
@@ -160,20 +162,50 @@ def _clip(ctx, c, grow=0.0):
 
 def draw_shape(ctx, c):
     if c == 1:
+        # a dome of sponge cut in three layers, with cream and jam between them and a baked crust on top:
+        # it reads as cake from across the room
         shape(ctx, lambda k: path_skirt(k, -2), SPONGE, lw=5, shade=0.18, hl=0.35, shade_off=(6, 8))
         ctx.save()
         _clip(ctx, 1, -4)
-        # crust top and layer lines
-        flat(ctx, lambda k: p_ellipse(k, CX, LY(SK(905)) + 4, 54, 12), CRUST, 0.9)
-        for y in (SK(600), SK(720), SK(830)):
-            hw = skirt_hw(y)
-            line(ctx, [(CX - hw, LY(y)), (CX, LY(y) + 9), (CX + hw, LY(y))], dark(SPONGE, 0.18), 4, smooth=True)
+        # the baked crown: a golden-brown cap fading into the crumb
+        top, cap = LY(SK(905)), LY(SK(800))
+        g = cairo.LinearGradient(0, top - 6, 0, cap + 10)
+        g.add_color_stop_rgba(0, CRUST[0], CRUST[1], CRUST[2], 0.95)
+        g.add_color_stop_rgba(0.7, CRUST[0], CRUST[1], CRUST[2], 0.55)
+        g.add_color_stop_rgba(1, CRUST[0], CRUST[1], CRUST[2], 0.0)
+        ctx.rectangle(CX - 200, top - 20, 400, cap - top + 30)
+        ctx.set_source(g)
+        ctx.fill()
+        # airy crumb: small pores, dark below and lit above
         r = Rng(11)
-        for _ in range(70):
-            y = r.uniform(SK(490), SK(900))
+        for _ in range(110):
+            y = r.uniform(SK(490), SK(880))
             hw = skirt_hw(y) - 8
             x = CX + r.uniform(-hw, hw)
-            flat(ctx, lambda k: p_ellipse(k, x, LY(y), 3, 2), dark(SPONGE, 0.25), 0.7)
+            rr = r.uniform(1.6, 3.4)
+            flat(ctx, lambda k: p_ellipse(k, x, LY(y) + 0.8, rr, rr * 0.7), dark(SPONGE, 0.3), 0.65)
+            flat(ctx, lambda k: p_ellipse(k, x, LY(y) - 0.6, rr * 0.7, rr * 0.45), light(SPONGE, 0.5), 0.7)
+        # two fillings: a thick band of cream with a line of jam in it, bowed like the layers they part
+        for y in (SK(590), SK(720)):
+            hw = skirt_hw(y) + 12
+            yy = LY(y)
+            band = lambda k, yy=yy, hw=hw: (k.move_to(CX - hw, yy - 7), k.curve_to(CX - hw * 0.4, yy + 5, CX + hw * 0.4, yy + 5, CX + hw, yy - 7),
+                                            k.line_to(CX + hw, yy + 7), k.curve_to(CX + hw * 0.4, yy + 19, CX - hw * 0.4, yy + 19, CX - hw, yy + 7),
+                                            k.close_path())
+            shape(ctx, band, hexc("#fff4e2"), lw=3, ink=dark(SPONGE, 0.35), shade=0.08, hl=0.0, shade_off=(0, 3))
+            line(ctx, [(CX - hw, yy + 1), (CX, yy + 12), (CX + hw, yy + 1)], hexc("#ff6f91"), 4.5, smooth=True)
+            line(ctx, [(CX - hw, yy - 1.5), (CX, yy + 9.5), (CX + hw, yy - 1.5)], hexc("#ffb3c6"), 1.5, 0.8, smooth=True)
+        # light from the upper left along the dome's flank
+        ctx.save()
+        ctx.translate(CX - 70, LY(SK(700)))
+        ctx.scale(40, 120)
+        gl = cairo.RadialGradient(0, 0, 0, 0, 0, 1)
+        gl.add_color_stop_rgba(0, 1, 1, 1, 0.28)
+        gl.add_color_stop_rgba(1, 1, 1, 1, 0)
+        ctx.set_source(gl)
+        ctx.arc(0, 0, 1, 0, 2 * math.pi)
+        ctx.fill()
+        ctx.restore()
         ctx.restore()
         return
     sp, cr = (SPONGE, CRUST) if c == 3 else (BROWNIE, BROWNIE_CRUST)
@@ -363,6 +395,11 @@ def _zigzag(ctx, pts):
 
 
 def draw_pattern(ctx, c, n):
+    with unlit():
+        _draw_pattern(ctx, c, n)
+
+
+def _draw_pattern(ctx, c, n):
     kind, col, s = PATTERNS[n - 1]
     r = Rng(300 + c * 17 + n)
 

@@ -176,6 +176,47 @@ def p_flower(ctx, cx, cy, r, n=5, petal=0.55):
 
 # ---------------------------------------------------------------- painting
 
+_LIT = [True]
+
+
+class unlit:
+    """Within it, shapes are drawn in the flat style: one fill with a flat glint (small printed
+    motifs, where a gradient would only blur them)."""
+
+    def __enter__(self):
+        _LIT.append(False)
+
+    def __exit__(self, *exc):
+        _LIT.pop()
+
+
+def _body_gradient(fill, y1, y2, shade):
+    if not _LIT[-1]:
+        return cairo.SolidPattern(*fill)
+    """The fill of a lit body: lighter at its top, the plain colour in the middle, deeper at its foot
+    (only a touch deeper for the flat shapes that take no shade)."""
+    g = cairo.LinearGradient(0, y1, 0, max(y2, y1 + 1))
+    g.add_color_stop_rgb(0, *light(fill, 0.38))
+    g.add_color_stop_rgb(0.45, *fill)
+    g.add_color_stop_rgb(1, *dark(fill, 0.2 if shade > 0 else 0.08))
+    return g
+
+
+def soft_shadow(ctx, cx, cy, rx, ry, alpha=0.28, color=(0.35, 0.16, 0.2)):
+    """The soft contact shadow of a thing standing on a surface: dense under it, fading out."""
+    ctx.save()
+    ctx.translate(cx, cy)
+    ctx.scale(max(rx, 0.01), max(ry, 0.01))
+    g = cairo.RadialGradient(0, 0, 0, 0, 0, 1)
+    g.add_color_stop_rgba(0, color[0], color[1], color[2], alpha)
+    g.add_color_stop_rgba(0.6, color[0], color[1], color[2], alpha * 0.55)
+    g.add_color_stop_rgba(1, color[0], color[1], color[2], 0)
+    ctx.set_source(g)
+    ctx.arc(0, 0, 1, 0, 2 * math.pi)
+    ctx.fill()
+    ctx.restore()
+
+
 def shape(ctx, path, fill, lw=4.0, ink=None, shade=0.2, hl=0.5, shade_off=(2.5, 4.0), alpha=1.0,
           hl_pos=(0.3, 0.22), hl_size=(0.2, 0.1), outline=True):
     """Flat cartoon fill with a shade crescent, a soft highlight and a thick dark outline."""
@@ -187,7 +228,8 @@ def shape(ctx, path, fill, lw=4.0, ink=None, shade=0.2, hl=0.5, shade_off=(2.5, 
     ctx.push_group()
     ctx.new_path()
     ctx.append_path(p)
-    ctx.set_source_rgb(*fill)
+    # light falls from above: the body is a gradient, lit at the top and deeper at the foot
+    ctx.set_source(_body_gradient(fill, y1, y2, shade))
     ctx.fill()
     if shade > 0 or hl > 0:
         ctx.save()
@@ -200,13 +242,29 @@ def shape(ctx, path, fill, lw=4.0, ink=None, shade=0.2, hl=0.5, shade_off=(2.5, 
             ctx.translate(-shade_off[0], -shade_off[1])
             ctx.append_path(p)
             ctx.restore()
-            ctx.set_source_rgb(*fill)
+            ctx.set_source(_body_gradient(fill, y1, y2, shade))
             ctx.fill()
         if hl > 0:
             w, h = x2 - x1, y2 - y1
-            p_ellipse(ctx, x1 + w * hl_pos[0], y1 + h * hl_pos[1], max(2, w * hl_size[0]), max(1.5, h * hl_size[1]))
-            ctx.set_source_rgba(1, 1, 1, hl * 0.8)
-            ctx.fill()
+            hx, hy = x1 + w * hl_pos[0], y1 + h * hl_pos[1]
+            rx, ry = max(2, w * hl_size[0]), max(1.5, h * hl_size[1])
+            if _LIT[-1]:
+                # a soft glint: a bright core that fades out, instead of a flat white spot
+                ctx.save()
+                ctx.translate(hx, hy)
+                ctx.scale(rx, ry)
+                g = cairo.RadialGradient(0, 0, 0, 0, 0, 1.35)
+                g.add_color_stop_rgba(0, 1, 1, 1, min(1.0, hl * 1.0))
+                g.add_color_stop_rgba(0.55, 1, 1, 1, hl * 0.7)
+                g.add_color_stop_rgba(1, 1, 1, 1, 0)
+                ctx.set_source(g)
+                ctx.arc(0, 0, 1.35, 0, 2 * math.pi)
+                ctx.fill()
+                ctx.restore()
+            else:
+                p_ellipse(ctx, hx, hy, rx, ry)
+                ctx.set_source_rgba(1, 1, 1, hl * 0.8)
+                ctx.fill()
         ctx.restore()
     if outline and lw > 0:
         ctx.append_path(p)
@@ -254,7 +312,7 @@ def shine(ctx, cx, cy, rx, ry, alpha=0.6):
     flat(ctx, lambda c: p_ellipse(c, cx, cy, rx, ry), (1, 1, 1), alpha)
 
 
-def text(ctx, s, cx, cy, size, fill=(1, 1, 1), ink=INK, lw=None, bold=True, max_w=None, rot=0.0):
+def text(ctx, s, cx, cy, size, fill=(1, 1, 1), ink=INK, lw=None, bold=True, max_w=None, rot=0.0, sheen=True):
     """Outlined cartoon lettering centred on (cx, cy)."""
     ctx.save()
     ctx.select_font_face(FONT, cairo.FONT_SLANT_NORMAL,
@@ -278,6 +336,9 @@ def text(ctx, s, cx, cy, size, fill=(1, 1, 1), ink=INK, lw=None, bold=True, max_
         ctx.stroke_preserve()
     ctx.set_source_rgb(*fill)
     ctx.fill()
+    if not sheen:
+        ctx.restore()
+        return
     # a light top sheen
     ctx.new_path()
     ctx.append_path(p)

@@ -1,10 +1,11 @@
 """Every picture of the game, by file name."""
 import math
 
+import numpy as np
 from PIL import Image
 
 from . import cakes, items
-from .canvas import (Canvas, dark, flat, frame_size, frame_sprite, glow, hexc, light, line, mix, p_ellipse, p_heart,
+from .canvas import (Canvas, alpha_bbox_layer, dark, flat, frame_size, frame_sprite, soft_shadow, glow, hexc, light, line, mix, p_ellipse, p_heart,
                      p_poly, p_rrect, p_smooth, p_star, shape, shine, sprite, stroke_path, text, vgrad, layer_to_screen_y as LY)
 from .items import INK, WHITE, PINK, YELLOW, BLUE, GREEN, ORANGE, PURPLE, RED
 
@@ -20,14 +21,42 @@ TAG_SCREEN = (190, 130)
 THUMB = (130, 105)
 
 
+# The decorating table's category buttons stand at these layer heights (the scene's layout); their
+# art is moved inside each picture so that all three show level, at the middle of that range.
+CATEGORY_Y = {"cream": 135.95, "decoratives": 157.2, "pattern 1": 170.78, "pattern 2": 143.63, "pattern 3": 136.54}
+CATEGORY_LEVEL = (min(CATEGORY_Y.values()) + max(CATEGORY_Y.values())) / 2
+
+
+def badge_drop(y_layer):
+    """How far (screen units, downwards) a badge standing at y_layer moves its art to show at the level."""
+    return 0.75 * (y_layer - CATEGORY_LEVEL)
+
+
 def framed(pos, draws):
     size = frame_size(pos, draws)
     return frame_sprite(pos, lambda k: [d(k) for d in draws], size)
 
 
+def ground_shadow(draws, spread=0.5, depth=9.0, alpha=0.3):
+    """A soft shadow where the drawing stands: under its lowest edge, about spread of its width wide.
+    It is drawn first and inside the picture's frame, so the picture keeps its size."""
+    x0, x1, ybot, _ = alpha_bbox_layer(draws, pad=0)
+    cx, foot = (x0 + x1) / 2.0, LY(ybot)
+    draw = lambda k: soft_shadow(k, cx, foot - depth * 0.35, (x1 - x0) * spread, depth, alpha)
+    draw.is_shadow = True
+    return draw
+
+
+def framed_standing(pos, draws, **shadow):
+    """framed() with a soft shadow under the thing (the frame is sized without it)."""
+    size = frame_size(pos, draws)
+    sh = ground_shadow(draws, **shadow)
+    return frame_sprite(pos, lambda k: [d(k) for d in [sh] + list(draws)], size)
+
+
 def framed_same(pos, draws_list):
     """Several layers that share one size (mould trios)."""
-    allds = [d for ds in draws_list for d in ds]
+    allds = [d for ds in draws_list for d in ds if not getattr(d, "is_shadow", False)]
     size = frame_size(pos, allds)
     return [frame_sprite(pos, lambda k, ds=ds: [d(k) for d in ds], size) for ds in draws_list]
 
@@ -63,6 +92,47 @@ def thumb_from(img, col=hexc("#fff4f9"), pad=10, w=THUMB[0], h=THUMB[1]):
     im = im.resize((max(1, int(im.width * s)), max(1, int(im.height * s))), Image.LANCZOS)
     base.alpha_composite(im, ((W - im.width) // 2, (H - 4 - im.height) // 2))
     return base
+
+
+def pattern_thumbs(c):
+    """The pattern strip's thumbnails of cake c, in two layers so they show the cream the player chose:
+    the cake in each cream ("thumb_s_C_pattern_cream_K.png", the table puts it under every pattern
+    thumbnail) and, per pattern, the tile with the cake cut out of it and the pattern over the hole
+    ("thumb_s_C_p_N.png").  Together they make the tile with the pattern on that cream."""
+    def full(draw):
+        cv = Canvas(768, 1366, origin=(0, 1194.667))
+        draw(cv.ctx)
+        return cv.image()
+    count = 7 if c == 1 else 10
+    creams = [full(lambda k, n=n: cakes.draw_cream(k, c, n)) for n in range(1, 11)]
+    patterns = [full(lambda k, n=n: cakes.draw_pattern(k, c, n)) for n in range(1, count + 1)]
+    # one fit for all of them, so the layers line up whichever pair is shown
+    boxes = [im.getbbox() for im in creams + patterns if im.getbbox()]
+    bb = (min(b[0] for b in boxes), min(b[1] for b in boxes), max(b[2] for b in boxes), max(b[3] for b in boxes))
+    pad, w, h = 5, THUMB[0], THUMB[1]
+    W, H = w, int(round(h / 0.75))
+    avail_w, avail_h = W - 2 * pad - 6, H - 2 * pad / 0.75 - 12
+    sc = min(avail_w / (bb[2] - bb[0]), avail_h / (bb[3] - bb[1]))
+    size = (max(1, int((bb[2] - bb[0]) * sc)), max(1, int((bb[3] - bb[1]) * sc)))
+    at = ((W - size[0]) // 2, (H - 4 - size[1]) // 2)
+
+    def fitted(im):
+        out = Image.new("RGBA", (W, H))
+        out.alpha_composite(im.crop(bb).resize(size, Image.LANCZOS), at)
+        return out
+
+    out = []
+    under = [fitted(im) for im in creams]
+    for k, im in enumerate(under, 1):
+        out.append(("thumb_s_%d_pattern_cream_%d.png" % (c, k), im))
+    hole = under[0].split()[3]          # every cream has the same outline
+    for n, im in enumerate(patterns, 1):
+        base = tile(lambda a, b, d: None, hexc("#eefcff"), w, h)
+        alpha = Image.eval(hole, lambda v: 255 - v)
+        base.putalpha(Image.fromarray((np.asarray(base.split()[3], dtype=np.uint16) * np.asarray(alpha, dtype=np.uint16) // 255).astype(np.uint8)))
+        base.alpha_composite(fitted(im))
+        out.append((("thumb_s_1_p_%d.png" % n) if c == 1 else ("thumb_s_%d_p_%d.png" % (c, n)), base))
+    return out
 
 
 def cake_layers(c, cream, pattern, doll=None, photo=None, decor=(), tag=None):
@@ -189,9 +259,7 @@ def build_images(put, log):
             line(ctx, [a, b], RED, 16)
     put("bg_not_saved.png", sprite(480, 300, not_saved))
     put("bg_ready_to_serve.png", sprite(600, 420, board("Ready to Serve!")))
-    put("BottomPanelCakeDecor.png", sprite(768, 112.5, lambda k, w, h: (
-        shape(k, lambda q: p_rrect(q, 6, 6, w - 12, h - 12, 36), hexc("#ffd6e8"), lw=5, shade=0.1, hl=0.3),
-        stroke_path(k, lambda q: p_rrect(q, 18, 16, w - 36, h - 32, 26), WHITE, 4))))
+    put("BottomPanelCakeDecor.png", sprite(768, 112.5, strip_panel))
 
     def hint_bubble(ctx, w, h):
         shape(ctx, lambda k: (p_rrect(k, 6, 6, w - 12, h - 30, 24), k.move_to(40, h - 26), k.line_to(30, h - 4), k.line_to(70, h - 26)),
@@ -233,8 +301,10 @@ def build_images(put, log):
 
     cat = (190, 150)
     put("btn_cream.png", sprite(*cat, items.badge_button("Cream", PINK, lambda k, x, y, r: (
-        k.save(), k.translate(x, y + 4), k.scale(0.7, 0.7), k.translate(-55, -52), _piping_bag(k, 110, 105, hexc("#8fe3bd"), 4), k.restore()))))
-    put("btn_decoratives.png", sprite(*cat, items.badge_button("Toppings", hexc("#ff9a3c"), lambda k, x, y, r: _decor_at(k, 1, x, y))))
+        k.save(), k.translate(x, y + 4), k.scale(0.7, 0.7), k.translate(-55, -52), _piping_bag(k, 110, 105, hexc("#8fe3bd"), 4), k.restore()),
+        badge_drop(CATEGORY_Y["cream"]))))
+    put("btn_decoratives.png", sprite(*cat, items.badge_button("Toppings", hexc("#ff9a3c"), lambda k, x, y, r: _decor_at(k, 1, x, y),
+                                                               badge_drop(CATEGORY_Y["decoratives"]))))
     put("btn_photo_capture1.png", sprite(*cat, items.badge_button("Photo", BLUE, lambda k, x, y, r: (
         shape(k, lambda q: p_rrect(q, x - r * 1.1, y - r * 0.7, r * 2.2, r * 1.5, 8), hexc("#5a6070"), lw=3.5, hl=0.3),
         shape(k, lambda q: p_ellipse(q, x, y + 2, r * 0.5, r * 0.5), hexc("#8fdcff"), lw=3, hl=0.7)))))
@@ -243,7 +313,8 @@ def build_images(put, log):
     for c in (1, 2, 3):
         put("btn_shape_%d_pattern.png" % c, sprite(*cat, items.badge_button("Pattern", hexc("#4fd1c5"),
             lambda k, x, y, r, c=c: _mini(k, lambda q: (cakes.draw_cream(q, c, 3), cakes.draw_pattern(q, c, 2)),
-                                          {1: (385, 360), 2: (385, 425), 3: (383, 435)}[c], x, y, {1: 0.24, 2: 0.2, 3: 0.19}[c]))))
+                                          {1: (385, 360), 2: (385, 425), 3: (383, 435)}[c], x, y, {1: 0.24, 2: 0.2, 3: 0.19}[c]),
+            badge_drop(CATEGORY_Y["pattern %d" % c]))))
     log("buttons")
 
     # ---------------------------------------------------------- the cakes
@@ -298,15 +369,12 @@ def build_images(put, log):
         put("thumb_s_1_d_%d.png" % n, thumb_from(framed(DOLL_POS, [lambda k, n=n: cakes.draw_doll(k, n)]), hexc("#f6eeff"), pad=10))
         put("thumb_birthday_tag_%d.png" % n, thumb_from(sprite(*TAG_SCREEN, items.birthday_tag(n)), hexc("#f0fff4"), pad=8))
     for c in (1, 2, 3):
-        for n in range(1, (7 if c == 1 else 10) + 1):
-            cv = Canvas(768, 1366, origin=(0, 1194.667))
-            cakes.draw_cream(cv.ctx, c, {1: 1, 2: 2, 3: 5}[c])
-            cakes.draw_pattern(cv.ctx, c, n)
-            put(("thumb_s_1_p_%d.png" % n) if c == 1 else ("thumb_s_%d_p_%d.png" % (c, n)), thumb_from(cv.image(), hexc("#eefcff"), pad=5))
+        for name, im in pattern_thumbs(c):
+            put(name, im)
     log("thumbnails")
 
     # ---------------------------------------------------------- batter kitchen
-    put("cm_stove.png", framed((389.5, 589), [items.stove]))
+    put("cm_stove.png", framed_standing((389.5, 589), [items.stove], spread=0.56, depth=12))
     put("cm_stove_btn.png", sprite(56, 56, items.stove_knob))
     pan_size = frame_size((479, 711), [lambda k: items.pan(k, False), lambda k: items.pan(k, True)])
     put("cm_fry_pan.png", frame_sprite((479, 711), lambda k: items.pan(k, False), pan_size))
@@ -317,7 +385,8 @@ def build_images(put, log):
     put("cm_butter_melt.png", sprite(176, 48, items.butter_melt))
     bowl_pos = (379, 626.5)
     bsize = frame_size(bowl_pos, [items.bowl_back, items.bowl_front])
-    put("cm_bowl.png", frame_sprite(bowl_pos, items.bowl_back, bsize))
+    bowl_shadow = ground_shadow([items.bowl_back, items.bowl_front], spread=0.34, depth=10)
+    put("cm_bowl.png", frame_sprite(bowl_pos, lambda k: (bowl_shadow(k), items.bowl_back(k)), bsize))
     put("cm_bowl_front.png", frame_sprite(bowl_pos, items.bowl_front, bsize))
     put("cm_cake_paste_1.png", frame_sprite(bowl_pos, lambda k: items.bowl_paste(k, 1), bsize))
     put("cm_cake_paste_2.png", frame_sprite(bowl_pos, lambda k: items.bowl_paste(k, 2), bsize))
@@ -334,7 +403,7 @@ def build_images(put, log):
     # The bag and the blender lie on their sides while they wait, so that just below the screen they are
     # wholly out of sight (and out of reach); picked up, they are drawn upright or tilted.
     put("cm_gram_flour.png", sprite(150, 104, lambda k, w, h: lying(k, w, h, 0.74, 150, 170,
-                                                                   lambda c: items.flour_bag(c, 150, 170))))
+                                                                   lambda c: items.flour_bag(c, 150, 170, 0.0, -math.pi / 2))))
     put("cm_gram_flour_move.png", sprite(230, 230, lambda k, w, h: items.flour_bag(k, w, h, math.radians(-115))))
     put("cm_blender.png", sprite(250, 112, lambda k, w, h: lying(k, w, h, 1.0, 110, 243,
                                                                 lambda c: items.blender(c, 110, 243))))
@@ -354,7 +423,7 @@ def build_images(put, log):
         _, paste = items.mould(c, "paste")
         _, front = items.mould(c, "front")
         _, baked = items.mould(c, "baked")
-        ims = framed_same(pos, [[back], [paste], [front]])
+        ims = framed_same(pos, [[ground_shadow([back, front], spread=0.5, depth=9), back], [paste], [front]])
         for fn, im in zip(names[c][:3], ims):
             put(fn, im)
         bpos = (pos[0] + baked_off[c], pos[1])
@@ -362,7 +431,7 @@ def build_images(put, log):
     log("kitchen")
 
     # ---------------------------------------------------------- oven
-    put("cm_owen.png", framed((383.5, 478), [items.oven_body]))
+    put("cm_owen.png", framed_standing((383.5, 478), [items.oven_body], spread=0.55, depth=12))
     put("cm_oven_closed.png", framed((382.5, 369.5), [items.oven_door_closed]))
     put("cm_oven_open.png", framed((383, 168.5), [items.oven_door_open]))
     put("cm_oven_btn.png", sprite(80, 80, items.oven_dial))
@@ -377,6 +446,19 @@ def build_images(put, log):
     put("particle_flame.png", sprite(48, 36, lambda k, w, h: glow(k, w / 2, h / 2, 18, WHITE, 1.0)))
     put("particle_dust.png", sprite(32, 24, lambda k, w, h: glow(k, w / 2, h / 2, 14, WHITE, 0.8)))
     put("particle_steam.png", sprite(64, 48, lambda k, w, h: glow(k, w / 2, h / 2, 26, WHITE, 0.7)))
+
+
+def strip_panel(ctx, w, h):
+    """The tray the item strips slide on: a lit pink panel with an arrow tab at each end, the sign
+    that the strip moves sideways."""
+    shape(ctx, lambda q: p_rrect(q, 6, 6, w - 12, h - 12, 36), hexc("#ffd6e8"), lw=5, shade=0.1, hl=0.3)
+    stroke_path(ctx, lambda q: p_rrect(q, 18, 16, w - 36, h - 32, 26), WHITE, 4)
+    for side in (-1, 1):
+        x = w / 2 + side * (w / 2 - 30)
+        shape(ctx, lambda q, x=x: p_ellipse(q, x, h / 2, 17, 22), hexc("#ff7fb0"), lw=3.5, shade=0.15, hl=0.5)
+        ax = x + side * 5
+        shape(ctx, lambda q, ax=ax: p_poly(q, [(ax, h / 2), (ax - side * 10, h / 2 - 11), (ax - side * 10, h / 2 + 11)]),
+              WHITE, lw=0, shade=0, hl=0)
 
 
 def _whiten(img):

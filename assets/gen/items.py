@@ -1,7 +1,9 @@
 """Kitchen utensils, oven, buttons, panels, decoratives and birthday tags."""
 import math
 
-from .canvas import (Rng, dark, flat, glow, hexc, light, line, mix, p_ellipse, p_flower, p_heart, p_poly,
+import cairo
+
+from .canvas import (Rng, dark, flat, ink_of, soft_shadow, glow, hexc, light, line, mix, p_ellipse, p_flower, p_heart, p_poly,
                      p_rrect, p_smooth, p_star, shape, shine, stroke_path, text, vgrad, layer_to_screen_y as LY)
 
 WHITE = (1, 1, 1)
@@ -95,12 +97,41 @@ def table(ctx, w, h):
     for i in range(9):
         x = 60 + i * 81
         flat(ctx, lambda k, x=x: p_rrect(k, x - 14, 580, 28, 460, 14), hexc("#ffc3dc"), 0.8)
+    # the drape is round: its folds catch the light in the middle and fall into shade at the sides,
+    # and the table top's lip casts a soft shadow on it
+    ctx.save()
+    p_smooth(ctx, [(40, 560), (120, 470), (384, 445), (648, 470), (728, 560), (720, 1040), (48, 1040)], tension=0.5)
+    ctx.clip()
+    g = cairo.LinearGradient(40, 0, 728, 0)
+    for t, a in ((0.0, 0.2), (0.22, 0.05), (0.5, 0.0), (0.78, 0.05), (1.0, 0.2)):
+        g.add_color_stop_rgba(t, 0.45, 0.2, 0.32, a)
+    ctx.set_source(g)
+    ctx.rectangle(0, 560, 768, 480)
+    ctx.fill()
+    for i in range(8):
+        x = 100 + i * 81
+        fold = cairo.LinearGradient(x - 20, 0, x + 20, 0)
+        fold.add_color_stop_rgba(0, 0.45, 0.2, 0.32, 0)
+        fold.add_color_stop_rgba(0.5, 0.45, 0.2, 0.32, 0.07)
+        fold.add_color_stop_rgba(1, 0.45, 0.2, 0.32, 0)
+        ctx.set_source(fold)
+        ctx.rectangle(x - 20, 600, 40, 440)
+        ctx.fill()
+    lip = cairo.LinearGradient(0, 592, 0, 650)
+    lip.add_color_stop_rgba(0, 0.45, 0.2, 0.32, 0.22)
+    lip.add_color_stop_rgba(1, 0.45, 0.2, 0.32, 0)
+    ctx.set_source(lip)
+    ctx.rectangle(0, 592, 768, 58)
+    ctx.fill()
+    ctx.restore()
     # lace hem on the table edge
     for i in range(16):
         x = 48 + i * 44
         shape(ctx, lambda k, x=x: p_ellipse(k, x + 22, 586, 22, 14), hexc("#ffe1ee"), lw=3.5, shade=0.05, hl=0.0)
     shape(ctx, lambda k: p_smooth(k, [(40, 562), (120, 474), (384, 449), (648, 474), (728, 562), (384, 590)], tension=0.5),
           hexc("#fff2f8"), lw=5, shade=0.0, hl=0.4, hl_pos=(0.3, 0.3))
+    # the cakes' plates stand here (screen y ~470 to ~545): a soft shadow on the cloth under them
+    soft_shadow(ctx, 384, 516, 236, 34, 0.22)
     # (each cake brings its own plate: it is part of the cake's pictures)
 
 
@@ -275,17 +306,26 @@ def pill_button(label, col, icon=None, size=34):
     return draw
 
 
-def badge_button(label, col, icon):
-    """Category badge: a rounded tile with an icon and a caption ribbon."""
+def badge_button(label, col, icon, drop=0.0):
+    """Category badge: a rounded tile with an icon and a caption ribbon.  drop moves the art down
+    (screen units) inside its picture, so badges that stand at different heights line up."""
     def draw(ctx, w, h):
-        shape(ctx, lambda k: p_rrect(k, 8, 8, w - 16, h - 22, 30), dark(col, 0.35), lw=0, shade=0, hl=0)
-        shape(ctx, lambda k: p_rrect(k, 8, 4, w - 16, h - 24, 30), col, lw=5, shade=0.14, hl=0.6, shade_off=(0, 6),
+        ctx.save()
+        ctx.translate(0, drop + BADGE_ROOM)
+        hh = h - 2 * BADGE_ROOM
+        shape(ctx, lambda k: p_rrect(k, 8, 8, w - 16, hh - 22, 30), dark(col, 0.35), lw=0, shade=0, hl=0)
+        shape(ctx, lambda k: p_rrect(k, 8, 4, w - 16, hh - 24, 30), col, lw=5, shade=0.14, hl=0.6, shade_off=(0, 6),
               hl_pos=(0.3, 0.2), hl_size=(0.22, 0.1))
-        flat(ctx, lambda k: p_ellipse(k, w / 2, h * 0.4, w * 0.32, h * 0.3), WHITE, 0.85)
-        icon(ctx, w / 2, h * 0.4, min(w, h) * 0.26)
-        shape(ctx, lambda k: p_rrect(k, 14, h - 48, w - 28, 40, 18), hexc("#ffffff"), lw=4, shade=0.08, hl=0)
-        text(ctx, label, w / 2, h - 29, 25, dark(col, 0.35), None, max_w=w - 44)
+        flat(ctx, lambda k: p_ellipse(k, w / 2, hh * 0.4, w * 0.32, hh * 0.3), WHITE, 0.85)
+        icon(ctx, w / 2, hh * 0.4, min(w, hh) * 0.26)
+        shape(ctx, lambda k: p_rrect(k, 14, hh - 48, w - 28, 40, 18), hexc("#ffffff"), lw=4, shade=0.08, hl=0)
+        text(ctx, label, w / 2, hh - 29, 25, dark(col, 0.45), None, max_w=w - 44)
+        ctx.restore()
     return draw
+
+
+# the room above and below a badge's art that its drop may use (screen units)
+BADGE_ROOM = 13.0
 
 
 # --------------------------------------------------------------- kitchen (drawn in the frame of the left screen)
@@ -339,6 +379,7 @@ def pan(ctx, front=False):
 def butter_dish(ctx, w, h, empty=False):
     # the whole dish inside the picture, its rim a little above the bottom edge
     cx, cy = w / 2, h / 2 + 6
+    soft_shadow(ctx, cx, cy + 16, w / 2 - 4, 14, 0.3)
     shape(ctx, lambda k: p_ellipse(k, cx, cy + 8, w / 2 - 6, 20), hexc("#8fd0ff"), lw=4, shade=0.15, hl=0.4)
     shape(ctx, lambda k: p_ellipse(k, cx, cy + 3, w / 2 - 20, 12), hexc("#c8ecff"), lw=3, shade=0, hl=0.3)
     if not empty:
@@ -484,12 +525,14 @@ def pour_stream(ctx):
 
 def egg_dish(ctx, w, h):
     cx, cy = w / 2, h * 0.62
+    soft_shadow(ctx, cx, h - 8, w / 2 - 6, 8, 0.32)
     shape(ctx, lambda k: (k.move_to(8, cy - 10), k.curve_to(20, h - 2, w - 20, h - 2, w - 8, cy - 10), k.close_path()),
           hexc("#ffb8d0"), lw=4, shade=0.15, hl=0.4)
     shape(ctx, lambda k: p_ellipse(k, cx, cy - 10, w / 2 - 8, 18), hexc("#ffe0ea"), lw=4, shade=0, hl=0)
 
 
-def flour_bag(ctx, w, h, tilt=0.0):
+def flour_bag(ctx, w, h, tilt=0.0, label_turn=0.0):
+    """The bag of flour, turned by tilt; label_turn is any turn the picture gets after it is drawn."""
     ctx.save()
     ctx.translate(w / 2, h / 2)
     ctx.rotate(tilt)
@@ -497,8 +540,9 @@ def flour_bag(ctx, w, h, tilt=0.0):
     shape(ctx, lambda k: p_smooth(k, [(-bw / 2, -bh / 2 + 10), (-bw / 2 - 4, bh / 2 - 6), (0, bh / 2 + 2), (bw / 2 + 4, bh / 2 - 6),
                                       (bw / 2, -bh / 2 + 10), (bw / 4, -bh / 2 - 4), (0, -bh / 2 + 4), (-bw / 4, -bh / 2 - 4)], tension=0.35),
           hexc("#fbf3e3"), lw=4.5, shade=0.14, hl=0.5)
-    shape(ctx, lambda k: p_rrect(k, -bw / 2 + 12, -12, bw - 24, 52, 12), hexc("#7fd0ff"), lw=3.5, shade=0.1, hl=0.3)
-    text(ctx, "FLOUR", 0, 14, 22, WHITE, INK, max_w=bw - 34)
+    shape(ctx, lambda k: p_ellipse(k, 0, 14, 40, 34), hexc("#7fd0ff"), lw=3.5, shade=0.1, hl=0.3)
+    # the label is printed to be read: it turns back against the bag's own turn
+    text(ctx, "FLOUR", 0, 14, 22, WHITE, INK, max_w=64, rot=-tilt - label_turn)
     shape(ctx, lambda k: p_star(k, 0, -40, 14, 7, 5), YELLOW, lw=2.5, hl=0.4)
     if tilt != 0.0:
         flat(ctx, lambda k: p_ellipse(k, 0, -bh / 2 + 2, bw / 3, 9), hexc("#ffffff"), 1.0)
@@ -637,14 +681,21 @@ def oven_body(ctx):
 
 def oven_door_closed(ctx):
     shape(ctx, lambda k: p_rrect(k, 104, 496, 558, 246, 24), OVEN_COL, lw=6, shade=0.14, hl=0.3, shade_off=(8, 8))
-    shape(ctx, lambda k: p_rrect(k, 150, 536, 466, 164, 18), hexc("#5a3a4a"), lw=4.5, shade=0, hl=0)
+    # the glass: cut through the door and tinted, so the cake baking behind it shows in the oven's glow
     ctx.save()
-    p_rrect(ctx, 152, 538, 462, 160, 16)
-    ctx.clip()
-    glow(ctx, 383, 640, 150, hexc("#ffb347"), 0.45)
-    flat(ctx, lambda k: p_poly(k, [(190, 540), (250, 540), (180, 696), (150, 696)]), WHITE, 0.22)
-    flat(ctx, lambda k: p_poly(k, [(280, 540), (300, 540), (230, 696), (210, 696)]), WHITE, 0.18)
+    p_rrect(ctx, 150, 536, 466, 164, 18)
+    ctx.set_operator(cairo.OPERATOR_CLEAR)
+    ctx.fill()
     ctx.restore()
+    ctx.save()
+    p_rrect(ctx, 150, 536, 466, 164, 18)
+    ctx.clip()
+    flat(ctx, lambda k: k.rectangle(150, 536, 466, 164), hexc("#4a2030"), 0.3)
+    glow(ctx, 383, 650, 200, hexc("#ffb347"), 0.32)
+    flat(ctx, lambda k: p_poly(k, [(190, 540), (250, 540), (180, 696), (150, 696)]), WHITE, 0.22)
+    flat(ctx, lambda k: p_poly(k, [(280, 540), (300, 540), (230, 696), (210, 696)]), WHITE, 0.16)
+    ctx.restore()
+    stroke_path(ctx, lambda k: p_rrect(k, 150, 536, 466, 164, 18), hexc("#5a3a4a"), 4.5)
     shape(ctx, lambda k: p_rrect(k, 230, 510, 306, 20, 10), hexc("#f4f6fa"), lw=4, shade=0.1, hl=0.5)
 
 
@@ -1008,7 +1059,14 @@ TAGS = [
 ]
 
 
-def birthday_tag(n):
+def tag_lettering_colour(col):
+    """The lettering of a tag: a deep shade of the plaque's own colour, dark enough to read on it."""
+    return mix(col, hexc("#2a0a1e"), 0.92)
+
+
+def birthday_tag(n, part="all"):
+    """Birthday tag n.  part "plaque" leaves the lettering out and "lettering" draws only the letters'
+    fill, so a test can measure the one against the other."""
     kind, col = TAGS[n - 1]
     col = hexc(col)
 
@@ -1017,8 +1075,6 @@ def birthday_tag(n):
         py = h * 0.40          # plaque centre
         # the pick that goes into the cake: short, so that the tag at its place leaves what is below it
         # (the photo on the photo cake) in view; its rounded end inside the picture
-        line(ctx, [(cx, py), (cx, py + 50)], INK, 8)
-        line(ctx, [(cx, py), (cx, py + 50)], hexc("#fff6e6"), 4)
         pw, ph = w - 12, h * 0.58
         if kind == "rrect":
             path = lambda k: p_rrect(k, 6, py - ph / 2, pw, ph, 22)
@@ -1042,13 +1098,33 @@ def birthday_tag(n):
                                         (w * 0.7, py - ph * 0.1), (w - 6, py - ph / 2), (w - 10, py + ph / 2)])
         else:
             path = lambda k: p_ellipse(k, cx, py, pw * 0.42, ph * 0.58)
-        shape(ctx, path, col, lw=4.5, shade=0.15, hl=0.6, hl_pos=(0.3, 0.25))
+        big = {"heart": 19, "star": 19, "scallop": 24, "balloon": 24}.get(kind, 28)
+        # the words stay inside the plaque, clear of its outline
+        wide = kind in ("rrect", "ribbon", "flag", "oval")
+        fit = {"heart": (0.4, 0.42, 0), "star": (0.34, 0.36, 4), "scallop": (0.42, 0.4, -2), "cloud": (0.42, 0.46, 2),
+               "crown": (0.5, 0.62, 6), "balloon": (0.46, 0.5, 0)}.get(kind, (0.62, 0.8 if wide else 0.62, 0))
+        words = (("Happy", py + fit[2] - big * 0.52, pw * fit[0]),
+                 ("Birthday", py + fit[2] + big * 0.55, pw * fit[1]))
+        ink = tag_lettering_colour(col)
+        if part == "lettering":
+            for word, wy, mw in words:
+                text(ctx, word, cx, wy, big, ink, None, max_w=mw, sheen=False)
+            return
+        line(ctx, [(cx, py), (cx, py + 50)], INK, 8)
+        line(ctx, [(cx, py), (cx, py + 50)], hexc("#fff6e6"), 4)
+        if kind == "cloud":
+            # its puffs overlap: outline them together first, so no outline runs through the middle
+            stroke_path(ctx, path, ink_of(col), 9.0)
+            shape(ctx, path, col, lw=0, shade=0.15, hl=0.6, hl_pos=(0.3, 0.25))
+        else:
+            shape(ctx, path, col, lw=4.5, shade=0.15, hl=0.6, hl_pos=(0.3, 0.25))
         inner = mix(col, (1, 1, 1), 0.75)
         if kind in ("rrect", "oval", "ribbon", "flag"):
             stroke_path(ctx, lambda k: p_rrect(k, 20, py - ph / 2 + 10, pw - 28, ph - 20, 14), inner, 3)
-        big = 28 if kind not in ("heart", "star", "scallop", "balloon") else 24
-        text(ctx, "Happy", cx, py - big * 0.52, big, WHITE, INK, max_w=pw * 0.62)
-        text(ctx, "Birthday", cx, py + big * 0.55, big, hexc("#fff6a8"), INK, max_w=pw * (0.8 if kind in ("rrect", "ribbon", "flag", "oval") else 0.62))
+        if part == "all":
+            # deep letters with a pale halo: they read on the plaque whatever its colour
+            for word, wy, mw in words:
+                text(ctx, word, cx, wy, big, ink, light(col, 0.75), lw=4.0, max_w=mw, sheen=False)
         for (sx, sy) in ((0.12, 0.1), (0.88, 0.14)):
             shape(ctx, lambda k, sx=sx, sy=sy: p_star(k, w * sx, h * sy, 8, 3.5, 4), WHITE, lw=2, shade=0, hl=0)
     return d

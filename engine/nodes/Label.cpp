@@ -310,8 +310,8 @@ void Label::updateTexture() {
     Texture2D* texture = Texture2D::createWithImage(std::move(image));
     // In a new GL context the text is drawn again, the same way: its pixels need not be kept.
     if (texture)
-        texture->setRemake([text = _text, font = _fontName, size = _fontSize, dimensions = _dimensions,
-                            h = _hAlignment, v = _vAlignment, colour = _textColor]() {
+        texture->setRemake([text = _text, font = _fontName, size = _fontSize, dimensions = _dimensions, h = _hAlignment,
+                            v = _vAlignment, colour = _textColor]() {
             Label* again = Label::createWithSystemFont(text, font, size, dimensions, h, v);
             again->setTextColor(colour);
             Image pixels;

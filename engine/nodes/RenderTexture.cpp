@@ -233,7 +233,8 @@ void RenderTexture::remakeTargets() {
         target->_framebuffer = device->createRenderTarget(target->_width, target->_height, textureName);
         if (!target->_framebuffer) continue;
         const Image& kept = target->_kept;
-        if (target->_dirty) log("a %dx%d render target lost its latest drawing with the GL context", target->_width, target->_height);
+        if (target->_dirty)
+            log("a %dx%d render target lost its latest drawing with the GL context", target->_width, target->_height);
         if (kept.width == target->_width && kept.height == target->_height && !kept.rgba.empty())
             textures->updateTextureRows(textureName, 0, kept.width, kept.height, kept.rgba.data());
         target->_dirty = false;
@@ -338,9 +339,9 @@ void RenderTexture::readBackAndSave(PendingSave& save) {
         image = target->_kept; // read back already, for a new context
         read = rows = true;
     } else {
-        read = device ? (rows = device->readRenderTargetRows(target->_framebuffer, target->_width, target->_height,
-                                                             image))
-                      : target->readPixels(image);
+        read = device
+                   ? (rows = device->readRenderTargetRows(target->_framebuffer, target->_width, target->_height, image))
+                   : target->readPixels(image);
     }
     if (!read) log("cannot read back the picture for %s", save.fullPath.c_str());
     SaveWorker::instance().post([keep = std::move(save.keep), image = std::move(image), read, rows,

@@ -119,10 +119,25 @@ export function startServer(folder, port = 0) {
     }
   });
   server.on("clientError", (error, socket) => { socket.destroy(); });
-  return new Promise((resolve, reject) => {
+  // Port 0 means any free port; TOVANELLE_WEB_PORTS ("8950-8959") keeps those within a range of one's
+  // own on a shared machine: the first one of it that is free.
+  const range = /^(\d+)-(\d+)$/.exec(process.env.TOVANELLE_WEB_PORTS || "");
+  const ports = port === 0 && range ? Array.from({ length: Math.max(0, range[2] - range[1] + 1) }, (_, i) => Number(range[1]) + i)
+                                    : [port];
+  const listen = p => new Promise((resolve, reject) => {
     server.once("error", reject);
-    server.listen(port, "127.0.0.1", () => resolve({ server, url: `http://127.0.0.1:${server.address().port}/` }));
+    server.listen(p, "127.0.0.1", () => {
+      server.removeListener("error", reject);
+      resolve({ server, url: `http://127.0.0.1:${server.address().port}/` });
+    });
   });
+  return (async () => {
+    for (let i = 0; ; ++i) {
+      try { return await listen(ports[i]); } catch (error) {
+        if (error.code !== "EADDRINUSE" || i + 1 >= ports.length) throw error;
+      }
+    }
+  })();
 }
 
 if (process.argv[1] && fileURLToPath(import.meta.url) === path.resolve(process.argv[1])) {

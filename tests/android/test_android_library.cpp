@@ -422,13 +422,24 @@ double meanBrightness(const Frame& frame) {
 // The context goes as a device lets it go: the surface's GL thread ends and releases its EGL context,
 // a new thread makes a new one and calls onSurfaceCreated and onSurfaceChanged again. Then the frame
 // the player sees is compared with the one just before.
-void loseContextAndCompare(const std::string& scene) {
+// With `paused`, as an activity re-created by the system does it: paused first, the new context made
+// while paused, then resumed.
+void loseContextAndCompare(const std::string& scene, bool paused = false) {
     SCOPED_TRACE(scene);
     const Frame before = grabFrame();
     ASSERT_FALSE(before.empty());
+    if (paused) {
+        jvm::callStatic(kSurface, "onPause", "()V");
+        // The game has heard of it (its music paused) before the surface goes.
+        ASSERT_TRUE(waitFor([] { return contains(takePlayerCalls(), "pauseAll"); }, 5));
+    }
     jvm::callStatic(kSurface, "stop", "()V");
     jvalue size[] = {jvm::integer(kWidth), jvm::integer(kHeight)};
     ASSERT_TRUE(jvm::callStatic(kSurface, "start", "(II)Z", size).z) << "no new EGL context";
+    if (paused) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(300));
+        jvm::callStatic(kSurface, "onResume", "()V");
+    }
     const long long drawn = jvm::callStatic(kSurface, "framesDrawn", "()J").j;
     ASSERT_TRUE(waitFor([&] { return jvm::callStatic(kSurface, "framesDrawn", "()J").j > drawn + 5; }, 20));
     const Frame after = grabFrame();
@@ -456,17 +467,24 @@ TEST_F(AndroidDevice, TheContextLostInEverySceneComesBackTheSame) {
         << hostLog;
     std::this_thread::sleep_for(std::chrono::milliseconds(1500));
     loseContextAndCompare("cake-selection");
+    loseContextAndCompare("cake-selection-paused", true);
 
     tap(386, 340); // the princess cake
     ASSERT_TRUE(waitFor([&] { return contains(hostCalls(), "analyticsSetScreen Tovanelle : CakeMaking"); }, 20))
         << hostLog;
-    std::this_thread::sleep_for(std::chrono::milliseconds(2500));
-    tap(385, 474); // the gas on: the kitchen in mid-step
-    std::this_thread::sleep_for(std::chrono::milliseconds(1000));
+    // The gas on (the pan comes up with the tool's sound): the kitchen in mid-step. The knob takes the
+    // finger once the kitchen has come in.
+    ASSERT_TRUE(waitFor(
+        [&] {
+            if (contains(playerCalls(), "Tool Entry.mp3")) return true;
+            tap(385, 474);
+            std::this_thread::sleep_for(std::chrono::milliseconds(400));
+            return false;
+        },
+        30))
+        << playerLog;
+    std::this_thread::sleep_for(std::chrono::milliseconds(1500));
     loseContextAndCompare("kitchen");
-
-    // The game went on under it all: the kitchen still takes the finger.
-    EXPECT_TRUE(contains(playerCalls(), "playEffect")) << playerLog;
 }
 
 } // namespace

@@ -44,7 +44,8 @@ long differingPixels(const Image& a, const Image& b) {
 double meanBrightness(const Image& image) {
     if (image.rgba.empty()) return 0.0;
     double sum = 0.0;
-    for (size_t i = 0; i < image.rgba.size(); i += 4) sum += (image.rgba[i] + image.rgba[i + 1] + image.rgba[i + 2]) / 3.0;
+    for (size_t i = 0; i < image.rgba.size(); i += 4)
+        sum += (image.rgba[i] + image.rgba[i + 1] + image.rgba[i + 2]) / 3.0;
     return sum / double(image.rgba.size() / 4);
 }
 
@@ -172,5 +173,6 @@ TEST(ContextLoss, EverySceneOfACakeLooksTheSameAfterTheContextIsMadeAgain) {
     ASSERT_GT(plain.cakePicture.width, 0);
     ASSERT_GT(plain.savedPicture.width, 0);
     EXPECT_EQ(differingPixels(plain.cakePicture, lost.cakePicture), 0) << "my_cake.png differs after the losses";
-    EXPECT_EQ(differingPixels(plain.savedPicture, lost.savedPicture), 0) << "the saved picture differs after the losses";
+    EXPECT_EQ(differingPixels(plain.savedPicture, lost.savedPicture), 0)
+        << "the saved picture differs after the losses";
 }

@@ -35,6 +35,7 @@ void copyPrincessArtAsCakeFour(const std::string& dir) {
         {"s_1_c_%d.png", "s_4_c_%d.png", 10},
         {"s_1_p_%d.png", "s_4_p_%d.png", 7},
         {"thumb_s_1_p_%d.png", "thumb_s_4_p_%d.png", 7},
+        {"thumb_s_1_pattern_cream_%d.png", "thumb_s_4_pattern_cream_%d.png", 10},
         {"s_1_d_%d.png", "s_4_d_%d.png", 10},
         {"thumb_s_1_d_%d.png", "thumb_s_4_d_%d.png", 10},
         {"shape_1.png", "shape_4.png", 0},
@@ -66,6 +67,7 @@ std::vector<CakeSpec> catalogueWithAFourthCake() {
     fourth.creamTable.cream = "s_4_c_%d.png";
     fourth.creamTable.pattern = "s_4_p_%d.png";
     fourth.creamTable.patternThumb = "thumb_s_4_p_%d.png";
+    fourth.creamTable.patternThumbCream = "thumb_s_4_pattern_cream_%d.png";
     fourth.creamTable.patternButton = "btn_shape_4_pattern.png";
     fourth.creamTable.outline = "white_bgDummy_4.png";
     fourth.stickerTable.dolls.picture = "s_4_d_%d.png";

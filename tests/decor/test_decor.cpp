@@ -246,7 +246,8 @@ TEST_F(DecorTable, CreamRevealClosesInputForFiveSeconds) {
         const size_t before = clicks();
         // A thumbnail that shows in the strip's window, where a player taps.
         ui::Button* another = deco->creamThumbs()[2];
-        ASSERT_TRUE(deco->itemScroll()->isInVisibleArea(another->getParent()->convertToWorldSpace(another->getPosition())));
+        ASSERT_TRUE(
+            deco->itemScroll()->isInVisibleArea(another->getParent()->convertToWorldSpace(another->getPosition())));
         tapThumb(another);
         press(deco->closeButton());
         h().tap(deco->toolbar().toolbarMenu(), deco->toolbar().settingsButton()->getPosition());

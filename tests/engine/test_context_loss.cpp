@@ -15,8 +15,8 @@
 #include <functional>
 
 using namespace engine;
-using harness::Harness;
 using harness::glOptions;
+using harness::Harness;
 
 namespace {
 

@@ -128,8 +128,8 @@ struct KitchenEdges : ::testing::Test, KitchenPlayer {
 
 TEST_F(KitchenEdges, ThePanCountsOnTheStoveInsideItsRectangleOnly) {
     toThePan();
-    // The drop also counts over the drawn stove (the middle of it, where the pan goes).
-    const auto probes = probesOf(kPanTarget, k->stove()->getBoundingBox());
+    const Rect panPlace = k->fryPanFront()->getBoundingBox(); // where the placed pan is drawn
+    const auto probes = probesOf(kPanTarget, panPlace);
     int outside = 0;
     down(k->fryPan()->getPosition());
     for (const Probe& p : probes) {
@@ -139,7 +139,7 @@ TEST_F(KitchenEdges, ThePanCountsOnTheStoveInsideItsRectangleOnly) {
         EXPECT_EQ(k->stateOf(k->fryPan()), BatterKitchen::ToolState::Held) << "placed " << describe(p);
     }
     up(probes.back().at);
-    EXPECT_GE(outside, 1) << "the top edge, above the stove, is tried from outside";
+    EXPECT_GE(outside, 3) << "every edge but the one under the placed pan is tried from outside";
     for (const Probe& p : probes) {
         if (!p.inside) continue;
         toThePan();
@@ -225,21 +225,14 @@ TEST_F(KitchenEdges, TheFlourPoursOverTheBowlInsideItsRectangleOnly) {
     }
 }
 
-// Stirring and mixing test the finger itself: one unit of progress per move inside, none outside.
+// Stirring and mixing test the finger itself: one unit of progress per move inside, none outside. The
+// pan on the stove counts for stirring too, and the bowl for mixing: the blender hangs below the finger,
+// so the finger counts where the blender's whisk (its lowest quarter, the middle of it a quarter of the
+// way up: three quarters of its height below the finger) is over the bowl.
 TEST_F(KitchenEdges, StirringAndMixingCountInsideTheirAreasOnly) {
     toTheSpoon();
-    // Stirring also counts anywhere over the drawn pan, which holds the whole stirring area: the area's
-    // edges are tried from inside, and from outside the pan's own edges.
-    const Rect pan = k->fryPan()->getBoundingBox();
-    std::vector<Probe> stirs;
-    for (const Probe& p : probesOf(kStirArea, pan))
-        if (p.inside) stirs.push_back(p);
-    stirs.push_back({Vec2(pan.getMidX(), pan.getMaxY() + 1), false, "the pan's top"});
-    stirs.push_back({Vec2(pan.getMinX() - 1, pan.getMidY()), false, "the pan's left"});
-    stirs.push_back({Vec2(pan.getMaxX() + 1, pan.getMidY()), false, "the pan's right"});
-    stirs.push_back({Vec2(pan.getMidX(), pan.getMinY() - 1), false, "the pan's bottom"});
     down(k->spoon()->getPosition());
-    for (const Probe& p : stirs) {
+    for (const Probe& p : probesOf(kStirArea, k->fryPan()->getBoundingBox())) {
         const float before = k->panButter()->getScale();
         move(p.at);
         EXPECT_NEAR(k->panButter()->getScale() - before, p.inside ? 0.01f : 0.f, 1e-4f) << describe(p);
@@ -249,26 +242,15 @@ TEST_F(KitchenEdges, StirringAndMixingCountInsideTheirAreasOnly) {
     close();
 
     toTheBlender();
-    // Mixing also counts while the blender's whisk is in the drawn bowl, which it is all round the
-    // mixing area: the area's edges are tried from inside, and from outside at places where the whole
-    // blender in hand is clear of the bowl.
-    const Rect bowl = k->bowl()->getBoundingBox();
-    std::vector<Probe> mixes;
-    for (const Probe& p : probesOf(kMixArea))
-        if (p.inside) mixes.push_back(p);
-    for (const Vec2& far : {Vec2(100, 945), Vec2(740, 945), Vec2(394, 1190), Vec2(700, 300)})
-        mixes.push_back({far, false, "clear of the bowl"});
     down(k->blender()->getPosition());
-    int clear = 0;
-    for (const Probe& p : mixes) {
+    Rect whiskOverBowl = k->bowl()->getBoundingBox();
+    whiskOverBowl.origin.y += k->blenderInHand()->getContentSize().height * 0.75f;
+    for (const Probe& p : probesOf(kMixArea, whiskOverBowl)) {
         const int before = k->bowlPaste()->getOpacity();
         move(p.at);
-        if (!p.inside && k->blenderInHand()->getBoundingBox().intersectsRect(bowl)) continue;
-        clear += p.inside ? 0 : 1;
         EXPECT_EQ(k->bowlPaste()->getOpacity() - before, p.inside ? 1 : 0) << describe(p);
         EXPECT_EQ(k->blenderInHand()->getLocalZOrder(), p.inside ? 99 : 101) << describe(p);
     }
-    EXPECT_GE(clear, 2) << "too few places clear of the bowl were tried";
     up(kMixArea.centre());
 }
 

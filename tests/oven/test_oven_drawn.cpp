@@ -1,7 +1,10 @@
-// The oven drawn with a real GL context: the tray is seen inside the open oven, the closed door hides it
-// while the cake bakes, and at the end the baked cake is seen inside the open oven. The save and share
+// The oven drawn with a real GL context: the tray is seen inside the open oven, through the closed door's
+// tinted glass while the cake bakes (not in its own colours), and at the end the baked cake is seen inside
+// the open oven. The save and share
 // buttons write a picture of the oven and hand it to the host; the saved notice does not stop the oven.
 #include "OvenFixture.h"
+
+#include "Screen.h"
 
 #include "engine/base/FileUtils.h"
 #include "toolkit/SavePopup.h"
@@ -95,6 +98,19 @@ TEST_F(OvenDrawn, TheBakedCakeShowsInsideTheOpenOven) {
         ASSERT_EQ(oven->dialState(), Oven::TapState::Done);
         EXPECT_LT(shareShowing(rimProbes, rim), 0.2);
         EXPECT_LT(shareShowing(probes, baked), 0.2);
+        // ...but seen through its glass: the frame with the tray differs from the frame without it over
+        // a good part of the door (the dial and the timer bar move meanwhile: only the door is looked at).
+        Image with, without;
+        ASSERT_TRUE(harness::frameWithAndWithout(h(), oven->tray(), with, without));
+        const harness::Shown seen = harness::shownPixels(with, without);
+        const Rect door = harness::onScreen(oven->ovenDoorClosed());
+        int left = 0, top = 0, right = 0, bottom = 0;
+        harness::toPixel(Vec2(door.getMinX(), door.getMaxY()), with.height, left, top);
+        harness::toPixel(Vec2(door.getMaxX(), door.getMinY()), with.height, right, bottom);
+        int throughGlass = 0;
+        for (int row = top; row <= bottom; ++row)
+            for (int col = left; col <= right; ++col) throughGlass += seen.at(col, row) ? 1 : 0;
+        EXPECT_GT(throughGlass, 4000) << "the cake is not seen through the closed door";
 
         h().advance(8.5 - since(dial));
         // The door is open; the cake sits in the oven, fully there, at the oven's middle.

@@ -31,9 +31,12 @@ Color4B texel(const Image& image, int x, int y) {
     const uint8_t* p = &image.rgba[(size_t(y) * image.width + x) * 4];
     return Color4B(p[0], p[1], p[2], p[3]);
 }
+// Texels a filter cannot tell apart: the same alpha, colours within one step (a lit gradient changes
+// by at most a step from texel to texel, so filtering there stays within a step of the centre).
 bool same(const Color4B& a, const Color4B& b) {
     if (a.a == 0 && b.a == 0) return true;
-    return a.r == b.r && a.g == b.g && a.b == b.b && a.a == b.a;
+    auto close = [](uint8_t u, uint8_t v) { return std::abs(int(u) - int(v)) <= 1; };
+    return close(a.r, b.r) && close(a.g, b.g) && close(a.b, b.b) && a.a == b.a;
 }
 } // namespace
 

@@ -25,7 +25,7 @@ struct Layer {
 Layer layerOf(const std::string& name, const engine::Sprite* sprite);
 
 // A layer's texel under a picture point: straight RGBA; `flat` tells whether the 3x3 texels around it
-// are all the same (so any filtering gives this value).
+// are all the same, to a colour step (so any filtering gives this value, to that step).
 engine::Color4B texelAt(const Layer& layer, const engine::Vec2& point, bool* flat);
 
 struct Expected {
