@@ -212,6 +212,7 @@ TEST_P(ChildPlayerCakes, MakesTheCakeFollowingOnlyTheHandAndDroppingOnWhatItSees
         ASSERT_TRUE(child.playScene()) << "the child was left with nothing pointing in the " << s.name;
     }
     EXPECT_EQ(autoplay::currentStage(), autoplay::Stage::CakeReady);
+    RenderTexture::waitForPendingSaves(); // the dressed cake's picture is written off the main thread
     EXPECT_TRUE(FileUtils::getInstance().isFileExist(game.h().writableDir() + "my_cake.png"));
     EXPECT_GE(gameState().cream, 1);
     EXPECT_GE(gameState().sticker, 1);

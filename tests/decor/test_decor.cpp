@@ -422,7 +422,9 @@ TEST_F(PlacedDecor, DragStopsAtTheEdgeOfTheCakeWithoutSnappingBack) {
         } else {
             // Short of the finger: as close to the edge as it stays whole, never back.
             EXPECT_GE(now.x, last.x) << "at x = " << x;
-            if (stopped) EXPECT_NEAR(now.x, last.x, 1.f) << "at x = " << x;
+            if (stopped) {
+                EXPECT_NEAR(now.x, last.x, 1.f) << "at x = " << x;
+            }
             EXPECT_FLOAT_EQ(now.y, 660.f);
             stopped = true;
         }

@@ -4,6 +4,7 @@
 // the file is complete, never for a file that could not be written), the per-class busy tests, the
 // flash, the squeeze undone until the file is written, the log line, and the saved notice.
 #include "Harness.h"
+#include "../game/GrownUp.h"
 
 #include "bridge/NativeInterface.h"
 #include "shell/GameState.h"
@@ -101,6 +102,7 @@ double differenceFromBackground(const Image& picture, const Image& background, i
 
 struct SnapshotTest : ::testing::Test {
     std::unique_ptr<Harness> h;
+    std::unique_ptr<game_test::GrownUp> grownUp; // answers the gate before a share
     FileCheckingHost* host = nullptr;
     ShotLayer* layer = nullptr;
     Sprite* background = nullptr;
@@ -111,6 +113,7 @@ struct SnapshotTest : ::testing::Test {
     SnapshotClass kind = SnapshotClass::CakeSelection;
 
     void TearDown() override {
+        grownUp.reset();
         h.reset();
         NativeInterface::setHostPort(nullptr);
         resetGameState();
@@ -121,7 +124,9 @@ struct SnapshotTest : ::testing::Test {
         o.gl = gl;
         h.reset(); // the old harness puts the paths back when it goes, so it goes first
         NativeInterface::setHostPort(nullptr);
+        grownUp.reset();
         h = std::make_unique<Harness>(o);
+        grownUp = std::make_unique<game_test::GrownUp>(*h);
         auto port = std::make_unique<FileCheckingHost>();
         host = port.get();
         NativeInterface::setHostPort(std::move(port));
@@ -265,17 +270,18 @@ TEST_F(SnapshotTest, HostIsAskedOnlyAfterTheFileIsWritten) {
 // clear log line, the squeeze restored, and a notice that says "not saved" (never "saved"), for a save
 // and for a share alike.
 TEST_F(SnapshotTest, UnwritableDirectoryAsksNoHostAndSaysNotSaved) {
-    for (SnapshotKind kind : {SnapshotKind::Save, SnapshotKind::Share}) {
-        SCOPED_TRACE(kind == SnapshotKind::Save ? "save" : "share");
+    for (SnapshotKind shot : {SnapshotKind::Save, SnapshotKind::Share}) {
+        SCOPED_TRACE(shot == SnapshotKind::Save ? "save" : "share");
         start();
         const std::string blocker = h->writableDir() + "not-a-folder";
         { std::ofstream(blocker) << "x"; }
         FileUtils::getInstance().setWritablePath(blocker + "/pictures/");
 
-        ASSERT_TRUE(takeSnapshot(spec(), kind));
+        ASSERT_TRUE(takeSnapshot(spec(), shot));
         // Until the write has failed, a save's notice holds the scene without saying anything.
-        if (auto* pending = dynamic_cast<SavePopup*>(layer->getChildByTag(kCoveringLayerTag)))
+        if (auto* pending = dynamic_cast<SavePopup*>(layer->getChildByTag(kCoveringLayerTag))) {
             EXPECT_FALSE(pending->board()->isVisible() && pending->board()->getFileName() == "bg_saved.png");
+        }
         h->stepUntil([&] { return layer->getScaleY() == 0.75f; });
         RenderTexture::waitForPendingSaves();
         h->step(3);
