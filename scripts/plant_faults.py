@@ -87,7 +87,15 @@ def sync_tree(root, scratch):
     newer than anything built from it (the working tree's own time may be older than the scratch
     build's objects, which would then be kept)."""
     os.makedirs(scratch, exist_ok=True)
-    for rel in tracked_files(root):
+    files = tracked_files(root)
+    # Files gone from the working tree go from the copy too (a folder's files are globbed by the build).
+    keep = set(files)
+    for folder, dirs, names in os.walk(scratch):
+        for name in names:
+            rel = os.path.relpath(os.path.join(folder, name), scratch)
+            if rel not in keep:
+                os.remove(os.path.join(folder, name))
+    for rel in files:
         src, dst = os.path.join(root, rel), os.path.join(scratch, rel)
         if os.path.islink(src):
             if os.path.lexists(dst):
