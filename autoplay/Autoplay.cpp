@@ -3,7 +3,7 @@
 #include "front/MainScreen.h"
 #include "front/Splash.h"
 #include "shell/GameState.h"
-#include "workshop/Cakes.h"
+#include "cakes/Cakes.h"
 #include "toolkit/SavePopup.h"
 #include "toolkit/Toolbar.h"
 #include "workshop/CreamTable.h"

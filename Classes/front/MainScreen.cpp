@@ -3,6 +3,7 @@
 #include "bridge/NativeInterface.h"
 #include "engine/Engine.h"
 #include "shell/GameState.h"
+#include "toolkit/DesignUnits.h"
 #include "toolkit/LayerFactory.h"
 #include "toolkit/NodeHelpers.h"
 #include "toolkit/SceneRoutes.h"

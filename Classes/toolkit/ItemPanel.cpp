@@ -1,6 +1,7 @@
 #include "toolkit/ItemPanel.h"
 
 #include "shell/GameState.h"
+#include "toolkit/DesignUnits.h"
 
 using namespace engine;
 

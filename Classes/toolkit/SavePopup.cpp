@@ -2,6 +2,7 @@
 
 #include "bridge/NativeInterface.h"
 #include "shell/GameState.h"
+#include "toolkit/DesignUnits.h"
 #include "toolkit/LayerFactory.h"
 #include "toolkit/NodeHelpers.h"
 

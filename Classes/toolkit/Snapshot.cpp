@@ -3,6 +3,7 @@
 
 #include "bridge/NativeInterface.h"
 #include "shell/GameState.h"
+#include "toolkit/DesignUnits.h"
 #include "toolkit/NodeHelpers.h"
 #include "toolkit/SavePopup.h"
 #include "toolkit/Toolbar.h"

@@ -3,6 +3,7 @@
 #include "toolkit/Toolbar.h"
 
 #include "shell/GameState.h"
+#include "toolkit/DesignUnits.h"
 #include "toolkit/SceneRoutes.h"
 
 using namespace engine;

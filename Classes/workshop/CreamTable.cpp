@@ -7,13 +7,14 @@
 
 #include "bridge/NativeInterface.h"
 #include "shell/GameState.h"
+#include "toolkit/DesignUnits.h"
 #include "toolkit/CustomActions.h"
 #include "toolkit/LayerFactory.h"
 #include "toolkit/MaskedPicture.h"
 #include "toolkit/NodeHelpers.h"
 #include "toolkit/ScenePictures.h"
 #include "toolkit/Snapshot.h"
-#include "workshop/Cakes.h"
+#include "cakes/Cakes.h"
 #include "workshop/StickerTable.h"
 
 #include <algorithm>

@@ -4,7 +4,8 @@
 
 #include "bridge/NativeInterface.h"
 #include "shell/GameState.h"
-#include "workshop/Cakes.h"
+#include "toolkit/DesignUnits.h"
+#include "cakes/Cakes.h"
 #include "toolkit/CustomActions.h"
 #include "toolkit/LayerFactory.h"
 #include "toolkit/NodeHelpers.h"

@@ -17,7 +17,7 @@
 #include "shell/GameApp.h"
 #include "shell/GameState.h"
 #include "toolkit/ScenePictures.h"
-#include "workshop/Cakes.h"
+#include "cakes/Cakes.h"
 
 #include <csignal>
 #include <cstdio>

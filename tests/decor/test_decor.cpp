@@ -3,6 +3,7 @@
 // the cream with its closed input, patterns, decoratives (where they land, which one a finger picks,
 // the triple tap, the drag regions), the next button and the way to the sticker table.
 #include "DecorFixture.h"
+#include "toolkit/DesignUnits.h"
 
 #include "workshop/StickerTable.h"
 

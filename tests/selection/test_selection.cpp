@@ -6,7 +6,7 @@
 
 #include "front/MainScreen.h"
 #include "shell/GameState.h"
-#include "workshop/Cakes.h"
+#include "cakes/Cakes.h"
 #include "toolkit/SavePopup.h"
 #include "toolkit/Snapshot.h"
 #include "workshop/BatterKitchen.h"
