@@ -80,8 +80,12 @@ let missed = false;
 const { server, url } = await startServer(site, port);
 // What the server sent, request by request: the truth about "downloaded again".
 let served = [];
-server.on("request", (req, res) => res.on("finish", () => served.push({
-  name: decodeURIComponent(req.url.split("?")[0]), status: res.statusCode, bytes: Number(res.getHeader("content-length") || 0) })));
+server.prependListener("request", (req, res) => {
+  let length = 0;
+  const writeHead = res.writeHead;
+  res.writeHead = (status, headers) => { length = Number((headers && headers["Content-Length"]) || 0); return writeHead.call(res, status, headers); };
+  res.on("finish", () => served.push({ name: decodeURIComponent(req.url.split("?")[0]), status: res.statusCode, bytes: length }));
+});
 try {
   for (let run = 1; run <= runs; run++) {
     const profile = fs.mkdtempSync(path.join(os.tmpdir(), "tovanelle-visits-"));
@@ -105,7 +109,10 @@ try {
       await second.page.waitForTimeout(1000); // and whatever the page asks for just after
       await second.page.close();
       // Nothing of the game again: at most a 304 for the page's own revalidated files.
-      const again = served.filter(r => r.status !== 304);
+      // The game is its content-named files (code, packaged files, bundles, page script and style); the
+      // page's own small unhashed files (index.html, sw.js, the icons) may be revalidated or fetched.
+      const again = served.filter(r => r.status !== 304 && /\.[0-9a-f]{12}\./.test(r.name));
+      const shell = served.filter(r => r.status !== 304 && !/\.[0-9a-f]{12}\./.test(r.name));
 
       await context.setOffline(true);
       const offline = await visit(context, url, null);
@@ -116,12 +123,12 @@ try {
       const row = {
         first: first.seconds, firstBytes: first.seen.bytes, second: second.seconds,
         secondBytes: again.reduce((n, r) => n + r.bytes, 0), secondFiles: again.map(r => `${r.name} (${r.status}, ${r.bytes} B)`),
-        revalidated: served.length - again.length, worker, offlineMenu: offline.seconds, offlineCake: cake.ok, offlineMessage: cake.message,
+        revalidated: served.filter(r => r.status === 304).length, shell: shell.map(r => r.name), worker, offlineMenu: offline.seconds, offlineCake: cake.ok, offlineMessage: cake.message,
       };
       void restSeconds;
       rows.push(row);
       console.log(`run ${run}: first visit ${row.first.toFixed(2)} s (${(row.firstBytes / 1e6).toFixed(2)} MB over the wire in all), ` +
-                  `second ${row.second.toFixed(2)} s (the game running at ${second.started.toFixed(2)} s) (${row.secondBytes} B of files sent again${row.secondFiles.length ? ": " + row.secondFiles.join(", ") : ""}; ${row.revalidated} answered 304), ` +
+                  `second ${row.second.toFixed(2)} s (the game running at ${second.started.toFixed(2)} s) (${row.secondBytes} B of the game's files sent again${row.secondFiles.length ? ": " + row.secondFiles.join(", ") : ""}; ${row.revalidated} answered 304${row.shell.length ? "; the page's own: " + row.shell.join(", ") : ""}), ` +
                   `offline: menu ${row.offlineMenu.toFixed(2)} s, cake ${row.offlineCake ? "played" : "FAILED (" + row.offlineMessage + ")"}` +
                   `${worker ? "" : " (no service worker)"}`);
     } finally {

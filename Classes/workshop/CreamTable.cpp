@@ -185,8 +185,7 @@ void CreamTable::buildCake() {
     std::vector<uint8_t> bytes;
     FileUtils& files = FileUtils::getInstance();
     const std::string outline = files.fullPathForFilename(cake.outline);
-    if (!outline.empty() && files.getDataFromFile(outline, bytes) &&
-        decodeImage(bytes.data(), bytes.size(), _outline)) {
+    if (!outline.empty() && files.getDataFromFile(outline, bytes) && decodeImage(bytes.data(), bytes.size(), _outline)) {
         _outlineScale = outlineScale();
         const Vec2 at = outlineAt();
         _outlineCorner = Vec2(at.x - float(_outline.width) * _outlineScale.x / 2.f,
@@ -382,8 +381,7 @@ void CreamTable::applyItem(int type, int item) {
         decor->setPosition(Vec2(static_cast<float>(x), static_cast<float>(y)));
         // A big one dropped near the edge moves in towards the middle of the cake until it lies whole.
         const Vec2 middle = _creamReveal->getPosition();
-        for (int step = 1; step <= 20 && !liesWhole(decor, decor->getPosition()); ++step)
-        {
+        for (int step = 1; step <= 20 && !liesWhole(decor, decor->getPosition()); ++step) {
             const Vec2 in = Vec2(static_cast<float>(x), static_cast<float>(y)).lerp(middle, float(step) / 20.f);
             decor->setPosition(Vec2(std::floor(in.x), std::floor(in.y))); // whole points, as drawn
         }

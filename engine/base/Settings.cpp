@@ -200,7 +200,7 @@ void Settings::load() const {
         return;
     }
     // Never more than the cap: of a larger file, its first part is read like a file cut short.
-    std::string text(std::min<uint64_t>(uint64_t(st.st_size), kMaxFileBytes + 1), '\0');
+    std::string text(size_t(std::min<uint64_t>(uint64_t(st.st_size), kMaxFileBytes + 1)), '\0');
     in.read(text.data(), std::streamsize(text.size()));
     text.resize(size_t(in.gcount()));
     const bool oversized = text.size() > kMaxFileBytes;

@@ -1,9 +1,11 @@
 // The browser host: does in a web page the jobs the phone's host activity does. Its cache folder is a
-// folder of the game's in-memory file system; the splash's unpack request has the page download the
-// resource bundle (with a progress bar) and unpack it there; saving offers the picture as a download;
-// sharing uses the browser's share sheet where there is one and a download where there is none; links
-// open in a new tab. The archive password the game passes is never handed to the page: the bundle has
-// none. The page's side of each job is Module.tovanelleHost (host.js).
+// folder of the game's in-memory file system; the splash's unpack request unpacks the menu's bundle
+// (which the page fetched meanwhile, with a progress bar) there, and the page then brings the menu's
+// music and the rest of the game in the background (the way to the cake selection waits for them:
+// WaitingScene.h); saving offers the picture as a download; sharing uses the browser's share sheet
+// where there is one and a download where there is none; links open in a new tab. The archive
+// password the game passes is never handed to the page: the bundles have none. The page's side of
+// each job is Module.tovanelleHost (host.js).
 #pragma once
 
 #include "bridge/NativeInterface.h"
@@ -15,8 +17,8 @@ namespace web {
 struct WebHostConfig {
     std::string cacheDir = "/cache";        // where the bundle is unpacked
     std::string writableDir = "/writable/"; // where the game writes "my_image.jpg"
-    std::string bundleUrl = "menu.tar"; // the menu's files; the page fetches the rest after them
-    bool openLinks = true; // false during autoplay: links are logged, not opened
+    std::string bundleUrl = "menu.tar";     // the menu's files; the page fetches the rest after them
+    bool openLinks = true;                  // false during autoplay: links are logged, not opened
 };
 
 class WebHost : public HostPort {

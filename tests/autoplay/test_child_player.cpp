@@ -102,8 +102,8 @@ struct ChildPlayer {
     // ---- the kitchen ----
     // What the finger carries: the kitchen sprite that follows it (the one whose place moved with it).
     static std::vector<Sprite*> carriable(BatterKitchen* k) {
-        return {k->fryPan(), k->butterPiece(), k->spoon(), k->eggInHand(), k->flourInHand(), k->blenderInHand(),
-                k->bowl()};
+        return {k->fryPan(),      k->butterPiece(),   k->spoon(), k->eggInHand(),
+                k->flourInHand(), k->blenderInHand(), k->bowl()};
     }
     // The things the kitchen's tools go into, as the child sees them: on the screen and shown.
     static std::vector<Sprite*> places(BatterKitchen* k) {
@@ -173,8 +173,8 @@ struct ChildPlayer {
             Seen seen;
             if (!watch(seen)) return autoplay::currentStage() != start;
             if (std::getenv("CHILD_TRACE"))
-                std::fprintf(stderr, "%.1f s: hand from (%.0f, %.0f) to (%.0f, %.0f)\n", h.now(), seen.from.x, seen.from.y,
-                             seen.to.x, seen.to.y);
+                std::fprintf(stderr, "%.1f s: hand from (%.0f, %.0f) to (%.0f, %.0f)\n", h.now(), seen.from.x,
+                             seen.from.y, seen.to.x, seen.to.y);
             if (auto* k = dynamic_cast<BatterKitchen*>(layer())) kitchenStep(k, seen);
             else tapWhereTheHandTaps(seen);
             h.advance(0.3);
@@ -204,14 +204,15 @@ TEST_P(ChildPlayerCakes, MakesTheCakeFollowingOnlyTheHandAndDroppingOnWhatItSees
         autoplay::Stage stage;
         const char* name;
     };
-    for (const Stage& s : {Stage{autoplay::Stage::Kitchen, "kitchen"}, Stage{autoplay::Stage::Oven, "oven"},
-                           Stage{autoplay::Stage::Decorating, "cream table"},
-                           Stage{autoplay::Stage::StickerTable, "sticker table"}}) {
+    for (const Stage& s :
+         {Stage{autoplay::Stage::Kitchen, "kitchen"}, Stage{autoplay::Stage::Oven, "oven"},
+          Stage{autoplay::Stage::Decorating, "cream table"}, Stage{autoplay::Stage::StickerTable, "sticker table"}}) {
         // The sticker table's cake-ready layer comes over it: the table's part ends there.
         ASSERT_EQ(autoplay::currentStage(), s.stage) << "before the " << s.name;
         ASSERT_TRUE(child.playScene()) << "the child was left with nothing pointing in the " << s.name;
     }
     EXPECT_EQ(autoplay::currentStage(), autoplay::Stage::CakeReady);
+    RenderTexture::waitForPendingSaves(); // the dressed cake's picture is written off the main thread
     EXPECT_TRUE(FileUtils::getInstance().isFileExist(game.h().writableDir() + "my_cake.png"));
     EXPECT_GE(gameState().cream, 1);
     EXPECT_GE(gameState().sticker, 1);

@@ -247,7 +247,8 @@ TEST_F(DecorTable, CreamRevealClosesInputForFiveSeconds) {
         const size_t before = clicks();
         // A thumbnail that shows in the strip's window, where a player taps.
         ui::Button* another = deco->creamThumbs()[2];
-        ASSERT_TRUE(deco->itemScroll()->isInVisibleArea(another->getParent()->convertToWorldSpace(another->getPosition())));
+        ASSERT_TRUE(
+            deco->itemScroll()->isInVisibleArea(another->getParent()->convertToWorldSpace(another->getPosition())));
         tapThumb(another);
         press(deco->closeButton());
         h().tap(deco->toolbar().toolbarMenu(), deco->toolbar().settingsButton()->getPosition());
@@ -422,7 +423,9 @@ TEST_F(PlacedDecor, DragStopsAtTheEdgeOfTheCakeWithoutSnappingBack) {
         } else {
             // Short of the finger: as close to the edge as it stays whole, never back.
             EXPECT_GE(now.x, last.x) << "at x = " << x;
-            if (stopped) EXPECT_NEAR(now.x, last.x, 1.f) << "at x = " << x;
+            if (stopped) {
+                EXPECT_NEAR(now.x, last.x, 1.f) << "at x = " << x;
+            }
             EXPECT_FLOAT_EQ(now.y, 660.f);
             stopped = true;
         }

@@ -236,7 +236,7 @@ TEST_F(DecorPicture, EachCakeDecoratedByTouchGivesTheClippedPicture) {
             }
         EXPECT_EQ(check.wrong, 0);
         EXPECT_EQ(strayPixels, 0);
-        EXPECT_GT(check.kept, 300);   // both remaining decoratives show
+        EXPECT_GT(check.kept, 300);  // both remaining decoratives show
         EXPECT_EQ(check.clipped, 0); // nothing is cut off: the dragged one lies whole in the outline
 
         // Nothing where the removed decorative stood (unless a remaining one covers the spot).

@@ -265,17 +265,18 @@ TEST_F(SnapshotTest, HostIsAskedOnlyAfterTheFileIsWritten) {
 // clear log line, the squeeze restored, and a notice that says "not saved" (never "saved"), for a save
 // and for a share alike.
 TEST_F(SnapshotTest, UnwritableDirectoryAsksNoHostAndSaysNotSaved) {
-    for (SnapshotKind kind : {SnapshotKind::Save, SnapshotKind::Share}) {
-        SCOPED_TRACE(kind == SnapshotKind::Save ? "save" : "share");
+    for (SnapshotKind shot : {SnapshotKind::Save, SnapshotKind::Share}) {
+        SCOPED_TRACE(shot == SnapshotKind::Save ? "save" : "share");
         start();
         const std::string blocker = h->writableDir() + "not-a-folder";
         { std::ofstream(blocker) << "x"; }
         FileUtils::getInstance().setWritablePath(blocker + "/pictures/");
 
-        ASSERT_TRUE(takeSnapshot(spec(), kind));
+        ASSERT_TRUE(takeSnapshot(spec(), shot));
         // Until the write has failed, a save's notice holds the scene without saying anything.
-        if (auto* pending = dynamic_cast<SavePopup*>(layer->getChildByTag(kCoveringLayerTag)))
+        if (auto* pending = dynamic_cast<SavePopup*>(layer->getChildByTag(kCoveringLayerTag))) {
             EXPECT_FALSE(pending->board()->isVisible() && pending->board()->getFileName() == "bg_saved.png");
+        }
         h->stepUntil([&] { return layer->getScaleY() == 0.75f; });
         RenderTexture::waitForPendingSaves();
         h->step(3);

@@ -73,7 +73,9 @@ export function comparePictures(kind, desktop, browser, diff) {
 }
 
 // Runs `body` and reports like a test: "N passed, N failed" at the end.
+// (ONLY=TEXT in the environment: only the checks whose names hold TEXT.)
 export async function runChecks(checks) {
+  if (process.env.ONLY) checks = checks.filter(([name]) => name.includes(process.env.ONLY));
   let passed = 0, failed = 0;
   for (const [name, check] of checks) {
     const started = Date.now();

@@ -150,7 +150,7 @@ await runChecks([
     }
   }],
 
-  ["a second visit downloads nothing of the game; with the network off the page starts and plays", async () => {
+  ["installable; a second visit downloads nothing of the game; with the network off the page starts and plays", async () => {
     const { server, url, served } = await servedSite();
     const browser = await phoneBrowser();
     try {
@@ -162,6 +162,10 @@ await runChecks([
         const r = await navigator.serviceWorker.getRegistration();
         return !!(r && r.active && r.active.state === "activated");
       }, null, { timeout: 30000, polling: 100 });
+      // Installable as an app: Chromium's own judgement of the manifest, the icons and the worker.
+      const cdp = await browser.newCDPSession(page);
+      const { installabilityErrors } = await cdp.send("Page.getInstallabilityErrors");
+      if (installabilityErrors.length) throw new Error(`not installable: ${JSON.stringify(installabilityErrors)}`);
       const first = served.filter(r => r.status === 200).map(r => r.name);
       for (const stem of ["tovanelle", "menu", "music", "resources"])
         if (!first.some(n => n.startsWith(stem + "."))) throw new Error(`the first visit did not download ${stem}: ${first}`);
@@ -207,6 +211,29 @@ await runChecks([
         await browser.close();
         server.close();
       }
+    }
+  }],
+
+  ["the rest of the game failing to download: the waiting player gets a message and a retry", async () => {
+    const { server, url } = await servedSite();
+    const browser = await phoneBrowser();
+    try {
+      const page = await browser.newPage();
+      let failures = 2; // in the background, then again when the player waits for it
+      await page.route(/\/resources\.[0-9a-f]{12}\.tar$/, route => (failures-- > 0 ? route.abort("connectionfailed") : route.continue()));
+      await page.goto(url);
+      const menu = await untilStage(page, "main menu");
+      await page.waitForFunction(() => Module.tovanelleHost.rest.failed, null, { timeout: 30000 });
+      await tapCanvas(page, menu.nodes.play.x, menu.nodes.play.y);
+      await page.waitForSelector("#retry:not([hidden])", { timeout: 30000 });
+      if (!/did not download/.test(await page.textContent("#loading-text"))) throw new Error("no word of the failure");
+      if ((await probe(page)).stage === "cake selection") throw new Error("the selection came without its files");
+      await page.click("#retry");
+      await untilStage(page, "cake selection", 60);
+      await page.waitForSelector("#loading", { state: "hidden", timeout: 10000 });
+    } finally {
+      await browser.close();
+      server.close();
     }
   }],
 
@@ -275,16 +302,28 @@ await runChecks([
       let release;
       const held = new Promise(r => { release = r; });
       await page.route(/\/resources\.[0-9a-f]{12}\.tar$/, async route => { await held; await route.continue(); });
+      let releaseMusic;
+      const musicHeld = new Promise(r => { releaseMusic = r; });
+      await page.route(/\/music\.[0-9a-f]{12}\.tar$/, async route => { await musicHeld; await route.continue(); });
       await page.goto(url);
       const menu = await untilStage(page, "main menu");
-      // The first touch lets the page sound: the music, which came in its own bundle after the menu's.
+      // The first touch lets the page sound, before the music's bundle is there; the music starts
+      // when it comes.
       await tapCanvas(page, 20, 20);
+      await page.waitForFunction(() => Module.tovanelleAudio.log.some(e => e.kind === "unlocked"), null, { timeout: 10000 });
+      await page.waitForTimeout(300);
+      if (await page.evaluate(() => Module.tovanelleAudio.log.some(e => e.kind === "music-started")))
+        throw new Error("music started before its file was there");
+      releaseMusic();
       await page.waitForFunction(() => Module.tovanelleAudio.log.some(e => e.kind === "music-started" && /Music_HBD\.mp3$/.test(e.file)),
                                  null, { timeout: 30000 });
       const cached = await page.evaluate(() => Module.FS.readdir("/cache").filter(n => n !== "." && n !== "..").sort());
       const expected = [...listed("menu_files.txt"), ...listed("music_files.txt")].sort();
       if (JSON.stringify(cached) !== JSON.stringify(expected)) throw new Error(`before the rest: ${cached}`);
-      const missingArt = (await page.evaluate(() => Module.tovanelleLog)).filter(l => /not found|cannot/.test(l));
+      // (The music was asked for before its bundle came, on purpose: the only file allowed to be missed.)
+      const music = listed("music_files.txt");
+      const missingArt = (await page.evaluate(() => Module.tovanelleLog))
+        .filter(l => /not found|cannot/.test(l) && !music.some(m => l.includes(m) || /cannot play Music/.test(l)));
       if (missingArt.length) throw new Error(`the menu missed files: ${missingArt.join("; ")}`);
 
       await tapCanvas(page, menu.nodes.play.x, menu.nodes.play.y);
@@ -296,7 +335,7 @@ await runChecks([
       release();
       await untilStage(page, "cake selection", 60);
       await page.waitForSelector("#loading", { state: "hidden", timeout: 10000 });
-      const missingLater = (await page.evaluate(() => Module.tovanelleLog)).filter(l => /not found/.test(l));
+      const missingLater = (await page.evaluate(() => Module.tovanelleLog)).filter(l => /not found/.test(l) && !music.some(m => l.includes(m)));
       if (missingLater.length) throw new Error(`the selection missed files: ${missingLater.join("; ")}`);
     } finally {
       await browser.close();

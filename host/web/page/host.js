@@ -1,7 +1,9 @@
 // The page's side of the browser host (see host/web/WebHost.h): the URL's settings for the game, the
-// first download with its progress, the game's writable folder kept in the browser's storage
-// (IndexedDB), the resource bundle's download when the splash asks for it, saving and sharing
-// pictures, links and message boxes. Tests read Module.tovanelleLog, .tovanelleAudio and .tovanelleHost.
+// game's code and packaged files downloaded with their progress (and a retry), the game's writable
+// folder kept in the browser's storage (IndexedDB, when there is one), the resource bundles (the
+// menu's when the splash asks, then its music and the rest in the background), the game's portrait
+// frame on a turned phone, the offline copy (sw.js), saving and sharing pictures, links and message
+// boxes. Tests read Module.tovanelleLog, .tovanelleAudio and .tovanelleHost.
 "use strict";
 
 (function () {
