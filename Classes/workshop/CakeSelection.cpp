@@ -12,6 +12,7 @@
 #include "toolkit/Snapshot.h"
 #include "toolkit/ScenePictures.h"
 #include "workshop/BatterKitchen.h"
+#include "toolkit/Sounds.h"
 
 #include <new>
 
@@ -23,9 +24,6 @@ constexpr float kScrollTime = 0.5f;
 constexpr float kScrollBusyTime = 1.1f;
 constexpr float kBounceWait = 0.6f;
 constexpr float kBounceStep = 0.15f;
-constexpr float kSceneFadeTime = 0.5f;
-
-void playClick() { AudioEngine::playEffect("btn.mp3", false, 1.0f, 0.0f, 1.0f); }
 
 // The more-games button's idle wobble; its wait is drawn once, in [3, 5) s.
 ActionInterval* moreButtonIdle(float factor) {
@@ -165,7 +163,7 @@ void CakeSelection::goToKitchen() {
     TextureCache& cache = TextureCache::getInstance();
     cache.removeAllTextures();
     cache.removeUnusedTextures();
-    Director::getInstance().replaceScene(TransitionFade::create(kSceneFadeTime, BatterKitchen::createScene()));
+    Director::getInstance().replaceScene(TransitionFade::create(kSceneFadeSeconds, BatterKitchen::createScene()));
 }
 
 void CakeSelection::takePicture(SnapshotKind kind) {

@@ -13,6 +13,7 @@
 #include "toolkit/ScenePictures.h"
 #include "toolkit/Snapshot.h"
 #include "workshop/CreamTable.h"
+#include "toolkit/Sounds.h"
 
 #include <cstdio>
 #include <new>
@@ -219,7 +220,7 @@ void Oven::showStars(float) {
 }
 
 void Oven::goToDecorating() {
-    playEffect("btn.mp3");
+    playClick();
     leaveSceneByButton();
     Scene* next = CreamTable::createScene();
     if (!next) {
