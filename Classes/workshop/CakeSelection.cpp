@@ -73,7 +73,7 @@ bool CakeSelection::init() {
         _cakes.push_back(createSprite(this, cake.selection.image, cake.selection.at, 0, 0));
     _nextButton = createSprite(this, "btn_next.png", Vec2(700.f, 417.5f + gameState().edgeOffset), 0, 10);
     _backButton = createSprite(this, "btn_back.png", Vec2(68.f, 417.5f + gameState().edgeOffset), 0, 10);
-    _backButton->setOpacity(0);
+    showArrows();
     _toolbar.addPreviewNode(_nextButton);
     _toolbar.addPreviewNode(_backButton);
     for (const CakeSpec& cake : catalogue)
@@ -108,9 +108,9 @@ bool CakeSelection::onTouchBegan(Touch* touch, Event*) {
         return true;
     }
     if (_cakes.empty()) return true;
-    // 2. and 3. The arrows, when opaque and the strip is at rest (the first cake idle).
-    if (contains(_nextButton) && _nextButton->getOpacity() == 255 && isIdle(_cakes.front())) scroll(+1);
-    if (contains(_backButton) && _backButton->getOpacity() == 255 && isIdle(_cakes.front())) scroll(-1);
+    // 2. and 3. The arrows, when on and the strip is at rest (the first cake idle).
+    if (contains(_nextButton) && _nextArrowOn && isIdle(_cakes.front())) scroll(+1);
+    if (contains(_backButton) && _backArrowOn && isIdle(_cakes.front())) scroll(-1);
     // 4. The cakes.
     for (size_t i = 0; i < _cakes.size(); ++i)
         if (contains(_cakes[i]) && isIdle(_cakes[i])) chooseCake(i, _cakes[i]);
@@ -138,12 +138,18 @@ void CakeSelection::scroll(int direction) {
         }
     }
     if (direction > 0) {
-        if (_page == static_cast<int32_t>(_cakes.size())) _nextButton->setOpacity(0);
-        else _backButton->setOpacity(255);
+        if (_page == static_cast<int32_t>(_cakes.size())) _nextArrowOn = false;
+        else _backArrowOn = true;
     } else {
-        if (_page == 1) _backButton->setOpacity(0);
-        else _nextButton->setOpacity(255);
+        if (_page == 1) _backArrowOn = false;
+        else _nextArrowOn = true;
     }
+    showArrows();
+}
+
+void CakeSelection::showArrows() {
+    _nextButton->setOpacity(_nextArrowOn ? 255 : 0);
+    _backButton->setOpacity(_backArrowOn ? 255 : 0);
 }
 
 void CakeSelection::chooseCake(size_t index, Node* pulsed) {
