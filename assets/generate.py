@@ -1,7 +1,7 @@
 #!/usr/bin/python3
 """Writes every data file of the game into Resources/.
 
-    assets/generate.py [--only images|sounds|particles|skeleton] [--force]
+    assets/generate.py [--only images|sounds|particles|skeleton|icon] [--force]
 
 The output is deterministic: the same sources give the same bytes.  assets/stamps.json records the
 SHA-256 of every file the generator last wrote.  A file is rewritten only when the generator's output
@@ -60,7 +60,7 @@ def check_tools(need_sounds):
 
 def main():
     ap = argparse.ArgumentParser()
-    ap.add_argument("--only", choices=["images", "sounds", "particles", "skeleton"])
+    ap.add_argument("--only", choices=["images", "sounds", "particles", "skeleton", "icon"])
     ap.add_argument("--force", action="store_true",
                     help="overwrite hand-replaced files and re-synthesise sounds even when their recipe is unchanged")
     ap.add_argument("--out", help="write into this folder instead of Resources/ (stamps are then left alone)")
@@ -106,6 +106,9 @@ def main():
         from gen import confetti
         confetti.build(put)
         log("skeleton")
+    if args.only in (None, "icon") and not args.out:
+        from gen import launcher_icon
+        launcher_icon.build(ROOT, write_if_changed, log)
     if args.only in (None, "sounds"):
         from gen import audio
         audio.build(res, recipes, outputs, args.force, written, kept, log)

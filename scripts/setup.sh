@@ -1,8 +1,17 @@
 #!/usr/bin/env bash
 # Installs the Debian packages the game, its tests and its asset generator need (scripts/packages.txt).
+# With --arm64, also the arm64 -dev packages of the cross-build (scripts/packages-arm64.txt), after
+# adding the arm64 architecture to dpkg.
 set -euo pipefail
 here="$(cd "$(dirname "$0")" && pwd)"
-mapfile -t packages < <(grep -v '^\s*#' "$here/packages.txt" | grep -v '^\s*$')
+lists=("$here/packages.txt")
+if [ "${1:-}" = "--arm64" ]; then
+  lists+=("$here/packages-arm64.txt")
+  if ! dpkg --print-foreign-architectures | grep -qx arm64; then
+    if [ "$(id -u)" -ne 0 ]; then sudo dpkg --add-architecture arm64; else dpkg --add-architecture arm64; fi
+  fi
+fi
+mapfile -t packages < <(cat "${lists[@]}" | grep -v '^\s*#' | grep -v '^\s*$')
 # The browser tests' and benchmarks' node packages (package.json, pinned by package-lock.json): from
 # the npm registry, no browser download (they drive Debian's chromium).
 node_packages() {

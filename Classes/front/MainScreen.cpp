@@ -2,6 +2,7 @@
 
 #include "bridge/NativeInterface.h"
 #include "engine/Engine.h"
+#include "gate/GrownUpsGate.h"
 #include "shell/GameState.h"
 #include "toolkit/DesignUnits.h"
 #include "toolkit/LayerFactory.h"
@@ -134,14 +135,14 @@ bool MainScreen::onTouchBegan(Touch* touch, Event*) {
     } else if (isPressable(_moreButton)) {
         pressButton(_moreButton, fy);
         const std::string link = moreGamesLink();
-        NativeInterface::OpenURL(link.c_str());
+        gate::askGrownUp("link", [link] { NativeInterface::OpenURL(link.c_str()); });
     } else if (isPressable(_settingsButton)) {
         pressButton(_settingsButton, fy);
         if (_unfolded) foldMenu();
         else unfoldMenu();
     } else if (unfolded && isPressable(_rateButton)) {
         pressButton(_rateButton, fx);
-        NativeInterface::ShowReviewPrompt();
+        gate::askGrownUp("rate", [] { NativeInterface::ShowReviewPrompt(); });
     } else if (unfolded && isPressable(_musicButton)) {
         pressButton(_musicButton, fx);
         setMusicOn(!gameState().musicOn);

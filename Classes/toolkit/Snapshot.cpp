@@ -2,6 +2,7 @@
 #include "toolkit/Snapshot.h"
 
 #include "bridge/NativeInterface.h"
+#include "gate/GrownUpsGate.h"
 #include "shell/GameState.h"
 #include "toolkit/DesignUnits.h"
 #include "toolkit/NodeHelpers.h"
@@ -209,7 +210,7 @@ bool takeSnapshot(const SnapshotSpec& spec, SnapshotKind kind) {
         if (SavePopup* saved = keepNotice->get()) saved->showOutcome(SavePopup::Outcome::Saved);
         if (logsPath) log("filepath : %s", fullPath.c_str());
         if (kind == SnapshotKind::Save) NativeInterface::SaveImageToGallery();
-        else NativeInterface::OpenShareActivityWithScore(0);
+        else gate::askGrownUp("share", [] { NativeInterface::OpenShareActivityWithScore(0); });
     };
     bool requested = false;
     if (target) requested = target->saveToFile(kSnapshotFile, RenderTexture::Format::JPEG, false, done);

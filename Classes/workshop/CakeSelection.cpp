@@ -2,6 +2,7 @@
 
 #include "bridge/NativeInterface.h"
 #include "front/MainScreen.h"
+#include "gate/GrownUpsGate.h"
 #include "shell/GameState.h"
 #include "toolkit/DesignUnits.h"
 #include "cakes/Cakes.h"
@@ -104,7 +105,7 @@ bool CakeSelection::onTouchBegan(Touch* touch, Event*) {
         const float fy = designY(1);
         _moreButton->runAction(Sequence::create(ScaleTo::create(0.3f, 0.9f * fy), ScaleTo::create(0.3f, fy)));
         const std::string link = moreGamesLink();
-        NativeInterface::OpenURL(link.c_str());
+        gate::askGrownUp("link", [link] { NativeInterface::OpenURL(link.c_str()); });
         return true;
     }
     if (_cakes.empty()) return true;

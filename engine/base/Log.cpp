@@ -11,6 +11,7 @@ namespace {
 
 std::mutex g_mutex;
 LogSink g_sink;
+LevelledLogSink g_platformSink;
 bool g_echo = false;
 std::atomic<int> g_lowest{static_cast<int>(LogLevel::Info)};
 
@@ -27,14 +28,28 @@ std::string formatV(const char* format, va_list args) {
     return std::string(buf.data(), static_cast<size_t>(n));
 }
 
-void emit(const std::string& line) {
+void emit(LogLevel level, const std::string& line) {
     LogSink sink;
+    LevelledLogSink platform;
     {
         std::lock_guard<std::mutex> lock(g_mutex);
         sink = g_sink;
-        if (!sink || g_echo) std::fprintf(stderr, "%s\n", line.c_str());
+        platform = g_platformSink;
+        if ((!sink && !platform) || g_echo) std::fprintf(stderr, "%s\n", line.c_str());
     }
     if (sink) sink(line);
+    if (platform) platform(level, line);
+}
+
+LogLevel levelOfPriority(const char* priority) {
+    switch (priority && *priority ? *priority : 'I') {
+    case 'V':
+    case 'D': return LogLevel::Debug;
+    case 'W': return LogLevel::Warning;
+    case 'E':
+    case 'F': return LogLevel::Error;
+    default: return LogLevel::Info;
+    }
 }
 
 } // namespace
@@ -46,7 +61,7 @@ void emit(const std::string& line) {
         va_start(args, format);                                                                                        \
         std::string line = formatV(format, args);                                                                      \
         va_end(args);                                                                                                  \
-        emit(line);                                                                                                    \
+        emit(level, line);                                                                                             \
     } while (0)
 
 void log(const char* format, ...) { ENGINE_LOG_AT(LogLevel::Info); }
@@ -65,7 +80,14 @@ void logTagged(const char* priority, const char* tag, const char* format, ...) {
     va_start(args, format);
     std::string line = formatV(format, args);
     va_end(args);
-    emit(std::string(priority) + "/" + tag + ": " + line);
+    emit(levelOfPriority(priority), std::string(priority) + "/" + tag + ": " + line);
+}
+
+LevelledLogSink setPlatformLogSink(LevelledLogSink sink) {
+    std::lock_guard<std::mutex> lock(g_mutex);
+    LevelledLogSink old = std::move(g_platformSink);
+    g_platformSink = std::move(sink);
+    return old;
 }
 
 LogSink setLogSink(LogSink sink) {

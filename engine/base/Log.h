@@ -34,6 +34,11 @@ void logTagged(const char* priority, const char* tag, const char* format, ...) E
 using LogSink = std::function<void(const std::string& line)>;
 // Replaces where lines go; an empty sink restores standard error. Returns the previous sink.
 LogSink setLogSink(LogSink sink);
+// The platform's log, which files each line under its level (Android's log priorities): when one is
+// installed, every line written also goes to it with the level it was written at (a tagged line's
+// priority letter gives its level). Returns the previous one.
+using LevelledLogSink = std::function<void(LogLevel level, const std::string& line)>;
+LevelledLogSink setPlatformLogSink(LevelledLogSink sink);
 // Lines also go to standard error while a sink is installed when this is on (off by default).
 void setLogEcho(bool echo);
 

@@ -5,6 +5,7 @@
 #include "Autoplay.h"
 #include "engine/Engine.h"
 #include "front/MainScreen.h"
+#include "gate/GrownUpsGate.h"
 #include "workshop/BatterKitchen.h"
 #include "workshop/CakeSelection.h"
 
@@ -83,6 +84,21 @@ extern "C" EMSCRIPTEN_KEEPALIVE const char* tovanelleProbe() {
         const char* const states[] = {"idle", "held", "placed"};
         out["kitchen"] = {{"gasOn", k->isGasOn()}, {"pan", states[static_cast<int>(k->stateOf(k->fryPan()))]}};
     }
+    // The grown-ups' gate, when it shows: what it asks (as a grown-up reads it) and where its keys are.
+    if (engine::Scene* scene = engine::Director::getInstance().getRunningScene())
+        if (Node* gate = scene->getChildByName(gate::kGateName)) {
+            std::function<Node*(Node*, const std::string&)> find = [&](Node* root, const std::string& name) -> Node* {
+                if (root->getName() == name) return root;
+                for (Node* child : root->getChildren())
+                    if (Node* hit = find(child, name)) return hit;
+                return nullptr;
+            };
+            nlohmann::json keys = nlohmann::json::object();
+            for (int d = 0; d <= 9; ++d)
+                if (Node* key = find(gate, "key-" + std::to_string(d))) keys[std::to_string(d)] = describe(key);
+            auto* question = dynamic_cast<engine::Label*>(find(gate, gate::kQuestionName));
+            out["gate"] = {{"question", question ? question->getString() : ""}, {"keys", keys}};
+        }
     out["nodes"] = nodes;
     text = out.dump();
     return text.c_str();

@@ -1,10 +1,9 @@
 // The Android library in an embedded JVM, played as a device plays it. The library (libtovanelle.so,
-// built for this machine from the sources the device build uses) is loaded by the host activity's
-// stand-in exactly as AppActivity loads it; Java stand-ins of the host's classes (tests/android/java)
-// give it a GL thread with an EGL context, the app package's assets, a files and a cache folder, the
-// host's players and the host's jobs, and record what reaches them. The test sees only what a
-// device's user or its host would: the pixels of the surface, the sounds handed to the players, the
-// files in the app's folders and the calls the host gets.
+// built for this machine from the sources the device build uses) is loaded by the real host activity
+// (host/android/src), which runs on stand-ins of the Android SDK (tests/android/sdk): a GLSurfaceView
+// with its GL thread and an EGL context, the app package's assets, a files and a cache folder, the
+// players, the gallery, the analytics. The test sees only what a device's user would: the pixels of
+// the surface, what the speaker is asked to play, the files in the app's folders and the gallery.
 #include "EmbeddedJvm.h"
 #include "Prerequisites.h"
 
@@ -30,10 +29,7 @@ namespace fs = std::filesystem;
 namespace {
 
 constexpr int kWidth = 768, kHeight = 1024;
-const char* kSurface = "com/quorvane/engine/GameSurfaceView";
-const char* kActivity = "com/quorvane/tovanelle/AppActivity";
-const char* kAssets = "com/quorvane/engine/PackagedAssets";
-const char* kPlayers = "com/quorvane/engine/AudioPlayers";
+const char* kDevice = "device/Device";
 
 // ---- The EGL half of the GLSurfaceView stand-in (StandInEgl's natives) -------------------------
 struct Egl {
@@ -108,12 +104,14 @@ void JNICALL eglReleaseNative(JNIEnv*, jclass) {
 }
 
 void registerEglNatives(JNIEnv* env) {
-    jclass cls = env->FindClass("com/quorvane/engine/StandInEgl");
+    jclass cls = env->FindClass("android/opengl/StandInEgl");
     ASSERT_NE(cls, nullptr);
     const JNINativeMethod methods[] = {
-        {const_cast<char*>("makeCurrent"), const_cast<char*>("(II)Z"), reinterpret_cast<void*>(eglMakeCurrentNative)},
-        {const_cast<char*>("readPixels"), const_cast<char*>("(II)[B"), reinterpret_cast<void*>(eglReadPixelsNative)},
-        {const_cast<char*>("release"), const_cast<char*>("()V"), reinterpret_cast<void*>(eglReleaseNative)},
+        {const_cast<char*>("nativeMakeCurrent"), const_cast<char*>("(II)Z"),
+         reinterpret_cast<void*>(eglMakeCurrentNative)},
+        {const_cast<char*>("nativeReadPixels"), const_cast<char*>("(II)[B"),
+         reinterpret_cast<void*>(eglReadPixelsNative)},
+        {const_cast<char*>("nativeRelease"), const_cast<char*>("()V"), reinterpret_cast<void*>(eglReleaseNative)},
     };
     ASSERT_EQ(env->RegisterNatives(cls, methods, 3), 0);
     env->DeleteLocalRef(cls);
@@ -128,7 +126,7 @@ struct Frame {
 
 Frame grabFrame() {
     jvalue timeout = jvm::wide(10000);
-    Frame f{jvm::callBytes(kSurface, "grabFrame", "(J)[B", &timeout)};
+    Frame f{jvm::callBytes(kDevice, "grabFrame", "(J)[B", &timeout)};
     return f;
 }
 
@@ -169,10 +167,12 @@ std::vector<uint8_t> readFile(const fs::path& path) {
 }
 
 // ---- The device --------------------------------------------------------------------------------
-std::string takeHostCalls() { return jvm::callString(kActivity, "takeCalls"); }
-std::string takePlayerCalls() { return jvm::callString(kPlayers, "takeCalls"); }
-std::string takeAssetReads() { return jvm::callString(kAssets, "takeReads"); }
-std::string playersState() { return jvm::callString(kPlayers, "state"); }
+std::string takeAnalytics() { return jvm::callString(kDevice, "takeAnalytics"); }
+std::string takeSpeakerCalls() { return jvm::callString(kDevice, "takeSpeakerCalls"); }
+std::string takeAssetReads() { return jvm::callString(kDevice, "takeAssetsOpened"); }
+// What a listener hears now: "music <path> loop=<b> volume=<l>,<r>" and "effect ..." lines, or "silence".
+std::string heard() { return jvm::callString(kDevice, "heard"); }
+long long framesDrawn() { return jvm::callStatic(kDevice, "framesDrawn", "()J").j; }
 
 bool contains(const std::string& text, const std::string& part) { return text.find(part) != std::string::npos; }
 
@@ -211,12 +211,13 @@ bool waitUntilStill(int top, int bottom) {
     return false;
 }
 
+// A finger on the screen, as the system hands it to the activity's view.
 void tap(float x, float y) {
-    jvalue down[] = {jvm::integer(0), jvm::integer(0), jvm::real(x), jvm::real(y)};
-    jvm::callStatic(kSurface, "queueTouch", "(IIFF)V", down);
+    jvalue down[] = {jvm::integer(0), jvm::real(x), jvm::real(y)};
+    jvm::callStatic(kDevice, "touch", "(IFF)V", down);
     std::this_thread::sleep_for(std::chrono::milliseconds(100));
-    jvalue up[] = {jvm::integer(2), jvm::integer(0), jvm::real(x), jvm::real(y)};
-    jvm::callStatic(kSurface, "queueTouch", "(IIFF)V", up);
+    jvalue up[] = {jvm::integer(2), jvm::real(x), jvm::real(y)};
+    jvm::callStatic(kDevice, "touch", "(IFF)V", up);
 }
 
 class AndroidDevice : public ::testing::Test {
@@ -227,6 +228,7 @@ protected:
         root = tmpl;
         files = root / "data/files";
         cache = root / "data/cache";
+        gallery = root / "gallery";
         // Anything written outside the app's folders lands here, where the test can see it.
         ::setenv("HOME", (root / "home").c_str(), 1);
         ::setenv("XDG_DATA_HOME", (root / "home/data").c_str(), 1);
@@ -238,7 +240,7 @@ protected:
         // ANDROID_SUITE_LIBRARY_DIR plays another build of the library (the device CMake's, say).
         const char* other = std::getenv("ANDROID_SUITE_LIBRARY_DIR");
         options.libraryPath = other && *other ? other : ANDROID_LIBRARY_DIR;
-        options.extra = {"-Djava.awt.headless=true", "-Xmx256m"};
+        options.extra = {"-Djava.awt.headless=true", "-Xmx256m", std::string("-Dstandin.manifest=") + ANDROID_MANIFEST};
 #ifdef ANDROID_SUITE_INTERPRETED
         options.extra.push_back("-Xint");
 #endif
@@ -248,31 +250,36 @@ protected:
         registerEglNatives(env);
     }
     void TearDown() override {
-        if (started) jvm::callStatic(kSurface, "stop", "()V");
+        if (started) jvm::callStatic(kDevice, "shutdown", "()V");
         std::error_code ec;
         fs::remove_all(root, ec);
     }
 
+    // The app is installed and the player taps its icon.
     void bootDevice() {
-        jvalue args[] = {jvm::text(ANDROID_ASSETS_DIR), jvm::text(files.string()), jvm::text(cache.string())};
-        jvm::callStatic(kActivity, "create", "(Ljava/lang/String;Ljava/lang/String;Ljava/lang/String;)V", args);
+        jvalue args[] = {jvm::text(ANDROID_ASSETS_DIR), jvm::text(files.string()), jvm::text(cache.string()),
+                         jvm::text(gallery.string())};
+        jvm::callStatic(kDevice, "install",
+                        "(Ljava/lang/String;Ljava/lang/String;Ljava/lang/String;Ljava/lang/String;)V", args);
         jvalue size[] = {jvm::integer(kWidth), jvm::integer(kHeight)};
-        ASSERT_TRUE(jvm::callStatic(kSurface, "start", "(II)Z", size).z) << "no EGL context for the surface";
+        jvm::callStatic(kDevice, "launch", "(II)V", size);
+        ASSERT_TRUE(waitFor([] { return jvm::callStatic(kDevice, "contextsMade", "()I").i > 0; }, 20))
+            << "no EGL context for the surface";
     }
 
-    // Host calls seen so far (they are taken from the stand-in as they come).
-    const std::string& hostCalls() {
-        hostLog += takeHostCalls() + "\n";
-        return hostLog;
+    // What was sent to analytics and asked of the speaker so far (taken from the stand-ins as they come).
+    const std::string& analytics() {
+        analyticsLog += takeAnalytics() + "\n";
+        return analyticsLog;
     }
-    const std::string& playerCalls() {
-        playerLog += takePlayerCalls() + "\n";
-        return playerLog;
+    const std::string& speakerCalls() {
+        speakerLog += takeSpeakerCalls() + "\n";
+        return speakerLog;
     }
 
-    fs::path root, files, cache;
+    fs::path root, files, cache, gallery;
     bool started = false; // the JVM is up
-    std::string hostLog, playerLog;
+    std::string analyticsLog, speakerLog;
 };
 
 TEST_F(AndroidDevice, PlaysTheStartOfTheGameAsADeviceWould) {
@@ -281,7 +288,7 @@ TEST_F(AndroidDevice, PlaysTheStartOfTheGameAsADeviceWould) {
 
     // The splash: its picture, read through the host's asset reader, fills the surface at three
     // quarters of its height, with "Loading..." in white along the bottom.
-    ASSERT_TRUE(waitFor([] { return jvm::callStatic(kSurface, "framesDrawn", "()J").j > 10; }, 20));
+    ASSERT_TRUE(waitFor([] { return framesDrawn() > 10; }, 20));
     const Frame splash = grabFrame();
     ASSERT_FALSE(splash.empty());
     keepFrame(splash, "1-splash");
@@ -317,18 +324,17 @@ TEST_F(AndroidDevice, PlaysTheStartOfTheGameAsADeviceWould) {
         EXPECT_LT(maxX - minX, 300);
     }
 
-    // 1.5 s in, the game asks the host to unpack, on its GL thread; the host unpacks on a thread of
-    // its own and reports from there; the main menu comes and plays its music through the host's
-    // players, from the unpacked files.
-    ASSERT_TRUE(waitFor([&] { return contains(hostCalls(), "nativeUnzipCallBack(true) from unpack-resources"); }, 60))
-        << hostLog;
-    EXPECT_TRUE(contains(hostLog, "unzipResources on GLThread")) << hostLog;
-    EXPECT_TRUE(contains(hostLog, "getCashPath")) << hostLog;
-    ASSERT_TRUE(waitFor([&] { return contains(hostCalls(), "analyticsSetScreen Tovanelle : MainScreen"); }, 20))
-        << hostLog;
-    ASSERT_TRUE(waitFor([&] { return contains(playerCalls(), "playMusic " + resources + "Music_HBD.mp3 loop=true"); }, 10))
-        << playerLog;
-    EXPECT_TRUE(contains(playersState(), "music " + resources + "Music_HBD.mp3 loop=true")) << playersState();
+    // 1.5 s in, the game asks the host to unpack; the host unpacks into its cache folder, the main
+    // menu comes (analytics hears its screen name) and its music plays from the unpacked files,
+    // opened off the game's GL thread.
+    ASSERT_TRUE(waitFor([&] { return contains(analytics(), "screen_name=Tovanelle : MainScreen"); }, 60))
+        << analyticsLog << jvm::callString(kDevice, "takeLog");
+    EXPECT_TRUE(fs::is_regular_file(cache / ".unpacked"));
+    ASSERT_TRUE(
+        waitFor([&] { return contains(heard(), "music " + resources + "Music_HBD.mp3 loop=true volume=1.0,1.0"); }, 10))
+        << heard() << "\n"
+        << speakerCalls();
+    EXPECT_FALSE(contains(speakerCalls(), "prepare (blocking")) << "a track opened on the game's thread: " << speakerLog;
     std::this_thread::sleep_for(std::chrono::milliseconds(500));
     const Frame menu = grabFrame();
     ASSERT_FALSE(menu.empty());
@@ -337,13 +343,18 @@ TEST_F(AndroidDevice, PlaysTheStartOfTheGameAsADeviceWould) {
 
     // A finger on play: the click is heard and the cake selection comes, with its own music.
     tap(174, 757);
-    ASSERT_TRUE(waitFor([&] { return contains(hostCalls(), "analyticsSetScreen Tovanelle : CakeSelection"); }, 20))
-        << hostLog;
-    EXPECT_TRUE(contains(playerCalls(), "playEffect " + resources + "btn.mp3 loop=false pitch=1.0 pan=0.0 gain=1.0 -> "))
-        << playerLog;
-    ASSERT_TRUE(
-        waitFor([&] { return contains(playerCalls(), "playMusic " + resources + "Level Screen.mp3 loop=true"); }, 10))
-        << playerLog;
+    ASSERT_TRUE(waitFor([&] { return contains(analytics(), "screen_name=Tovanelle : CakeSelection"); }, 20))
+        << analyticsLog;
+    // The click's sound loads the first time it is asked for and plays once loaded.
+    ASSERT_TRUE(waitFor(
+        [&] {
+            return contains(speakerCalls(),
+                            "SoundPool.play " + resources + "btn.mp3 left=1.0 right=1.0 loop=0 rate=1.0");
+        },
+        5))
+        << speakerLog;
+    ASSERT_TRUE(waitFor([&] { return contains(heard(), "music " + resources + "Level Screen.mp3 loop=true"); }, 10))
+        << heard();
     std::this_thread::sleep_for(std::chrono::milliseconds(1000));
     const Frame selection = grabFrame();
     keepFrame(selection, "3-cake-selection");
@@ -353,27 +364,45 @@ TEST_F(AndroidDevice, PlaysTheStartOfTheGameAsADeviceWould) {
     tap(52, 45); // settings: the toolbar fans out
     std::this_thread::sleep_for(std::chrono::milliseconds(300));
     ASSERT_TRUE(waitUntilStill(0, 100)) << "the toolbar does not come to rest";
-    const size_t clicksBefore = countOf(playerCalls(), "btn.mp3");
+    const size_t clicksBefore = countOf(speakerCalls(), "SoundPool.play " + resources + "btn.mp3");
     tap(150, 45); // music off
-    ASSERT_TRUE(waitFor([&] { return contains(playerCalls(), "setMusicVolume 0.0"); }, 5)) << playerLog;
-    EXPECT_TRUE(contains(playersState(), "music " + resources + "Level Screen.mp3 loop=true volume=0.0"))
-        << playersState();
-    tap(235, 45); // sound off: the click of this very press is still handed to the players
-    ASSERT_TRUE(waitFor([&] { return contains(playerCalls(), "setEffectsVolume 0.0"); }, 5)) << playerLog;
-    tap(150, 45);
+    ASSERT_TRUE(waitFor([&] { return contains(speakerCalls(), ".setVolume 0.0 0.0"); }, 5)) << speakerLog;
+    EXPECT_FALSE(contains(heard(), "Level Screen.mp3")) << heard();
+    tap(235, 45); // sound off: the click of this very press is still heard
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    tap(150, 45); // music on: its click is silent
+    ASSERT_TRUE(waitFor([&] { return contains(speakerCalls(), "btn.mp3 left=0.0 right=0.0"); }, 5)) << speakerLog;
     tap(235, 45);
     ASSERT_TRUE(waitFor(
-        [&] { return contains(playersState(), "volume=1.0 effects") && contains(playersState(), "effectsVolume=1.0"); },
-        5))
-        << playersState();
-    EXPECT_EQ(countOf(playerCalls(), "btn.mp3") - clicksBefore, 4u) << "a switch press was not heard";
+        [&] { return contains(heard(), "music " + resources + "Level Screen.mp3 loop=true volume=1.0,1.0"); }, 5))
+        << heard();
+    EXPECT_TRUE(waitFor(
+        [&] { return countOf(speakerCalls(), "SoundPool.play " + resources + "btn.mp3") - clicksBefore == 4; }, 5))
+        << "a switch press was not handed to the speaker: " << speakerLog;
 
-    // Save from the toolbar: save writes "my_image.jpg" into the files folder, and the host finds it
-    // there, complete, when it is asked to save it.
+    // Save from the toolbar: the game writes "my_image.jpg" into the files folder, and the host copies
+    // it, complete, into the gallery.
     tap(512.5f, 45);
-    ASSERT_TRUE(waitFor([&] { return contains(hostCalls(), "saveImageToLibrary"); }, 20)) << hostLog;
-    EXPECT_TRUE(contains(hostLog, "saveImageToLibrary 768x1024")) << hostLog;
-    EXPECT_FALSE(contains(hostLog, "showMessageBox")) << hostLog;
+    fs::path copy;
+    ASSERT_TRUE(waitFor(
+        [&] {
+            std::error_code ec;
+            for (const auto& entry : fs::recursive_directory_iterator(gallery, ec))
+                if (entry.path().extension() == ".jpg") copy = entry.path();
+            return !copy.empty() && fs::file_size(copy) == fs::file_size(files / "my_image.jpg");
+        },
+        20))
+        << "nothing reached the gallery";
+    EXPECT_EQ(copy.parent_path(), gallery / "Pictures/Tovanelle");
+    EXPECT_EQ(jvm::callString(kDevice, "dialogs"), "");
+    {
+        engine::Image inGallery;
+        const auto copied = readFile(copy);
+        ASSERT_TRUE(engine::decodeImage(copied.data(), copied.size(), inGallery))
+            << "the gallery's copy does not decode";
+        EXPECT_EQ(inGallery.width, kWidth);
+        EXPECT_EQ(inGallery.height, kHeight);
+    }
     {
         engine::Image saved;
         const auto bytes = readFile(files / "my_image.jpg");
@@ -383,30 +412,128 @@ TEST_F(AndroidDevice, PlaysTheStartOfTheGameAsADeviceWould) {
         // Nothing of the game's landed outside the app's files folder.
         for (const auto& entry : fs::recursive_directory_iterator(root))
             if (entry.is_regular_file() && entry.path().parent_path() != files &&
-                entry.path().string().rfind(cache.string(), 0) != 0)
+                entry.path().string().rfind(cache.string(), 0) != 0 &&
+                entry.path().string().rfind(gallery.string(), 0) != 0)
                 ADD_FAILURE() << "the game wrote " << entry.path() << " outside the app's folders";
         EXPECT_TRUE(fs::exists(files / "settings.json"));
     }
 
-    // Pause: the music stops and the game draws nothing new, even when the system asks for a
-    // frame; resume brings both back.
-    playerCalls();
-    jvm::callStatic(kSurface, "onPause", "()V");
-    ASSERT_TRUE(waitFor([&] { return contains(playerCalls(), "pauseAll"); }, 5)) << playerLog;
-    EXPECT_TRUE(contains(playersState(), "no music")) << playersState();
-    const long long framesAtPause = jvm::callStatic(kSurface, "framesDrawn", "()J").j;
+    // Home: the music stops and the game draws nothing new, even when the system asks for a frame;
+    // coming back brings both back.
+    jvm::callStatic(kDevice, "home", "()V");
+    ASSERT_TRUE(waitFor([&] { return heard() == "silence"; }, 5)) << heard();
+    const long long framesAtPause = framesDrawn();
     jvalue frames = jvm::integer(1);
-    const Frame pausedFirst{jvm::callBytes(kSurface, "drawWhilePaused", "(I)[B", &frames)};
+    const Frame pausedFirst{jvm::callBytes(kDevice, "drawWhilePaused", "(I)[B", &frames)};
     frames = jvm::integer(60);
-    const Frame pausedLast{jvm::callBytes(kSurface, "drawWhilePaused", "(I)[B", &frames)};
+    const Frame pausedLast{jvm::callBytes(kDevice, "drawWhilePaused", "(I)[B", &frames)};
     ASSERT_FALSE(pausedLast.empty());
     keepFrame(pausedLast, "4-paused");
     EXPECT_EQ(pausedFirst.rgba, pausedLast.rgba) << "the game moved on while paused";
-    EXPECT_EQ(jvm::callStatic(kSurface, "framesDrawn", "()J").j, framesAtPause);
-    jvm::callStatic(kSurface, "onResume", "()V");
-    ASSERT_TRUE(waitFor([&] { return contains(playerCalls(), "resumeAll"); }, 5)) << playerLog;
-    EXPECT_TRUE(contains(playersState(), "music " + resources + "Level Screen.mp3 loop=true")) << playersState();
-    ASSERT_TRUE(waitFor([&] { return jvm::callStatic(kSurface, "framesDrawn", "()J").j > framesAtPause + 30; }, 10));
+    EXPECT_EQ(framesDrawn(), framesAtPause);
+    jvm::callStatic(kDevice, "returnToApp", "()V");
+    ASSERT_TRUE(waitFor([&] { return contains(heard(), "music " + resources + "Level Screen.mp3 loop=true"); }, 5))
+        << heard();
+    ASSERT_TRUE(waitFor([&] { return framesDrawn() > framesAtPause + 30; }, 10));
+    EXPECT_EQ(jvm::callString(kDevice, "crashes"), "");
+}
+
+// ---- The activity made again, the game going on ----------------------------------------------------
+
+// The cake selection, up and still, from a fresh start (the main menu's sparkles never rest).
+void AndroidDevice_bootToSelection(const std::function<std::string()>& analytics) {
+    ASSERT_TRUE(waitFor([&] { return contains(analytics(), "screen_name=Tovanelle : MainScreen"); }, 60));
+    std::this_thread::sleep_for(std::chrono::milliseconds(500));
+    tap(174, 757);
+    ASSERT_TRUE(waitFor([&] { return contains(analytics(), "screen_name=Tovanelle : CakeSelection"); }, 20));
+    ASSERT_TRUE(waitUntilStill(0, kHeight)) << "the cake selection does not come to rest";
+}
+
+// After the activity is made again (re-created, or finished and launched anew), the new surface
+// shows what the old one did, one game goes on in it, and it answers the next touch.
+void expectTheGameGoesOn(const Frame& before, const std::function<std::string()>& analytics, const char* name) {
+    ASSERT_TRUE(waitFor([] { return jvm::callStatic(kDevice, "contextsMade", "()I").i == 2; }, 10))
+        << "no new context for the new surface";
+    ASSERT_TRUE(waitUntilStill(0, kHeight)) << name << ": the new surface does not come to rest";
+    const Frame after = grabFrame();
+    ASSERT_FALSE(after.empty());
+    keepFrame(after, std::string(name) + "-after");
+    EXPECT_GT(sameShare(after, before), 0.97) << name << ": the frame after is not the frame before";
+    // One game: nothing started again (no new screen view, no second unpack).
+    std::this_thread::sleep_for(std::chrono::milliseconds(500));
+    EXPECT_FALSE(contains(analytics(), "screen_name=")) << analytics();
+    // The toolbar answers a touch: it fans out.
+    tap(52, 45);
+    ASSERT_TRUE(waitUntilStill(0, 100));
+    const Frame fanned = grabFrame();
+    keepFrame(fanned, std::string(name) + "-toolbar");
+    int changed = 0;
+    for (int y = 10; y < 90; y += 4)
+        for (int x = 100; x < 700; x += 8) changed += !near(fanned.at(x, y), after.at(x, y), 24);
+    EXPECT_GT(changed, 100) << name << ": the game does not answer a touch on its new surface";
+    EXPECT_EQ(jvm::callString(kDevice, "crashes"), "");
+}
+
+// A new activity brings a new surface and GL context; the library makes the game's graphics again in
+// it (Director::recreateGraphics from the Android platform's second onSurfaceCreated).
+TEST_F(AndroidDevice, ARecreatedActivityGoesOnWhereTheGameWas) {
+    bootDevice();
+    AndroidDevice_bootToSelection([&] { return analytics(); });
+    if (HasFatalFailure()) return;
+    const Frame before = grabFrame();
+    keepFrame(before, "recreated-before");
+    analyticsLog.clear();
+    // A change no manifest can take (another resource overlay) re-creates the activity.
+    jvalue change = jvm::text("assetsPaths");
+    jvm::callStatic(kDevice, "configurationChange", "(Ljava/lang/String;)V", &change);
+    expectTheGameGoesOn(
+        before, [&] { return analytics(); }, "recreated");
+}
+
+// The activity finished while the process lives on (Back on Android 10 and 11 without the host's
+// handling, or the system finishing a task in the background): the next launch makes a new
+// activity, which finds the game where it was.
+TEST_F(AndroidDevice, AFinishedActivityLaunchedAgainGoesOnWhereTheGameWas) {
+    bootDevice();
+    AndroidDevice_bootToSelection([&] { return analytics(); });
+    if (HasFatalFailure()) return;
+    const Frame before = grabFrame();
+    keepFrame(before, "relaunched-before");
+    analyticsLog.clear();
+    jvm::callStatic(kDevice, "finishActivity", "()V");
+    EXPECT_EQ(jvm::callString(kDevice, "activityState"), "none");
+    jvm::callStatic(kDevice, "launchFromIcon", "()V");
+    expectTheGameGoesOn(
+        before, [&] { return analytics(); }, "relaunched");
+}
+
+// Back sends the game to the background, quiet, and the launcher icon brings it back as it was: the
+// same activity, the same GL context, the cake where it was.
+TEST_F(AndroidDevice, BackThenANewLaunchGoesOnWhereTheGameWas) {
+    bootDevice();
+    AndroidDevice_bootToSelection([&] { return analytics(); });
+    if (HasFatalFailure()) return;
+    const Frame before = grabFrame();
+    keepFrame(before, "back-before");
+    analyticsLog.clear();
+    jvm::callStatic(kDevice, "back", "()V");
+    EXPECT_EQ(jvm::callString(kDevice, "activityState"), "stopped");
+    ASSERT_TRUE(waitFor([] { return heard() == "silence"; }, 5)) << heard();
+    jvm::callStatic(kDevice, "launchFromIcon", "()V");
+    ASSERT_TRUE(waitUntilStill(0, kHeight));
+    const Frame after = grabFrame();
+    keepFrame(after, "back-after");
+    EXPECT_GT(sameShare(after, before), 0.97) << "the frame after Back and a launch is not the frame before";
+    EXPECT_EQ(jvm::callStatic(kDevice, "contextsMade", "()I").i, 1);
+    ASSERT_TRUE(waitFor([] { return contains(heard(), "Level Screen.mp3"); }, 5)) << heard();
+    EXPECT_FALSE(contains(analytics(), "screen_name=")) << "the game started again: " << analytics();
+    tap(52, 45);
+    ASSERT_TRUE(waitUntilStill(0, 100));
+    const Frame fanned = grabFrame();
+    int changed = 0;
+    for (int y = 10; y < 90; y += 4)
+        for (int x = 100; x < 700; x += 8) changed += !near(fanned.at(x, y), after.at(x, y), 24);
+    EXPECT_GT(changed, 100) << "the game does not answer a touch after coming back";
 }
 
 } // namespace
@@ -415,33 +542,34 @@ namespace {
 
 double meanBrightness(const Frame& frame) {
     double sum = 0.0;
-    for (size_t i = 0; i < frame.rgba.size(); i += 4) sum += (frame.rgba[i] + frame.rgba[i + 1] + frame.rgba[i + 2]) / 3.0;
+    for (size_t i = 0; i < frame.rgba.size(); i += 4)
+        sum += (frame.rgba[i] + frame.rgba[i + 1] + frame.rgba[i + 2]) / 3.0;
     return frame.rgba.empty() ? 0.0 : sum / double(frame.rgba.size() / 4);
 }
 
-// The context goes as a device lets it go: the surface's GL thread ends and releases its EGL context,
-// a new thread makes a new one and calls onSurfaceCreated and onSurfaceChanged again. Then the frame
-// the player sees is compared with the one just before.
-// With `paused`, as an activity re-created by the system does it: paused first, the new context made
-// while paused, then resumed.
+// The context goes as a device lets it go: the driver loses it, the surface's GL thread releases it
+// and makes a new one, and calls onSurfaceCreated and onSurfaceChanged again. Then the frame the
+// player sees is compared with the one just before.
+// With `paused`, as the system does it to an app in the background: Home first (the game hears of
+// it, its music stops), the context lost and made again while hidden, then back to the app.
 void loseContextAndCompare(const std::string& scene, bool paused = false) {
     SCOPED_TRACE(scene);
     const Frame before = grabFrame();
     ASSERT_FALSE(before.empty());
+    const int contexts = jvm::callStatic(kDevice, "contextsMade", "()I").i;
     if (paused) {
-        jvm::callStatic(kSurface, "onPause", "()V");
-        // The game has heard of it (its music paused) before the surface goes.
-        ASSERT_TRUE(waitFor([] { return contains(takePlayerCalls(), "pauseAll"); }, 5));
+        jvm::callStatic(kDevice, "home", "()V");
+        ASSERT_TRUE(waitFor([] { return heard() == "silence"; }, 5)) << heard();
     }
-    jvm::callStatic(kSurface, "stop", "()V");
-    jvalue size[] = {jvm::integer(kWidth), jvm::integer(kHeight)};
-    ASSERT_TRUE(jvm::callStatic(kSurface, "start", "(II)Z", size).z) << "no new EGL context";
+    jvm::callStatic(kDevice, "loseContext", "()V");
     if (paused) {
         std::this_thread::sleep_for(std::chrono::milliseconds(300));
-        jvm::callStatic(kSurface, "onResume", "()V");
+        jvm::callStatic(kDevice, "returnToApp", "()V");
     }
-    const long long drawn = jvm::callStatic(kSurface, "framesDrawn", "()J").j;
-    ASSERT_TRUE(waitFor([&] { return jvm::callStatic(kSurface, "framesDrawn", "()J").j > drawn + 5; }, 20));
+    ASSERT_TRUE(waitFor([&] { return jvm::callStatic(kDevice, "contextsMade", "()I").i == contexts + 1; }, 20))
+        << "no new EGL context";
+    const long long drawn = framesDrawn();
+    ASSERT_TRUE(waitFor([&] { return framesDrawn() > drawn + 5; }, 20));
     const Frame after = grabFrame();
     ASSERT_FALSE(after.empty());
     keepFrame(before, "loss-" + scene + "-before");
@@ -454,37 +582,72 @@ void loseContextAndCompare(const std::string& scene, bool paused = false) {
 
 TEST_F(AndroidDevice, TheContextLostInEverySceneComesBackTheSame) {
     bootDevice();
-    ASSERT_TRUE(waitFor([] { return jvm::callStatic(kSurface, "framesDrawn", "()J").j > 10; }, 20));
+    ASSERT_TRUE(waitFor([] { return framesDrawn() > 10; }, 20));
     loseContextAndCompare("splash");
 
-    ASSERT_TRUE(waitFor([&] { return contains(hostCalls(), "analyticsSetScreen Tovanelle : MainScreen"); }, 60))
-        << hostLog;
+    ASSERT_TRUE(waitFor([&] { return contains(analytics(), "screen_name=Tovanelle : MainScreen"); }, 60))
+        << analyticsLog;
     std::this_thread::sleep_for(std::chrono::milliseconds(1000));
     loseContextAndCompare("main-menu");
 
     tap(174, 757); // play
-    ASSERT_TRUE(waitFor([&] { return contains(hostCalls(), "analyticsSetScreen Tovanelle : CakeSelection"); }, 20))
-        << hostLog;
+    ASSERT_TRUE(waitFor([&] { return contains(analytics(), "screen_name=Tovanelle : CakeSelection"); }, 20))
+        << analyticsLog;
     std::this_thread::sleep_for(std::chrono::milliseconds(1500));
     loseContextAndCompare("cake-selection");
     loseContextAndCompare("cake-selection-paused", true);
 
     tap(386, 340); // the princess cake
-    ASSERT_TRUE(waitFor([&] { return contains(hostCalls(), "analyticsSetScreen Tovanelle : CakeMaking"); }, 20))
-        << hostLog;
+    ASSERT_TRUE(waitFor([&] { return contains(analytics(), "screen_name=Tovanelle : CakeMaking"); }, 20))
+        << analyticsLog;
     // The gas on (the pan comes up with the tool's sound): the kitchen in mid-step. The knob takes the
     // finger once the kitchen has come in.
     ASSERT_TRUE(waitFor(
         [&] {
-            if (contains(playerCalls(), "Tool Entry.mp3")) return true;
+            if (contains(speakerCalls(), "Tool Entry.mp3")) return true;
             tap(385, 474);
             std::this_thread::sleep_for(std::chrono::milliseconds(400));
             return false;
         },
         30))
-        << playerLog;
+        << speakerLog;
     std::this_thread::sleep_for(std::chrono::milliseconds(1500));
     loseContextAndCompare("kitchen");
+}
+
+// Mean brightness of the top-left corner, which the gate's dimmed backdrop covers and its card does not.
+double cornerBrightness(const Frame& frame) {
+    double sum = 0.0;
+    int n = 0;
+    for (int y = 0; y < 120; y += 4)
+        for (int x = 0; x < 60; x += 4, ++n) {
+            const uint8_t* p = frame.at(x, y);
+            sum += (p[0] + p[1] + p[2]) / 3.0;
+        }
+    return sum / n;
+}
+
+// The grown-ups' gate on the phone: more games on the main menu brings the gate over the menu (the
+// screen darkens around its card) and no other app is started; a tap beside the card closes it and the
+// menu shows as it was, with nothing opened.
+TEST_F(AndroidDevice, GrownUpsGateHoldsTheMoreGamesLink) {
+    bootDevice();
+    ASSERT_TRUE(waitFor([&] { return contains(analytics(), "screen_name=Tovanelle : MainScreen"); }, 60));
+    std::this_thread::sleep_for(std::chrono::milliseconds(1500));
+    jvm::callString(kDevice, "takeStarted");
+    const Frame menu = grabFrame();
+    ASSERT_FALSE(menu.empty());
+    const double open = cornerBrightness(menu);
+    tap(713, 40); // more games, top right
+    ASSERT_TRUE(waitFor([&] { return cornerBrightness(grabFrame()) < open * 0.5; }, 10)) << "no gate over the menu";
+    keepFrame(grabFrame(), "gate");
+    std::this_thread::sleep_for(std::chrono::milliseconds(1000));
+    EXPECT_EQ(jvm::callString(kDevice, "takeStarted"), "") << "something left the game before the gate";
+    tap(20, 1010); // beside the card
+    ASSERT_TRUE(waitFor([&] { return cornerBrightness(grabFrame()) > open * 0.9; }, 10)) << "the gate did not close";
+    std::this_thread::sleep_for(std::chrono::milliseconds(500));
+    EXPECT_EQ(jvm::callString(kDevice, "takeStarted"), "");
+    EXPECT_GT(sameShare(grabFrame(), menu), 0.8) << "the menu is not as it was";
 }
 
 } // namespace

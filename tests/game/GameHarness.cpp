@@ -83,10 +83,12 @@ GameHarness::GameHarness(const GameOptions& options) : _h(harnessOptions(options
     port->cacheDir = options.cachePath;
     _host = port.get();
     NativeInterface::setHostPort(std::move(port));
+    _grownUp = std::make_unique<GrownUp>(_h);
     if (options.launch) launch();
 }
 
 GameHarness::~GameHarness() {
+    _grownUp.reset();
     Director::getInstance().reset();
     GameAppOwner::destroy();
     NativeInterface::setHostPort(nullptr);

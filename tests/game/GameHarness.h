@@ -3,10 +3,12 @@
 // launches it. Also writes small fixture images for tests that need images of chosen sizes.
 #pragma once
 
+#include "GrownUp.h"
 #include "Harness.h"
 #include "bridge/NativeInterface.h"
 #include "shell/GameApp.h"
 
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -79,12 +81,15 @@ public:
     }
     // From the splash to the main menu: the host's report at the time of the unpack request.
     void reachMainMenu();
+    // The grown-up who answers the grown-ups' gate whenever it shows (standing by unless sent away).
+    GrownUp& grownUp() { return *_grownUp; }
 
 private:
     harness::Harness _h;
     RecordingHostPort* _host = nullptr;
     GameApp* _app = nullptr;
     double _launchTime = 0.0;
+    std::unique_ptr<GrownUp> _grownUp;
 };
 
 // When the effect started as `handle` stopped being heard through a stop call: its own stop, or a stop

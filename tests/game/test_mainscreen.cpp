@@ -185,8 +185,10 @@ TEST_F(MainMenu, PressSqueezesAndClicks) {
     EXPECT_EQ(more->getNumberOfRunningActions(), 1u);
 }
 
+// The link opens once the grown-up beside the child has answered the grown-ups' gate.
 TEST_F(MainMenu, MoreGamesOpensTheStoreLink) {
     press(menu->moreButton());
+    h().advance(0.3);
     auto urls = game->host().callsTo("OpenURL");
     ASSERT_EQ(urls.size(), 1u);
     EXPECT_EQ(urls[0].arg, "market://search?q=pub:Quorvane");
@@ -194,6 +196,7 @@ TEST_F(MainMenu, MoreGamesOpensTheStoreLink) {
     h().advance(0.6);
     Settings::getInstance().setStringForKey("MoreGamesLink", "https://example.org/games");
     press(menu->moreButton());
+    h().advance(0.3);
     EXPECT_EQ(game->host().callsTo("OpenURL").back().arg, "https://example.org/games");
 }
 
@@ -265,6 +268,7 @@ TEST_F(MainMenu, BusyButtonLetsTheTouchFallThrough) {
 TEST_F(MainMenu, RateShowsTheReviewPrompt) {
     unfold();
     press(menu->rateButton());
+    h().advance(0.3); // the grown-up answers the gate
     auto shows = game->host().callsTo("reviewShow");
     ASSERT_EQ(shows.size(), 1u);
     EXPECT_EQ(shows[0].number, 1);

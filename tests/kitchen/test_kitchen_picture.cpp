@@ -37,6 +37,7 @@ bool readJpeg(const std::string& path, Image& out) {
 
 struct KitchenPicture : ::testing::Test {
     std::unique_ptr<harness::Harness> h;
+    std::unique_ptr<game_test::GrownUp> grownUp; // answers the grown-ups' gate before a share
     game_test::RecordingHostPort* host = nullptr;
     BatterKitchen* k = nullptr;
 
@@ -44,6 +45,7 @@ struct KitchenPicture : ::testing::Test {
         harness::Options options;
         options.gl = true;
         h = std::make_unique<harness::Harness>(options);
+        grownUp = std::make_unique<game_test::GrownUp>(*h);
         auto port = std::make_unique<game_test::RecordingHostPort>();
         host = port.get();
         NativeInterface::setHostPort(std::move(port));
@@ -54,6 +56,7 @@ struct KitchenPicture : ::testing::Test {
         k = dynamic_cast<BatterKitchen*>(h->runningScene()->getChildren().front());
     }
     void TearDown() override {
+        grownUp.reset();
         h.reset();
         NativeInterface::setHostPort(nullptr);
         resetGameState();

@@ -40,6 +40,7 @@ const DesignedCake kDesigned[] = {
 
 struct Selection : ::testing::Test {
     std::unique_ptr<Harness> hp;
+    std::unique_ptr<game_test::GrownUp> grownUp; // answers the grown-ups' gate
     RecordingHostPort* host = nullptr;
     CakeSelection* sel = nullptr;
 
@@ -47,6 +48,7 @@ struct Selection : ::testing::Test {
 
     void SetUp() override { start(); }
     void TearDown() override {
+        grownUp.reset();
         hp.reset();
         NativeInterface::setHostPort(nullptr);
         resetGameState();
@@ -54,6 +56,7 @@ struct Selection : ::testing::Test {
 
     // The game's start-up layout, then the cake selection as the first scene.
     void start(bool gl = false, const std::string& resources = {}) {
+        grownUp.reset();
         hp.reset();
         NativeInterface::setHostPort(nullptr);
         resetGameState();
@@ -61,6 +64,7 @@ struct Selection : ::testing::Test {
         o.gl = gl;
         o.resources = resources;
         hp = std::make_unique<Harness>(o);
+        grownUp = std::make_unique<game_test::GrownUp>(*hp);
         auto port = std::make_unique<RecordingHostPort>();
         host = port.get();
         NativeInterface::setHostPort(std::move(port));
@@ -271,15 +275,20 @@ TEST_F(Selection, HomeLeadsToTheMainMenu) {
 }
 
 // More games: a click, a squeeze and the store link; a second tap during the squeeze does nothing.
+// The link opens once the grown-up beside the child has answered the grown-ups' gate; a second
+// press while the button is still squeezed does nothing.
 TEST_F(Selection, MoreGamesOpensTheStoreLink) {
     tapOn(sel->moreButton());
+    h().advance(0.3);
     tapOn(sel->moreButton());
+    h().advance(0.3);
     ASSERT_EQ(host->count("OpenURL"), 1u);
     EXPECT_EQ(host->callsTo("OpenURL")[0].arg, "market://search?q=pub:Quorvane");
     EXPECT_EQ(clicks(), 1u);
     h().advance(0.7);
     EXPECT_FLOAT_EQ(sel->moreButton()->getScaleX(), 1.f);
     tapOn(sel->moreButton());
+    h().advance(0.3);
     EXPECT_EQ(host->count("OpenURL"), 2u);
     EXPECT_EQ(sel->page(), 1);
     EXPECT_EQ(cakeNumber(gameState().cake), 3);

@@ -4,6 +4,7 @@
 // the file is complete, never for a file that could not be written), the per-class busy tests, the
 // flash, the squeeze undone until the file is written, the log line, and the saved notice.
 #include "Harness.h"
+#include "../game/GrownUp.h"
 
 #include "bridge/NativeInterface.h"
 #include "shell/GameState.h"
@@ -101,6 +102,7 @@ double differenceFromBackground(const Image& picture, const Image& background, i
 
 struct SnapshotTest : ::testing::Test {
     std::unique_ptr<Harness> h;
+    std::unique_ptr<game_test::GrownUp> grownUp; // answers the gate before a share
     FileCheckingHost* host = nullptr;
     ShotLayer* layer = nullptr;
     Sprite* background = nullptr;
@@ -111,6 +113,7 @@ struct SnapshotTest : ::testing::Test {
     SnapshotClass kind = SnapshotClass::CakeSelection;
 
     void TearDown() override {
+        grownUp.reset();
         h.reset();
         NativeInterface::setHostPort(nullptr);
         resetGameState();
@@ -121,7 +124,9 @@ struct SnapshotTest : ::testing::Test {
         o.gl = gl;
         h.reset(); // the old harness puts the paths back when it goes, so it goes first
         NativeInterface::setHostPort(nullptr);
+        grownUp.reset();
         h = std::make_unique<Harness>(o);
+        grownUp = std::make_unique<game_test::GrownUp>(*h);
         auto port = std::make_unique<FileCheckingHost>();
         host = port.get();
         NativeInterface::setHostPort(std::move(port));

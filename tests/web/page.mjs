@@ -15,6 +15,23 @@ const options = args();
 checkPrerequisites(options.site);
 const sleep = ms => new Promise(r => setTimeout(r, ms));
 
+// The number the grown-ups' gate writes in words ("four thousand, two hundred and seven" -> 4207).
+function numberFromWords(words) {
+  const ones = ["zero", "one", "two", "three", "four", "five", "six", "seven", "eight", "nine", "ten", "eleven", "twelve",
+                "thirteen", "fourteen", "fifteen", "sixteen", "seventeen", "eighteen", "nineteen"];
+  const tens = ["twenty", "thirty", "forty", "fifty", "sixty", "seventy", "eighty", "ninety"];
+  let total = 0, part = 0;
+  for (const w of words.replace(/[,-]/g, " ").split(/\s+/).filter(Boolean)) {
+    if (w === "and") continue;
+    else if (ones.includes(w)) part += ones.indexOf(w);
+    else if (tens.includes(w)) part += 20 + 10 * tens.indexOf(w);
+    else if (w === "hundred") part *= 100;
+    else if (w === "thousand") { total += part * 1000; part = 0; }
+    else throw new Error(`the gate asks ${JSON.stringify(words)}`);
+  }
+  return total + part;
+}
+
 async function untilStage(page, stage, seconds = 60) {
   const end = Date.now() + seconds * 1000;
   for (;;) {
@@ -62,10 +79,17 @@ await runChecks([
         const state = await page.evaluate(`({bundle: window.Module && Module.tovanelleHost && Module.tovanelleHost.bundle,
           shown: !document.getElementById("loading").hidden, width: document.getElementById("bar-fill").style.width,
           text: document.getElementById("loading-text").textContent,
+          now: performance.now(),
           code: performance.getEntriesByType("resource").some(e => /\.wasm$/.test(new URL(e.name).pathname) && e.responseEnd > 0)})`);
         // The first bar is the game's code and its packaged files together: full only once both are here.
-        if (state.shown && state.width === "100%" && /Loading the game/.test(state.text) && !state.code)
-          throw new Error("the bar was full while the game's code was still on its way");
+        // The browser may list a finished download a little after its last byte, so the code's entry is
+        // looked for again and judged by when its last byte came, not by when it was listed.
+        if (state.shown && state.width === "100%" && /Loading the game/.test(state.text) && !state.code) {
+          await sleep(500);
+          const arrived = await page.evaluate(`performance.getEntriesByType("resource").some(e =>
+            /\.wasm$/.test(new URL(e.name).pathname) && e.responseEnd > 0 && e.responseEnd <= ${state.now} + 50)`);
+          if (!arrived) throw new Error("the bar was full while the game's code was still on its way");
+        }
         // One bar for the game's code and files, then the menu's files over the splash.
         if (state.shown && /%$/.test(state.width) && state.width !== "0%") widths.add(state.width);
         if (state.bundle && state.bundle.done) break;
@@ -143,10 +167,23 @@ await runChecks([
         "window.__opened = []; window.open = (url, target, features) => { window.__opened.push({url, target, features}); return null; };" });
       await page.goto(base);
       const menu = await untilStage(page, "main menu");
-      // The main menu's more-games button, by touch: the store link becomes the store's web page.
+      // The main menu's more-games button, by touch: the grown-ups' gate comes first, and nothing
+      // opens until a grown-up types the number it asks for; then the store link becomes the store's
+      // web page.
       await page.touchStart(menu.nodes.more.x, menu.nodes.more.y, 3);
       await sleep(60);
       await page.touchEnd();
+      await page.waitFor("Module.tovanelleHost.probe().gate !== undefined", "the grown-ups' gate", 10);
+      await sleep(500);
+      if ((await page.evaluate("window.__opened.length")) !== 0) throw new Error("the link opened before the grown-ups' gate");
+      const gate = (await probe(page)).gate;
+      for (const digit of String(numberFromWords(gate.question))) {
+        const key = gate.keys[digit];
+        await page.touchStart(key.x, key.y, 3);
+        await sleep(60);
+        await page.touchEnd();
+        await sleep(60);
+      }
       await page.waitFor("window.__opened.length > 0", "the more-games link", 10);
       const opened = await page.evaluate("window.__opened");
       if (opened[0].url !== "https://play.google.com/store/search?q=pub:Quorvane&c=apps" || opened[0].target !== "_blank" ||

@@ -128,7 +128,14 @@ extern "C" {
 JNIEXPORT jint JNI_OnLoad(JavaVM* vm, void*) {
     g_vm = vm;
     // The engine's log goes to the platform log.
-    setLogSink([](const std::string& line) { __android_log_write(ANDROID_LOG_DEBUG, "Tovanelle", line.c_str()); });
+    // Each line at its own priority, so the platform log's filters see the game's warnings and errors.
+    setPlatformLogSink([](LogLevel level, const std::string& line) {
+        const int priority = level == LogLevel::Debug     ? ANDROID_LOG_DEBUG
+                             : level == LogLevel::Warning ? ANDROID_LOG_WARN
+                             : level == LogLevel::Error   ? ANDROID_LOG_ERROR
+                                                          : ANDROID_LOG_INFO;
+        __android_log_write(priority, "Tovanelle", line.c_str());
+    });
     // The engine's Java classes are found now, with the class loader of the app that loaded us (a
     // thread attached later would only see the system's classes).
     JNIEnv* env = nullptr;

@@ -6,6 +6,9 @@
 #include "engine/platform/android/AndroidPlatform.h"
 #include "shell/GameApp.h"
 
+#include "engine/base/Log.h"
+#include "engine/core/Director.h"
+
 #include <memory>
 
 engine::Application* tovanelleAndroidAppInit(JNIEnv* /*env*/) {
@@ -14,4 +17,11 @@ engine::Application* tovanelleAndroidAppInit(JNIEnv* /*env*/) {
     NativeInterface::setHostPort(std::make_unique<JniHostPort>(engine::android::javaVM()));
     engine::android::setMessageBoxClass(hostclasses::kActivity);
     return gameAppMain();
+}
+
+// The system is short of memory (the activity's onTrimMemory, handed to the GL thread, which is the
+// game's main thread): the game drops what no scene holds and the scene goes on as it was.
+extern "C" JNIEXPORT void JNICALL Java_com_quorvane_engine_GameRenderer_nativeOnTrimMemory(JNIEnv*, jclass, jint level) {
+    engine::log("low memory (level %d): dropping what no scene holds", int(level));
+    engine::Director::getInstance().trimMemory();
 }

@@ -21,5 +21,7 @@ function(tovanelle_android_library_settings target)
   target_compile_definitions(${target} PRIVATE TOVANELLE_ARCHIVE_PASSWORD="${TOVANELLE_ARCHIVE_PASSWORD}")
   set_target_properties(${target} PROPERTIES OUTPUT_NAME tovanelle CXX_VISIBILITY_PRESET hidden
     VISIBILITY_INLINES_HIDDEN ON CXX_STANDARD 17 CXX_STANDARD_REQUIRED ON CXX_EXTENSIONS OFF)
-  target_link_options(${target} PRIVATE -Wl,--no-undefined)
+  # 16 KB pages: phones from Android 15 may use them and load only libraries whose segments are
+  # aligned to them (a 4 KB page phone loads these too). CI checks every LOAD segment.
+  target_link_options(${target} PRIVATE -Wl,--no-undefined -Wl,-z,max-page-size=16384)
 endfunction()

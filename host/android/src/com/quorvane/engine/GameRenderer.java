@@ -31,4 +31,6 @@ public final class GameRenderer implements GLSurfaceView.Renderer {
     public static native void nativeTouch(int phase, int id, float x, float y);
     public static native void nativeOnPause();
     public static native void nativeOnResume();
+    /** The system is short of memory (a ComponentCallbacks2 level): the game drops what no scene holds. */
+    public static native void nativeOnTrimMemory(int level);
 }

@@ -1,6 +1,8 @@
 package com.quorvane.tovanelle;
 
 import android.app.Activity;
+import android.app.AlertDialog;
+import android.content.ActivityNotFoundException;
 import android.content.ContentResolver;
 import android.content.ContentValues;
 import android.content.Intent;
@@ -41,9 +43,14 @@ import java.util.Locale;
  *
  * The game's library implements nativeUnzipCallBack and nativeImageDownloaded (and
  * com.jni.NativeJNI.NativeJNI.getScaleRatio); each may be called from any thread.
+ *
+ * The library lives as long as the process: when the system makes a new activity (a configuration
+ * change the manifest does not take, or a launch after Back finished the old one), the new activity's
+ * surface brings a new GL context and the game goes on in it where it was. Back itself sends the game
+ * to the background as Home does, so a child's stray press never ends a cake.
  */
 public class AppActivity extends Activity {
-    private static final String TAG = "Tovanelle";
+    private static final String TAG = "Tovanelle.Host";
 
     static {
         System.loadLibrary("tovanelle");
@@ -83,6 +90,23 @@ public class AppActivity extends Activity {
         super.onDestroy();
     }
 
+    /**
+     * Back sends the game to the background, as Home does, on every Android version (from Android 12
+     * the system does the same for a root activity without asking; Android 10 and 11 would finish it).
+     */
+    @Override
+    @SuppressWarnings("deprecation")
+    public void onBackPressed() {
+        moveTaskToBack(true);
+    }
+
+    /** The system is short of memory: the game drops what no scene holds, on its GL thread. */
+    @Override
+    public void onTrimMemory(int level) {
+        super.onTrimMemory(level);
+        if (level >= TRIM_MEMORY_RUNNING_LOW) mGLView.queueEvent(() -> GameRenderer.nativeOnTrimMemory(level));
+    }
+
     static AppActivity current() {
         return sActivity;
     }
@@ -100,9 +124,28 @@ public class AppActivity extends Activity {
         final AppActivity activity = sActivity;
         if (activity == null) return;
         new Thread(() -> {
-            boolean ok = ResourceUnpacker.unpack(activity, "resources.zip", activity.getCacheDir(), password);
-            nativeUnzipCallBack(ok);
+            ResourceUnpacker.Result result = ResourceUnpacker.unpack(activity, "resources.zip", activity.getCacheDir(), password);
+            if (result == ResourceUnpacker.Result.DONE) {
+                nativeUnzipCallBack(true);
+                return;
+            }
+            // The splash would wait for ever: the player is told, with a picture, and may try again.
+            Log.e(TAG, "the first-start unpack failed (" + result + "); asking the player to try again");
+            AppActivity now = sActivity;
+            if (now != null) now.runOnUiThread(() -> now.showUnpackFailed(result, password));
         }, "unpack-resources").start();
+    }
+
+    private void showUnpackFailed(ResourceUnpacker.Result result, final String password) {
+        if (isFinishing()) return;
+        new AlertDialog.Builder(this)
+                .setIcon(R.drawable.unpack_failed)
+                .setTitle(R.string.unpack_failed_title)
+                .setMessage(result == ResourceUnpacker.Result.NO_SPACE ? R.string.unpack_failed_space
+                                                                       : R.string.unpack_failed_other)
+                .setCancelable(false)
+                .setPositiveButton(R.string.unpack_try_again, (dialog, which) -> unzipResources(password))
+                .show();
     }
 
     /** Copies the snapshot the game has just written ("my_image.jpg" in its files folder) into the gallery. */
@@ -159,13 +202,21 @@ public class AppActivity extends Activity {
         activity.runOnUiThread(() -> {
             try {
                 activity.startActivity(new Intent(Intent.ACTION_VIEW, uri));
-            } catch (android.content.ActivityNotFoundException e) {
-                if ("market".equals(scheme)) {
-                    // No store app: the store's web page.
-                    String page = "details".equals(uri.getHost()) ? "apps/details" : uri.getHost();
-                    String web = "https://play.google.com/store/" + page + "?" + uri.getEncodedQuery();
-                    activity.startActivity(new Intent(Intent.ACTION_VIEW, Uri.parse(web)));
+                return;
+            } catch (ActivityNotFoundException e) {
+                if (!"market".equals(scheme)) {
+                    Log.w(TAG, "no app opens the link");
+                    return;
                 }
+            }
+            // No store app: the store's web page, if a browser is there to show it.
+            String page = "details".equals(uri.getHost()) ? "apps/details" : uri.getHost();
+            String query = uri.getEncodedQuery();
+            String web = "https://play.google.com/store/" + page + (query == null ? "" : "?" + query);
+            try {
+                activity.startActivity(new Intent(Intent.ACTION_VIEW, Uri.parse(web)));
+            } catch (ActivityNotFoundException e) {
+                Log.w(TAG, "neither the store nor a browser opens the link");
             }
         });
     }

@@ -10,30 +10,40 @@ import java.io.File;
 import java.io.FileOutputStream;
 import java.io.IOException;
 import java.io.InputStream;
-import java.io.OutputStream;
 import java.nio.charset.StandardCharsets;
+import java.util.ArrayList;
+import java.util.List;
 
 /**
  * Unpacks the AES-encrypted resource archive from the app's assets into cacheDir/Resources as one
  * complete set: entries are checked (plain relative names only, no links), the bytes inflated are
  * capped, the set is extracted into a work folder and renamed into place, and a marker naming the
- * installed app version is written last so an interrupted unpack is redone on the next start.
+ * installed app version and every file of the set with its size is written last.
+ *
+ * At every start the set is checked against that list, not only the marker's presence: the system's
+ * cache cleaner may delete files from the cache folder and leave the marker, and a set with a file
+ * missing or cut short is unpacked again. Work folders left by an unpack that was killed are removed.
  */
 final class ResourceUnpacker {
-    private static final String TAG = "Tovanelle";
+    private static final String TAG = "Tovanelle.Unpack";
     private static final long MAX_TOTAL_BYTES = 1L << 30;
+    private static final String WORK_PREFIX = ".unpack-";
+
+    enum Result { DONE, NO_SPACE, DAMAGED, FAILED }
 
     private ResourceUnpacker() {}
 
-    static boolean unpack(Context context, String asset, File cacheDir, String password) {
+    static Result unpack(Context context, String asset, File cacheDir, String password) {
         File set = new File(cacheDir, "Resources");
         File marker = new File(cacheDir, ".unpacked");
         String stamp = stampOf(context);
-        if (set.isDirectory() && stamp.equals(read(marker))) return true;
+        removeStaleWork(cacheDir);
+        if (set.isDirectory() && isWhole(set, read(marker), stamp)) return Result.DONE;
         marker.delete();
-        File work = new File(cacheDir, ".unpack-" + System.nanoTime());
+        File work = new File(cacheDir, WORK_PREFIX + System.nanoTime());
+        StringBuilder list = new StringBuilder(stamp).append('\n');
         try {
-            if (!work.mkdirs()) return false;
+            if (!work.mkdirs()) return Result.FAILED;
             long total = 0;
             try (InputStream raw = context.getAssets().open(asset);
                  ZipInputStream zip = new ZipInputStream(raw, password.toCharArray())) {
@@ -43,7 +53,7 @@ final class ResourceUnpacker {
                     String name = header.getFileName();
                     if (!isSafeName(name) || header.isDirectory() && !name.endsWith("/")) {
                         Log.w(TAG, "refused an archive entry");
-                        return false;
+                        return Result.DAMAGED;
                     }
                     File out = new File(work, name);
                     if (name.endsWith("/")) {
@@ -59,29 +69,75 @@ final class ResourceUnpacker {
                         while ((n = zip.read(buffer)) > 0) {
                             written += n;
                             total += n;
-                            if ((declared >= 0 && written > declared) || total > MAX_TOTAL_BYTES) return false;
+                            if ((declared >= 0 && written > declared) || total > MAX_TOTAL_BYTES) return Result.DAMAGED;
                             file.write(buffer, 0, n);
                         }
                         file.getFD().sync();
                     }
-                    if (declared >= 0 && written != declared) return false;
+                    if (declared >= 0 && written != declared) return Result.DAMAGED;
+                    list.append(written).append(' ').append(name).append('\n');
                 }
             }
             deleteTree(set);
-            if (!work.renameTo(set)) return false;
-            write(marker, stamp);
-            return true;
+            if (!work.renameTo(set)) return Result.FAILED;
+            write(marker, list.toString());
+            return Result.DONE;
         } catch (IOException e) {
             // zip4j reports a wrong password, a bad CRC or a damaged archive here; the password is not logged.
-            Log.w(TAG, "unpacking the resources failed: " + e.getClass().getSimpleName());
-            return false;
+            boolean full = isNoSpace(e) || cacheDir.getUsableSpace() < (1 << 20);
+            Log.w(TAG, "unpacking the resources failed: " + e.getClass().getSimpleName() + (full ? " (no space)" : ""));
+            return full ? Result.NO_SPACE : Result.DAMAGED;
         } finally {
             deleteTree(work);
         }
     }
 
+    private static boolean isNoSpace(IOException e) {
+        for (Throwable t = e; t != null; t = t.getCause()) {
+            String message = String.valueOf(t.getMessage());
+            if (message.contains("No space left") || message.contains("ENOSPC") || message.contains("File too large")
+                    || message.contains("Disk quota exceeded"))
+                return true;
+        }
+        return false;
+    }
+
+    /** The marker names this app version, and every file it lists is in the set with its size. */
+    static boolean isWhole(File set, String marker, String stamp) {
+        String[] lines = marker.split("\n");
+        if (lines.length < 2 || !lines[0].equals(stamp)) return false;
+        for (int i = 1; i < lines.length; i++) {
+            int space = lines[i].indexOf(' ');
+            if (space <= 0) return false;
+            String name = lines[i].substring(space + 1);
+            long size;
+            try {
+                size = Long.parseLong(lines[i].substring(0, space));
+            } catch (NumberFormatException e) {
+                return false;
+            }
+            File file = new File(set, name);
+            if (!isSafeName(name) || !file.isFile() || file.length() != size) {
+                Log.i(TAG, "the unpacked set is not whole; unpacking again");
+                return false;
+            }
+        }
+        return true;
+    }
+
+    /** An unpack killed midway leaves its work folder: no start after it needs it. */
+    private static void removeStaleWork(File cacheDir) {
+        File[] children = cacheDir.listFiles();
+        if (children == null) return;
+        List<File> stale = new ArrayList<>();
+        for (File child : children)
+            if (child.getName().startsWith(WORK_PREFIX)) stale.add(child);
+        for (File folder : stale) deleteTree(folder);
+    }
+
     static boolean isSafeName(String name) {
-        if (name == null || name.isEmpty() || name.startsWith("/") || name.indexOf('\\') >= 0 || name.indexOf('\0') >= 0)
+        if (name == null || name.isEmpty() || name.startsWith("/") || name.indexOf('\\') >= 0 || name.indexOf('\0') >= 0
+                || name.indexOf('\n') >= 0)
             return false;
         if (name.length() >= 2 && name.charAt(1) == ':' && Character.isLetter(name.charAt(0))) return false;
         String body = name.endsWith("/") ? name.substring(0, name.length() - 1) : name;
@@ -100,9 +156,11 @@ final class ResourceUnpacker {
 
     private static String read(File file) {
         try (InputStream in = new java.io.FileInputStream(file)) {
-            byte[] data = new byte[256];
-            int n = in.read(data);
-            return n <= 0 ? "" : new String(data, 0, n, StandardCharsets.UTF_8);
+            java.io.ByteArrayOutputStream out = new java.io.ByteArrayOutputStream();
+            byte[] data = new byte[8192];
+            int n;
+            while ((n = in.read(data)) > 0) out.write(data, 0, n);
+            return new String(out.toByteArray(), StandardCharsets.UTF_8);
         } catch (IOException e) {
             return "";
         }

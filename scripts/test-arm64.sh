@@ -1,0 +1,14 @@
+#!/usr/bin/env bash
+# Builds the game, its Android library and the suites that need no GL context, browser or JVM for
+# 64-bit ARM with Debian's cross compiler (cmake/aarch64-linux-gnu.cmake), and runs those suites under
+# qemu-user. Needs `scripts/setup.sh --arm64` first.
+#
+#   scripts/test-arm64.sh [CTEST ARGS...]
+set -euo pipefail
+cd "$(dirname "$0")/.."
+jobs="${JOBS:-$(nproc)}"
+cmake -S . -B build-arm64 -G Ninja -DCMAKE_TOOLCHAIN_FILE=cmake/aarch64-linux-gnu.cmake \
+  -DCMAKE_BUILD_TYPE=RelWithDebInfo -DTOVANELLE_BENCH=OFF "-DTOVANELLE_TEST_SUITES=engine;game"
+cmake --build build-arm64 -j"$jobs"
+python3 tests/android/check_page_size.py build-arm64/android/libtovanelle.so
+ctest --test-dir build-arm64 -j"$jobs" --timeout 300 --output-on-failure -LE "gl|slow" "$@"

@@ -1,4 +1,0 @@
-package com.google.android.gms.tasks;
-public abstract class Task<TResult> {
-    public abstract Task<TResult> addOnSuccessListener(OnSuccessListener<? super TResult> listener);
-}
