@@ -70,21 +70,32 @@ async function slowWorker(context, network) {
   const { targetInfos } = await cdp.send("Target.getTargets");
   const workers = targetInfos.filter(t => t.type === "service_worker");
   let id = 0;
+  const answers = new Map();
+  cdp.on("Target.receivedMessageFromTarget", e => {
+    const message = JSON.parse(e.message);
+    if (answers.has(message.id)) answers.get(message.id)(message);
+  });
   for (const worker of workers) {
     const { sessionId } = await cdp.send("Target.attachToTarget", { targetId: worker.targetId, flatten: false });
-    for (const [method, params] of [["Network.enable", {}], ["Network.emulateNetworkConditions", network]])
+    for (const [method, params] of [["Network.enable", {}], ["Network.emulateNetworkConditions", network]]) {
+      const answered = new Promise(resolve => answers.set(id + 1, resolve));
       await cdp.send("Target.sendMessageToTarget", { sessionId, message: JSON.stringify({ id: ++id, method, params }) });
+      const answer = await answered; // in force before the page is opened
+      if (answer.error) throw new Error(`${method} on the service worker: ${answer.error.message}`);
+    }
   }
   return workers.length;
 }
 
 async function visit(context, url, network, throughWorker = false) {
   const page = await context.newPage();
-  const cdp = await context.newCDPSession(page);
-  if (!throughWorker) await cdp.send("Network.enable");
-  if (network && !throughWorker) await cdp.send("Network.emulateNetworkConditions", network);
-  const seen = watchNetwork(cdp);
+  // No DevTools session of ours on the page served by the worker (see slowWorker).
+  const cdp = throughWorker ? null : await context.newCDPSession(page);
+  if (cdp) await cdp.send("Network.enable");
+  if (cdp && network) await cdp.send("Network.emulateNetworkConditions", network);
+  const seen = cdp ? watchNetwork(cdp) : { bytes: 0, fromNetwork: [], requests: new Map() };
   const start = Date.now();
+  page.startedAt = start;
   await page.goto(url, { waitUntil: "commit" });
   await untilMenu(page, 120);
   const seconds = (Date.now() - start) / 1000;
@@ -100,7 +111,7 @@ async function visit(context, url, network, throughWorker = false) {
     const r = performance.getEntriesByType("resource").map(e => [e.name.split("/").pop().slice(0, 12), Math.round(e.startTime), Math.round(e.responseEnd)]);
     return {marks: Module.tovanelleHost.marks, nav: [n.workerStart, n.fetchStart, n.responseStart, n.responseEnd, n.domInteractive], r};
   })));
-  return { page, cdp, seconds, started, seen, roundTrip };
+  return { page, cdp, seconds, started, seen, roundTrip, startedAt: start };
 }
 
 const rows = [];
@@ -112,7 +123,7 @@ server.prependListener("request", (req, res) => {
   let length = 0;
   const writeHead = res.writeHead;
   res.writeHead = (status, headers) => { length = Number((headers && headers["Content-Length"]) || 0); return writeHead.call(res, status, headers); };
-  res.on("finish", () => served.push({ name: decodeURIComponent(req.url.split("?")[0]), status: res.statusCode, bytes: length }));
+  res.on("finish", () => served.push({ name: decodeURIComponent(req.url.split("?")[0]), status: res.statusCode, bytes: length, at: Date.now(), by: req.headers["service-worker"] || req.headers["sec-fetch-dest"] }));
 });
 try {
   for (let run = 1; run <= runs; run++) {
@@ -127,7 +138,9 @@ try {
       await first.page.waitForFunction(() => Module.tovanelleHost.rest.ok, null, { timeout: 180000 });
       const worker = await first.page.waitForFunction(async () => {
         const registration = await navigator.serviceWorker.getRegistration();
-        return registration && registration.active && registration.active.state === "activated";
+        // Activated, and its copy of the page kept (the worker's install puts it there last of all).
+        return registration && registration.active && registration.active.state === "activated" &&
+               !!(await caches.match("index.html"));
       }, null, { timeout: 60000, polling: 100 }).then(() => true, () => false);
       const restSeconds = (Date.now() - first.seconds * 1000 - 0) / 1000;
       await first.page.close();
@@ -136,6 +149,7 @@ try {
       const slowWorkers = await slowWorker(context, SLOW);
       const second = await visit(context, url, SLOW, true);
       // The page from the worker: the server never asked for it (Chromium leaves workerStart at 0 here).
+      if (process.env.MARKS) console.log(JSON.stringify(served.map(r => [r.name, r.status, r.at - second.startedAt, r.by])));
       const servedByWorker = !served.some(r => r.name === "/" || r.name === "/index.html");
       await second.page.waitForTimeout(1000); // and whatever the page asks for just after
       await second.page.close();
