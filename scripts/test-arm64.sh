@@ -11,4 +11,6 @@ cmake -S . -B build-arm64 -G Ninja -DCMAKE_TOOLCHAIN_FILE=cmake/aarch64-linux-gn
   -DCMAKE_BUILD_TYPE=RelWithDebInfo -DTOVANELLE_BENCH=OFF "-DTOVANELLE_TEST_SUITES=engine;game"
 cmake --build build-arm64 -j"$jobs"
 python3 tests/android/check_page_size.py build-arm64/android/libtovanelle.so
-ctest --test-dir build-arm64 -j"$jobs" --timeout 300 --output-on-failure -LE "gl|slow" "$@"
+# The engine's and the game's suites (the harness's own self-test runs its arm64 program straight from
+# Python, which needs binfmt_misc: left to the desktop build).
+ctest --test-dir build-arm64 -j"$jobs" --timeout 300 --output-on-failure -L "^(engine|game)$" -LE slow "$@"
