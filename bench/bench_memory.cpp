@@ -41,8 +41,8 @@ using bench::median;
 
 struct Run {
     bool ok = false;
-    double peakMb = 0.0;          // ru_maxrss
-    std::string output;           // standard output and errors
+    double peakMb = 0.0; // ru_maxrss
+    std::string output;  // standard output and errors
 };
 
 // Runs `args` to its end with its output in `dir`/output.txt; the peak from wait4.
@@ -119,10 +119,9 @@ int main(int argc, char** argv) {
 
     // The scenes in the player's order, each read once shown and settled; the first main menu is the
     // reference.
-    const std::vector<std::string> scenes = {"splash",        "main-menu",  "cake-selection",
-                                             "kitchen",       "oven",       "decorating",
-                                             "sticker-table", "cake-ready", "main-menu-home",
-                                             "main-menu-later"};
+    const std::vector<std::string> scenes = {"splash",         "main-menu",      "cake-selection", "kitchen",
+                                             "oven",           "decorating",     "sticker-table",  "cake-ready",
+                                             "main-menu-home", "main-menu-later"};
     std::vector<double> peerPeak, gamePeak;
     std::map<std::string, std::vector<double>> resident;
     for (int r = 0; r < runs; ++r) {
@@ -138,8 +137,8 @@ int main(int argc, char** argv) {
         std::error_code ec;
         fs::remove_all(writable, ec);
         fs::create_directories(writable, ec);
-        const Run game = run(dir, {launcher, "--autoplay", "1", "--memory-report", "--cache", dir + "/cache",
-                                   "--writable", writable});
+        const Run game = run(
+            dir, {launcher, "--autoplay", "1", "--memory-report", "--cache", dir + "/cache", "--writable", writable});
         const std::map<std::string, double> seen = moments(game.output);
         if (!game.ok || !seen.count("main-menu-home")) {
             std::fprintf(stderr, "the windowed cake did not finish:\n%s\n", game.output.c_str());
@@ -187,8 +186,9 @@ int main(int argc, char** argv) {
         double first = 0, last = 0, growth = 0;
         const size_t at = soak.output.find("soak: " + std::to_string(soakCakes) + " cakes; resident");
         if (at == std::string::npos ||
-            std::sscanf(soak.output.c_str() + at, "soak: %*d cakes; resident %lf MB after the first, %lf MB after the last (%lf",
-                        &first, &last, &growth) != 3) {
+            std::sscanf(soak.output.c_str() + at,
+                        "soak: %*d cakes; resident %lf MB after the first, %lf MB after the last (%lf", &first, &last,
+                        &growth) != 3) {
             std::fprintf(stderr, "the soak did not finish:\n%s\n", soak.output.c_str());
             return 1;
         }

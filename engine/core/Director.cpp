@@ -229,10 +229,10 @@ void Director::recreateGraphics() {
     if (renderer && !renderer->recreateGraphics()) return; // still lost: nothing is drawn
     _graphicsLost = false;
     if (_view) _view->graphicsRecreated();
-    // Files decode again on the decode threads while the render targets are made here; the next
-    // frame waits for them (and uploads) before it draws.
-    std::vector<std::shared_ptr<ImageDecodeTask>> decodes = Texture2D::remakeAll();
-    TextureCache::getInstance().addPendingDecodes(std::move(decodes));
+    // Files decode again on the decode threads while the render targets are made here. The next frame
+    // waits only for the pictures it draws (each when it is first drawn); the others (hidden, or held
+    // by the cache alone) go on decoding behind it.
+    Texture2D::remakeAll();
     RenderTexture::remakeTargets();
     log("the graphics are made again in the new GL context");
 }

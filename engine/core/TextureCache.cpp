@@ -93,10 +93,6 @@ void TextureCache::removeTextureForKey(const std::string& file) {
     _textures.erase(it);
 }
 
-void TextureCache::addPendingDecodes(std::vector<std::shared_ptr<ImageDecodeTask>> decodes) {
-    for (auto& decode : decodes) _pending.push_back(std::move(decode));
-}
-
 void TextureCache::waitForPendingDecodes(bool upload) {
     if (_pending.empty()) return;
     std::vector<std::shared_ptr<ImageDecodeTask>> pending;

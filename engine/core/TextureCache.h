@@ -47,8 +47,6 @@ public:
     // as soon as its own decode has ended, while the larger ones are still decoding.
     void waitForPendingDecodes(bool upload = false);
     size_t getPendingDecodeCount() const { return _pending.size(); }
-    // Decodes the next frame waits for like its own (textures decoding again for a new GL context).
-    void addPendingDecodes(std::vector<std::shared_ptr<ImageDecodeTask>> decodes);
 
     // ---- Pictures of a scene still to come ----
     // Starts preparing `files` (names looked up through the search paths, as addImage does). A new list

@@ -102,9 +102,9 @@ protected:
     bool _drawing = false;
     // The copy for a new context: premultiplied rows from the bottom, as the framebuffer holds them.
     Image _kept;
-    bool _dirty = false;          // drawn into since the copy
-    uint64_t _dirtySince = 0;     // the frame of the first drawing since the copy
-    uint64_t _lastDrawn = 0;      // the frames of the last two drawings (0: none)
+    bool _dirty = false;      // drawn into since the copy
+    uint64_t _dirtySince = 0; // the frame of the first drawing since the copy
+    uint64_t _lastDrawn = 0;  // the frames of the last two drawings (0: none)
     uint64_t _drawnBefore = 0;
 };
 

@@ -99,6 +99,8 @@ void Texture2D::waitForPixels() const {
     if (!_pending) return;
     std::shared_ptr<ImageDecodeTask> decode = std::move(_pending);
     _pending = nullptr;
+    // Rather than sleep, take queued decodes off the pool's hands until this one is done.
+    while (!decode->isFinished() && runOneQueuedImageDecode()) {}
     decode->wait();
     Image image = decode->takeImage();
     std::string why;

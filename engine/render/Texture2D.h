@@ -85,8 +85,8 @@ public:
     // is left to delete).
     static void forgetAllDeviceNames();
     // A new context: the textures that had a device copy get their pixels back (files decoded again on
-    // the decode threads; each returned decode is one to wait for before drawing), uploaded when next
-    // drawn.
+    // the decode threads, the decodes returned; their pixels are awaited when first drawn), uploaded
+    // when next drawn.
     static std::vector<std::shared_ptr<ImageDecodeTask>> remakeAll();
 
     int getPixelsWide() const { return _width; }

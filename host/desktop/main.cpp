@@ -12,14 +12,19 @@
 #include "Autoplay.h"
 #include "engine/platform/Platform.h"
 #include "engine/platform/desktop/DesktopPlatform.h"
+#include "engine/render/FrameView.h"
 #include "engine/render/GLRenderer.h"
 #include "front/MainScreen.h"
 #include "shell/GameApp.h"
 #include "shell/GameState.h"
 #include "toolkit/ScenePictures.h"
-#include "workshop/Cakes.h"
+#include "cakes/Cakes.h"
 
+#include <GLES2/gl2.h>
+
+#include <chrono>
 #include <csignal>
+#include <ctime>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -54,6 +59,7 @@ struct Options {
     bool headless = false;
     std::string storyboardDir;
     bool memoryReport = false; // --memory-report: resident memory at each autoplay moment
+    bool loseContext = false;  // --lose-context: the GL context lost and made again at each moment
     double stageLimit = 120.0;
     bool seeded = false; // --seed: the shared random generator starts from `seed`
     unsigned seed = 0;
@@ -76,6 +82,8 @@ void printUsage(FILE* out) {
                       "  --storyboard DIR    a picture of every stage of the (first) cake, in order\n"
                       "  --memory-report say the resident memory at each moment of the autoplay (the memory\n"
                       "                  benchmark), as it is: nothing handed back before reading\n"
+                      "  --lose-context  lose the window's GL context at each moment of the autoplay and say how\n"
+                      "                  long the graphics took to come back (the context-loss benchmark)\n"
                       "  --stage-limit S game seconds one stage may take before autoplay gives up (default 120)\n"
                       "  --seed N        seed the game's random numbers (the same seed places the same decoratives,\n"
                       "                  here and in the browser build)\n"
@@ -151,6 +159,8 @@ int parse(int argc, char** argv, Options& options) {
             if (!value(options.storyboardDir)) return 2;
         } else if (arg == "--memory-report") {
             options.memoryReport = true;
+        } else if (arg == "--lose-context") {
+            options.loseContext = true;
         } else if (arg == "--unpack-only") {
             options.unpackOnly = true;
         } else if (arg == "--exit-after-first-frame") {
@@ -193,6 +203,40 @@ std::string archivePassword() {
 }
 
 double megabytes(uint64_t bytes) { return static_cast<double>(bytes) / (1024.0 * 1024.0); }
+
+double threadCpuMs() {
+    timespec ts{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &ts);
+    return double(ts.tv_sec) * 1000.0 + double(ts.tv_nsec) / 1e6;
+}
+
+// --lose-context: the window's GL context lost and made again now, then the frame drawn and finished
+// in the new one; the main thread's clock and CPU time of it all, and the frame's mean brightness.
+void loseContextNow(const std::string& moment) {
+    engine::Director& director = engine::Director::getInstance();
+    const auto start = std::chrono::steady_clock::now();
+    const double cpu = threadCpuMs();
+    const bool remade = engine::loseDesktopContext();
+    // What the window showed is wiped first: the frame read below is the one drawn in the new context.
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    glClearColor(0.f, 0.f, 0.f, 1.f);
+    glClear(GL_COLOR_BUFFER_BIT);
+    director.drawCurrentFrame();
+    glFinish();
+    const double cpuMs = threadCpuMs() - cpu;
+    const double clockMs = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
+    double brightness = 0.0;
+    engine::Image frame;
+    auto* view = dynamic_cast<engine::FrameView*>(director.getOpenGLView());
+    if (view && view->readFrame(frame) && !frame.rgba.empty()) {
+        for (size_t i = 0; i < frame.rgba.size(); i += 4)
+            brightness += (frame.rgba[i] + frame.rgba[i + 1] + frame.rgba[i + 2]) / 3.0;
+        brightness /= double(frame.rgba.size() / 4);
+    }
+    std::printf("context-loss: %s %s clock %.2f ms cpu %.2f ms brightness %.1f\n", moment.c_str(),
+                remade ? "remade" : "FAILED", clockMs, cpuMs, brightness);
+    std::fflush(stdout);
+}
 
 // The game playing itself: see --autoplay in the usage. Returns the exit code.
 int runAutoplay(const Options& options, desktop::DesktopHostConfig config) {
@@ -254,6 +298,7 @@ int runAutoplay(const Options& options, desktop::DesktopHostConfig config) {
                 std::printf("memory: %s resident %.1f MB\n", moment.c_str(), megabytes(autoplay::residentBytes()));
                 std::fflush(stdout);
             }
+            if (options.loseContext) loseContextNow(moment);
             if (!shooting) return;
             char name[32];
             std::snprintf(name, sizeof name, "%02d-", ++shot);

@@ -160,6 +160,25 @@ public:
 
     SDL_Window* window() const { return _window; }
 
+    // The window's GL context goes with everything in it and a new one is made for the same window:
+    // the director is told and makes the graphics again.
+    bool remakeContext() {
+        Director& director = Director::getInstance();
+        director.graphicsLost();
+        SDL_GL_MakeCurrent(_window, nullptr);
+        if (_context) SDL_GL_DeleteContext(_context);
+        _context = SDL_GL_CreateContext(_window);
+        if (!_context) {
+            log("desktop: cannot make a new OpenGL ES context: %s", SDL_GetError());
+            return false;
+        }
+        SDL_GL_MakeCurrent(_window, _context);
+        SDL_GL_SetSwapInterval(0);
+        director.recreateGraphics();
+        _presentAgain = true;
+        return !director.isGraphicsLost();
+    }
+
 private:
     explicit DesktopView(const std::string& title) : FrameView(nullptr), _mainThread(std::this_thread::get_id()) {
         _title = title;
@@ -438,6 +457,11 @@ void shutdownDesktopPlatform() {
         // The last SDL user: let SDL release what it keeps process-wide (its D-Bus connection).
         if (SDL_WasInit(0) == 0) SDL_Quit();
     }
+}
+
+bool loseDesktopContext() {
+    auto* view = dynamic_cast<DesktopView*>(Director::getInstance().getOpenGLView());
+    return view && view->remakeContext();
 }
 
 void* desktopWindowHandle() {

@@ -9,5 +9,9 @@ namespace engine {
 void shutdownDesktopPlatform();
 // The running view's SDL_Window (as void*), or null when it is not a desktop window.
 void* desktopWindowHandle();
+// The running window loses its GL context (destroyed with every object in it) and gets a new one, in
+// which the director makes the graphics again, as a driver's reset would have it; false without a
+// desktop window or a new context.
+bool loseDesktopContext();
 
 } // namespace engine
