@@ -700,8 +700,16 @@ TEST_F(AndroidDevice, TheContextLostInEveryLaterSceneOfACakeLeavesTheSameCake) {
             << "the autoplay did not reach the " << scene;
         const long long drawn = framesDrawn();
         ASSERT_TRUE(waitFor([&] { return framesDrawn() > drawn + 3; }, 20));
+        const Frame before = grabFrame();
         loseContextAndCompare(scene);
         if (HasFatalFailure()) return;
+        // Time stands at the hold: the whole frame is the same, pixel for pixel (within the
+        // software rasteriser's rounding), a label or a small picture not made again included.
+        const Frame after = grabFrame();
+        ASSERT_FALSE(before.empty() || after.empty());
+        int differing = 0;
+        for (size_t i = 0; i + 3 < before.rgba.size(); i += 4) differing += !near(&before.rgba[i], &after.rgba[i], 8);
+        EXPECT_LT(differing, 50) << scene << ": " << differing << " pixels differ after the loss";
         std::ofstream(files / ("autoplay-go-" + scene)).put('\n');
     }
     const std::vector<uint8_t> lostCake = waitForTheSavedCake(files);
