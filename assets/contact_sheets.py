@@ -15,6 +15,10 @@ from PIL import Image, ImageDraw, ImageFont
 
 HERE = os.path.dirname(os.path.abspath(__file__))
 ROOT = os.path.dirname(HERE)
+sys.path.insert(0, HERE)
+import catalogue  # noqa: E402  (the cakes)
+
+CAKES = {c["number"]: c for c in catalogue.load()}
 RES = os.path.join(ROOT, "Resources")
 OUT = os.path.join(ROOT, "docs", "contact-sheets")
 FONT = "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf"
@@ -116,10 +120,10 @@ def scenes():
     p("cd_bg.png", 384, 512); p("princess_birthday_cake.png", 386, 683.5); p("btn_princess_bitrhday_cake.png", 386.5, 145)
     p("btn_next.png", 700, 417.5 + I5); p("btn_more.png", 713.5, 969 + I5); p("btn_settings.png", 52, 966.931 + I5)
     shots.append(("cake selection", s))
-    for cake, name, pos in ((2, "choco_brownie_birthday_cake.png", (386, 577)), (3, "photo_birthday_cake.png", (386, 552.5))):
+    for cake, spec in list(CAKES.items())[1:]:
         s = screen(); p = placer(s)
-        p("cd_bg.png", 384, 512); p(name, *pos)
-        p({2: "btn_choco_brownie_birthday_cake.png", 3: "btn_photo_birthday_cake.png"}[cake], 386.5, 145)
+        p("cd_bg.png", 384, 512); p(spec["selection"]["image"], 386, spec["selection"]["y"])
+        p(spec["selection"]["nameButton"], 386.5, 145)
         p("btn_next.png", 700, 417.5 + I5); p("btn_back.png", 68, 417.5 + I5)
         shots.append(("cake selection %d" % cake, s))
     # kitchen, start
@@ -181,22 +185,24 @@ def scenes():
     p("cm_oven_closed.png", 382.5, 369.5); p("hand.png", 704, 575)
     shots.append(("oven closed", s))
     # decorating and sticker tables
-    for c in (1, 2, 3):
+    for c, spec in CAKES.items():
+        t, st = spec["creamTable"], spec["stickerTable"]
         s = screen(); p = placer(s)
         p("cd_bg.png", 384, 512); p("cd_table_1.png", 376, 508)
-        p("s_%d_c_%d.png" % (c, 1 + c), *{1: (383.5, 697), 2: (384.5, 626), 3: (383, 613.5)}[c])
-        if c == 3:
-            p("s_3_d_2.png", 382, 605)
-        p("s_%d_p_%d.png" % (c, 3), *{1: (384.5, 768.5), 2: (384, 623.5), 3: (382, 605)}[c])
-        rng = {1: ((295, 475), (610, 760)), 2: ((250, 510), (580, 670)), 3: ((250, 520), (580, 660))}[c]
+        p(t["cream"] % (1 + c), *t["creamAt"])
+        if st.get("photos", {}).get("picture"):
+            p(st["photos"]["picture"] % 2, *st["photos"]["at"])
+        p(t["pattern"] % 3, *t["patternAt"])
+        d = t["decorLanding"]
+        rng = ((d["minX"], d["maxX"]), (d["minY"], d["maxY"]))
         for i, n in enumerate((1, 13, 21, 27)):
             x = rng[0][0] + (rng[0][1] - rng[0][0]) * (i + 0.5) / 4
             y = rng[1][0] + (rng[1][1] - rng[1][0]) * ((i * 7) % 4) / 3
             p("cake_decorative_%d.png" % n, x, y)
-        if c == 1:
-            p("s_1_d_3.png", 379.5, 770.5)
-        p("birthday_tag_%d.png" % c, *{1: (385, 766), 2: (383, 740), 3: (383, 705)}[c])
-        p("btn_cream.png", 151.52, 135.95); p("btn_shape_%d_pattern.png" % c, 385.86, {1: 170.78, 2: 143.63, 3: 136.54}[c]); p("btn_decoratives.png", 616.07, 157.2)
+        if st.get("dolls", {}).get("picture"):
+            p(st["dolls"]["picture"] % 3, *st["dolls"]["at"])
+        p("birthday_tag_%d.png" % c, *st["tagAt"])
+        p("btn_cream.png", 151.52, 135.95); p(t["patternButton"], *t["patternButtonAt"]); p("btn_decoratives.png", 616.07, 157.2)
         p("btn_rotate_left.png", 720, 805); p("btn_rotate_right.png", 720, 705); p("btn_next.png", 720, 966.931 + I5)
         p("btn_settings.png", 52, 966.931 + I5); p("game_hint_decorative.png", 661, 724)
         shots.append(("decorating %d" % c, s))

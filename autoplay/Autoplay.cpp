@@ -3,7 +3,7 @@
 #include "front/MainScreen.h"
 #include "front/Splash.h"
 #include "shell/GameState.h"
-#include "workshop/Cakes.h"
+#include "cakes/Cakes.h"
 #include "toolkit/SavePopup.h"
 #include "toolkit/Toolbar.h"
 #include "workshop/CreamTable.h"
@@ -341,7 +341,7 @@ struct Stages {
     // ---- main menu ----
     bool mainMenu() {
         auto* menu = layerAs<MainScreen>();
-        Sprite* play = menu ? menu->playButton() : nullptr;
+        const Sprite* play = menu ? menu->playButton() : nullptr;
         wanting("the play button to idle");
         if (!menu || !play || !inputOn() || play->getNumberOfRunningActions() != 1) return false;
         if (p._saved && p._playingCake) return false; // the cake is done: playCake stops here
@@ -359,7 +359,7 @@ struct Stages {
         const int wanted = pageOf(cake);
         if (page < wanted) {
             wanting("the next arrow");
-            if (sel->nextButton() && sel->nextButton()->getOpacity() == 255 && idle(sel->cakes()[0])) {
+            if (sel->nextButton() && sel->isNextArrowOn() && idle(sel->cakes()[0])) {
                 settledShot("cake-selection");
                 p.tap(sel, sel->nextButton()->getPosition());
                 return true;
@@ -368,7 +368,7 @@ struct Stages {
         }
         if (page > wanted) {
             wanting("the back arrow");
-            if (sel->backButton() && sel->backButton()->getOpacity() == 255 && idle(sel->cakes()[0])) {
+            if (sel->backButton() && sel->isBackArrowOn() && idle(sel->cakes()[0])) {
                 p.tap(sel, sel->backButton()->getPosition());
                 return true;
             }
@@ -378,7 +378,7 @@ struct Stages {
             wanting("the cake to be offered");
             return false;
         }
-        Sprite* chosen = sel->cakes()[static_cast<size_t>(wanted - 1)];
+        const Sprite* chosen = sel->cakes()[static_cast<size_t>(wanted - 1)];
         wanting("the chosen cake to come to rest");
         if (!chosen || !idle(chosen) || !onScreen(chosen)) return false;
         settledShot("cake-selection");
@@ -431,7 +431,7 @@ struct Stages {
             return true;
         }
         if (idle(k->eggInHand()))
-            for (Sprite* egg : k->eggs())
+            for (const Sprite* egg : k->eggs())
                 if (ready(egg)) {
                     p.drag(k, egg->getPosition(), kitchen::eggDropPoint());
                     return true;
@@ -474,7 +474,7 @@ struct Stages {
 
     // ---- the two decorating tables: a category, then a thumbnail in its strip ----
     // The thumbnails of `thumbs` shown in the strip's window; the `pick`-th of them (wrapping).
-    static ui::Button* visibleThumb(ui::ScrollView* strip, const std::vector<ui::Button*>& thumbs, int pick) {
+    static ui::Button* visibleThumb(const ui::ScrollView* strip, const std::vector<ui::Button*>& thumbs, int pick) {
         std::vector<ui::Button*> shown;
         for (ui::Button* t : thumbs) {
             if (t->getScale() <= 0.f || !t->isVisible()) continue;
@@ -486,7 +486,7 @@ struct Stages {
         return shown[static_cast<size_t>(pick) % shown.size()];
     }
 
-    static bool stripAtRest(ui::ScrollView* strip) {
+    static bool stripAtRest(const ui::ScrollView* strip) {
         return strip && idle(strip) && !strip->isAutoScrolling() && !strip->isDragging();
     }
 
@@ -496,8 +496,8 @@ struct Stages {
         if (tidy(d, d->toolbar(), [d] { return d->isTouchAllowed(); })) return true;
         wanting("the table to take taps again (the cream, the panel or the strip still moving)");
         if (!d->isTouchAllowed() || d->isApplying() || !stripAtRest(d->itemScroll())) return false;
-        for (Node* b : {static_cast<Node*>(d->creamButton()), static_cast<Node*>(d->patternButton()),
-                        static_cast<Node*>(d->decorButton()), static_cast<Node*>(d->closeButton())})
+        for (const Node* b : {static_cast<const Node*>(d->creamButton()), static_cast<const Node*>(d->patternButton()),
+                              static_cast<const Node*>(d->decorButton()), static_cast<const Node*>(d->closeButton())})
             if (!idle(b)) return false;
         settledShot("decorating");
         const bool panelOpen = d->closeButton()->getPositionY() > 0.f;
@@ -534,9 +534,9 @@ struct Stages {
             p.tapNode(d->closeButton());
             return true;
         }
-        MenuItem* category = want == CreamTable::kCreamTag     ? d->creamButton()
-                             : want == CreamTable::kPatternTag ? d->patternButton()
-                                                               : d->decorButton();
+        const MenuItem* category = want == CreamTable::kCreamTag     ? d->creamButton()
+                                   : want == CreamTable::kPatternTag ? d->patternButton()
+                                                                     : d->decorButton();
         p.tapNode(category);
         p._lastCategoryPress = p.now();
         return true;
@@ -613,9 +613,9 @@ bool Stages::stickerTable() {
         p.tapNode(t->closeButton());
         return true;
     }
-    MenuItem* category = want == T::kDollTag    ? t->dollButton()
-                         : want == T::kPhotoTag ? t->photoButton()
-                                                : t->tagButton();
+    const MenuItem* category = want == T::kDollTag    ? t->dollButton()
+                               : want == T::kPhotoTag ? t->photoButton()
+                                                      : t->tagButton();
     if (!onScreen(category)) {
         const Vec2 at = category->getParent()->convertToWorldSpace(category->getPosition());
         char text[160];

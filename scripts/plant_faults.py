@@ -15,6 +15,7 @@ A fault whose sed changes nothing is "stale" (the code it aims at moved: mend th
 not build is "no build"; neither counts in the survival rate.
 """
 import argparse
+import filecmp
 import os
 import re
 import shlex
@@ -81,10 +82,20 @@ def tracked_files(root):
 
 
 def sync_tree(root, scratch):
-    """Copies the working tree (committed or not) into the scratch folder; unchanged files keep their
-    times, so the scratch build stays incremental."""
+    """Copies the working tree (committed or not) into the scratch folder. A file whose bytes are the
+    same is left alone, so the scratch build stays incremental; one that differs is copied and made
+    newer than anything built from it (the working tree's own time may be older than the scratch
+    build's objects, which would then be kept)."""
     os.makedirs(scratch, exist_ok=True)
-    for rel in tracked_files(root):
+    files = tracked_files(root)
+    # Files gone from the working tree go from the copy too (a folder's files are globbed by the build).
+    keep = set(files)
+    for folder, dirs, names in os.walk(scratch):
+        for name in names:
+            rel = os.path.relpath(os.path.join(folder, name), scratch)
+            if rel not in keep:
+                os.remove(os.path.join(folder, name))
+    for rel in files:
         src, dst = os.path.join(root, rel), os.path.join(scratch, rel)
         if os.path.islink(src):
             if os.path.lexists(dst):
@@ -92,14 +103,16 @@ def sync_tree(root, scratch):
             os.makedirs(os.path.dirname(dst), exist_ok=True)
             os.symlink(os.readlink(src), dst)
             continue
-        s = os.stat(src)
-        try:
-            d = os.stat(dst)
-            if d.st_size == s.st_size and int(d.st_mtime) == int(s.st_mtime):
+        if os.path.lexists(dst) and not os.path.islink(dst):
+            if filecmp.cmp(src, dst, shallow=False):
                 continue
-        except FileNotFoundError:
+        else:
+            if os.path.lexists(dst):
+                os.remove(dst)
             os.makedirs(os.path.dirname(dst), exist_ok=True)
-        shutil.copy2(src, dst)
+        shutil.copyfile(src, dst)
+        shutil.copymode(src, dst)
+        os.utime(dst)
 
 
 def restore(path, text):

@@ -4,7 +4,7 @@
 #include "GameHarness.h"
 
 #include "shell/GameState.h"
-#include "workshop/Cakes.h"
+#include "cakes/Cakes.h"
 #include "workshop/Oven.h"
 
 #include <cstdio>

@@ -10,7 +10,7 @@
 #include "engine/platform/Platform.h"
 #include "shell/GameApp.h"
 #include "shell/GameState.h"
-#include "workshop/Cakes.h"
+#include "cakes/Cakes.h"
 #include "workshop/StickerTable.h"
 
 #include <cstdio>

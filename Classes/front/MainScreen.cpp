@@ -4,18 +4,18 @@
 #include "engine/Engine.h"
 #include "gate/GrownUpsGate.h"
 #include "shell/GameState.h"
+#include "toolkit/DesignUnits.h"
 #include "toolkit/LayerFactory.h"
 #include "toolkit/NodeHelpers.h"
 #include "toolkit/SceneRoutes.h"
 #include "toolkit/ScenePictures.h"
+#include "toolkit/Sounds.h"
 
 #include <new>
 
 using namespace engine;
 
 namespace {
-
-void playClick() { AudioEngine::playEffect("btn.mp3", false, 1.0f, 0.0f, 1.0f); }
 
 // The small wobble every menu button idles with; the wait is drawn once per button, in [3, 5) s.
 ActionInterval* buttonIdle(float factor) {
@@ -126,7 +126,7 @@ bool MainScreen::onTouchBegan(Touch* touch, Event*) {
         pressButton(_playButton, fy);
         pulseOnce(_playButton);
         if (Scene* next = createCakeSelectionScene()) {
-            Director::getInstance().replaceScene(TransitionFade::create(0.5f, next));
+            Director::getInstance().replaceScene(TransitionFade::create(kSceneFadeSeconds, next));
         } else {
             // Stay here with input on rather than strand the player in a scene that takes no touch.
             logError("%s", "MainScreen: the cake selection could not be built");
@@ -145,15 +145,13 @@ bool MainScreen::onTouchBegan(Touch* touch, Event*) {
         gate::askGrownUp("rate", [] { NativeInterface::ShowReviewPrompt(); });
     } else if (unfolded && isPressable(_musicButton)) {
         pressButton(_musicButton, fx);
-        gameState().musicOn = !gameState().musicOn;
+        setMusicOn(!gameState().musicOn);
         _musicButton->setTexture(gameState().musicOn ? "btn_music_on.png" : "btn_music_off.png");
-        AudioEngine::setBackgroundMusicVolume(gameState().musicOn ? 1.0f : 0.0f);
     } else if (unfolded && isPressable(_soundButton)) {
         // The click comes first, at the volume in force: switching sound on clicks silently.
         pressButton(_soundButton, fx);
-        gameState().effectsOn = !gameState().effectsOn;
+        setEffectsOn(!gameState().effectsOn);
         _soundButton->setTexture(gameState().effectsOn ? "btn_sound_on.png" : "btn_sound_off.png");
-        AudioEngine::setEffectsVolume(gameState().effectsOn ? 1.0f : 0.0f);
     }
     return true;
 }

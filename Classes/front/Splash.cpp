@@ -5,6 +5,7 @@
 #include "engine/nodes/Label.h"
 #include "front/MainScreen.h"
 #include "shell/GameState.h"
+#include "toolkit/DesignUnits.h"
 #include "toolkit/LayerFactory.h"
 #include "toolkit/NodeHelpers.h"
 #include "toolkit/ScenePictures.h"

@@ -35,7 +35,7 @@ class Gate : public Layer {
 public:
     static Gate* create(const std::string& what, std::function<void()> leave) {
         auto* gate = new (std::nothrow) Gate();
-        if (gate && gate->init(what, std::move(leave))) {
+        if (gate && gate->build(what, std::move(leave))) {
             gate->autorelease();
             return gate;
         }
@@ -48,7 +48,7 @@ public:
     }
 
 private:
-    bool init(const std::string& what, std::function<void()> leave) {
+    bool build(const std::string& what, std::function<void()> leave) {
         if (!Layer::init()) return false;
         _what = what;
         _leave = std::move(leave);

@@ -5,12 +5,13 @@
 
 #include <atomic>
 
-// Design units: the 768 x 1024 layout space (1024 x 768 in a landscape window), mapped to layer
-// coordinates through the current window size.
-float designX(float x);
-float designY(float y);
-
-enum class CakeKind : int; // workshop/Cakes.h
+// A cake, by its number: the number is the one in its art's file names and the one --autoplay takes.
+// What each cake is comes from the cake catalogue (cakes/Cakes.h); these are the shipped ones.
+enum class CakeKind : int {
+    Princess = 1,
+    ChocoBrownie = 2,
+    Photo = 3,
+};
 
 struct GameState {
     CakeKind cake;           // the chosen cake (the princess cake until one is chosen)

@@ -1,6 +1,8 @@
 #include "toolkit/ItemPanel.h"
 
 #include "shell/GameState.h"
+#include "toolkit/DesignUnits.h"
+#include "toolkit/Sounds.h"
 
 using namespace engine;
 
@@ -173,7 +175,7 @@ void ItemPanel::press(Ref* sender) {
     stopBobbing();
     thumb->runAction(bobbing());
     if (!_applying) {
-        AudioEngine::playEffect("btn.mp3", false, 1.0f, 0.0f, 1.0f);
+        playClick();
         _currentItem = n;
         if (_config.onChoose) _config.onChoose(owner->category->id, n);
         _applying = true;

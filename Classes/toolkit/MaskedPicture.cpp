@@ -1,6 +1,7 @@
 #include "toolkit/MaskedPicture.h"
 
 #include "shell/GameState.h"
+#include "toolkit/DesignUnits.h"
 #include "toolkit/NodeHelpers.h"
 
 #include <cmath>

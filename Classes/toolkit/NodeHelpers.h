@@ -6,8 +6,11 @@
 #include "engine/core/EventDispatcher.h"
 #include "engine/base/Types.h"
 
+#include <array>
+#include <cstddef>
 #include <string>
 #include <type_traits>
+#include <vector>
 
 namespace engine {
 class Node;
@@ -51,4 +54,14 @@ template <typename L> engine::EventListenerTouchOneByOne* listenToTouches(L* lay
         listener->onTouchEnded = [layer](engine::Touch* t, engine::Event* e) { layer->onTouchEnded(t, e); };
     layer->getEventDispatcher().addEventListenerWithSceneGraphPriority(listener, layer);
     return listener;
+}
+
+// A scene's nodes as its readers see them: the same nodes, read-only.
+template <typename T, size_t N> std::array<const T*, N> constView(const std::array<T*, N>& nodes) {
+    std::array<const T*, N> out{};
+    for (size_t i = 0; i < N; ++i) out[i] = nodes[i];
+    return out;
+}
+template <typename T> std::vector<const T*> constView(const std::vector<T*>& nodes) {
+    return {nodes.begin(), nodes.end()};
 }

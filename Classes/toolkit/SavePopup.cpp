@@ -2,8 +2,10 @@
 
 #include "bridge/NativeInterface.h"
 #include "shell/GameState.h"
+#include "toolkit/DesignUnits.h"
 #include "toolkit/LayerFactory.h"
 #include "toolkit/NodeHelpers.h"
+#include "toolkit/Sounds.h"
 
 #include <new>
 
@@ -64,6 +66,6 @@ bool SavePopup::onTouchBegan(Touch* touch, Event*) {
 void SavePopup::onClosePressed(Ref*) {
     // One close per notice: a second press while it fades out does nothing.
     _closeButton->setEnabled(false);
-    AudioEngine::playEffect("btn.mp3", false, 1.0f, 0.0f, 1.0f);
+    playClick();
     runAction(Sequence::create(FadeOut::create(0.1f), RemoveSelf::create(), nullptr));
 }

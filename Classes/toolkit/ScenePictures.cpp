@@ -2,7 +2,7 @@
 
 #include "engine/Engine.h"
 #include "shell/GameState.h"
-#include "workshop/Cakes.h"
+#include "cakes/Cakes.h"
 
 namespace {
 

@@ -4,9 +4,11 @@
 #include "bridge/NativeInterface.h"
 #include "gate/GrownUpsGate.h"
 #include "shell/GameState.h"
+#include "toolkit/DesignUnits.h"
 #include "toolkit/NodeHelpers.h"
 #include "toolkit/SavePopup.h"
 #include "toolkit/Toolbar.h"
+#include "toolkit/Sounds.h"
 
 #include <memory>
 
@@ -124,7 +126,7 @@ bool takeSnapshot(const SnapshotSpec& spec, SnapshotKind kind) {
     const SnapshotStyle& style = snapshotStyle(spec.kind);
 
     // 2. The click.
-    AudioEngine::playEffect("btn.mp3", false, 1.0f, 0.0f, 1.0f);
+    playClick();
 
     // 3. A target the window's size.
     const Size win = Director::getInstance().getWinSize();

@@ -3,7 +3,9 @@
 #include "toolkit/Toolbar.h"
 
 #include "shell/GameState.h"
+#include "toolkit/DesignUnits.h"
 #include "toolkit/SceneRoutes.h"
+#include "toolkit/Sounds.h"
 
 using namespace engine;
 
@@ -13,7 +15,6 @@ constexpr int kToolbarZOrder = 110;
 constexpr float kFadeTime = 0.1f;
 constexpr float kMoveTime = 0.5f;
 constexpr float kTurnTime = 0.5f;
-constexpr float kSceneFadeTime = 0.5f;
 
 const ToolbarStyle kPlainStyle = {
     /*designUnits*/ false,
@@ -152,7 +153,6 @@ void WorkshopToolbar::undoToggle(Ref* sender, MenuItemToggle* toggle) {
     if (count > 1) toggle->setSelectedIndex((toggle->getSelectedIndex() + count - 1) % count);
 }
 
-void WorkshopToolbar::playClick() { AudioEngine::playEffect("btn.mp3", false, 1.0f, 0.0f, 1.0f); }
 
 void WorkshopToolbar::onSettingsPressed(Ref* /*sender*/) {
     if (!_settingsButton) return;
@@ -204,7 +204,7 @@ void WorkshopToolbar::onMapPressed(Ref* /*sender*/) {
         _mapButton->setEnabled(true);
         return;
     }
-    director.replaceScene(TransitionFade::create(kSceneFadeTime, next));
+    director.replaceScene(TransitionFade::create(kSceneFadeSeconds, next));
 }
 
 void WorkshopToolbar::setPreviewHidden(bool hidden) {
@@ -234,13 +234,7 @@ void WorkshopToolbar::onMusicPressed(Ref* sender) {
         return;
     }
     playClick();
-    if (gameState().musicOn) {
-        AudioEngine::setBackgroundMusicVolume(0.0f);
-        gameState().musicOn = false;
-    } else {
-        AudioEngine::setBackgroundMusicVolume(1.0f);
-        gameState().musicOn = true;
-    }
+    setMusicOn(!gameState().musicOn);
 }
 
 void WorkshopToolbar::onSoundPressed(Ref* sender) {
@@ -250,11 +244,5 @@ void WorkshopToolbar::onSoundPressed(Ref* sender) {
     }
     // The click goes first: switching the sound on is silent, switching it off still clicks.
     playClick();
-    if (gameState().effectsOn) {
-        AudioEngine::setEffectsVolume(0.0f);
-        gameState().effectsOn = false;
-    } else {
-        AudioEngine::setEffectsVolume(1.0f);
-        gameState().effectsOn = true;
-    }
+    setEffectsOn(!gameState().effectsOn);
 }

@@ -131,7 +131,6 @@ private:
     bool isTouchAllowed() const;
     // A press the toolbar ignores must not leave a toggle showing the other state.
     static void undoToggle(engine::Ref* sender, engine::MenuItemToggle* toggle);
-    static void playClick();
     void setPreviewHidden(bool hidden);
 
     engine::Layer* _layer = nullptr;

@@ -7,7 +7,8 @@
 
 #include "bridge/NativeInterface.h"
 #include "shell/GameState.h"
-#include "workshop/Cakes.h"
+#include "toolkit/DesignUnits.h"
+#include "cakes/Cakes.h"
 #include "toolkit/CustomActions.h"
 #include "toolkit/LayerFactory.h"
 #include "toolkit/NodeHelpers.h"
@@ -15,6 +16,7 @@
 #include "toolkit/ScenePictures.h"
 #include "toolkit/Snapshot.h"
 #include "workshop/Oven.h"
+#include "toolkit/Sounds.h"
 
 #include <initializer_list>
 #include <new>
@@ -319,7 +321,7 @@ BatterKitchen::ToolState BatterKitchen::stateOf(const Node* tool) const {
 }
 
 void BatterKitchen::pickUp(const Node* item) {
-    playEffect("btn.mp3");
+    playClick();
     hideHint();
     _dragHome = item->getPosition();
 }
@@ -338,7 +340,7 @@ bool BatterKitchen::onTouchBegan(Touch* touch, Event*) {
     if (_nextButton->isVisible() && isHit(_nextButton)) toTheOven(); // the later checks still run
 
     if (isHit(_stoveKnob) && !_gasOn) {
-        playEffect("btn.mp3");
+        playClick();
         hideHint();
         gasOn();
     }
@@ -707,7 +709,7 @@ void BatterKitchen::pour() {
 
 // Step 11: on to the oven, at once.
 void BatterKitchen::toTheOven() {
-    playEffect("btn.mp3");
+    playClick();
     leaveSceneByButton(); // the oven's build switches input on again
     Director::getInstance().replaceScene(Oven::createScene());
 }

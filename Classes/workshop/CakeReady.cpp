@@ -3,12 +3,14 @@
 #include "bridge/NativeInterface.h"
 #include "front/MainScreen.h"
 #include "shell/GameState.h"
-#include "workshop/Cakes.h"
+#include "toolkit/DesignUnits.h"
+#include "cakes/Cakes.h"
 #include "toolkit/LayerFactory.h"
 #include "toolkit/NodeHelpers.h"
 #include "toolkit/Snapshot.h"
 #include "toolkit/Toolbar.h"
 #include "toolkit/ScenePictures.h"
+#include "toolkit/Sounds.h"
 
 #include <new>
 
@@ -22,14 +24,11 @@ constexpr int kCakeZ = 1;
 constexpr int kMenuZ = 3;
 constexpr int kShareLayerZ = 999;
 constexpr int kConfettiZ = 9999;
-constexpr float kHomeFadeTime = 0.5f;
 
 const char* const kCakeFile = "my_cake.png";
 const char* const kConfettiJson = "confeti.json";
 const char* const kConfettiAtlas = "confeti.atlas";
 const char* const kConfettiAnimation = "bum";
-
-void playClick() { AudioEngine::playEffect("btn.mp3", false, 1.0f, 0.0f, 1.0f); }
 
 MenuItemImage* button(const char* file, const Vec2& at, const MenuItem::Callback& callback) {
     MenuItemImage* item = MenuItemImage::create(file, file, callback);
@@ -142,7 +141,7 @@ void CakeReady::onHomePressed(Ref*) {
     playClick();
     // Neither input nor the texture cache is touched on this way out.
     if (Scene* menu = MainScreen::createScene())
-        Director::getInstance().replaceScene(TransitionFade::create(kHomeFadeTime, menu));
+        Director::getInstance().replaceScene(TransitionFade::create(kSceneFadeSeconds, menu));
 }
 
 void CakeReady::takePicture(SnapshotKind kind) {

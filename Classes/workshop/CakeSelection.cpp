@@ -4,7 +4,8 @@
 #include "front/MainScreen.h"
 #include "gate/GrownUpsGate.h"
 #include "shell/GameState.h"
-#include "workshop/Cakes.h"
+#include "toolkit/DesignUnits.h"
+#include "cakes/Cakes.h"
 #include "toolkit/CustomActions.h"
 #include "toolkit/LayerFactory.h"
 #include "toolkit/NodeHelpers.h"
@@ -12,6 +13,7 @@
 #include "toolkit/Snapshot.h"
 #include "toolkit/ScenePictures.h"
 #include "workshop/BatterKitchen.h"
+#include "toolkit/Sounds.h"
 
 #include <new>
 
@@ -23,9 +25,6 @@ constexpr float kScrollTime = 0.5f;
 constexpr float kScrollBusyTime = 1.1f;
 constexpr float kBounceWait = 0.6f;
 constexpr float kBounceStep = 0.15f;
-constexpr float kSceneFadeTime = 0.5f;
-
-void playClick() { AudioEngine::playEffect("btn.mp3", false, 1.0f, 0.0f, 1.0f); }
 
 // The more-games button's idle wobble; its wait is drawn once, in [3, 5) s.
 ActionInterval* moreButtonIdle(float factor) {
@@ -75,7 +74,7 @@ bool CakeSelection::init() {
         _cakes.push_back(createSprite(this, cake.selection.image, cake.selection.at, 0, 0));
     _nextButton = createSprite(this, "btn_next.png", Vec2(700.f, 417.5f + gameState().edgeOffset), 0, 10);
     _backButton = createSprite(this, "btn_back.png", Vec2(68.f, 417.5f + gameState().edgeOffset), 0, 10);
-    _backButton->setOpacity(0);
+    showArrows();
     _toolbar.addPreviewNode(_nextButton);
     _toolbar.addPreviewNode(_backButton);
     for (const CakeSpec& cake : catalogue)
@@ -110,9 +109,9 @@ bool CakeSelection::onTouchBegan(Touch* touch, Event*) {
         return true;
     }
     if (_cakes.empty()) return true;
-    // 2. and 3. The arrows, when opaque and the strip is at rest (the first cake idle).
-    if (contains(_nextButton) && _nextButton->getOpacity() == 255 && isIdle(_cakes.front())) scroll(+1);
-    if (contains(_backButton) && _backButton->getOpacity() == 255 && isIdle(_cakes.front())) scroll(-1);
+    // 2. and 3. The arrows, when on and the strip is at rest (the first cake idle).
+    if (contains(_nextButton) && _nextArrowOn && isIdle(_cakes.front())) scroll(+1);
+    if (contains(_backButton) && _backArrowOn && isIdle(_cakes.front())) scroll(-1);
     // 4. The cakes.
     for (size_t i = 0; i < _cakes.size(); ++i)
         if (contains(_cakes[i]) && isIdle(_cakes[i])) chooseCake(i, _cakes[i]);
@@ -140,12 +139,18 @@ void CakeSelection::scroll(int direction) {
         }
     }
     if (direction > 0) {
-        if (_page == static_cast<int32_t>(_cakes.size())) _nextButton->setOpacity(0);
-        else _backButton->setOpacity(255);
+        if (_page == static_cast<int32_t>(_cakes.size())) _nextArrowOn = false;
+        else _backArrowOn = true;
     } else {
-        if (_page == 1) _backButton->setOpacity(0);
-        else _nextButton->setOpacity(255);
+        if (_page == 1) _backArrowOn = false;
+        else _nextArrowOn = true;
     }
+    showArrows();
+}
+
+void CakeSelection::showArrows() {
+    _nextButton->setOpacity(_nextArrowOn ? 255 : 0);
+    _backButton->setOpacity(_backArrowOn ? 255 : 0);
 }
 
 void CakeSelection::chooseCake(size_t index, Node* pulsed) {
@@ -165,7 +170,7 @@ void CakeSelection::goToKitchen() {
     TextureCache& cache = TextureCache::getInstance();
     cache.removeAllTextures();
     cache.removeUnusedTextures();
-    Director::getInstance().replaceScene(TransitionFade::create(kSceneFadeTime, BatterKitchen::createScene()));
+    Director::getInstance().replaceScene(TransitionFade::create(kSceneFadeSeconds, BatterKitchen::createScene()));
 }
 
 void CakeSelection::takePicture(SnapshotKind kind) {

@@ -7,6 +7,7 @@
 
 #include "engine/Engine.h"
 #include "toolkit/Toolbar.h"
+#include "toolkit/NodeHelpers.h"
 
 #include <cstdint>
 #include <vector>
@@ -35,15 +36,19 @@ public:
     // ---- what the player sees and the tests and the autoplay watch ----
     // The page in view, from 1 (one page per cake of the catalogue).
     int32_t page() const { return _page; }
+    // Whether the next and back arrows are on (shown and taken); the back arrow is off on the first
+    // page, the next arrow on the last.
+    bool isNextArrowOn() const { return _nextArrowOn; }
+    bool isBackArrowOn() const { return _backArrowOn; }
     const WorkshopToolbar& toolbar() const { return _toolbar; }
     // The nodes (owned by the node tree; missing art is an empty sprite). The cakes and their name
     // buttons are in the catalogue's order.
-    engine::Sprite* background() const { return _background; }
-    const std::vector<engine::Sprite*>& cakes() const { return _cakes; }
-    const std::vector<engine::Sprite*>& nameButtons() const { return _nameButtons; }
-    engine::Sprite* nextButton() const { return _nextButton; }
-    engine::Sprite* backButton() const { return _backButton; }
-    engine::Sprite* moreButton() const { return _moreButton; }
+    const engine::Sprite* background() const { return _background; }
+    std::vector<const engine::Sprite*> cakes() const { return constView(_cakes); }
+    std::vector<const engine::Sprite*> nameButtons() const { return constView(_nameButtons); }
+    const engine::Sprite* nextButton() const { return _nextButton; }
+    const engine::Sprite* backButton() const { return _backButton; }
+    const engine::Sprite* moreButton() const { return _moreButton; }
 
 protected:
     CakeSelection() = default;
@@ -57,9 +62,13 @@ private:
     bool contains(const engine::Node* node) const;
     static bool isIdle(const engine::Node* node);
     void takePicture(SnapshotKind kind);
+    // The arrows drawn as their switches say: on is opaque, off is clear.
+    void showArrows();
 
     engine::Vec2 _touchPoint;
     int32_t _page = 1;
+    bool _nextArrowOn = true;
+    bool _backArrowOn = false;
     WorkshopToolbar _toolbar;
     engine::Sprite* _background = nullptr;
     std::vector<engine::Sprite*> _cakes;

@@ -7,14 +7,16 @@
 
 #include "bridge/NativeInterface.h"
 #include "shell/GameState.h"
+#include "toolkit/DesignUnits.h"
 #include "toolkit/CustomActions.h"
 #include "toolkit/LayerFactory.h"
 #include "toolkit/MaskedPicture.h"
 #include "toolkit/NodeHelpers.h"
 #include "toolkit/ScenePictures.h"
 #include "toolkit/Snapshot.h"
-#include "workshop/Cakes.h"
+#include "cakes/Cakes.h"
 #include "workshop/StickerTable.h"
+#include "toolkit/Sounds.h"
 
 #include <algorithm>
 #include <cmath>
@@ -36,7 +38,6 @@ uint32_t playEffect(const char* file) { return AudioEngine::playEffect(file, fal
 
 constexpr const char* kOpeningPrompt = "Let us now stuff and decorate it with cream.mp3";
 constexpr float kOpeningPromptLength = 4.15f;
-constexpr const char* kClick = "btn.mp3";
 constexpr const char* kApplySound = "particle.mp3";
 
 constexpr float kTapWindow = 0.4f;
@@ -297,7 +298,7 @@ void CreamTable::onPanelButton(Ref* sender) {
 
     const int tag = button->getTag();
     _panel.setCurrentCategory(tag);
-    playEffect(kClick);
+    playClick();
     logDebug("Tag : %d", tag);
 
     switch (tag) {
@@ -526,7 +527,7 @@ void CreamTable::pressNext(Node* button) {
     if (_nextPressed || !_nextButton->isVisible()) return;
     getEventDispatcher().setEnabled(false); // the sticker table switches it on again
     AudioEngine::stopAllEffects();
-    playEffect(kClick);
+    playClick();
     prepareScene(ScenePictures::StickerTable);
     renderDecorPicture();
     _nextPressed = true; // a second press is ignored

@@ -15,6 +15,7 @@
 #include "toolkit/IdleHint.h"
 #include "toolkit/ItemPanel.h"
 #include "toolkit/Toolbar.h"
+#include "toolkit/NodeHelpers.h"
 
 #include <optional>
 #include <vector>
@@ -101,26 +102,26 @@ public:
 
     const WorkshopToolbar& toolbar() const { return _toolbar; }
     // The nodes (owned by the node tree; missing art is an empty sprite).
-    engine::Sprite* bgSprite() const { return _bgSprite; }
-    engine::Sprite* tableSprite() const { return _tableSprite; }
-    engine::Sprite* shapeSprite() const { return _shapeSprite; }
-    engine::ProgressTimer* creamReveal() const { return _creamReveal; }
-    engine::Sprite* patternSprite() const { return _patternSprite; }
-    engine::Sprite* creamTool() const { return _creamTool; }
-    engine::Sprite* hintSprite() const { return _hintSprite; }
-    engine::Sprite* bottomPanel() const { return _bottomPanel; }
-    engine::ui::ScrollView* itemScroll() const { return _panel.strip(); }
+    const engine::Sprite* bgSprite() const { return _bgSprite; }
+    const engine::Sprite* tableSprite() const { return _tableSprite; }
+    const engine::Sprite* shapeSprite() const { return _shapeSprite; }
+    const engine::ProgressTimer* creamReveal() const { return _creamReveal; }
+    const engine::Sprite* patternSprite() const { return _patternSprite; }
+    const engine::Sprite* creamTool() const { return _creamTool; }
+    const engine::Sprite* hintSprite() const { return _hintSprite; }
+    const engine::Sprite* bottomPanel() const { return _bottomPanel; }
+    const engine::ui::ScrollView* itemScroll() const { return _panel.strip(); }
     const std::vector<engine::ui::Button*>& creamThumbs() const { return _panel.thumbs(kCreamTag); }
     const std::vector<engine::ui::Button*>& patternThumbs() const { return _panel.thumbs(kPatternTag); }
     const std::vector<engine::ui::Button*>& decorThumbs() const { return _panel.thumbs(kDecorTag); }
     // The cake under each pattern thumbnail, in the current cream (one a thumbnail, in their order).
-    const std::vector<engine::Sprite*>& patternThumbCreams() const { return _patternThumbCreams; }
-    engine::MenuItemImage* creamButton() const { return _creamButton; }
-    engine::MenuItemImage* patternButton() const { return _patternButton; }
-    engine::MenuItemImage* decorButton() const { return _decorButton; }
-    engine::MenuItemImage* closeButton() const { return _closeButton; }
-    engine::MenuItemImage* nextButton() const { return _nextButton; }
-    engine::Menu* categoryMenu() const { return _categoryMenu; }
+    std::vector<const engine::Sprite*> patternThumbCreams() const { return constView(_patternThumbCreams); }
+    const engine::MenuItemImage* creamButton() const { return _creamButton; }
+    const engine::MenuItemImage* patternButton() const { return _patternButton; }
+    const engine::MenuItemImage* decorButton() const { return _decorButton; }
+    const engine::MenuItemImage* closeButton() const { return _closeButton; }
+    const engine::MenuItemImage* nextButton() const { return _nextButton; }
+    const engine::Menu* categoryMenu() const { return _categoryMenu; }
 
 protected:
     CreamTable() = default;

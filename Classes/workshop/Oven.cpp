@@ -4,7 +4,8 @@
 
 #include "bridge/NativeInterface.h"
 #include "shell/GameState.h"
-#include "workshop/Cakes.h"
+#include "toolkit/DesignUnits.h"
+#include "cakes/Cakes.h"
 #include "toolkit/CustomActions.h"
 #include "toolkit/LayerFactory.h"
 #include "toolkit/NodeHelpers.h"
@@ -12,6 +13,7 @@
 #include "toolkit/ScenePictures.h"
 #include "toolkit/Snapshot.h"
 #include "workshop/CreamTable.h"
+#include "toolkit/Sounds.h"
 
 #include <cstdio>
 #include <new>
@@ -218,7 +220,7 @@ void Oven::showStars(float) {
 }
 
 void Oven::goToDecorating() {
-    playEffect("btn.mp3");
+    playClick();
     leaveSceneByButton();
     Scene* next = CreamTable::createScene();
     if (!next) {

@@ -7,13 +7,15 @@
 
 #include "bridge/NativeInterface.h"
 #include "shell/GameState.h"
+#include "toolkit/DesignUnits.h"
 #include "toolkit/LayerFactory.h"
 #include "toolkit/MaskedPicture.h"
 #include "toolkit/NodeHelpers.h"
 #include "toolkit/ScenePictures.h"
 #include "toolkit/Snapshot.h"
 #include "workshop/CakeReady.h"
-#include "workshop/Cakes.h"
+#include "cakes/Cakes.h"
+#include "toolkit/Sounds.h"
 
 #include <new>
 #include <string>
@@ -46,8 +48,6 @@ const char* const kTreeFile = "my_tree.png";
 const char* const kDecorFile = "my_cakemacker.png";
 const char* const kCakeFile = "my_cake.png";
 const char* const kMaskFile = "white_bgDummy.png";
-
-void playClick() { AudioEngine::playEffect("btn.mp3", false, 1.0f, 0.0f, 1.0f); }
 
 const NumberedFile kBirthdayTag("birthday_tag_%d.png");
 const NumberedFile kBirthdayTagThumb("thumb_birthday_tag_%d.png");

@@ -5,6 +5,8 @@ import math
 
 import cairo
 
+import catalogue
+
 from .canvas import (Rng, dark, flat, hexc, light, line, mix, p_ellipse, p_heart, p_poly, p_rrect,
                      p_smooth, p_star, p_flower, shape, shine, unlit, stroke_path, text, glow, layer_to_screen_y as LY)
 
@@ -713,7 +715,7 @@ def draw_union_mask(ctx, tag_size):
     """The outline the dressed-cake picture is clipped with: every cake with its plate, the doll, and
     the birthday tag anywhere its centre may be left on the cake (tag_size in layer pixels)."""
     hw, hh = tag_size[0] / 2.0 + TAG_TURN_ROOM, tag_size[1] / 2.0 + TAG_TURN_ROOM
-    for c in (1, 2, 3):
+    for c in catalogue.numbers(catalogue.load()):
         draw_silhouette(ctx, c, with_doll=(c == 1))
         flat(ctx, lambda k, c=c: path_plate(k, c, 6), (1, 1, 1))
         for x0, x1, y0, y1 in TAG_REGIONS[c]:

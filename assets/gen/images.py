@@ -4,10 +4,15 @@ import math
 import numpy as np
 from PIL import Image
 
+import catalogue
+
 from . import cakes, items
 from .canvas import (Canvas, alpha_bbox_layer, dark, flat, frame_size, frame_sprite, soft_shadow, glow, hexc, light, line, mix, p_ellipse, p_heart,
                      p_poly, p_rrect, p_smooth, p_star, shape, shine, sprite, stroke_path, text, vgrad, layer_to_screen_y as LY)
 from .items import INK, WHITE, PINK, YELLOW, BLUE, GREEN, ORANGE, PURPLE, RED
+
+# The cakes of assets/cakes.json: their numbers, pattern counts and mould art's names.
+CAKES = {c["number"]: c for c in catalogue.load()}
 
 FULL = (768, 1024.5)    # 768 x 1366 pixels: covers layer heights -171 .. 1195
 
@@ -103,7 +108,7 @@ def pattern_thumbs(c):
         cv = Canvas(768, 1366, origin=(0, 1194.667))
         draw(cv.ctx)
         return cv.image()
-    count = 7 if c == 1 else 10
+    count = CAKES[c]["creamTable"]["patternCount"]
     creams = [full(lambda k, n=n: cakes.draw_cream(k, c, n)) for n in range(1, 11)]
     patterns = [full(lambda k, n=n: cakes.draw_pattern(k, c, n)) for n in range(1, count + 1)]
     # one fit for all of them, so the layers line up whichever pair is shown
@@ -310,7 +315,7 @@ def build_images(put, log):
         shape(k, lambda q: p_ellipse(q, x, y + 2, r * 0.5, r * 0.5), hexc("#8fdcff"), lw=3, hl=0.7)))))
     put("btn_doll.png", sprite(*cat, items.badge_button("Doll", PURPLE, lambda k, x, y, r: _mini(k, lambda q: cakes.draw_doll(q, 1, cakes.DOLL_FIRST_WAIST, 1.0), (385, 95), x, y, 0.5))))
     put("btn_birthday_tag.png", sprite(*cat, items.badge_button("Tags", GREEN, lambda k, x, y, r: _tag_at(k, 1, x, y + 6, 0.4))))
-    for c in (1, 2, 3):
+    for c in CAKES:
         put("btn_shape_%d_pattern.png" % c, sprite(*cat, items.badge_button("Pattern", hexc("#4fd1c5"),
             lambda k, x, y, r, c=c: _mini(k, lambda q: (cakes.draw_cream(q, c, 3), cakes.draw_pattern(q, c, 2)),
                                           {1: (385, 360), 2: (385, 425), 3: (383, 435)}[c], x, y, {1: 0.24, 2: 0.2, 3: 0.19}[c]),
@@ -318,13 +323,13 @@ def build_images(put, log):
     log("buttons")
 
     # ---------------------------------------------------------- the cakes
-    for c in (1, 2, 3):
+    for c in CAKES:
         # the bare cake and every cream stand on the cake's plate (the same pixels in each)
         put("shape_%d.png" % c, framed(SHAPE_POS[c], [lambda k, c=c: cakes.draw_plate(k, c), lambda k, c=c: cakes.draw_shape(k, c)]))
         for n in range(1, 11):
             put("s_%d_c_%d.png" % (c, n), framed(CREAM_POS[c], [lambda k, c=c: cakes.draw_plate(k, c),
                                                                  lambda k, c=c, n=n: cakes.draw_cream(k, c, n)]))
-        for n in range(1, (7 if c == 1 else 10) + 1):
+        for n in range(1, CAKES[c]["creamTable"]["patternCount"] + 1):
             put("s_%d_p_%d.png" % (c, n), framed(PATTERN_POS[c], [lambda k, c=c, n=n: cakes.draw_pattern(k, c, n)]))
         # decoratives mask: drawn with a (1, 1.2) scale about its position, so squeeze it by 1/1.2 here
         mx, my = CREAM_POS[c][0] - 5, CREAM_POS[c][1]
@@ -368,7 +373,7 @@ def build_images(put, log):
                                            hexc("#ffffff")))
         put("thumb_s_1_d_%d.png" % n, thumb_from(framed(DOLL_POS, [lambda k, n=n: cakes.draw_doll(k, n)]), hexc("#f6eeff"), pad=10))
         put("thumb_birthday_tag_%d.png" % n, thumb_from(sprite(*TAG_SCREEN, items.birthday_tag(n)), hexc("#f0fff4"), pad=8))
-    for c in (1, 2, 3):
+    for c in CAKES:
         for name, im in pattern_thumbs(c):
             put(name, im)
     log("thumbnails")
@@ -414,11 +419,9 @@ def build_images(put, log):
     put("cm_cake_paste.png", frame_sprite(ppos, lambda k: items.pour_bowl(k, "paste"), psize))
     put("cm_bowl_front_move.png", frame_sprite(ppos, lambda k: items.pour_bowl(k, "front"), psize))
     put("cm_cake_paste_move.png", framed((473, 683.5), [items.pour_stream]))
-    names = {1: ("cm_mould_princess.png", "cm_mould_princess_mould_paste.png", "cm_mould_princess_front.png", "cm_baked_princess.png"),
-             2: ("cm_mould_chocobrownie-.png", "cm_mould_chocobrownie_paste.png", "cm_mould_chocobrownie_front.png", "cm_baked_chocobrownie.png"),
-             3: ("cm_mould_photo.png", "cm_mould_photo_paste.png", "cm_mould_photo_front.png", "cm_baked_photo.png")}
+    names = {c: (m["mould"], m["paste"], m["front"], m["baked"]) for c, m in ((c, CAKES[c]["mould"]) for c in CAKES)}
     baked_off = {1: 0.0, 2: -2.5, 3: -3.5}     # baked cake stands this far left of the mould on the tray
-    for c in (1, 2, 3):
+    for c in CAKES:
         pos, back = items.mould(c, "back")
         _, paste = items.mould(c, "paste")
         _, front = items.mould(c, "front")

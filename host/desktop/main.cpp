@@ -18,7 +18,7 @@
 #include "shell/GameApp.h"
 #include "shell/GameState.h"
 #include "toolkit/ScenePictures.h"
-#include "workshop/Cakes.h"
+#include "cakes/Cakes.h"
 
 #include <GLES2/gl2.h>
 

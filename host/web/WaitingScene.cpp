@@ -1,6 +1,7 @@
 #include "WaitingScene.h"
 
 #include "shell/GameState.h"
+#include "toolkit/DesignUnits.h"
 #include "toolkit/LayerFactory.h"
 #include "toolkit/NodeHelpers.h"
 #include "toolkit/ScenePictures.h"

@@ -12,6 +12,11 @@ import sys
 import numpy as np
 from PIL import Image
 
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "assets"))
+import catalogue  # noqa: E402  (the cakes)
+
+CAKES = {c["number"]: c for c in catalogue.load()}
+
 HERE = os.path.dirname(os.path.abspath(__file__))
 ROOT = os.path.dirname(os.path.dirname(HERE))
 RES = sys.argv[1] if len(sys.argv) > 1 else os.path.join(ROOT, "Resources")
@@ -174,9 +179,10 @@ def cake_selection():
     nxt = box("btn_next.png", (700, 417.5 + I5))
     back = box("btn_back.png", (68, 417.5 + I5))
     more = box("btn_more.png", (713.5, 969 + I5))
-    for i, (cake, cpos, btn, bpos) in enumerate((("princess_birthday_cake.png", (386, 683.5), "btn_princess_bitrhday_cake.png", (386.5, 145)),
-                                                  ("choco_brownie_birthday_cake.png", (1154, 577), "btn_choco_brownie_birthday_cake.png", (1154.5, 145)),
-                                                  ("photo_birthday_cake.png", (1922, 552.5), "btn_photo_birthday_cake.png", (1922.5, 145)))):
+    # the cakes stand one page (768) apart from 386 on, their name buttons half a point right, at 145
+    pages = [(c["selection"]["image"], (386 + 768 * i, c["selection"]["y"]), c["selection"]["nameButton"], (386.5 + 768 * i, 145))
+             for i, c in enumerate(CAKES.values())]
+    for i, (cake, cpos, btn, bpos) in enumerate(pages):
         # each cake is shown after i scrolls of one screen
         cb = box(cake, (cpos[0] - 768 * i, cpos[1]))
         bb = box(btn, (bpos[0] - 768 * i, bpos[1]))
@@ -186,10 +192,9 @@ def cake_selection():
         tap_target(cb, [nxt, back, more], cake + " (arrows and more-games are tested first)", 0.8)
         tap_target(bb, [nxt, back, more], btn, 0.9)
         # the other cakes lie outside the screen
-        for j in range(3):
+        for j in range(len(pages)):
             if j != i:
-                other = (("princess_birthday_cake.png", (386, 683.5)), ("choco_brownie_birthday_cake.png", (1154, 577)),
-                         ("photo_birthday_cake.png", (1922, 552.5)))[j]
+                other = pages[j][:2]
                 ob = box(other[0], (other[1][0] - 768 * i, other[1][1]))
                 check(area(inter(ob, SCREEN)) == 0, "%s shows while %s is in view" % (other[0], cake))
     on_screen(nxt, "next arrow")
@@ -323,33 +328,38 @@ def oven():
 
 # ------------------------------------------------------------------ decorating table
 
-CREAM = {1: (383.5, 697), 2: (384.5, 626), 3: (383, 613.5)}
-PATTERN = {1: (384.5, 768.5), 2: (384, 623.5), 3: (382, 605)}
-SHAPE = {1: (385, 766), 2: (384.5, 623), 3: (382, 606)}
-SPAWN = {1: ((295, 475), (610, 760)), 2: ((250, 510), (580, 670)), 3: ((250, 520), (580, 660))}
+CREAM = {n: tuple(c["creamTable"]["creamAt"]) for n, c in CAKES.items()}
+PATTERN = {n: tuple(c["creamTable"]["patternAt"]) for n, c in CAKES.items()}
+SHAPE = {n: tuple(c["creamTable"]["shapeAt"]) for n, c in CAKES.items()}
+SPAWN = {n: ((c["creamTable"]["decorLanding"]["minX"], c["creamTable"]["decorLanding"]["maxX"]),
+             (c["creamTable"]["decorLanding"]["minY"], c["creamTable"]["decorLanding"]["maxY"])) for n, c in CAKES.items()}
+PATTERNS = {n: c["creamTable"]["patternCount"] for n, c in CAKES.items()}
 
 
 def in_region(c, x, y):
-    if c == 1:
-        return (502 < y <= 679 and 245 < x < 537) or (679 < y < 793 and 297 < x < 472)
-    if c == 2:
-        return 218 < x < 556 and 496 < y < 682
-    return 206 < x < 559 and 504 < y < 634
+    """Whether a finger at (x, y) still drags a decorative on cake c: inside one of its bands, the
+    edges open but a top edge said to be included."""
+    for b in CAKES[c]["creamTable"]["dragRegion"]:
+        top_ok = y <= b["top"] if b.get("topIncluded") else y < b["top"]
+        if b["left"] < x < b["right"] and b["bottom"] < y and top_ok:
+            return True
+    return False
 
 
 def decorating():
     full_screen("cd_bg.png")
     panel_h = size("BottomPanelCakeDecor.png")[1]
-    for c in (1, 2, 3):
-        cream = "s_%d_c_1.png" % c
+    for c in CAKES:
+        t = CAKES[c]["creamTable"]
+        cream = t["cream"] % 1
         # layers line up: the bare cake under the cream, patterns and the photo on it
-        check(coverage("shape_%d.png" % c, SHAPE[c], cream, CREAM[c]) > 0.97, "cake %d: the cream does not cover the bare cake" % c)
-        for n in range(1, (7 if c == 1 else 10) + 1):
-            f = coverage("s_%d_p_%d.png" % (c, n), PATTERN[c], cream, CREAM[c])
+        check(coverage(t["shape"], SHAPE[c], cream, CREAM[c]) > 0.97, "cake %d: the cream does not cover the bare cake" % c)
+        for n in range(1, PATTERNS[c] + 1):
+            f = coverage(t["pattern"] % n, PATTERN[c], cream, CREAM[c])
             check(f > 0.9, "cake %d pattern %d: only %.0f%% lies on the cream" % (c, n, 100 * f))
         for n in range(2, 11):
-            check(size("s_%d_c_%d.png" % (c, n)) == size(cream), "cake %d: cream %d differs in size (the reveal would jump)" % (c, n))
-        mask = "white_bgDummy_%d.png" % c
+            check(size(t["cream"] % n) == size(cream), "cake %d: cream %d differs in size (the reveal would jump)" % (c, n))
+        mask = t["outline"]
         mpos = (CREAM[c][0] - 5, CREAM[c][1])
         # spawn points of the decoratives lie on the cake and inside the clipping mask
         (x0, x1), (y0, y1) = SPAWN[c]
@@ -390,8 +400,8 @@ def decorating():
         foot = (379.5 - w / 2.0 + (cols.min() + cols.max()) / 2.0, 770.5 + h / 2.0 - low - 0.5)
         check(alpha_at("s_1_c_1.png", CREAM[1], foot) > 128, "doll %d: the skirt does not reach the doll's waist" % n)
     # category buttons
-    for c in (1, 2, 3):
-        cats = [box("btn_cream.png", (151.52, 135.95)), box("btn_shape_%d_pattern.png" % c, (385.86, {1: 170.78, 2: 143.63, 3: 136.54}[c])),
+    for c in CAKES:
+        cats = [box("btn_cream.png", (151.52, 135.95)), box(CAKES[c]["creamTable"]["patternButton"], tuple(CAKES[c]["creamTable"]["patternButtonAt"])),
                 box("btn_decoratives.png", (616.07, 157.2))]
         for i, b in enumerate(cats):
             on_screen(b, "category button %d" % i)

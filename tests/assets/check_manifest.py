@@ -21,6 +21,7 @@ HERE = os.path.dirname(os.path.abspath(__file__))
 ROOT = os.path.dirname(os.path.dirname(HERE))
 sys.path.insert(0, os.path.join(ROOT, "assets"))
 import generate  # noqa: E402  (manifest expansion)
+import catalogue  # noqa: E402  (the cakes)
 
 failures = []
 
@@ -152,10 +153,14 @@ def main():
     m = json.load(open(os.path.join(ROOT, "assets", "manifest.json")))
     wanted = generate.manifest_files()
 
-    # per-cake lists: every name a cake's scenes ask for, for cakes 1..3
+    # per-cake lists: every name a cake's scenes ask for, for the cakes of assets/cakes.json
+    known = [str(n) for n in catalogue.numbers(catalogue.load())]
     for scene, body in m["scenes"].items():
+        for cake in known:
+            if "per_cake" in body and cake not in body["per_cake"]:
+                fail("%s: no per_cake list for cake %s" % (scene, cake))
         for cake, names in body.get("per_cake", {}).items():
-            if cake not in ("1", "2", "3"):
+            if cake not in known:
                 fail("%s: unknown cake %s" % (scene, cake))
             for n in names:
                 if n not in wanted:

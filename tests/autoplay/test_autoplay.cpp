@@ -6,6 +6,7 @@
 #include "Harness.h"
 #include "engine/platform/headless/HeadlessPlatform.h"
 #include "engine/render/Image.h"
+#include "cakes/Cakes.h"
 
 #include <gtest/gtest.h>
 
@@ -179,7 +180,7 @@ TEST_P(AutoplayCake, PlaysFromTheSplashToTheSavedCakeWithAStoryboard) {
     EXPECT_FALSE(fs::is_empty(dir.path / "writable" / "Pictures"));
 }
 
-INSTANTIATE_TEST_SUITE_P(EachCake, AutoplayCake, ::testing::Values(1, 2, 3));
+INSTANTIATE_TEST_SUITE_P(EachCake, AutoplayCake, ::testing::ValuesIn(cakeNumbers()));
 
 TEST(AutoplaySoak, CakesInARowKeepMemoryFlat) {
     REQUIRE_HEADLESS_GL();
@@ -189,8 +190,9 @@ TEST(AutoplaySoak, CakesInARowKeepMemoryFlat) {
     ASSERT_EQ(run.code, 0) << run.out;
     EXPECT_TRUE(contains(run.out, "soak: " + std::to_string(cakes) + " cakes; resident")) << run.out;
     for (int i = 1; i <= cakes; ++i)
-        EXPECT_TRUE(contains(run.out, "soak: cake " + std::to_string(i) + " of " + std::to_string(cakes) + " (kind " +
-                                          std::to_string((i - 1) % 3 + 1) + ")"))
+        EXPECT_TRUE(contains(
+            run.out, "soak: cake " + std::to_string(i) + " of " + std::to_string(cakes) + " (kind " +
+                         std::to_string(cakeNumbers()[static_cast<size_t>(i - 1) % cakeNumbers().size()]) + ")"))
             << run.out;
     EXPECT_TRUE(contains(run.out, "confetti parsed 1 time(s)")) << run.out;
 }
@@ -239,9 +241,11 @@ TEST(AutoplayStuck, NamesTheStageAndWhatItWaitedFor) {
 
 TEST(AutoplayOptions, RejectsACakeThatDoesNotExist) {
     TempFolder dir;
-    for (const char* bad : {"0", "4", "two", "1.5"}) {
+    const std::string last = std::to_string(cakeNumbers().back());
+    for (const std::string& bad :
+         {std::string("0"), std::to_string(cakeNumbers().back() + 1), std::string("two"), std::string("1.5")}) {
         const Outcome run = launch(dir.path, {"--autoplay", bad, "--headless"});
         EXPECT_EQ(run.code, 2) << bad << ": " << run.out;
-        EXPECT_TRUE(contains(run.out, "--autoplay takes the cake, 1 to 3")) << run.out;
+        EXPECT_TRUE(contains(run.out, "--autoplay takes the cake, 1 to " + last)) << run.out;
     }
 }

@@ -10,7 +10,7 @@
 #include "shell/GameState.h"
 #include "workshop/BatterKitchen.h"
 #include "workshop/CakeReady.h"
-#include "workshop/Cakes.h"
+#include "cakes/Cakes.h"
 #include "workshop/CreamTable.h"
 #include "workshop/Oven.h"
 #include "workshop/StickerTable.h"
@@ -220,6 +220,6 @@ TEST_P(ChildPlayerCakes, MakesTheCakeFollowingOnlyTheHandAndDroppingOnWhatItSees
                 game.h().now() - started, child.waited);
 }
 
-INSTANTIATE_TEST_SUITE_P(EachCake, ChildPlayerCakes, ::testing::Values(1, 2, 3));
+INSTANTIATE_TEST_SUITE_P(EachCake, ChildPlayerCakes, ::testing::ValuesIn(cakeNumbers()));
 
 } // namespace

@@ -8,6 +8,7 @@
 
 #include "engine/render/GLRenderer.h"
 #include "workshop/CakeReady.h"
+#include "cakes/Cakes.h"
 
 #include <gtest/gtest.h>
 
@@ -80,4 +81,4 @@ TEST_P(DrawnInParts, EveryCheckedFrameOfACakeIsTheWholeFrame) {
     EXPECT_GT(renderer->framesSkipped() - skippedBefore, 10u);
 }
 
-INSTANTIATE_TEST_SUITE_P(EachCake, DrawnInParts, ::testing::Values(1, 2, 3));
+INSTANTIATE_TEST_SUITE_P(EachCake, DrawnInParts, ::testing::ValuesIn(cakeNumbers()));

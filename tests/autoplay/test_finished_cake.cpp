@@ -10,6 +10,7 @@
 #include "shell/GameState.h"
 #include "workshop/StickerTable.h"
 #include "workshop/CakeReady.h"
+#include "cakes/Cakes.h"
 
 #include <gtest/gtest.h>
 
@@ -130,6 +131,6 @@ TEST_P(FinishedCake, TheWholeDressedCakeIsInItsPictureWhereverTheTagIsLeft) {
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(EachCake, FinishedCake, ::testing::Values(1, 2, 3));
+INSTANTIATE_TEST_SUITE_P(EachCake, FinishedCake, ::testing::ValuesIn(cakeNumbers()));
 
 } // namespace

@@ -8,9 +8,10 @@
 #include "front/MainScreen.h"
 #include "shell/GameState.h"
 #include "workshop/CakeReady.h"
-#include "workshop/Cakes.h"
+#include "cakes/Cakes.h"
 
 #include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
 
 #include <filesystem>
 #include <string>
@@ -53,27 +54,28 @@ void copyPrincessArtAsCakeFour(const std::string& dir) {
     }
 }
 
-// The catalogue the game ships, and a fourth cake made of the princess cake's numbers and places,
-// on a fourth page of the selection.
+// The catalogue the game ships, and one more entry in its description: the princess cake's entry
+// under the number 4 with its numbered art's names, on the next page of the selection.
 std::vector<CakeSpec> catalogueWithAFourthCake() {
-    std::vector<CakeSpec> cakes = cakeCatalogue();
-    CakeSpec fourth = cakeSpec(CakeKind::Princess);
-    fourth.kind = cakeKind(kFourth);
-    fourth.name = "fourth cake";
-    fourth.selection.at.x += 3 * 768.f;
-    fourth.selection.nameButtonAt.x += 3 * 768.f;
-    fourth.mould.flame = "cakeFlamePartical4.plist";
-    fourth.creamTable.shape = "shape_4.png";
-    fourth.creamTable.cream = "s_4_c_%d.png";
-    fourth.creamTable.pattern = "s_4_p_%d.png";
-    fourth.creamTable.patternThumb = "thumb_s_4_p_%d.png";
-    fourth.creamTable.patternThumbCream = "thumb_s_4_pattern_cream_%d.png";
-    fourth.creamTable.patternButton = "btn_shape_4_pattern.png";
-    fourth.creamTable.outline = "white_bgDummy_4.png";
-    fourth.stickerTable.dolls.picture = "s_4_d_%d.png";
-    fourth.stickerTable.dolls.thumb = "thumb_s_4_d_%d.png";
-    cakes.push_back(fourth);
-    return cakes;
+    nlohmann::json doc = nlohmann::json::parse(shippedCakeData());
+    nlohmann::json fourth = doc["cakes"][0];
+    fourth["number"] = kFourth;
+    fourth["name"] = "fourth cake";
+    fourth["mould"]["flame"] = "cakeFlamePartical4.plist";
+    nlohmann::json& table = fourth["creamTable"];
+    table["shape"] = "shape_4.png";
+    table["cream"] = "s_4_c_%d.png";
+    table["pattern"] = "s_4_p_%d.png";
+    table["patternThumb"] = "thumb_s_4_p_%d.png";
+    table["patternThumbCream"] = "thumb_s_4_pattern_cream_%d.png";
+    table["patternButton"] = "btn_shape_4_pattern.png";
+    table["outline"] = "white_bgDummy_4.png";
+    fourth["stickerTable"]["dolls"]["picture"] = "s_4_d_%d.png";
+    fourth["stickerTable"]["dolls"]["thumb"] = "thumb_s_4_d_%d.png";
+    doc["cakes"].push_back(fourth);
+    const CakeCatalogueRead read = readCakeCatalogue(doc.dump());
+    EXPECT_TRUE(read.ok()) << read.error;
+    return read.cakes;
 }
 
 struct FourthCake : ::testing::Test {
@@ -135,11 +137,12 @@ TEST_F(FourthCake, IsPlayedFromTheSelectionToTheSavedPicture) {
     }
 }
 
-TEST_F(FourthCake, TheShippedGameOffersThreeCakesAndRefusesAnUnknownOne) {
-    ASSERT_EQ(cakeCatalogue().size(), 3u);
-    EXPECT_EQ(cakeCatalogue()[0].kind, CakeKind::Princess);
-    EXPECT_EQ(cakeCatalogue()[1].kind, CakeKind::ChocoBrownie);
-    EXPECT_EQ(cakeCatalogue()[2].kind, CakeKind::Photo);
+TEST_F(FourthCake, TheShippedGameOffersTheDescribedCakesAndRefusesAnUnknownOne) {
+    // The game offers the cakes of its description, in its order, and no other.
+    const nlohmann::json doc = nlohmann::json::parse(shippedCakeData());
+    std::vector<int> described;
+    for (const nlohmann::json& cake : doc["cakes"]) described.push_back(cake["number"].get<int>());
+    EXPECT_EQ(cakeNumbers(), described);
     EXPECT_FALSE(isKnownCake(cakeKind(kFourth)));
     game_test::GameHarness game;
     game.reachMainMenu();

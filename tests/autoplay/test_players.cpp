@@ -7,7 +7,7 @@
 
 #include "front/MainScreen.h"
 #include "shell/GameState.h"
-#include "workshop/Cakes.h"
+#include "cakes/Cakes.h"
 #include "workshop/BatterKitchen.h"
 #include "workshop/CakeReady.h"
 
@@ -58,7 +58,7 @@ TEST_P(Players, PlayEachCakeFromTheMainMenuToTheSavedCakeAndHome) {
     EXPECT_EQ(player.cakesFinished(), 1);
 }
 
-INSTANTIATE_TEST_SUITE_P(EachCake, Players, ::testing::Values(1, 2, 3));
+INSTANTIATE_TEST_SUITE_P(EachCake, Players, ::testing::ValuesIn(cakeNumbers()));
 
 TEST(PlayersPickUp, AKitchenHalfDoneByAnotherFinger) {
     game_test::GameHarness game;

@@ -1,6 +1,8 @@
 #!/usr/bin/python3
 """The engine stands on its own: no file under engine/ includes anything but the engine's own files
-and the system's headers.
+and the system's headers. The game's folders keep the layer table of docs/CONTRIBUTING.md: a file
+of Classes/ includes (as "folder/File.h" from the game's include root) only the game's folders its
+layer may include.
 
     check_layering.py [REPOSITORY]
 
@@ -83,12 +85,72 @@ def check(root):
     return problems
 
 
+# The game's layers: the folder under Classes/ (or a file of it) and what it may include from Classes/.
+# "engine/..." and system headers are always allowed; a layer's own folder too.
+GAME_LAYERS = [
+    ("shell/GameState", set()),
+    ("bridge", {"shell/GameState"}),
+    ("cakes", {"shell/GameState"}),
+    ("toolkit", {"shell/GameState", "bridge", "cakes"}),
+    ("front", {"shell/GameState", "bridge", "cakes", "toolkit", "front", "workshop"}),
+    ("workshop", {"shell/GameState", "bridge", "cakes", "toolkit", "front", "workshop"}),
+    ("shell/GameApp", {"shell/GameState", "bridge", "cakes", "toolkit", "front", "workshop"}),
+]
+
+
+def layer_of(rel):
+    """The layer of a path relative to Classes/ ("toolkit/Toolbar.cpp"), or None."""
+    stem = os.path.splitext(rel)[0]
+    for name, _ in GAME_LAYERS:
+        if stem == name or rel.startswith(name + "/"):
+            return name
+    return None
+
+
+def check_game(root):
+    classes = os.path.join(root, "Classes")
+    problems = []
+    allowed = dict(GAME_LAYERS)
+    for d, _, files in os.walk(classes):
+        for name in sorted(files):
+            if not name.endswith(SOURCES):
+                continue
+            path = os.path.join(d, name)
+            own = layer_of(os.path.relpath(path, classes))
+            if own is None:
+                continue
+            rel = os.path.relpath(path, root)
+            with open(path, encoding="utf-8", errors="replace") as f:
+                lines = f.readlines()
+            for number, line in enumerate(lines, 1):
+                m = INCLUDE.match(line)
+                if not m or m.group(1) != '"':
+                    continue
+                target = m.group(2)
+                # As the compiler looks: next to the including file, then the game's include root.
+                if os.path.isfile(os.path.join(d, target)):
+                    resolved = os.path.relpath(os.path.realpath(os.path.join(d, target)), os.path.realpath(classes))
+                elif os.path.isfile(os.path.join(classes, target)):
+                    resolved = os.path.normpath(target)
+                else:
+                    continue
+                if resolved.startswith(".."):
+                    continue
+                theirs = layer_of(resolved)
+                if theirs is None or theirs == own or theirs in allowed[own]:
+                    continue
+                problems.append('%s:%d: #include "%s": %s may not include %s' % (rel, number, target, own, theirs))
+    return problems
+
+
 def main():
     root = os.path.abspath(sys.argv[1] if len(sys.argv) > 1 else os.path.join(os.path.dirname(__file__), "..", ".."))
     problems = check(root)
-    for p in problems:
+    game = check_game(root) if os.path.isdir(os.path.join(root, "Classes")) else []
+    for p in problems + game:
         print("FAIL:", p)
-    print("engine/ includes: %d problems" % len(problems))
+    print("engine/ includes: %d problems; game layers: %d problems" % (len(problems), len(game)))
+    problems = problems + game
     return 1 if problems else 0
 
 

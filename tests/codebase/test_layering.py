@@ -39,8 +39,44 @@ def run(td):
     return subprocess.run([sys.executable, os.path.join(HERE, "check_layering.py"), td], capture_output=True, text=True)
 
 
+GAME_FILES = ["Classes/shell/GameState.h", "Classes/shell/GameApp.h", "Classes/cakes/Cakes.h",
+              "Classes/bridge/NativeInterface.h", "Classes/toolkit/Toolbar.h", "Classes/workshop/Oven.h",
+              "Classes/front/MainScreen.h"]
+
+# (including file, included line, allowed?)
+GAME_CASES = [
+    ("Classes/toolkit/Toolbar.cpp", '#include "cakes/Cakes.h"', True),
+    ("Classes/toolkit/Toolbar.cpp", '#include "shell/GameState.h"', True),
+    ("Classes/workshop/Oven.cpp", '#include "front/MainScreen.h"', True),
+    ("Classes/cakes/Cakes.cpp", '#include "shell/GameState.h"', True),
+    ("Classes/shell/GameApp.cpp", '#include "workshop/Oven.h"', True),
+    ("Classes/toolkit/Toolbar.cpp", '#include "workshop/Oven.h"', False),
+    ("Classes/toolkit/Toolbar.cpp", '#include "../workshop/Oven.h"', False),
+    ("Classes/shell/GameState.cpp", '#include "workshop/Oven.h"', False),
+    ("Classes/shell/GameState.cpp", '#include "cakes/Cakes.h"', False),
+    ("Classes/cakes/Cakes.cpp", '#include "toolkit/Toolbar.h"', False),
+    ("Classes/bridge/NativeInterface.cpp", '#include "toolkit/Toolbar.h"', False),
+]
+
+
+def game_tree(td, including, line):
+    for f in FILES + GAME_FILES:
+        os.makedirs(os.path.dirname(os.path.join(td, f)), exist_ok=True)
+        open(os.path.join(td, f), "w").write("#pragma once\n")
+    with open(os.path.join(td, including), "w") as f:
+        f.write('#include "engine/core/Director.h"\n#include <vector>\n' + line + "\n")
+
+
 def main():
     failures = []
+    for including, line, allowed in GAME_CASES:
+        with tempfile.TemporaryDirectory() as td:
+            game_tree(td, including, line)
+            r = run(td)
+            if allowed and r.returncode != 0:
+                failures.append("%s in %s fails: %s" % (line, including, r.stdout.strip()))
+            if not allowed and (r.returncode != 1 or "%s:3: %s" % (including, line) not in r.stdout):
+                failures.append("%s in %s not caught: %s" % (line, including, r.stdout.strip()))
     with tempfile.TemporaryDirectory() as td:
         tree(td, ALLOWED)
         r = run(td)
@@ -55,7 +91,7 @@ def main():
                     failures.append("%s: not caught as %r: %s" % (line, why, r.stdout.strip()))
     for f in failures:
         print("FAIL:", f)
-    print("%d planted includes, %d problems" % (len(PLANTED), len(failures)))
+    print("%d planted includes, %d game includes, %d problems" % (len(PLANTED), len(GAME_CASES), len(failures)))
     return 1 if failures else 0
 
 

@@ -5,7 +5,7 @@
 #include "GameHarness.h"
 
 #include "shell/GameState.h"
-#include "workshop/Cakes.h"
+#include "cakes/Cakes.h"
 #include "workshop/CreamTable.h"
 
 #include <gtest/gtest.h>
@@ -50,15 +50,15 @@ struct DecorTable : ::testing::Test {
     }
 
     // A press on a category-menu button where it stands now.
-    void press(MenuItem* button) { h().tap(deco->categoryMenu(), button->getPosition()); }
+    void press(const MenuItem* button) { h().tap(deco->categoryMenu(), button->getPosition()); }
     // Opens a category and waits until the panel is up and the strip has slid back to its first items.
-    void openCategory(MenuItem* button) {
+    void openCategory(const MenuItem* button) {
         press(button);
         h().advance(1.7);
     }
-    void tapThumb(ui::Button* thumb) { h().tapNode(thumb); }
+    void tapThumb(const ui::Button* thumb) { h().tapNode(thumb); }
     // Picks a thumbnail and waits until it is applied and the strip takes taps again.
-    void choose(ui::Button* thumb) {
+    void choose(const ui::Button* thumb) {
         tapThumb(thumb);
         h().advance(0.55);
     }
@@ -70,7 +70,7 @@ struct DecorTable : ::testing::Test {
     }
     // Slides the strip by `dx` with a finger that stops before it lifts (no flick).
     void slideStrip(float dx) {
-        ui::ScrollView* strip = deco->itemScroll();
+        const ui::ScrollView* strip = deco->itemScroll();
         const Vec2 from(strip->getContentSize().width / 2, strip->getContentSize().height / 2);
         h().touchDown(strip, from);
         h().step();
@@ -84,7 +84,7 @@ struct DecorTable : ::testing::Test {
     }
     // Slides the strip until `thumb` stands in the middle of it.
     void bringIntoView(ui::Button* thumb) {
-        ui::ScrollView* strip = deco->itemScroll();
+        const ui::ScrollView* strip = deco->itemScroll();
         for (int i = 0; i < 10; ++i) {
             const Vec2 at = strip->convertToNodeSpace(thumb->convertToWorldSpace(
                 Vec2(thumb->getContentSize().width / 2, thumb->getContentSize().height / 2)));

@@ -9,7 +9,7 @@
 #include "engine/Engine.h"
 #include "shell/GameApp.h"
 #include "shell/GameState.h"
-#include "workshop/Cakes.h"
+#include "cakes/Cakes.h"
 #include "workshop/CreamTable.h"
 
 #include <cstdio>

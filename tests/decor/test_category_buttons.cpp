@@ -41,7 +41,7 @@ TEST_F(DecorTable, TheCategoryButtonsShowLevel) {
         SCOPED_TRACE(cake);
         open(cake);
         std::vector<Rect> seen;
-        for (MenuItemImage* button : {deco->creamButton(), deco->patternButton(), deco->decorButton()}) {
+        for (const MenuItemImage* button : {deco->creamButton(), deco->patternButton(), deco->decorButton()}) {
             auto* picture = dynamic_cast<Sprite*>(button->getNormalImage());
             ASSERT_NE(picture, nullptr);
             const Rect local = opaqueBox(picture->getFileName());

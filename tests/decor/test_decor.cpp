@@ -3,6 +3,7 @@
 // the cream with its closed input, patterns, decoratives (where they land, which one a finger picks,
 // the triple tap, the drag regions), the next button and the way to the sticker table.
 #include "DecorFixture.h"
+#include "toolkit/DesignUnits.h"
 
 #include "workshop/StickerTable.h"
 
@@ -200,7 +201,7 @@ TEST_F(DecorTable, DraggingTheStripScrollsAndAppliesNothing) {
     const float startX = deco->itemScroll()->getInnerContainerPosition().x;
     // From the second thumbnail leftwards across the first ones (the finger in the strip's frame, which
     // stays put while the thumbnails move).
-    ui::ScrollView* strip = deco->itemScroll();
+    const ui::ScrollView* strip = deco->itemScroll();
     const Vec2 from = strip->convertToNodeSpace(deco->decorThumbs()[1]->convertToWorldSpace(Vec2(65, 70)));
     h().drag(strip, from, from - Vec2(300, 0), 12);
     h().advance(1.0);
@@ -560,8 +561,10 @@ TEST(DecorWithoutArt, EveryStepRunsAndNextLeadsOn) {
     CreamTable* deco = game.layer<CreamTable>();
     ASSERT_NE(deco, nullptr);
     EXPECT_FALSE(deco->bgSprite()->hasTexture()); // missing art is an empty sprite
-    // No thumbnail can be seen, so drive the steps the thumbnails would schedule.
-    deco->onPanelButton(deco->creamButton());
+    // No button or thumbnail can be seen (nor touched), so drive the steps the presses would: the
+    // scene's handlers, on its own buttons.
+    auto pressed = [](const MenuItem* button) { return const_cast<MenuItem*>(button); };
+    deco->onPanelButton(pressed(deco->creamButton()));
     game.h().advance(1.2);
     deco->applyItem(CreamTable::kCreamTag, 2);
     deco->applyItem(CreamTable::kPatternTag, 3);
@@ -574,7 +577,7 @@ TEST(DecorWithoutArt, EveryStepRunsAndNextLeadsOn) {
     game.h().tap(deco, Vec2(380, 620));
     game.h().step();
     ASSERT_TRUE(deco->nextButton()->isVisible());
-    deco->onPanelButton(deco->nextButton());
+    deco->onPanelButton(pressed(deco->nextButton()));
     game.h().advance(1.6);
     EXPECT_NE(game.layer<StickerTable>(), nullptr);
 }

@@ -41,7 +41,7 @@ void writeWav(const std::string& path, int samples) {
     f.write(reinterpret_cast<const char*>(data.data()), std::streamsize(data.size() * 2));
 }
 
-long residentKb() {
+[[maybe_unused]] long residentKb() { // under the sanitizers the heap test that reads it is left out
     FILE* f = std::fopen("/proc/self/statm", "r");
     if (!f) return -1;
     long size = 0, resident = 0;

@@ -6,6 +6,7 @@
 #include "Pictures.h"
 
 #include "shell/GameState.h"
+#include "toolkit/DesignUnits.h"
 #include "toolkit/MaskedPicture.h"
 #include "toolkit/NodeHelpers.h"
 

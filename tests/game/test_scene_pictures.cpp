@@ -12,7 +12,7 @@
 #include "workshop/BatterKitchen.h"
 #include "workshop/CakeReady.h"
 #include "workshop/CakeSelection.h"
-#include "workshop/Cakes.h"
+#include "cakes/Cakes.h"
 #include "workshop/CreamTable.h"
 #include "workshop/Oven.h"
 #include "workshop/StickerTable.h"

@@ -4,6 +4,7 @@
 
 #include "front/Splash.h"
 #include "shell/GameState.h"
+#include "toolkit/DesignUnits.h"
 
 #include <gtest/gtest.h>
 

@@ -8,7 +8,7 @@
 #include "GameHarness.h"
 
 #include "shell/GameState.h"
-#include "workshop/Cakes.h"
+#include "cakes/Cakes.h"
 #include "workshop/BatterKitchen.h"
 
 #include <gtest/gtest.h>

@@ -3,10 +3,12 @@
 // and the whirr's stretches just before and after their ends, and every prompt heard to its length.
 #include "KitchenPlayer.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <utility>
 #include <vector>
 
 using namespace engine;
@@ -60,6 +62,25 @@ std::vector<Probe> probesOf(const Box& b, const Rect& drawn = Rect()) {
     edge("bottom", horizontal(b.y), 0.5f, -1.f);
     edge("top", horizontal(b.y + b.h), -0.5f, 1.f);
     return probes;
+}
+
+// Just outside (1 unit) each edge of `drawn`, the drawn item a target also counts over: where the
+// target ends for the player. Each point is as near the target's middle as the edge allows (so a target
+// grown past the drawn item is found); points inside the target's own box are left out.
+std::vector<Probe> aroundDrawn(const Rect& drawn, const Box& target) {
+    const Rect own(target.x, target.y, target.w, target.h);
+    const float x = std::clamp(target.centre().x, drawn.getMinX(), drawn.getMaxX());
+    const float y = std::clamp(target.centre().y, drawn.getMinY(), drawn.getMaxY());
+    std::vector<Probe> out;
+    const std::pair<Vec2, const char*> points[] = {
+        {Vec2(drawn.getMinX() - 1, y), "left of the drawn item"},
+        {Vec2(drawn.getMaxX() + 1, y), "right of the drawn item"},
+        {Vec2(x, drawn.getMinY() - 1), "below the drawn item"},
+        {Vec2(x, drawn.getMaxY() + 1), "above the drawn item"},
+    };
+    for (const auto& [at, where] : points)
+        if (!own.containsPoint(at)) out.push_back({at, false, where});
+    return out;
 }
 
 std::string describe(const Probe& p) {
@@ -129,7 +150,8 @@ struct KitchenEdges : ::testing::Test, KitchenPlayer {
 TEST_F(KitchenEdges, ThePanCountsOnTheStoveInsideItsRectangleOnly) {
     toThePan();
     const Rect panPlace = k->fryPanFront()->getBoundingBox(); // where the placed pan is drawn
-    const auto probes = probesOf(kPanTarget, panPlace);
+    auto probes = probesOf(kPanTarget, panPlace);
+    for (const Probe& p : aroundDrawn(panPlace, kPanTarget)) probes.insert(probes.begin(), p);
     int outside = 0;
     down(k->fryPan()->getPosition());
     for (const Probe& p : probes) {
@@ -232,7 +254,9 @@ TEST_F(KitchenEdges, TheFlourPoursOverTheBowlInsideItsRectangleOnly) {
 TEST_F(KitchenEdges, StirringAndMixingCountInsideTheirAreasOnly) {
     toTheSpoon();
     down(k->spoon()->getPosition());
-    for (const Probe& p : probesOf(kStirArea, k->fryPan()->getBoundingBox())) {
+    auto stirs = probesOf(kStirArea, k->fryPan()->getBoundingBox());
+    for (const Probe& p : aroundDrawn(k->fryPan()->getBoundingBox(), kStirArea)) stirs.push_back(p);
+    for (const Probe& p : stirs) {
         const float before = k->panButter()->getScale();
         move(p.at);
         EXPECT_NEAR(k->panButter()->getScale() - before, p.inside ? 0.01f : 0.f, 1e-4f) << describe(p);

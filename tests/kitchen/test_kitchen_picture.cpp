@@ -3,7 +3,7 @@
 #include "GameHarness.h"
 
 #include "shell/GameState.h"
-#include "workshop/Cakes.h"
+#include "cakes/Cakes.h"
 #include "toolkit/Snapshot.h"
 #include "workshop/BatterKitchen.h"
 

@@ -6,7 +6,7 @@
 
 #include "engine/nodes/ParticleSystem.h"
 #include "shell/GameState.h"
-#include "workshop/Cakes.h"
+#include "cakes/Cakes.h"
 #include "workshop/Oven.h"
 
 #include <gtest/gtest.h>

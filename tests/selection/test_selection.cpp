@@ -6,7 +6,7 @@
 
 #include "front/MainScreen.h"
 #include "shell/GameState.h"
-#include "workshop/Cakes.h"
+#include "cakes/Cakes.h"
 #include "toolkit/SavePopup.h"
 #include "toolkit/Snapshot.h"
 #include "workshop/BatterKitchen.h"
@@ -157,20 +157,34 @@ TEST_F(Selection, ArrowsScrollOnePageAtATime) {
     h().advance(0.05);
     tapOn(sel->nextButton());
     EXPECT_EQ(sel->page(), 3);
-    EXPECT_EQ(sel->nextButton()->getOpacity(), 0);
     h().advance(1.4);
     EXPECT_FLOAT_EQ(cakeX(2), 386.f);
 
+    // On to the last page (one per cake): there the next arrow goes out and takes no tap.
+    const int last = static_cast<int>(cakeNumbers().size());
+    for (int page = 3; page < last; ++page) {
+        EXPECT_EQ(sel->nextButton()->getOpacity(), 255);
+        tapOn(sel->nextButton());
+        h().advance(1.4);
+    }
+    ASSERT_EQ(sel->page(), last);
+    EXPECT_EQ(sel->nextButton()->getOpacity(), 0);
+    EXPECT_FLOAT_EQ(cakeX(last - 1), 386.f);
     tapOn(sel->nextButton());
-    EXPECT_EQ(sel->page(), 3);
+    EXPECT_EQ(sel->page(), last);
     tapOn(sel->backButton());
-    EXPECT_EQ(sel->page(), 2);
+    EXPECT_EQ(sel->page(), last - 1);
     EXPECT_EQ(sel->nextButton()->getOpacity(), 255);
     h().advance(1.4);
-    EXPECT_FLOAT_EQ(cakeX(1), 386.f);
-    tapOn(sel->backButton());
+    EXPECT_FLOAT_EQ(cakeX(last - 2), 386.f);
+    for (int page = last - 1; page > 1; --page) {
+        EXPECT_EQ(sel->backButton()->getOpacity(), 255);
+        tapOn(sel->backButton());
+        h().advance(1.4);
+    }
     EXPECT_EQ(sel->page(), 1);
     EXPECT_EQ(sel->backButton()->getOpacity(), 0);
+    EXPECT_FLOAT_EQ(cakeX(0), 386.f);
 }
 
 // The cake that scrolls into view gives a jelly bounce after 0.6 s and stays busy until it ends, 1.35 s
@@ -201,7 +215,7 @@ TEST_F(Selection, ChoosingSpeaksTheNameThenFadesToTheKitchen) {
             start();
             for (int p = 0; p < i; ++p) nextPage();
             h().audio().clear();
-            Node* tapped = byName ? static_cast<Node*>(sel->nameButtons()[i]) : sel->cakes()[i];
+            const Node* tapped = byName ? static_cast<const Node*>(sel->nameButtons()[i]) : sel->cakes()[i];
             h().touchDown(sel, tapped->getPosition());
             h().step();
             const double tap = h().now();

@@ -1,7 +1,7 @@
 #include "StickerFixture.h"
 
 #include "shell/GameState.h"
-#include "workshop/Cakes.h"
+#include "cakes/Cakes.h"
 
 using namespace engine;
 

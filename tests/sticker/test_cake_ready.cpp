@@ -7,7 +7,7 @@
 #include "GameHarness.h"
 #include "front/MainScreen.h"
 #include "shell/GameState.h"
-#include "workshop/Cakes.h"
+#include "cakes/Cakes.h"
 #include "toolkit/SavePopup.h"
 
 using namespace engine;

@@ -5,7 +5,7 @@
 #include "StickerFixture.h"
 
 #include "shell/GameState.h"
-#include "workshop/Cakes.h"
+#include "cakes/Cakes.h"
 #include "workshop/CreamTable.h"
 
 #include <csignal>

@@ -4,7 +4,7 @@
 #include "StickerFixture.h"
 
 #include "shell/GameState.h"
-#include "workshop/Cakes.h"
+#include "cakes/Cakes.h"
 
 #include <cmath>
 

@@ -5,8 +5,10 @@
 # or the browser's (engine/platform/web); libzip is the desktop launcher's only, so it is not needed
 # either.
 get_filename_component(TOVANELLE_ROOT ${CMAKE_CURRENT_LIST_DIR}/../../.. ABSOLUTE)
-file(GLOB_RECURSE TOVANELLE_ANDROID_SOURCES CONFIGURE_DEPENDS
-  ${TOVANELLE_ROOT}/engine/*.cpp ${TOVANELLE_ROOT}/Classes/*.cpp)
+include(${TOVANELLE_ROOT}/Classes/sources.cmake)
+file(GLOB_RECURSE TOVANELLE_ANDROID_SOURCES CONFIGURE_DEPENDS ${TOVANELLE_ROOT}/engine/*.cpp)
+file(GLOB_RECURSE TOVANELLE_JNI_PORT_SOURCES CONFIGURE_DEPENDS ${TOVANELLE_ROOT}/Classes/bridge/jni/*.cpp)
+list(APPEND TOVANELLE_ANDROID_SOURCES ${TOVANELLE_GAME_SOURCES} ${TOVANELLE_JNI_PORT_SOURCES})
 list(FILTER TOVANELLE_ANDROID_SOURCES EXCLUDE REGEX
   "/engine/platform/(desktop|headless|web)/|/engine/platform/Screenshot\\.cpp$|/engine/platform/Platform\\.cpp$|/engine/audio/SdlMixerAudioBackend\\.cpp$|/engine/nodes/FontconfigFontSource\\.cpp$")
 list(APPEND TOVANELLE_ANDROID_SOURCES ${TOVANELLE_ROOT}/host/android/jni/main.cpp

@@ -1,26 +1,21 @@
 // The cake catalogue: every cake the game offers, and everything that differs from one cake to the
 // next (its name and voice, its mould, the points of each table, what the sticker table offers, where
-// a decorative may be dragged, how the cream is revealed, the file names of its art). The scenes ask
-// cakeSpec() for the chosen cake and never test a cake's number; a new cake is a new entry here (and
-// its art), nothing else.
+// a decorative may be dragged, how the cream is revealed, the file names of its art). The cakes are
+// described once, as data, in assets/cakes.json: the build compiles that file's text in, and the
+// catalogue reads it at first use. The scenes ask cakeSpec() for the chosen cake and never test a
+// cake's number; a new cake is a new entry in the data file (and its art), nothing else.
 //
 // Positions say their units: "layer point" (used unchanged) or "design units" (through designX /
 // designY), as the scenes use them.
 //
-// Depends on the engine's base types only.
+// Depends on the engine's base types and the shared state (the chosen cake) only.
 #pragma once
 
 #include "engine/base/Types.h"
+#include "shell/GameState.h"
 
 #include <string>
 #include <vector>
-
-// A cake, by its number: the number is the one in its art's file names and the one --autoplay takes.
-enum class CakeKind : int {
-    Princess = 1,
-    ChocoBrownie = 2,
-    Photo = 3,
-};
 
 constexpr int cakeNumber(CakeKind kind) { return static_cast<int>(kind); }
 constexpr CakeKind cakeKind(int number) { return static_cast<CakeKind>(number); }
@@ -128,10 +123,34 @@ struct CakeSpec {
     } cakeReady;
 };
 
-// The cakes in the order the selection shows them.
+// The selection strip: one page per cake, in the catalogue's order. A cake stands at its page times the
+// page's width plus the first page's offset, its name button half a point to the right of it, on one
+// line for all.
+constexpr float kSelectionPageWidth = 768.f;
+constexpr float kSelectionFirstPageX = 386.f;
+constexpr float kSelectionNameButtonShift = 0.5f;
+constexpr float kSelectionNameButtonY = 145.f;
+
+// What reading a description gave: the cakes, or the first fault, naming the cake and the field
+// ("cake 2: creamTable.patternCount is missing"). A fault reads no cake at all.
+struct CakeCatalogueRead {
+    std::vector<CakeSpec> cakes;
+    std::string error;
+    bool ok() const { return error.empty(); }
+};
+// Reads a description in the form of assets/cakes.json. Never throws: bad text is an error.
+CakeCatalogueRead readCakeCatalogue(const std::string& json);
+// The text of assets/cakes.json as the build compiled it in.
+const char* shippedCakeData();
+
+// The cakes in the order the selection shows them. A shipped description that does not read is one
+// error line and no cakes (the test game.cake_catalogue fails on it first).
 const std::vector<CakeSpec>& cakeCatalogue();
-// Replaces the catalogue (tests: a fourth cake); an empty list puts the game's own three back.
-void setCakeCatalogue(std::vector<CakeSpec> cakes);
+// The numbers of the catalogue's cakes, in order (what the tests run over).
+std::vector<int> cakeNumbers();
+// Replaces the catalogue (tests: a fourth cake); an empty list puts the shipped cakes back. Two cakes
+// with one number are an error: one log line naming the number, false, and the catalogue unchanged.
+bool setCakeCatalogue(std::vector<CakeSpec> cakes);
 // Whether the catalogue has `kind`.
 bool isKnownCake(CakeKind kind);
 // The spec of `kind`. An unknown cake is an error: one log line, and a spec with no art and no items
