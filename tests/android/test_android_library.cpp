@@ -24,6 +24,11 @@
 #include <sstream>
 #include <thread>
 
+#include <csignal>
+#include <cstring>
+#include <sys/wait.h>
+#include <unistd.h>
+
 namespace fs = std::filesystem;
 
 namespace {
@@ -613,6 +618,122 @@ TEST_F(AndroidDevice, TheContextLostInEverySceneComesBackTheSame) {
         << speakerLog;
     std::this_thread::sleep_for(std::chrono::milliseconds(1500));
     loseContextAndCompare("kitchen");
+}
+
+// ---- A whole cake, played by the game itself -----------------------------------------------------
+
+// The library plays cake 1 by itself (its autoplay, asked for through the process's environment) from
+// the splash to the saved picture. With `holdAtScenes` it holds still at each later scene of the cake
+// and waits for the test, which loses the context there.
+void askForAutoplay(bool holdAtScenes) {
+    ::setenv("TOVANELLE_AUTOPLAY", "1", 1);
+    ::setenv("TOVANELLE_AUTOPLAY_HOLD", holdAtScenes ? "1" : "0", 1);
+}
+
+// What the autoplay says, in files of the app's files folder.
+bool saidSo(const fs::path& files, const std::string& name) {
+    std::error_code ec;
+    return fs::exists(files / name, ec);
+}
+std::string said(const fs::path& files, const std::string& name) {
+    const std::vector<uint8_t> text = readFile(files / name);
+    return std::string(text.begin(), text.end());
+}
+
+std::vector<uint8_t> waitForTheSavedCake(const fs::path& files) {
+    // A cake takes a few thousand frames of software GL; generous under load.
+    EXPECT_TRUE(waitFor([&] { return saidSo(files, "autoplay-finished"); }, 300)) << "the cake did not finish";
+    EXPECT_EQ(said(files, "autoplay-finished"), "saved");
+    return readFile(files / "my_cake.png");
+}
+
+// The same cake without a loss, in a process of its own (the library's game lives as long as its
+// process); it leaves its my_cake.png where ANDROID_SUITE_CAKE_OUT says.
+TEST_F(AndroidDevice, DISABLED_ACakeWithoutALoss) {
+    const char* out = std::getenv("ANDROID_SUITE_CAKE_OUT");
+    ASSERT_NE(out, nullptr);
+    askForAutoplay(false);
+    bootDevice();
+    const std::vector<uint8_t> cake = waitForTheSavedCake(files);
+    ASSERT_FALSE(cake.empty()) << "no my_cake.png in the files folder";
+    std::ofstream(out, std::ios::binary).write(reinterpret_cast<const char*>(cake.data()), std::streamsize(cake.size()));
+    EXPECT_EQ(jvm::callString(kDevice, "crashes"), "");
+}
+
+// The kitchen in mid-step, the oven in mid-bake, the cream table after the cream with decoratives on,
+// the sticker table with a tag and cake ready: the context lost in each looks the same after, and the
+// cake then plays on to the same picture as a cake played without a loss.
+TEST_F(AndroidDevice, TheContextLostInEveryLaterSceneOfACakeLeavesTheSameCake) {
+    // The cake without a loss plays beside this one.
+    const fs::path plainCake = root / "plain-my_cake.png";
+    const std::string self = fs::read_symlink("/proc/self/exe").string();
+    const std::string filter = "--gtest_filter=AndroidDevice.DISABLED_ACakeWithoutALoss";
+    std::string envOut = "ANDROID_SUITE_CAKE_OUT=" + plainCake.string();
+    std::vector<char*> env{envOut.data()};
+    for (char** e = environ; *e; ++e)
+        if (std::strncmp(*e, "ANDROID_SUITE_CAKE_OUT=", 23) != 0) env.push_back(*e);
+    env.push_back(nullptr);
+    const std::string alsoDisabled = "--gtest_also_run_disabled_tests";
+    char* const argv[] = {const_cast<char*>(self.c_str()), const_cast<char*>(filter.c_str()),
+                          const_cast<char*>(alsoDisabled.c_str()), nullptr};
+    const pid_t plain = ::fork();
+    ASSERT_GE(plain, 0);
+    if (plain == 0) {
+        ::execve(self.c_str(), argv, env.data());
+        ::_exit(127);
+    }
+    // Should this test stop early, the run it started does not play on.
+    struct Reaper {
+        pid_t pid;
+        ~Reaper() {
+            if (pid > 0 && ::waitpid(pid, nullptr, WNOHANG) == 0) {
+                ::kill(pid, SIGKILL);
+                ::waitpid(pid, nullptr, 0);
+            }
+        }
+    } reaper{plain};
+
+    askForAutoplay(true);
+    bootDevice();
+    for (const std::string scene : {"kitchen", "oven", "cream-table", "sticker-table", "cake-ready"}) {
+        ASSERT_TRUE(waitFor([&] { return saidSo(files, "autoplay-holding-" + scene); }, 240))
+            << "the autoplay did not reach the " << scene;
+        const long long drawn = framesDrawn();
+        ASSERT_TRUE(waitFor([&] { return framesDrawn() > drawn + 3; }, 20));
+        const Frame before = grabFrame();
+        loseContextAndCompare(scene);
+        if (HasFatalFailure()) return;
+        // Time stands at the hold: the whole frame is the same, pixel for pixel (within the
+        // software rasteriser's rounding), a label or a small picture not made again included.
+        const Frame after = grabFrame();
+        ASSERT_FALSE(before.empty() || after.empty());
+        int differing = 0;
+        for (size_t i = 0; i + 3 < before.rgba.size(); i += 4) differing += !near(&before.rgba[i], &after.rgba[i], 8);
+        EXPECT_LT(differing, 50) << scene << ": " << differing << " pixels differ after the loss";
+        std::ofstream(files / ("autoplay-go-" + scene)).put('\n');
+    }
+    const std::vector<uint8_t> lostCake = waitForTheSavedCake(files);
+    EXPECT_EQ(jvm::callString(kDevice, "crashes"), "");
+
+    int status = 0;
+    ASSERT_EQ(::waitpid(plain, &status, 0), plain);
+    reaper.pid = 0;
+    ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "the cake without a loss did not play through";
+    const std::vector<uint8_t> plainBytes = readFile(plainCake);
+    engine::Image a, b;
+    ASSERT_TRUE(engine::decodeImage(plainBytes.data(), plainBytes.size(), a)) << "no cake from the run without a loss";
+    ASSERT_TRUE(engine::decodeImage(lostCake.data(), lostCake.size(), b)) << "no cake from the run with the losses";
+    ASSERT_EQ(a.width, b.width);
+    ASSERT_EQ(a.height, b.height);
+    int differing = 0;
+    for (size_t i = 0; i + 3 < a.rgba.size(); i += 4)
+        for (int c = 0; c < 4; ++c)
+            if (std::abs(int(a.rgba[i + c]) - int(b.rgba[i + c])) > 8) {
+                ++differing;
+                break;
+            }
+    EXPECT_EQ(differing, 0) << "my_cake.png differs from the cake played without a loss ("
+                            << a.width << " x " << a.height << ")";
 }
 
 // Mean brightness of the top-left corner, which the gate's dimmed backdrop covers and its card does not.

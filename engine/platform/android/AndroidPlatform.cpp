@@ -123,6 +123,13 @@ void setMessageBoxClass(const char* className) { g_messageBoxClass = className ?
 using namespace engine;
 using namespace engine::android;
 
+namespace {
+std::function<void(float)> g_frameDriver;
+}
+
+void engine::android::setFrameDriver(std::function<void(float dt)> driver) { g_frameDriver = std::move(driver); }
+int engine::android::surfacesCreated() { return g_surfacesCreated; }
+
 extern "C" {
 
 JNIEXPORT jint JNI_OnLoad(JavaVM* vm, void*) {
@@ -194,7 +201,8 @@ JNIEXPORT void JNICALL Java_com_quorvane_engine_GameRenderer_nativeRender(JNIEnv
     const auto now = std::chrono::steady_clock::now();
     const float dt = std::chrono::duration<float>(now - g_lastFrame).count();
     g_lastFrame = now;
-    if (director.isAnimating()) director.mainLoop(dt);
+    if (g_frameDriver) g_frameDriver(dt);
+    else if (director.isAnimating()) director.mainLoop(dt);
 }
 
 JNIEXPORT void JNICALL Java_com_quorvane_engine_GameRenderer_nativeTouch(JNIEnv*, jclass, jint phase, jint id, jfloat x,

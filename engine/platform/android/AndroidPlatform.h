@@ -5,6 +5,8 @@
 // for the host's architecture in the embedded-JVM suite).
 #pragma once
 
+#include <functional>
+
 #include <jni.h>
 
 #include <memory>
@@ -37,3 +39,11 @@ std::string askFilesFolder();
 // Supplied by the app: the native start-up entry, called once on the GL thread before the engine
 // makes its view. It creates the application object and returns it.
 engine::Application* tovanelleAndroidAppInit(JNIEnv* env);
+
+namespace engine::android {
+// Who makes the game's frames on the GL thread: by default the director's main loop with the real
+// elapsed time; a driver set here (the game playing itself, for the device suite) takes its place.
+void setFrameDriver(std::function<void(float dt)> driver);
+// How many times the surface's GL context was made (1 after the first onSurfaceCreated).
+int surfacesCreated();
+} // namespace engine::android

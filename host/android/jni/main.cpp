@@ -1,6 +1,7 @@
 // The game's native start-up entry on Android: installs the JNI host port (the game's way out to the
 // activity) and creates the application object. The engine's Android glue calls it once, on the GL
 // thread, before it makes the game's view.
+#include "AutoplayRun.h"
 #include "bridge/NativeInterface.h"
 #include "bridge/jni/JniHostPort.h"
 #include "engine/platform/android/AndroidPlatform.h"
@@ -16,7 +17,9 @@ engine::Application* tovanelleAndroidAppInit(JNIEnv* /*env*/) {
     // host's other threads are handed over to it.
     NativeInterface::setHostPort(std::make_unique<JniHostPort>(engine::android::javaVM()));
     engine::android::setMessageBoxClass(hostclasses::kActivity);
-    return gameAppMain();
+    engine::Application* app = gameAppMain();
+    if (app) startAutoplayIfAsked();
+    return app;
 }
 
 // The system is short of memory (the activity's onTrimMemory, handed to the GL thread, which is the

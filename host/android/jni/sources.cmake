@@ -11,8 +11,9 @@ file(GLOB_RECURSE TOVANELLE_JNI_PORT_SOURCES CONFIGURE_DEPENDS ${TOVANELLE_ROOT}
 list(APPEND TOVANELLE_ANDROID_SOURCES ${TOVANELLE_GAME_SOURCES} ${TOVANELLE_JNI_PORT_SOURCES})
 list(FILTER TOVANELLE_ANDROID_SOURCES EXCLUDE REGEX
   "/engine/platform/(desktop|headless|web)/|/engine/platform/Screenshot\\.cpp$|/engine/platform/Platform\\.cpp$|/engine/audio/SdlMixerAudioBackend\\.cpp$|/engine/nodes/FontconfigFontSource\\.cpp$")
-list(APPEND TOVANELLE_ANDROID_SOURCES ${TOVANELLE_ROOT}/host/android/jni/main.cpp)
-set(TOVANELLE_ANDROID_INCLUDES ${TOVANELLE_ROOT} ${TOVANELLE_ROOT}/Classes)
+list(APPEND TOVANELLE_ANDROID_SOURCES ${TOVANELLE_ROOT}/host/android/jni/main.cpp
+  ${TOVANELLE_ROOT}/host/android/jni/AutoplayRun.cpp ${TOVANELLE_ROOT}/autoplay/Autoplay.cpp)
+set(TOVANELLE_ANDROID_INCLUDES ${TOVANELLE_ROOT} ${TOVANELLE_ROOT}/Classes ${TOVANELLE_ROOT}/autoplay)
 
 # The library target's own settings (the caller links the dependencies): only the JNI entry points
 # are exported, and a symbol left unresolved fails the link.
