@@ -732,8 +732,8 @@ TEST_F(AndroidDevice, TheContextLostInEveryLaterSceneOfACakeLeavesTheSameCake) {
                 ++differing;
                 break;
             }
-    EXPECT_EQ(differing, 0) << "my_cake.png differs from the cake played without a loss ("
-                            << a.width << " x " << a.height << ")";
+    EXPECT_EQ(differing, 0) << "my_cake.png differs from the cake played without a loss (" << a.width << " x "
+                            << a.height << ")";
 }
 
 // Mean brightness of the top-left corner, which the gate's dimmed backdrop covers and its card does not.

@@ -42,8 +42,7 @@ using engine::Director;
 
 constexpr float kFrame = 1.f / 60.f;
 
-template <typename T>
-T* findLayer(engine::Node* node) {
+template <typename T> T* findLayer(engine::Node* node) {
     if (!node) return nullptr;
     if (auto* found = dynamic_cast<T*>(node)) return found;
     for (engine::Node* child : node->getChildren())
