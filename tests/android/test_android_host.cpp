@@ -634,12 +634,13 @@ TEST_F(AndroidHostUnpack, AnEntryNamedOutsideTheCacheIsRefusedAndNothingLandsThe
                     args);
     launch();
     unpack();
-    ASSERT_TRUE(waitFor([] { return contains(device("dialogs"), "button=Try again"); }, 60))
-        << "the player is not told: " << gameHeard();
-    EXPECT_FALSE(contains(gameHeard(), "unzipped")) << gameHeard();
+    ASSERT_TRUE(waitFor([] { return contains(device("dialogs"), "button=Try again") || contains(gameHeard(), "unzipped"); },
+                        60));
     // The work folder is cache/.unpack-N, so the entry would land in data/.
     for (const fs::path& p : {root / "data" / "escaped.txt", cache / "escaped.txt", root / "escaped.txt"})
         EXPECT_FALSE(fs::exists(p)) << "an entry was written outside the cache folder: " << p;
+    EXPECT_TRUE(contains(device("dialogs"), "button=Try again")) << "the player is not told: " << gameHeard();
+    EXPECT_FALSE(contains(gameHeard(), "unzipped")) << gameHeard();
     EXPECT_FALSE(fs::exists(cache / "Resources")) << "a set with a refused entry was kept";
     EXPECT_EQ(device("crashes"), "");
 }
