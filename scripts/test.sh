@@ -91,6 +91,10 @@ TSAN_OPTIONS="suppressions=$root/tests/tsan.supp:halt_on_error=1" \
   ctest_run build-tsan --timeout 1800 \
     -R "JniBridge|Unpacker|DesktopHost|GameStart|Splash|Director|RenderTarget|Snapshot|TextureDecode|PngSegments|AudioOpening|RenderWork"
 
+phase "arm64 cross-build and the engine's and game's suites under qemu-user"
+scripts/setup.sh --arm64
+JOBS="$jobs" scripts/test-arm64.sh
+
 if [ -x fuzz/run.sh ]; then
   phase "fuzzing (short; the targets side by side)"
   # Built with clang: its warnings are errors in CI too.

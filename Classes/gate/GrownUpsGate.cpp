@@ -14,8 +14,10 @@ constexpr int kDigits = 4;
 constexpr int kWrongBeforeShut = 3;
 constexpr double kShutSeconds = 60.0;
 
+// Seeded once from the engine's stream: a different question every start, and the same ones in a test
+// that seeds the engine (so a test run replays exactly).
 std::mt19937& numbers() {
-    static std::mt19937 generator{std::random_device{}()};
+    static std::mt19937 generator{engine::randomU32()};
     return generator;
 }
 

@@ -120,9 +120,12 @@ void Harness::touchUp(const Node* node, const Vec2& point, int id) {
 }
 
 void Harness::tap(const Node* node, const Vec2& point, int id) {
-    touchDown(node, point, id);
+    // A finger stays where it touched: the point on the screen is taken once, so a tap that moves,
+    // hides or removes the node it landed on (a gate's close button) lifts at the same place.
+    const Vec2 at = nodeToView(node, point);
+    _view->queueTouch(TouchInput::Phase::Began, id, at);
     step();
-    touchUp(node, point, id);
+    _view->queueTouch(TouchInput::Phase::Ended, id, at);
     step();
 }
 
