@@ -19,6 +19,8 @@
 #include <mutex>
 #include <sstream>
 #include <thread>
+#include <utility>
+#include <vector>
 
 namespace fs = std::filesystem;
 
@@ -241,6 +243,7 @@ TEST_F(AndroidHost, HomeBackAndLowMemoryReachTheGameAndKeepItsContext) {
     jvm::callStatic(kDevice, "home", "()V");
     ASSERT_TRUE(waitFor([] { return contains(gameHeard(), "pause on GLThread"); })) << gameHeard();
     frames = framesRendered();
+    // The wait is what is checked: 0.2 s in the background, in which no frame may be drawn.
     std::this_thread::sleep_for(std::chrono::milliseconds(200));
     EXPECT_LE(framesRendered(), frames + 1) << "frames drawn in the background";
     jvm::callStatic(kDevice, "returnToApp", "()V");
@@ -403,6 +406,7 @@ TEST_F(AndroidHostSound, MusicOpensWithoutHoldingTheCallerAndTheLastTrackWins) {
     EXPECT_EQ(jvm::callStatic(kPlayers, "isMusicPlaying", "()Z").z, JNI_TRUE);
     ASSERT_TRUE(waitFor([&] { return contains(heardNow(), "music " + path("level.mp3") + " loop=true"); }))
         << heardNow();
+    // The wait is what is checked: the first track's 0.4 s open ends in it and must not take over.
     std::this_thread::sleep_for(std::chrono::milliseconds(600));
     EXPECT_EQ(heardNow(), "music " + path("level.mp3") + " loop=true volume=1.0,1.0");
     EXPECT_FALSE(contains(device("takeSpeakerCalls"), "IllegalStateException"));
@@ -420,6 +424,7 @@ TEST_F(AndroidHostSound, ResumeBringsBackOnlyWhatWasPlaying) {
     // Music asked for while in the background starts when the app comes back, not before.
     call("pauseAll");
     playMusic("menu.mp3", true);
+    // The wait is what is checked: 0.4 s in the background, in which the music must not start.
     std::this_thread::sleep_for(std::chrono::milliseconds(400));
     EXPECT_EQ(heardNow(), "silence");
     call("resumeAll");
@@ -439,6 +444,7 @@ TEST_F(AndroidHostSound, AnEffectStoppedBeforeItsSoundLoadedIsNeverHeard) {
     ASSERT_GT(first, 0);
     jvalue handle = jvm::integer(first);
     jvm::callStatic(kPlayers, "stopEffect", "(I)V", &handle);
+    // The wait is what is checked: the sound's 0.3 s load ends in it, and the stopped tick must not play then.
     std::this_thread::sleep_for(std::chrono::milliseconds(600));
     jvm::callStatic(kDevice, "idle", "()V");
     EXPECT_FALSE(contains(device("takeSpeakerCalls"), "SoundPool.play " + path("tick.mp3")))
@@ -463,6 +469,7 @@ TEST_F(AndroidHostSound, ACallHoldsTheGamesSoundUntilItEnds) {
     call("resumeAll");
     EXPECT_EQ(heardNow(), "silence") << "the game's music plays over the call";
     playEffect("tick.mp3");
+    // The wait is what is checked: the tick must stay unheard while the call holds the focus.
     std::this_thread::sleep_for(std::chrono::milliseconds(200));
     jvm::callStatic(kDevice, "idle", "()V");
     EXPECT_FALSE(contains(heardNow(), "tick.mp3")) << heardNow();
@@ -578,6 +585,98 @@ TEST_F(AndroidHostUnpack, AFullPhoneIsShownToThePlayerWhoCanTryAgain) {
     ASSERT_TRUE(waitUnzipped(1)) << gameHeard();
     EXPECT_EQ(device("dialogs"), "");
     EXPECT_EQ(device("crashes"), "");
+}
+
+// An archive of stored (uncompressed, unencrypted) entries, written by hand so a test can name an entry
+// anything, as a tampered download could.
+uint32_t crc32Of(const std::string& data) {
+    uint32_t crc = 0xFFFFFFFFu;
+    for (unsigned char c : data) {
+        crc ^= c;
+        for (int k = 0; k < 8; ++k) crc = (crc >> 1) ^ (0xEDB88320u & (0u - (crc & 1u)));
+    }
+    return ~crc;
+}
+
+std::string storedZip(const std::vector<std::pair<std::string, std::string>>& entries) {
+    std::string out, central;
+    auto u16 = [](std::string& s, uint32_t v) { s += char(v & 0xFF); s += char((v >> 8) & 0xFF); };
+    auto u32 = [&](std::string& s, uint32_t v) { u16(s, v & 0xFFFF); u16(s, v >> 16); };
+    for (const auto& [name, data] : entries) {
+        const uint32_t offset = uint32_t(out.size()), crc = crc32Of(data), size = uint32_t(data.size());
+        u32(out, 0x04034b50); u16(out, 20); u16(out, 0); u16(out, 0); u16(out, 0); u16(out, 0x21);
+        u32(out, crc); u32(out, size); u32(out, size); u16(out, uint32_t(name.size())); u16(out, 0);
+        out += name + data;
+        u32(central, 0x02014b50); u16(central, 20); u16(central, 20); u16(central, 0); u16(central, 0);
+        u16(central, 0); u16(central, 0x21); u32(central, crc); u32(central, size); u32(central, size);
+        u16(central, uint32_t(name.size())); u16(central, 0); u16(central, 0); u16(central, 0); u16(central, 0);
+        u32(central, 0); u32(central, offset);
+        central += name;
+    }
+    const uint32_t at = uint32_t(out.size());
+    out += central;
+    u32(out, 0x06054b50); u16(out, 0); u16(out, 0); u16(out, uint32_t(entries.size()));
+    u16(out, uint32_t(entries.size())); u32(out, uint32_t(central.size())); u32(out, at); u16(out, 0);
+    return out;
+}
+
+TEST_F(AndroidHostUnpack, AnEntryNamedOutsideTheCacheIsRefusedAndNothingLandsThere) {
+    // The packaged files, but for an archive that climbs out of the cache folder.
+    const fs::path assets = root / "assets";
+    fs::create_directories(assets);
+    for (const auto& e : fs::directory_iterator(ANDROID_ASSETS_DIR))
+        if (e.path().filename() != "resources.zip") fs::create_symlink(e.path(), assets / e.path().filename());
+    std::ofstream(assets / "resources.zip", std::ios::binary)
+        << storedZip({{"Music/fine.txt", "fine"}, {"../../escaped.txt", "climbed out"}});
+    jvalue args[] = {jvm::text(assets.string()), jvm::text(files.string()), jvm::text(cache.string()),
+                     jvm::text((root / "gallery").string())};
+    jvm::callStatic(kDevice, "install", "(Ljava/lang/String;Ljava/lang/String;Ljava/lang/String;Ljava/lang/String;)V",
+                    args);
+    launch();
+    unpack();
+    ASSERT_TRUE(waitFor([] { return contains(device("dialogs"), "button=Try again") || contains(gameHeard(), "unzipped"); },
+                        60));
+    // The work folder is cache/.unpack-N, so the entry would land in data/.
+    for (const fs::path& p : {root / "data" / "escaped.txt", cache / "escaped.txt", root / "escaped.txt"})
+        EXPECT_FALSE(fs::exists(p)) << "an entry was written outside the cache folder: " << p;
+    EXPECT_TRUE(contains(device("dialogs"), "button=Try again")) << "the player is not told: " << gameHeard();
+    EXPECT_FALSE(contains(gameHeard(), "unzipped")) << gameHeard();
+    EXPECT_FALSE(fs::exists(cache / "Resources")) << "a set with a refused entry was kept";
+    EXPECT_EQ(device("crashes"), "");
+}
+
+// ---- The gallery copy ---------------------------------------------------------------------------------
+
+TEST_F(AndroidHost, TheSavedPictureGoesToTheGalleryAsAJpeg) {
+    launch();
+    // The game has written its snapshot; the host copies it byte for byte into Pictures/Tovanelle.
+    const std::string jpeg = std::string("\xFF\xD8\xFF\xE0\x00\x10JFIF\x00", 11) + std::string(70000, '\x5A') + "\xFF\xD9";
+    std::ofstream(files / "my_image.jpg", std::ios::binary) << jpeg;
+    jvm::callStatic(kActivity, "saveImageToLibrary", "()V");
+    ASSERT_TRUE(waitFor([] { return contains(gameHeard(), "imageSaved"); })) << gameHeard();
+    EXPECT_TRUE(contains(gameHeard(), "imageSaved true")) << gameHeard();
+
+    const fs::path folder = root / "gallery" / "Pictures" / "Tovanelle";
+    std::vector<fs::path> saved;
+    for (const auto& e : fs::directory_iterator(folder)) saved.push_back(e.path());
+    ASSERT_EQ(saved.size(), 1u);
+    const std::string name = saved[0].filename().string();
+    EXPECT_EQ(name.rfind("Tovanelle-", 0), 0u) << name;
+    EXPECT_EQ(name.substr(name.size() - 4), ".jpg") << name;
+    const auto bytes = readFile(saved[0]);
+    EXPECT_EQ(std::string(bytes.begin(), bytes.end()), jpeg);
+
+    // The gallery opens it by the type it was filed under.
+    const std::string rows = jvm::callString("android/content/ContentResolver", "standInRows");
+    std::string row;
+    for (size_t at = 0, end; at < rows.size(); at = end + 1) {
+        end = rows.find('\n', at);
+        if (end == std::string::npos) end = rows.size();
+        if (contains(rows.substr(at, end - at), "_display_name=" + name)) row = rows.substr(at, end - at);
+    }
+    ASSERT_FALSE(row.empty()) << rows;
+    EXPECT_TRUE(contains(row, " mime_type=image/jpeg")) << row;
+    EXPECT_TRUE(contains(row, " relative_path=Pictures/Tovanelle")) << row;
 }
 
 // ---- The log ------------------------------------------------------------------------------------------

@@ -29,6 +29,8 @@ if check_command import "ImageMagick's import (package imagemagick)"; then impor
 
 # The mouse is the touch: a click on the first button of the strip (once it has scrolled back to its
 # left end) reaches the button's listener. Window 576 x 768 shows the 768 x 1024 design at 0.75.
+# The demo says nothing when the strip comes to rest, so this wait stands in for it (its scroll back is
+# shorter than a second).
 sleep 1.2
 "$closer" --click Tovanelle 146 663
 i=0
@@ -44,6 +46,7 @@ until grep -q "frame 384x512" "$out/demo.log" 2>/dev/null; do
     if [ $i -ge 100 ]; then echo "the frame did not follow the window:"; cat "$out/demo.log"; kill $dpid; exit 1; fi
     sleep 0.1; i=$((i + 1))
 done
+# A little time for the resized frame to reach the screen for the picture, which is kept, not compared.
 sleep 0.3
 if check_command import "ImageMagick's import (package imagemagick)"; then import -window root "$out/root-resized.png"; fi
 

@@ -25,8 +25,14 @@ until grep -q "Screen: Tovanelle : MainScreen" "$out/launcher.log" 2>/dev/null; 
     fi
     sleep 0.1; i=$((i + 1))
 done
-sleep 1
-"$closer" Tovanelle || { echo "no window to close"; cat "$out/launcher.log"; kill $lpid; exit 1; }
+# The window is closed as soon as it can be found (the closer says when it finds none).
+i=0
+until "$closer" Tovanelle 2>/dev/null; do
+    if ! kill -0 $lpid 2>/dev/null || [ $i -ge 100 ]; then
+        echo "no window to close"; cat "$out/launcher.log"; kill $lpid 2>/dev/null; exit 1
+    fi
+    sleep 0.1; i=$((i + 1))
+done
 i=0
 while kill -0 $lpid 2>/dev/null && [ $i -lt 600 ]; do sleep 0.1; i=$((i + 1)); done
 if kill -0 $lpid 2>/dev/null; then

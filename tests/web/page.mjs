@@ -85,7 +85,9 @@ await runChecks([
         // The browser may list a finished download a little after its last byte, so the code's entry is
         // looked for again and judged by when its last byte came, not by when it was listed.
         if (state.shown && state.width === "100%" && /Loading the game/.test(state.text) && !state.code) {
-          await sleep(500);
+          const listed = `performance.getEntriesByType("resource").some(e =>
+            /\.wasm$/.test(new URL(e.name).pathname) && e.responseEnd > 0)`;
+          for (const until = Date.now() + 5000; !(await page.evaluate(listed)) && Date.now() < until;) await sleep(30);
           const arrived = await page.evaluate(`performance.getEntriesByType("resource").some(e =>
             /\.wasm$/.test(new URL(e.name).pathname) && e.responseEnd > 0 && e.responseEnd <= ${state.now} + 50)`);
           if (!arrived) throw new Error("the bar was full while the game's code was still on its way");
@@ -136,6 +138,7 @@ await runChecks([
       if (files.length) throw new Error(`a refused bundle left files: ${files.slice(0, 5).join(", ")}`);
       if (await page.evaluate(`(() => { try { Module.FS.stat("/escaped.png"); return true; } catch (e) { return false; } })()`))
         throw new Error("the hostile entry was written outside the cache");
+      // The wait is what is checked: half a second in which the splash must not move on.
       await sleep(500);
       if ((await probe(page)).stage !== "splash") throw new Error("the splash moved on without its resources");
       await page.evaluate(`document.getElementById("retry").click()`);
@@ -174,6 +177,7 @@ await runChecks([
       await sleep(60);
       await page.touchEnd();
       await page.waitFor("Module.tovanelleHost.probe().gate !== undefined", "the grown-ups' gate", 10);
+      // The wait is what is checked: half a second with the gate up, in which nothing may open.
       await sleep(500);
       if ((await page.evaluate("window.__opened.length")) !== 0) throw new Error("the link opened before the grown-ups' gate");
       const gate = (await probe(page)).gate;
@@ -223,12 +227,14 @@ await runChecks([
       })()`);
       await setHidden(true);
       const t0 = (await probe(page)).gameTime;
+      // The wait is what is checked: 0.7 s hidden, in which the game's clock must not move.
       await sleep(700);
       const t1 = (await probe(page)).gameTime;
       if (t1 !== t0) throw new Error(`the game went on while hidden (${t0} to ${t1} s)`);
       await setHidden(false);
-      await sleep(700);
-      const t2 = (await probe(page)).gameTime;
+      let t2 = (await probe(page)).gameTime;
+      for (const until = Date.now() + 10000; !(t2 > t1 + 0.2) && Date.now() < until; t2 = (await probe(page)).gameTime)
+        await sleep(50);
       if (!(t2 > t1 + 0.2)) throw new Error(`the game did not go on when shown again (${t1} to ${t2} s)`);
       const kinds = (await page.evaluate("Module.tovanelleAudio.log")).map(e => e.kind);
       if (!kinds.includes("paused") || kinds.indexOf("resumed") < kinds.indexOf("paused")) throw new Error(`audio: ${kinds.join(", ")}`);

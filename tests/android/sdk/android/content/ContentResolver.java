@@ -8,14 +8,17 @@ import java.io.FileOutputStream;
 import java.io.OutputStream;
 import java.util.HashMap;
 import java.util.Map;
+import java.util.TreeMap;
 
 /**
  * The media store, as far as the gallery copy goes: insert makes a row for a picture (its file under
  * the stand-in's gallery folder, at its RELATIVE_PATH and DISPLAY_NAME), openOutputStream writes it,
- * delete removes it.
+ * delete removes it. The values each insert was given (MIME_TYPE among them) are kept, as the gallery
+ * would show them, for standInRows.
  */
 public abstract class ContentResolver {
     private static final Map<String, File> sRows = new HashMap<>();
+    private static final Map<String, String> sValues = new TreeMap<>();
     private static int sNextRow;
 
     public final Uri insert(Uri url, ContentValues values) {
@@ -27,6 +30,7 @@ public abstract class ContentResolver {
         synchronized (sRows) {
             Uri row = Uri.parse(url + "/" + (++sNextRow));
             sRows.put(row.toString(), file);
+            sValues.put(row.toString(), values.toString());
             return row;
         }
     }
@@ -45,7 +49,18 @@ public abstract class ContentResolver {
         File file;
         synchronized (sRows) {
             file = sRows.remove(String.valueOf(url));
+            sValues.remove(String.valueOf(url));
         }
         return file != null && (file.delete() || !file.exists()) ? 1 : 0;
+    }
+
+    /** The gallery's rows, one a line: "uri key=value key=value...". */
+    public static String standInRows() {
+        StringBuilder out = new StringBuilder();
+        synchronized (sRows) {
+            for (Map.Entry<String, String> row : sValues.entrySet())
+                out.append(row.getKey()).append(' ').append(row.getValue()).append('\n');
+        }
+        return out.toString();
     }
 }

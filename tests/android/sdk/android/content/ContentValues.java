@@ -15,4 +15,14 @@ public final class ContentValues {
         Object v = mValues.get(key);
         return v == null ? null : v.toString();
     }
+
+    @Override
+    public String toString() {
+        StringBuilder out = new StringBuilder();
+        for (java.util.Map.Entry<String, Object> e : mValues.entrySet()) {
+            if (out.length() > 0) out.append(' ');
+            out.append(e.getKey()).append('=').append(e.getValue());
+        }
+        return out.toString();
+    }
 }
