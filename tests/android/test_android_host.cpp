@@ -600,23 +600,57 @@ uint32_t crc32Of(const std::string& data) {
 
 std::string storedZip(const std::vector<std::pair<std::string, std::string>>& entries) {
     std::string out, central;
-    auto u16 = [](std::string& s, uint32_t v) { s += char(v & 0xFF); s += char((v >> 8) & 0xFF); };
-    auto u32 = [&](std::string& s, uint32_t v) { u16(s, v & 0xFFFF); u16(s, v >> 16); };
+    auto u16 = [](std::string& s, uint32_t v) {
+        s += char(v & 0xFF);
+        s += char((v >> 8) & 0xFF);
+    };
+    auto u32 = [&](std::string& s, uint32_t v) {
+        u16(s, v & 0xFFFF);
+        u16(s, v >> 16);
+    };
     for (const auto& [name, data] : entries) {
         const uint32_t offset = uint32_t(out.size()), crc = crc32Of(data), size = uint32_t(data.size());
-        u32(out, 0x04034b50); u16(out, 20); u16(out, 0); u16(out, 0); u16(out, 0); u16(out, 0x21);
-        u32(out, crc); u32(out, size); u32(out, size); u16(out, uint32_t(name.size())); u16(out, 0);
+        u32(out, 0x04034b50);
+        u16(out, 20);
+        u16(out, 0);
+        u16(out, 0);
+        u16(out, 0);
+        u16(out, 0x21);
+        u32(out, crc);
+        u32(out, size);
+        u32(out, size);
+        u16(out, uint32_t(name.size()));
+        u16(out, 0);
         out += name + data;
-        u32(central, 0x02014b50); u16(central, 20); u16(central, 20); u16(central, 0); u16(central, 0);
-        u16(central, 0); u16(central, 0x21); u32(central, crc); u32(central, size); u32(central, size);
-        u16(central, uint32_t(name.size())); u16(central, 0); u16(central, 0); u16(central, 0); u16(central, 0);
-        u32(central, 0); u32(central, offset);
+        u32(central, 0x02014b50);
+        u16(central, 20);
+        u16(central, 20);
+        u16(central, 0);
+        u16(central, 0);
+        u16(central, 0);
+        u16(central, 0x21);
+        u32(central, crc);
+        u32(central, size);
+        u32(central, size);
+        u16(central, uint32_t(name.size()));
+        u16(central, 0);
+        u16(central, 0);
+        u16(central, 0);
+        u16(central, 0);
+        u32(central, 0);
+        u32(central, offset);
         central += name;
     }
     const uint32_t at = uint32_t(out.size());
     out += central;
-    u32(out, 0x06054b50); u16(out, 0); u16(out, 0); u16(out, uint32_t(entries.size()));
-    u16(out, uint32_t(entries.size())); u32(out, uint32_t(central.size())); u32(out, at); u16(out, 0);
+    u32(out, 0x06054b50);
+    u16(out, 0);
+    u16(out, 0);
+    u16(out, uint32_t(entries.size()));
+    u16(out, uint32_t(entries.size()));
+    u32(out, uint32_t(central.size()));
+    u32(out, at);
+    u16(out, 0);
     return out;
 }
 
@@ -634,8 +668,8 @@ TEST_F(AndroidHostUnpack, AnEntryNamedOutsideTheCacheIsRefusedAndNothingLandsThe
                     args);
     launch();
     unpack();
-    ASSERT_TRUE(waitFor([] { return contains(device("dialogs"), "button=Try again") || contains(gameHeard(), "unzipped"); },
-                        60));
+    ASSERT_TRUE(waitFor(
+        [] { return contains(device("dialogs"), "button=Try again") || contains(gameHeard(), "unzipped"); }, 60));
     // The work folder is cache/.unpack-N, so the entry would land in data/.
     for (const fs::path& p : {root / "data" / "escaped.txt", cache / "escaped.txt", root / "escaped.txt"})
         EXPECT_FALSE(fs::exists(p)) << "an entry was written outside the cache folder: " << p;
@@ -650,7 +684,8 @@ TEST_F(AndroidHostUnpack, AnEntryNamedOutsideTheCacheIsRefusedAndNothingLandsThe
 TEST_F(AndroidHost, TheSavedPictureGoesToTheGalleryAsAJpeg) {
     launch();
     // The game has written its snapshot; the host copies it byte for byte into Pictures/Tovanelle.
-    const std::string jpeg = std::string("\xFF\xD8\xFF\xE0\x00\x10JFIF\x00", 11) + std::string(70000, '\x5A') + "\xFF\xD9";
+    const std::string jpeg = std::string("\xFF\xD8\xFF\xE0\x00\x10JFIF\x00", 11) + std::string(70000, '\x5A') +
+                             "\xFF\xD9";
     std::ofstream(files / "my_image.jpg", std::ios::binary) << jpeg;
     jvm::callStatic(kActivity, "saveImageToLibrary", "()V");
     ASSERT_TRUE(waitFor([] { return contains(gameHeard(), "imageSaved"); })) << gameHeard();
