@@ -647,35 +647,33 @@ std::vector<uint8_t> waitForTheSavedCake(const fs::path& files) {
     return readFile(files / "my_cake.png");
 }
 
-// The same cake without a loss, in a process of its own (the library's game lives as long as its
-// process); it leaves its my_cake.png where ANDROID_SUITE_CAKE_OUT says.
-TEST_F(AndroidDevice, DISABLED_ACakeWithoutALoss) {
-    const char* out = std::getenv("ANDROID_SUITE_CAKE_OUT");
-    ASSERT_NE(out, nullptr);
-    askForAutoplay(false);
-    bootDevice();
-    const std::vector<uint8_t> cake = waitForTheSavedCake(files);
-    ASSERT_FALSE(cake.empty()) << "no my_cake.png in the files folder";
-    std::ofstream(out, std::ios::binary).write(reinterpret_cast<const char*>(cake.data()), std::streamsize(cake.size()));
-    EXPECT_EQ(jvm::callString(kDevice, "crashes"), "");
-}
-
 // The kitchen in mid-step, the oven in mid-bake, the cream table after the cream with decoratives on,
 // the sticker table with a tag and cake ready: the context lost in each looks the same after, and the
 // cake then plays on to the same picture as a cake played without a loss.
 TEST_F(AndroidDevice, TheContextLostInEveryLaterSceneOfACakeLeavesTheSameCake) {
+    // The same cake without a loss, in a process of its own (the library's game lives as long as its
+    // process): this test run again with ANDROID_SUITE_CAKE_OUT set plays it and leaves its my_cake.png
+    // there.
+    if (const char* out = std::getenv("ANDROID_SUITE_CAKE_OUT")) {
+        askForAutoplay(false);
+        bootDevice();
+        const std::vector<uint8_t> cake = waitForTheSavedCake(files);
+        ASSERT_FALSE(cake.empty()) << "no my_cake.png in the files folder";
+        std::ofstream(out, std::ios::binary)
+            .write(reinterpret_cast<const char*>(cake.data()), std::streamsize(cake.size()));
+        EXPECT_EQ(jvm::callString(kDevice, "crashes"), "");
+        return;
+    }
     // The cake without a loss plays beside this one.
     const fs::path plainCake = root / "plain-my_cake.png";
     const std::string self = fs::read_symlink("/proc/self/exe").string();
-    const std::string filter = "--gtest_filter=AndroidDevice.DISABLED_ACakeWithoutALoss";
+    const std::string filter = "--gtest_filter=AndroidDevice.TheContextLostInEveryLaterSceneOfACakeLeavesTheSameCake";
     std::string envOut = "ANDROID_SUITE_CAKE_OUT=" + plainCake.string();
     std::vector<char*> env{envOut.data()};
     for (char** e = environ; *e; ++e)
         if (std::strncmp(*e, "ANDROID_SUITE_CAKE_OUT=", 23) != 0) env.push_back(*e);
     env.push_back(nullptr);
-    const std::string alsoDisabled = "--gtest_also_run_disabled_tests";
-    char* const argv[] = {const_cast<char*>(self.c_str()), const_cast<char*>(filter.c_str()),
-                          const_cast<char*>(alsoDisabled.c_str()), nullptr};
+    char* const argv[] = {const_cast<char*>(self.c_str()), const_cast<char*>(filter.c_str()), nullptr};
     const pid_t plain = ::fork();
     ASSERT_GE(plain, 0);
     if (plain == 0) {
