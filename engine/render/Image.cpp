@@ -84,6 +84,10 @@ void jpegErrorExit(j_common_ptr info) {
 }
 
 bool decodeJpeg(const uint8_t* data, size_t size, Image& out, std::string* error) {
+    // A damaged file whose markers the size reader and libjpeg read differently (libjpeg skips stray
+    // bytes to the next marker) would be laid out at one size and drawn at another: it is refused.
+    int markedWidth = 0, markedHeight = 0;
+    const bool marked = engine::readImageSize(data, size, markedWidth, markedHeight);
     jpeg_decompress_struct info;
     JpegErrorManager err;
     info.err = jpeg_std_error(&err.base);
@@ -99,6 +103,11 @@ bool decodeJpeg(const uint8_t* data, size_t size, Image& out, std::string* error
     jpeg_create_decompress(&info);
     jpeg_mem_src(&info, data, static_cast<unsigned long>(size));
     jpeg_read_header(&info, TRUE);
+    if (marked && (JDIMENSION(markedWidth) != info.image_width || JDIMENSION(markedHeight) != info.image_height)) {
+        if (error) *error = "damaged JPEG: its markers disagree on the picture's size";
+        jpeg_destroy_decompress(&info);
+        return false;
+    }
     // Judged before jpeg_start_decompress, which already allocates by the declared size (the whole
     // image's coefficients for a progressive file).
     if (!imageSizeAllowed(info.image_width, info.image_height)) {

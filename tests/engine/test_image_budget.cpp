@@ -209,3 +209,18 @@ TEST(ImageBudget, AJpegClaimingAHugePictureIsRefusedBeforeLibjpegAllocates) {
 }
 
 } // namespace
+
+// A damaged JPEG whose markers the size reader and libjpeg read differently (libjpeg skips stray bytes
+// to the next marker, the reader follows the segment lengths) would be laid out at one size and drawn
+// at another: it is refused, and whatever decodes has the size the reader gives.
+TEST(ImageBudget, AJpegWhoseMarkersDisagreeOnItsSizeIsRefused) {
+    std::ifstream kept(std::string(TOVANELLE_SOURCE_DIR) + "/fuzz/corpus/jpeg/crash-markers-disagree-on-size.jpg",
+                       std::ios::binary);
+    const std::vector<uint8_t> bytes{std::istreambuf_iterator<char>(kept), std::istreambuf_iterator<char>()};
+    ASSERT_FALSE(bytes.empty());
+    Image image;
+    std::string error;
+    EXPECT_FALSE(decodeImage(bytes.data(), bytes.size(), image, &error));
+    EXPECT_EQ(error, "damaged JPEG: its markers disagree on the picture's size");
+    EXPECT_TRUE(image.rgba.empty());
+}
