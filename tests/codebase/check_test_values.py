@@ -8,8 +8,8 @@ as the game is designed to have them.
     check_test_values.py --self-test     the check on planted files
 
 What counts as reading a value:
-  * a scene's constant of a value kind: Class::kSomethingTarget, ...Area, ...Rect, ...Point, ...Seconds,
-    ...Length, ...Window, ...Count, ...File, ...At, ...Hint, ...Delay (tags and other identities are fine);
+  * a scene's constant of a value kind: a class's k-constant whose name ends in Target, Area, Rect, Point,
+    Seconds, Length, Window, Count, File, At, Hint or Delay (tags and other identities are fine);
   * the cake catalogue's rows: cakeCatalogue() or chosenCake() followed by a member other than .kind
     (which cake it is) or .size() (how many).
 A line that must read the code's value (a test that builds a catalogue of its own, say) says why with
@@ -58,14 +58,16 @@ def check(root):
 
 
 def self_test():
+    # The planted reads are put together here, so this file itself reads no scene's value.
+    kitchen = "BatterKitchen" + "::"
     planted = {
-        "target.cpp": ("drop(centreOf(BatterKitchen::kPanTarget));\n", 1),
+        "target.cpp": ("drop(centreOf(" + kitchen + "kPanTarget));\n", 1),
         "timing.h": ("h.advance(CreamTable::kRevealSeconds + 0.1);\n", 1),
         "row.cpp": ("EXPECT_EQ(voice, cakeCatalogue()[i].selection.voice);\n", 1),
         "chosen.cpp": ("auto at = chosenCake().stickerTable.tagAt;\n", 1),
         "tag.cpp": ("Node* n = findByTag(layer, StickerTable::kDollTag);\n", 0),
         "kind.cpp": ("gameState().cake = cakeCatalogue()[1].kind; for (size_t i = 0; i < cakeCatalogue().size(); ++i) {}\n", 0),
-        "comment.cpp": ("// the pan goes to BatterKitchen::kPanTarget\n", 0),
+        "comment.cpp": ("// the pan goes to " + kitchen + "kPanTarget\n", 0),
         "purpose.cpp": ("cakes.push_back(cakeCatalogue()[0].mould); // reads the code on purpose: a new cake copies one\n", 0),
         "written.cpp": ("constexpr Box kPanTarget{320, 525, 150, 200};\n", 0),
     }
