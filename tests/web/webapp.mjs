@@ -221,6 +221,29 @@ await runChecks([
     }
   }],
 
+  ["the code sent by a host as anything but application/wasm is compiled once it has come, and the game starts", async () => {
+    const { server, url } = await servedSite();
+    const browser = await phoneBrowser();
+    try {
+      const page = await browser.newPage();
+      let sent = 0;
+      await page.route(/\/tovanelle\.[0-9a-f]{12}\.wasm$/, async route => {
+        const response = await route.fetch();
+        const headers = { ...response.headers(), "content-type": "application/octet-stream" };
+        delete headers["content-encoding"];
+        delete headers["content-length"];
+        sent++;
+        await route.fulfill({ status: 200, headers, body: await response.body() });
+      });
+      await page.goto(url);
+      await untilStage(page, "main menu");
+      if (!sent) throw new Error("the code was not asked for");
+    } finally {
+      await browser.close();
+      server.close();
+    }
+  }],
+
   ["the rest of the game failing to download: the waiting player gets a message and a retry", async () => {
     const { server, url } = await servedSite();
     const browser = await phoneBrowser();
