@@ -25,7 +25,8 @@ const listed = file => fs.readFileSync(path.join(path.dirname(new URL(import.met
 
 function request(url, headers = {}, method = "GET") {
   return new Promise((resolve, reject) => {
-    const req = http.request(url, { method, headers }, res => {
+    // A connection of its own each time: a kept-alive one may lead to an earlier check's server on the same port.
+    const req = http.request(url, { method, headers, agent: false }, res => {
       const parts = [];
       res.on("data", d => parts.push(d));
       res.on("end", () => resolve({ status: res.statusCode, headers: res.headers, body: Buffer.concat(parts) }));
