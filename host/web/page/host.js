@@ -264,14 +264,8 @@
         rest.total = total;
         if (rest.waiting && total) progress("Bringing the kitchen in... " + Math.floor(100 * bytes / total) + "%", Math.min(1, bytes / total));
       }).then(bytes => {
-        const unpack = () => {
-          rest.running = false;
-          handTo(bytes, (ptr, size) => Module._tovanelleRestArrived(ptr, size, last ? 1 : 0));
-        };
-        // The rest is unpacked once the game is past the splash. On a visit that finds it kept it is
-        // here at once, and unpacking its 7 MB in the splash's last moments would hold up the menu.
-        if (last && !host.screen) host.pastSplash = unpack;
-        else unpack();
+        rest.running = false;
+        handTo(bytes, (ptr, size) => Module._tovanelleRestArrived(ptr, size, last ? 1 : 0));
       }).catch(error => {
         rest.running = false;
         rest.failed = true;
@@ -308,17 +302,15 @@
       } else if (rest.waiting) failed("The kitchen's pictures and sounds could not be opened (" + message + ").", () => host.restWanted());
     },
 
-    // From the game, as each scene is built (its analytics name): the first is the main menu, once
-    // the splash has gone. What waited for that comes after the menu's first frame.
+    // From the game, as each scene is built (its analytics name): the first is the main menu.
     screen: null,
-    pastSplash: null,
     screenShown(name) {
       if (!host.screen) host.marks.menu = performance.now();
       host.screen = name;
-      const waiting = host.pastSplash;
-      host.pastSplash = null;
-      if (waiting) requestAnimationFrame(() => setTimeout(waiting, 0));
     },
+
+    // From the game once the splash is up.
+    gameStarted() { host.marks.splash = performance.now(); },
 
     // Save: the picture as a download. Share: the browser's share sheet, or a download without one.
     offerPicture(path, mode) {
@@ -525,8 +517,4 @@
   addEventListener("pagehide", () => { if (Module.FS) syncWritable(); });
   document.addEventListener("visibilitychange", () => { if (document.hidden && Module.FS) syncWritable(); });
   loadGame();
-  // The page's first WebGL context waits for the browser's graphics process to take the page on (on a
-  // phone as in a loaded desktop browser, tens of milliseconds): a small one made now starts that while
-  // the game's files come, and the game's own context is quick when it asks.
-  try { const c = document.createElement("canvas"); c.width = c.height = 1; c.getContext("webgl"); } catch (e) {}
 })();
