@@ -90,9 +90,10 @@ std::vector<std::string> picturesOfScene(ScenePictures scene) {
         break;
     case ScenePictures::CakeSelection:
         addToolbar(list, true);
-        add(list, {"cd_bg.png", "btn_next.png", "btn_back.png", "btn_more.png", "princess_birthday_cake.png",
-                   "choco_brownie_birthday_cake.png", "photo_birthday_cake.png", "btn_princess_bitrhday_cake.png",
-                   "btn_choco_brownie_birthday_cake.png", "btn_photo_birthday_cake.png"});
+        add(list, {"cd_bg.png", "btn_next.png", "btn_back.png", "btn_more.png"});
+        // every cake's page of the strip: the cakes, then their name buttons
+        for (const CakeSpec& cake : cakeCatalogue()) addName(list, cake.selection.image);
+        for (const CakeSpec& cake : cakeCatalogue()) addName(list, cake.selection.nameButton);
         break;
     case ScenePictures::Kitchen:
         addToolbar(list, false);

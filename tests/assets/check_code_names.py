@@ -12,16 +12,19 @@ import sys
 HERE = os.path.dirname(os.path.abspath(__file__))
 ROOT = os.path.dirname(os.path.dirname(HERE))
 sys.path.insert(0, os.path.join(ROOT, "assets"))
-import generate  # noqa: E402
+import manifest  # noqa: E402
 
 WRITTEN_AT_RUN_TIME = {"my_cake.png", "my_cakemacker.png", "my_image.jpg", "my_tree.png"}
+# Read from a developer's own folder by its path, never from the resources: a cake description of
+# their own beside its art (TOVANELLE_CAKES, Classes/cakes/Cakes.h).
+NOT_RESOURCES = {"cakes.json"}
 LITERAL = re.compile(r'"((?:[^"\\\n]|\\.)*\.(?:png|mp3|plist|json|atlas))"')
 
 
 def main():
     src = sys.argv[1] if len(sys.argv) > 1 else os.path.join(ROOT, "Classes")
-    m = json.load(open(os.path.join(ROOT, "assets", "manifest.json")))
-    files = generate.manifest_files()
+    m = manifest.load()
+    files = manifest.files(m)
     patterns = {p["name"] for s in m["scenes"].values() for p in s.get("patterns", [])}
     problems, seen = [], set()
     for dirpath, _, names in os.walk(src):
@@ -31,7 +34,7 @@ def main():
             path = os.path.join(dirpath, n)
             for lit in LITERAL.findall(open(path, encoding="utf-8", errors="replace").read()):
                 name = lit.replace('\\"', '"')
-                if name in WRITTEN_AT_RUN_TIME or "/" in name:
+                if name in WRITTEN_AT_RUN_TIME or name in NOT_RESOURCES or "/" in name:
                     continue
                 seen.add(name)
                 if "%" in name:
