@@ -92,14 +92,6 @@ def _series(pattern, count):
     return [pattern % n for n in range(1, count + 1)] if pattern else []
 
 
-def field(cake, key):
-    """The value of a field named as files() names it ("creamTable.cream", "stickerTable.dolls.thumb")."""
-    value = cake
-    for part in key.split("."):
-        value = value.get(part) if isinstance(value, dict) else None
-    return value
-
-
 def files(cake):
     """Every data file the cake's scenes ask for, keyed by the field that names it."""
     out = {}

@@ -9,7 +9,7 @@ spoken name (its selection's voice, voiceText and voiceSeconds) among the scene'
     load(path=None) -> the manifest
     expand(entry) -> [names]                 a %d pattern over its ranges
     scene_files(manifest, scene, cakes) -> {key: [names]}    by kind: images, particles, ..., per_cake
-    prepared(manifest, scene, cakes, state) -> [names]       what the game prepares for the scene, in order
+    images(manifest, scene, cakes) -> [names]                every image a scene's list names, in order
     files(manifest=None, cakes=None) -> {names}              every file the game asks for
     voices(manifest=None, cakes=None) -> [{"file", "text", "max_seconds"}]
 """
@@ -76,9 +76,9 @@ def _cake_field(body, scene, field):
         raise ManifestError("%s: images name the cake field %r, which is not in its per_cake" % (scene, field))
 
 
-def images(m, scene, cakes, state=None, leave_out=None):
-    """The scene's images in their order. With `state` (the chosen cake, items and switches): what the
-    game prepares, the chosen ones only; without: every image the list names."""
+def images(m, scene, cakes, leave_out=None):
+    """Every image the scene's list names, in its order (the game prepares the ones it shows when the
+    scene builds, and of the cake's fields and the switches only the chosen: Classes/toolkit/ScenePictures)."""
     body = m["scenes"][scene]
     out = []
     for item in body.get("images", []):
@@ -88,41 +88,29 @@ def images(m, scene, cakes, state=None, leave_out=None):
         elif not isinstance(item, dict):
             raise ManifestError("%s: an image is a name or an object, not %r" % (scene, item))
         elif "later" in item:
-            if state is None:
-                out += item["later"]
+            out += item["later"]
         elif "one_of" in item:
             if item.get("by") not in SWITCHES or len(item["one_of"]) != 2:
                 raise ManifestError("%s: one_of takes two names and 'by' one of %s" % (scene, ", ".join(SWITCHES)))
-            out += item["one_of"] if state is None else [item["one_of"][0 if state[item["by"]] else 1]]
+            out += item["one_of"]
         elif "scene" in item:
             if item["scene"] not in m["scenes"] or item["scene"] == scene:
                 raise ManifestError("%s: images name the scene %r" % (scene, item["scene"]))
-            out += images(m, item["scene"], cakes, state, item.get("leave_out"))
+            out += images(m, item["scene"], cakes, item.get("leave_out"))
         elif "pattern" in item:
-            names = _pattern(body, scene, item["pattern"])
-            if state is not None and "item" in item:
-                n = state[item["item"]]
-                names = [item["pattern"] % n] if item["pattern"] % n in names else []
-            out += names
+            if item.get("item", "cream") not in ITEMS:
+                raise ManifestError("%s: 'item' is one of %s" % (scene, ", ".join(ITEMS)))
+            out += _pattern(body, scene, item["pattern"])
         elif "cake" in item or "each_cake" in item:
             field = item.get("cake") or item.get("each_cake")
             _cake_field(body, scene, field)
-            if "item" in item and item["item"] not in ITEMS:
+            if item.get("item", "cream") not in ITEMS:
                 raise ManifestError("%s: 'item' is one of %s" % (scene, ", ".join(ITEMS)))
-            chosen = cakes if state is None or "each_cake" in item else [c for c in cakes if c["number"] == state["cake"]]
-            for cake in chosen:
-                names = catalogue.files(cake).get(field, [])
-                if state is not None and "item" in item and names:
-                    pattern = catalogue.field(cake, field)
-                    names = [pattern % state[item["item"]]]
-                out += names
+            for cake in cakes:
+                out += catalogue.files(cake).get(field, [])
         else:
             raise ManifestError("%s: an image object %r says neither later, one_of, scene, pattern nor cake" % (scene, item))
     return out
-
-
-def prepared(m, scene, cakes, state):
-    return images(m, scene, cakes, state)
 
 
 def scene_files(m, scene, cakes):
