@@ -102,9 +102,7 @@ void addCakeField(std::vector<std::string>& list, const CakeSpec& cake, const st
 }
 
 // Item n of a pattern with one %d (the manifest's patterns are the game's own, never outside text).
-std::string patternItem(const std::string& pattern, int n) {
-    return NumberedFile(pattern.c_str())(n);
-}
+std::string patternItem(const std::string& pattern, int n) { return NumberedFile(pattern.c_str())(n); }
 
 // The names of the scene's pattern `name` over its ranges (patterns with one %d).
 void addPattern(std::vector<std::string>& list, const json& body, const std::string& name, const std::string& item) {

@@ -36,8 +36,7 @@ std::set<std::string> filesOfCake(const CakeSpec& cake) {
         if (pattern.empty()) return;
         for (int n = 1; n <= count; ++n) files.insert(pattern(n));
     };
-    for (const std::string* f : {&cake.mould.mould, &cake.mould.paste, &cake.mould.front, &cake.mould.baked})
-        name(*f);
+    for (const std::string* f : {&cake.mould.mould, &cake.mould.paste, &cake.mould.front, &cake.mould.baked}) name(*f);
     const CakeSpec::CreamTableSpec& table = cake.creamTable;
     name(table.shape);
     name(table.patternButton);
@@ -107,8 +106,8 @@ TEST_P(EveryCake, IsPlayedFromTheSelectionToTheSavedPictureWithItsOwnArt) {
         EXPECT_TRUE(FileUtils::getInstance().isFileExist(dir + file)) << file;
 
     // The scenes showed the cake's own mould, sponge, cream and pattern, and nothing of another cake.
-    for (const std::string& file : {cake.mould.mould, cake.mould.baked, cake.creamTable.shape,
-                                    cake.creamTable.patternButton})
+    for (const std::string& file :
+         {cake.mould.mould, cake.mould.baked, cake.creamTable.shape, cake.creamTable.patternButton})
         EXPECT_TRUE(ownSeen.count(file)) << "the scenes never showed " << file;
     EXPECT_TRUE(othersSeen.empty()) << othersSeen.front();
     // Every picture the cake asked for was there.
