@@ -130,8 +130,7 @@ Stage currentStage() {
     if (dynamic_cast<Oven*>(layer)) return Stage::Oven;
     if (dynamic_cast<CreamTable*>(layer)) return Stage::Decorating;
     if (dynamic_cast<StickerTable*>(layer))
-        return dynamic_cast<CakeReady*>(layer->getChildByTag(kCoveringLayerTag)) ? Stage::CakeReady
-                                                                                 : Stage::StickerTable;
+        return coverOn<CakeReady>(layer) ? Stage::CakeReady : Stage::StickerTable;
     return Stage::None;
 }
 
@@ -295,9 +294,9 @@ struct Stages {
             p.frame();
             return true;
         }
-        if (auto* popup = dynamic_cast<SavePopup*>(layer->getChildByTag(kCoveringLayerTag))) {
+        if (const auto* popup = coverOn<SavePopup>(layer)) {
             wanting("the saved notice to close");
-            if (popup->closeButton() && idle(popup->closeButton()) && popup->closeButton()->isEnabled()) {
+            if (popup->closeButton() && idle(popup->closeButton()) && !popup->isClosing()) {
                 p.tapNode(popup->closeButton());
                 p.wait(0.2);
                 return true;
@@ -317,7 +316,7 @@ struct Stages {
             wanting("the settings panel to fold");
             const bool busy = !idle(toolbar.settingsButton()) || !idle(toolbar.mapButton());
             bool moving = false;
-            for (MenuItem* b : toolbar.fanned()) moving = moving || !idle(b);
+            for (const MenuItem* b : toolbar.fanned()) moving = moving || !idle(b);
             if (allowed && !busy && !moving) {
                 p.tapNode(toolbar.settingsButton());
                 p.wait(1.2);
@@ -343,7 +342,7 @@ struct Stages {
         auto* menu = layerAs<MainScreen>();
         const Sprite* play = menu ? menu->playButton() : nullptr;
         wanting("the play button to idle");
-        if (!menu || !play || !inputOn() || play->getNumberOfRunningActions() != 1) return false;
+        if (!menu || !play || !inputOn() || !menu->isIdle(MainScreen::Button::Play)) return false;
         if (p._saved && p._playingCake) return false; // the cake is done: playCake stops here
         settledShot("main-menu");
         p.tap(menu, play->getPosition());
@@ -359,7 +358,7 @@ struct Stages {
         const int wanted = pageOf(cake);
         if (page < wanted) {
             wanting("the next arrow");
-            if (sel->nextButton() && sel->isNextArrowOn() && idle(sel->cakes()[0])) {
+            if (sel->nextButton() && sel->isNextArrowOn() && sel->isCakeAtRest(0)) {
                 settledShot("cake-selection");
                 p.tap(sel, sel->nextButton()->getPosition());
                 return true;
@@ -368,7 +367,7 @@ struct Stages {
         }
         if (page > wanted) {
             wanting("the back arrow");
-            if (sel->backButton() && sel->isBackArrowOn() && idle(sel->cakes()[0])) {
+            if (sel->backButton() && sel->isBackArrowOn() && sel->isCakeAtRest(0)) {
                 p.tap(sel, sel->backButton()->getPosition());
                 return true;
             }
@@ -380,7 +379,7 @@ struct Stages {
         }
         const Sprite* chosen = sel->cakes()[static_cast<size_t>(wanted - 1)];
         wanting("the chosen cake to come to rest");
-        if (!chosen || !idle(chosen) || !onScreen(chosen)) return false;
+        if (!chosen || !sel->isCakeAtRest(static_cast<size_t>(wanted - 1)) || !onScreen(chosen)) return false;
         settledShot("cake-selection");
         p.tap(sel, chosen->getPosition());
         return true;
@@ -455,7 +454,7 @@ struct Stages {
         if (!o) return false;
         if (tidy(o, o->toolbar())) return true;
         settledShot("oven");
-        const std::pair<Sprite*, Oven::TapState> items[] = {{o->ovenDoorClosed(), o->closedDoorState()},
+        const std::pair<const Sprite*, Oven::TapState> items[] = {{o->ovenDoorClosed(), o->closedDoorState()},
                                                             {o->ovenDoorOpen(), o->openDoorState()},
                                                             {o->timerDial(), o->dialState()}};
         for (const auto& [item, state] : items)
@@ -463,7 +462,7 @@ struct Stages {
                 p.tap(o, item->getPosition());
                 return true;
             }
-        if (o->nextButton()->isVisible()) {
+        if (o->isNextOffered()) {
             p.moment("oven-baked");
             p.tap(o, o->nextButton()->getPosition());
             return true;
@@ -591,7 +590,7 @@ bool Stages::stickerTable() {
         p.tapNode(t->nextButton());
         // The dressed cake is written, then the presentation comes over the table.
         p.waitFor(
-            [t] { return t->getChildByTag(kCoveringLayerTag) != nullptr || currentStage() != Stage::StickerTable; },
+            [t] { return isLayerCovered(t) || currentStage() != Stage::StickerTable; },
             "the cake-ready layer after next");
         return true;
     }
@@ -634,15 +633,15 @@ bool Stages::stickerTable() {
 
 bool Stages::cakeReady() {
     auto* t = layerAs<StickerTable>();
-    auto* r = t ? dynamic_cast<CakeReady*>(t->getChildByTag(kCoveringLayerTag)) : nullptr;
+    const auto* r = coverOn<CakeReady>(t);
     if (!r) return false;
     wanting("input to be switched on");
     if (!inputOn()) return false;
-    if (auto* popup = dynamic_cast<SavePopup*>(r->getChildByTag(kCoveringLayerTag))) {
+    if (const auto* popup = coverOn<SavePopup>(r)) {
         wanting("the saved picture and the saved notice's close button");
         const std::string picture = FileUtils::getInstance().getWritablePath() + "my_image.jpg";
         if (!FileUtils::getInstance().isFileExist(picture)) return false;
-        if (!popup->closeButton() || !idle(popup->closeButton()) || !popup->closeButton()->isEnabled()) return false;
+        if (!popup->closeButton() || !idle(popup->closeButton()) || popup->isClosing()) return false;
         if (!p._saved) {
             p._saved = true;
             p.moment("cake-ready-saved");
@@ -707,7 +706,7 @@ void Player::playCake(int cake) {
         if (stage == Stage::MainMenu && _saved) {
             // Home again: the menu settles before the last picture.
             auto* menu = layerAs<MainScreen>();
-            waitFor([menu] { return menu->playButton() && menu->playButton()->getNumberOfRunningActions() == 1; },
+            waitFor([menu] { return menu->playButton() && menu->isIdle(MainScreen::Button::Play); },
                     "the main menu to settle");
             moment("main-menu-home");
             ++_finished;

@@ -70,9 +70,8 @@ void showNotSaved(Layer* layer, SavePopup* notice) {
         notice->showOutcome(SavePopup::Outcome::NotSaved);
         return;
     }
-    if (!layer || layer->getChildByTag(kCoveringLayerTag)) return;
-    if (SavePopup* popup = SavePopup::create(SavePopup::Outcome::NotSaved))
-        layer->addChild(popup, kPopupZOrder, kCoveringLayerTag);
+    if (!layer || isLayerCovered(layer)) return;
+    if (SavePopup* popup = SavePopup::create(SavePopup::Outcome::NotSaved)) popup->coverLayer(layer, kPopupZOrder);
 }
 
 } // namespace
@@ -89,12 +88,12 @@ const SnapshotStyle& snapshotStyle(SnapshotClass kind) {
     return kOwenView;
 }
 
-std::vector<Node*> toolbarControls(const WorkshopToolbar& toolbar) {
+std::vector<Node*> toolbarControls(WorkshopToolbar& toolbar) {
     return {toolbar.previewToggle(), toolbar.musicToggle(), toolbar.settingsButton(), toolbar.shareButton(),
             toolbar.soundToggle(),   toolbar.mapButton(),   toolbar.saveButton()};
 }
 
-SnapshotSpec workshopShot(SnapshotClass kind, Layer* layer, const WorkshopToolbar& toolbar) {
+SnapshotSpec workshopShot(SnapshotClass kind, Layer* layer, WorkshopToolbar& toolbar) {
     SnapshotSpec spec;
     spec.kind = kind;
     spec.layer = layer;
@@ -105,7 +104,7 @@ SnapshotSpec workshopShot(SnapshotClass kind, Layer* layer, const WorkshopToolba
 
 bool isSnapshotBlocked(const SnapshotSpec& spec, SnapshotKind kind) {
     if (!spec.layer) return true;
-    if (spec.layer->getChildByTag(kCoveringLayerTag)) return true;
+    if (isLayerCovered(spec.layer)) return true;
     const WorkshopToolbar* bar = spec.toolbar;
     switch (snapshotStyle(spec.kind).busy) {
     case SnapshotBusy::MapButton:
@@ -195,7 +194,7 @@ bool takeSnapshot(const SnapshotSpec& spec, SnapshotKind kind) {
     SavePopup* notice = nullptr;
     if (kind == SnapshotKind::Save)
         if ((notice = SavePopup::create(SavePopup::Outcome::Pending)))
-            layer->addChild(notice, kPopupZOrder, kCoveringLayerTag);
+            notice->coverLayer(layer, kPopupZOrder);
     SharedRef<Layer> keepLayer = shareRef<Layer>(layer);
     SharedRef<SavePopup> keepNotice = shareRef<SavePopup>(notice);
     const bool logsPath = style.logsPath;

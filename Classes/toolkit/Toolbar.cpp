@@ -130,15 +130,21 @@ bool WorkshopToolbar::build(Layer* layer, const ToolbarConfig& config) {
     return true;
 }
 
-std::vector<MenuItem*> WorkshopToolbar::fanned() const {
+std::vector<MenuItem*> WorkshopToolbar::fannedButtons() const {
     return {_mapButton, _musicToggle, _soundToggle, _previewToggle, _shareButton, _saveButton};
+}
+
+std::vector<const MenuItem*> WorkshopToolbar::fanned() const {
+    const std::vector<MenuItem*> buttons = fannedButtons();
+    return {buttons.begin(), buttons.end()};
 }
 
 std::vector<Vec2> WorkshopToolbar::fannedSlots() const {
     return {_mapSlot, _musicSlot, _soundSlot, _previewSlot, _shareSlot, _saveSlot};
 }
 
-bool WorkshopToolbar::isCovered() const { return _layer && _layer->getChildByTag(kCoveringLayerTag) != nullptr; }
+// A cover over the scene (the saved notice, the cake-ready layer): every toolbar press is ignored.
+bool WorkshopToolbar::isCovered() const { return isLayerCovered(_layer); }
 
 bool WorkshopToolbar::isBusy(const MenuItem* button) const { return button && button->getNumberOfRunningActions() > 0; }
 
@@ -161,7 +167,7 @@ void WorkshopToolbar::onSettingsPressed(Ref* /*sender*/) {
     if (s.logsSettingsPress) logDebug("%s", "menuSettingsCallback");
     playClick();
 
-    const std::vector<MenuItem*> buttons = fanned();
+    const std::vector<MenuItem*> buttons = fannedButtons();
     const std::vector<Vec2> slots = fannedSlots();
     if (_settingsOpen) {
         _settingsOpen = false;

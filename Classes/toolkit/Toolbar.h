@@ -19,13 +19,10 @@
 #pragma once
 
 #include "engine/Engine.h"
+#include "toolkit/Covering.h" // while a cover stands on the scene, every toolbar press is ignored
 
 #include <functional>
 #include <vector>
-
-// The tag of a layer child that covers the scene (the saved-picture popup, the cake-ready layer): while
-// one exists, every toolbar press is ignored.
-constexpr int kCoveringLayerTag = 5000;
 
 enum class ToolbarVariant {
     Plain,    // cake selection, batter kitchen, oven
@@ -76,6 +73,15 @@ template <typename Scene> ToolbarConfig toolbarFor(Scene* scene) {
     return config;
 }
 
+// The same for a scene whose share and save handlers are its own (private) members.
+template <typename Scene>
+ToolbarConfig toolbarFor(Scene* scene, void (Scene::*share)(engine::Ref*), void (Scene::*save)(engine::Ref*)) {
+    ToolbarConfig config;
+    config.onShare = [scene, share](engine::Ref* sender) { (scene->*share)(sender); };
+    config.onSave = [scene, save](engine::Ref* sender) { (scene->*save)(sender); };
+    return config;
+}
+
 class WorkshopToolbar {
 public:
     WorkshopToolbar() = default;
@@ -87,13 +93,6 @@ public:
     // Returns false (with a log line) when there is no layer.
     [[nodiscard]] bool build(engine::Layer* layer, const ToolbarConfig& config);
 
-    // The button callbacks; `sender` is the pressed item.
-    void onSettingsPressed(engine::Ref* sender);
-    void onMapPressed(engine::Ref* sender);
-    void onPreviewPressed(engine::Ref* sender);
-    void onMusicPressed(engine::Ref* sender);
-    void onSoundPressed(engine::Ref* sender);
-
     // Nodes the scene builds after the toolbar can still join the preview set.
     void addPreviewNode(engine::Node* node) { _config.previewNodes.push_back(node); }
     void addPreviewHiddenNode(engine::Node* node) { _config.previewHiddenNodes.push_back(node); }
@@ -101,21 +100,30 @@ public:
     ToolbarVariant variant() const { return _config.variant; }
     const ToolbarStyle& style() const { return toolbarStyle(_config.variant); }
     // The six buttons the settings button fans out: map, music, sound, preview, share, save.
-    std::vector<engine::MenuItem*> fanned() const;
+    std::vector<const engine::MenuItem*> fanned() const;
     // The slot each of `fanned()` moves to when the panel opens.
     std::vector<engine::Vec2> fannedSlots() const;
 
     // Whether the settings button has fanned the others out.
     bool isSettingsOpen() const { return _settingsOpen; }
-    // The buttons (owned by the toolbar's menu in the scene's tree).
-    engine::MenuItemImage* settingsButton() const { return _settingsButton; }
-    engine::MenuItemImage* mapButton() const { return _mapButton; }
-    engine::MenuItemImage* saveButton() const { return _saveButton; }
-    engine::MenuItemImage* shareButton() const { return _shareButton; }
-    engine::MenuItemToggle* previewToggle() const { return _previewToggle; }
-    engine::MenuItemToggle* musicToggle() const { return _musicToggle; }
-    engine::MenuItemToggle* soundToggle() const { return _soundToggle; }
-    engine::Menu* toolbarMenu() const { return _menu; }
+    // The buttons where they are drawn (owned by the toolbar's menu in the scene's tree): read-only
+    // through a const toolbar (what a scene shows its readers), to be changed by the scene that owns it.
+    const engine::MenuItemImage* settingsButton() const { return _settingsButton; }
+    const engine::MenuItemImage* mapButton() const { return _mapButton; }
+    const engine::MenuItemImage* saveButton() const { return _saveButton; }
+    const engine::MenuItemImage* shareButton() const { return _shareButton; }
+    const engine::MenuItemToggle* previewToggle() const { return _previewToggle; }
+    const engine::MenuItemToggle* musicToggle() const { return _musicToggle; }
+    const engine::MenuItemToggle* soundToggle() const { return _soundToggle; }
+    const engine::Menu* toolbarMenu() const { return _menu; }
+    engine::MenuItemImage* settingsButton() { return _settingsButton; }
+    engine::MenuItemImage* mapButton() { return _mapButton; }
+    engine::MenuItemImage* saveButton() { return _saveButton; }
+    engine::MenuItemImage* shareButton() { return _shareButton; }
+    engine::MenuItemToggle* previewToggle() { return _previewToggle; }
+    engine::MenuItemToggle* musicToggle() { return _musicToggle; }
+    engine::MenuItemToggle* soundToggle() { return _soundToggle; }
+    engine::Menu* toolbarMenu() { return _menu; }
     // Where each button stands when the panel is open (the settings button always stands there).
     engine::Vec2 settingsSlot() const { return _settingsSlot; }
     engine::Vec2 mapSlot() const { return _mapSlot; }
@@ -126,6 +134,14 @@ public:
     engine::Vec2 saveSlot() const { return _saveSlot; }
 
 private:
+    // The button callbacks; `sender` is the pressed item.
+    void onSettingsPressed(engine::Ref* sender);
+    void onMapPressed(engine::Ref* sender);
+    void onPreviewPressed(engine::Ref* sender);
+    void onMusicPressed(engine::Ref* sender);
+    void onSoundPressed(engine::Ref* sender);
+    std::vector<engine::MenuItem*> fannedButtons() const;
+
     bool isCovered() const;
     bool isBusy(const engine::MenuItem* button) const;
     bool isTouchAllowed() const;

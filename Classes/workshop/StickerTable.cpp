@@ -217,7 +217,7 @@ bool StickerTable::buildPanel() {
     return true;
 }
 
-bool StickerTable::isCovered() const { return getChildByTag(kCoveringLayerTag) != nullptr; }
+bool StickerTable::isCovered() const { return isLayerCovered(this); }
 
 // ---------------------------------------------------------------------------------------------------
 // The menu's buttons and the thumbnails
@@ -393,10 +393,7 @@ void StickerTable::showCakeReady(float) {
     TextureCache& cache = TextureCache::getInstance();
     cache.removeAllTextures();
     cache.removeUnusedTextures();
-    if (CakeReady* ready = CakeReady::create()) {
-        addChild(ready, kReadyZ);
-        ready->setTag(kCoveringLayerTag);
-    }
+    if (CakeReady* ready = CakeReady::create()) ready->coverLayer(this, kReadyZ);
 }
 
 // ---------------------------------------------------------------------------------------------------

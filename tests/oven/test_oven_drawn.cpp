@@ -58,7 +58,7 @@ std::vector<Probe> flatProbes(const std::string& file) {
 
 struct OvenDrawn : OvenTest {
     // The share of probes whose frame pixel matches the sprite's own colour.
-    double shareShowing(const std::vector<Probe>& probes, Sprite* cake) {
+    double shareShowing(const std::vector<Probe>& probes, const Sprite* cake) {
         Image frame;
         if (!h().readPixels(frame)) return -1.0;
         size_t matching = 0;
@@ -77,14 +77,14 @@ TEST_F(OvenDrawn, TheBakedCakeShowsInsideTheOpenOven) {
         SCOPED_TRACE(cake);
         start(cake, options);
         HARNESS_REQUIRE_GL(h());
-        Sprite* baked = oven->bakedCake();
+        const Sprite* baked = oven->bakedCake();
         ASSERT_NE(baked, nullptr);
         const std::vector<Probe> probes = flatProbes(baked->getFileName());
         ASSERT_GT(probes.size(), 20u) << "the cake's picture has too few opaque pixels to look at";
 
         // The mould's front rim is the tray's top picture: in view once the tray is in the open oven,
         // hidden by the closed door while the cake bakes.
-        Sprite* rim = oven->mouldFront();
+        const Sprite* rim = oven->mouldFront();
         ASSERT_NE(rim, nullptr);
         const std::vector<Probe> rimProbes = flatProbes(rim->getFileName());
         ASSERT_GT(rimProbes.size(), 20u);
@@ -101,7 +101,10 @@ TEST_F(OvenDrawn, TheBakedCakeShowsInsideTheOpenOven) {
         // ...but seen through its glass: the frame with the tray differs from the frame without it over
         // a good part of the door (the dial and the timer bar move meanwhile: only the door is looked at).
         Image with, without;
-        ASSERT_TRUE(harness::frameWithAndWithout(h(), oven->tray(), with, without));
+        // The tray as the node tree holds it (the scene offers it read-only): hidden for one frame.
+        Node* tray = harness::Harness::findBySpriteFile(static_cast<Node*>(oven), "cm_owen_tray.png");
+        ASSERT_NE(tray, nullptr);
+        ASSERT_TRUE(harness::frameWithAndWithout(h(), tray, with, without));
         const harness::Shown seen = harness::shownPixels(with, without);
         const Rect door = harness::onScreen(oven->ovenDoorClosed());
         int left = 0, top = 0, right = 0, bottom = 0;
@@ -161,7 +164,7 @@ TEST_F(OvenDrawn, SaveAndShareHandThePictureToTheHost) {
     tapAt(oven->toolbar().settingsSlot());
     h().advance(0.6);
     const double shared = tapAt(oven->toolbar().shareSlot());
-    EXPECT_EQ(oven->getChildByTag(kCoveringLayerTag), nullptr); // no notice for a share
+    EXPECT_FALSE(isLayerCovered(oven)); // no notice for a share
     ASSERT_TRUE(h().stepUntil([&] { return host.count("OpenShareActivityWithScore") == 1; }));
     EXPECT_GT(host.callsTo("OpenShareActivityWithScore")[0].time, shared);
     EXPECT_EQ(host.count("saveImageToLibrary"), 0u);
@@ -175,7 +178,7 @@ TEST_F(OvenDrawn, SaveAndShareHandThePictureToTheHost) {
 
     h().advance(0.5);
     const double saved = tapAt(oven->toolbar().saveSlot());
-    auto* popup = dynamic_cast<SavePopup*>(oven->getChildByTag(kCoveringLayerTag));
+    const auto* popup = coverOn<SavePopup>(oven);
     ASSERT_NE(popup, nullptr);
     ASSERT_TRUE(h().stepUntil([&] { return host.count("saveImageToLibrary") == 1; }));
     EXPECT_GT(host.callsTo("saveImageToLibrary")[0].time, saved);
@@ -219,10 +222,13 @@ TEST_F(OvenDrawn, ThePictureLeavesOutThePointingHand) {
 
     // The hand held opaque above the banner (a fixture: no hint running).
     const Vec2 handAt(560, 420);
+    // The hand as the node tree holds it (the scene offers it read-only).
+    Sprite* hand = harness::Harness::findBySpriteFile(static_cast<Node*>(oven), "hand.png");
+    ASSERT_NE(hand, nullptr);
     oven->unschedule("showHint");
-    oven->hintHand()->stopAllActions();
-    oven->hintHand()->setOpacity(255);
-    oven->hintHand()->setPosition(handAt);
+    hand->stopAllActions();
+    hand->setOpacity(255);
+    hand->setPosition(handAt);
     h().step();
     Image screenWithHand, withHand, withoutHand, screenWithoutHand;
     ASSERT_TRUE(h().readPixels(screenWithHand));
@@ -231,7 +237,7 @@ TEST_F(OvenDrawn, ThePictureLeavesOutThePointingHand) {
     ASSERT_TRUE(readPicture(path, withHand));
 
     h().advance(1.0);
-    oven->hintHand()->setPosition(Vec2(100000, 100000));
+    hand->setPosition(Vec2(100000, 100000));
     h().step(2);
     ASSERT_TRUE(h().readPixels(screenWithoutHand));
     tapAt(oven->toolbar().shareSlot());

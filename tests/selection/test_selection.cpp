@@ -342,7 +342,7 @@ TEST_F(Selection, SaveWritesThePictureWithoutArrows) {
     ASSERT_EQ(sel->backButton()->getOpacity(), 255);
     const double pressed = h().now();
     tapAt(sel->toolbar().saveSlot());
-    EXPECT_NE(dynamic_cast<SavePopup*>(sel->getChildByTag(kCoveringLayerTag)), nullptr);
+    EXPECT_NE(coverOn<SavePopup>(sel), nullptr);
     ASSERT_TRUE(h().stepUntil([&] { return host->count("saveImageToLibrary") == 1; }));
     EXPECT_GT(host->callsTo("saveImageToLibrary")[0].time, pressed);
     const std::string path = h().writableDir() + kSnapshotFile;
@@ -364,11 +364,11 @@ TEST_F(Selection, SaveWritesThePictureWithoutArrows) {
     h().step(2);
     tapOn(sel->cakes()[1]);
     EXPECT_EQ(cakeNumber(gameState().cake), 3);
-    auto* popup = dynamic_cast<SavePopup*>(sel->getChildByTag(kCoveringLayerTag));
+    const auto* popup = coverOn<SavePopup>(sel);
     ASSERT_NE(popup, nullptr);
     h().tap(popup, popup->closeButton()->getPosition());
     h().advance(0.2);
-    EXPECT_EQ(sel->getChildByTag(kCoveringLayerTag), nullptr);
+    EXPECT_FALSE(isLayerCovered(sel));
     tapOn(sel->cakes()[1]);
     EXPECT_EQ(cakeNumber(gameState().cake), 2);
 }

@@ -173,7 +173,7 @@ struct SnapshotTest : ::testing::Test {
 
     std::string picturePath() const { return h->writableDir() + kSnapshotFile; }
     size_t clicks() const { return h->audio().effectsPlayed("btn.mp3").size(); }
-    bool popupOpen() const { return layer->getChildByTag(kCoveringLayerTag) != nullptr; }
+    bool popupOpen() const { return isLayerCovered(layer); }
     bool waitForHost(size_t calls = 1) {
         return h->stepUntil([&] { return host->calls.size() >= calls; });
     }
@@ -256,7 +256,7 @@ TEST_F(SnapshotTest, HostIsAskedOnlyAfterTheFileIsWritten) {
         EXPECT_TRUE(h->logged("filepath : " + picturePath()));
         EXPECT_EQ(clicks(), 1u);
         if (c.kind == SnapshotKind::Save) {
-            auto* popup = dynamic_cast<SavePopup*>(layer->getChildByTag(kCoveringLayerTag));
+            const auto* popup = coverOn<SavePopup>(layer);
             ASSERT_NE(popup, nullptr);
             EXPECT_TRUE(popup->board()->isVisible());
             EXPECT_EQ(popup->board()->getFileName(), "bg_saved.png") << "a written picture is announced as saved";
@@ -279,7 +279,7 @@ TEST_F(SnapshotTest, UnwritableDirectoryAsksNoHostAndSaysNotSaved) {
 
         ASSERT_TRUE(takeSnapshot(spec(), shot));
         // Until the write has failed, a save's notice holds the scene without saying anything.
-        if (auto* pending = dynamic_cast<SavePopup*>(layer->getChildByTag(kCoveringLayerTag))) {
+        if (const auto* pending = coverOn<SavePopup>(layer)) {
             EXPECT_FALSE(pending->board()->isVisible() && pending->board()->getFileName() == "bg_saved.png");
         }
         h->stepUntil([&] { return layer->getScaleY() == 0.75f; });
@@ -287,7 +287,7 @@ TEST_F(SnapshotTest, UnwritableDirectoryAsksNoHostAndSaysNotSaved) {
         h->step(3);
         EXPECT_TRUE(host->calls.empty());
         EXPECT_FLOAT_EQ(layer->getScaleY(), 0.75f);
-        auto* popup = dynamic_cast<SavePopup*>(layer->getChildByTag(kCoveringLayerTag));
+        const auto* popup = coverOn<SavePopup>(layer);
         ASSERT_NE(popup, nullptr) << "no notice for a picture that could not be written";
         EXPECT_TRUE(popup->board()->isVisible());
         EXPECT_EQ(popup->board()->getFileName(), "bg_not_saved.png");
@@ -341,7 +341,7 @@ TEST_F(SnapshotTest, BusyTestsByClass) {
             WorkshopToolbar& bar = layer->toolbar;
             if (c.state == State::MapMoving) bar.mapButton()->runAction(DelayTime::create(5));
             if (c.state == State::ShareMoving) bar.shareButton()->runAction(DelayTime::create(5));
-            if (c.state == State::Covered) layer->addChild(Node::create(), 1, kCoveringLayerTag);
+            if (c.state == State::Covered) CoveringLayer::create()->coverLayer(layer, 1);
             const bool ignored = shot == SnapshotKind::Save ? c.saveIgnored : c.shareIgnored;
             const size_t before = layer->getChildrenCount();
             EXPECT_EQ(takeSnapshot(spec(), shot), !ignored);
@@ -413,7 +413,7 @@ TEST_F(SnapshotTest, SavedNoticeBlocksUntilClosed) {
     start();
     openPanel();
     h->tap(layer, layer->toolbar.saveSlot());
-    auto* popup = dynamic_cast<SavePopup*>(layer->getChildByTag(kCoveringLayerTag));
+    const auto* popup = coverOn<SavePopup>(layer);
     ASSERT_NE(popup, nullptr);
     EXPECT_EQ(popup->getLocalZOrder(), 1111);
     ASSERT_NE(popup->overlaySprite(), nullptr);
@@ -422,7 +422,6 @@ TEST_F(SnapshotTest, SavedNoticeBlocksUntilClosed) {
     EXPECT_EQ(popup->overlaySprite()->getPosition(), Vec2(384, 512));
     EXPECT_EQ(popup->board()->getPosition(), Vec2(384.5f, 523));
     EXPECT_EQ(popup->closeButton()->getPosition(), Vec2(379.5f, 431.5f));
-    EXPECT_EQ(popup->closeButton()->getTag(), SavePopup::kCloseButtonTag);
     EXPECT_EQ(popup->closeMenu()->getLocalZOrder(), 3);
     ASSERT_TRUE(waitForHost());
     h->audio().clear();

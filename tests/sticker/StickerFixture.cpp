@@ -34,7 +34,7 @@ void StickerTable::start(int cake, bool gl, bool withDecor, const std::function<
     h().clearLog();
 }
 
-void StickerTable::press(MenuItem* button) {
+void StickerTable::press(const MenuItem* button) {
     ASSERT_NE(button, nullptr);
     h().tap(button->getParent(), button->getPosition());
 }
@@ -81,13 +81,13 @@ void StickerTable::close() {
     h().advance(1.1);
 }
 
-CakeReady* StickerTable::finish() {
+const CakeReady* StickerTable::finish() {
     press(table->nextButton());
     // The picture is written on a worker; the game's 1.5 s are plenty, a test's frames are not.
     const std::string written = "filepath : " + h().writableDir() + "my_cake.png";
     EXPECT_TRUE(h().stepUntil([&] { return h().logged(written); }, 80));
-    h().stepUntil([&] { return table->getChildByTag(5000) != nullptr; }, 120);
-    return dynamic_cast<CakeReady*>(table->getChildByTag(5000));
+    h().stepUntil([&] { return isLayerCovered(table); }, 120);
+    return coverOn<CakeReady>(table);
 }
 
 } // namespace sticker_test

@@ -32,7 +32,7 @@ struct StickerTable : ::testing::Test {
 
     harness::Harness& h() { return game->h(); }
     // Taps a sticker-menu button where it stands now.
-    void press(engine::MenuItem* button);
+    void press(const engine::MenuItem* button);
     // Opens a category (photo, doll or tag button) and waits until the strip has slid to its first items.
     void open(engine::MenuItem* category);
     // Taps a thumbnail where it stands now in the strip.
@@ -43,7 +43,7 @@ struct StickerTable : ::testing::Test {
     void close();
     size_t effects(const std::string& file) { return game->audio().effectsPlayed(file).size(); }
     // Finishes the table: next pressed, the picture written, the cake-ready layer laid over.
-    CakeReady* finish();
+    const CakeReady* finish();
 };
 
 } // namespace sticker_test

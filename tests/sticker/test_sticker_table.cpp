@@ -419,9 +419,9 @@ TEST_F(StickerTable, NextWritesThePictureAndLaysTheCakeReadyLayerOver) {
     // A second press while the first is handled is ignored.
     table->onPanelButton(table->nextButton());
     ASSERT_TRUE(h().stepUntil([&] { return h().logged("filepath : " + h().writableDir() + "my_cake.png"); }));
-    while (!table->getChildByTag(5000) && h().now() < pressed + 3.0) h().step();
+    while (!isLayerCovered(table) && h().now() < pressed + 3.0) h().step();
     EXPECT_NEAR(h().now() - pressed, 1.5, 1.01 * harness::Harness::kFrame) << "the layer comes 1.5 s after next";
-    auto* ready = dynamic_cast<CakeReady*>(table->getChildByTag(5000));
+    auto* ready = coverOn<CakeReady>(table);
     ASSERT_NE(ready, nullptr);
     EXPECT_EQ(ready->getLocalZOrder(), 9999);
     EXPECT_TRUE(Director::getInstance().getEventDispatcher().isEnabled());
@@ -449,7 +449,7 @@ TEST_F(StickerTable, TheCakeReadyLayerKeepsTheOpenStripFromChangingTheTag) {
     choose(table->tagThumbs(), 2);
     ASSERT_EQ(gameState().sticker, 2);
     press(table->nextButton());
-    ASSERT_TRUE(h().stepUntil([&] { return table->getChildByTag(5000) != nullptr; }, 200));
+    ASSERT_TRUE(h().stepUntil([&] { return isLayerCovered(table); }, 200));
     h().advance(0.5);
     ui::Button* other = table->tagThumbs()[0];
     ASSERT_TRUE(table->itemScroll()->isInVisibleArea(other->getParent()->convertToWorldSpace(other->getPosition())));

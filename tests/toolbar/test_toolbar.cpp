@@ -100,10 +100,10 @@ struct ToolbarTest : ::testing::Test {
         ASSERT_TRUE(bar->isSettingsOpen());
         h->advance(settleTime(bar->variant()));
     }
-    static float opacityOf(MenuItem* item) {
+    static float opacityOf(const MenuItem* item) {
         // What the player sees: the image's displayed opacity (items pass theirs on).
-        if (auto* toggle = dynamic_cast<MenuItemToggle*>(item)) item = toggle->getSelectedItem();
-        return static_cast<MenuItemSprite*>(item)->getNormalImage()->getDisplayedOpacity();
+        if (auto* toggle = dynamic_cast<const MenuItemToggle*>(item)) item = toggle->getSelectedItem();
+        return static_cast<const MenuItemSprite*>(item)->getNormalImage()->getDisplayedOpacity();
     }
     static std::string fileOf(MenuItem* item) { return static_cast<MenuItemImage*>(item)->getNormalFile(); }
 };
@@ -132,7 +132,7 @@ TEST_F(ToolbarTest, BuildsTheClosedToolbar) {
 
         EXPECT_TRUE(t.settingsButton()->isEnabled());
         EXPECT_EQ(opacityOf(t.settingsButton()), 255);
-        for (MenuItem* b : t.fanned()) {
+        for (const MenuItem* b : t.fanned()) {
             expectAt(b, t.settingsSlot(), "under the settings button");
             EXPECT_FALSE(b->isEnabled());
             EXPECT_EQ(opacityOf(b), 0);
@@ -187,7 +187,7 @@ TEST_F(ToolbarTest, OpenPanelShowsARowOfFiveAndTheMapBelow) {
         EXPECT_EQ(clicks(), 1u);
         EXPECT_TRUE(t.isSettingsOpen());
         h->advance(settleTime(v));
-        const std::vector<MenuItem*> buttons = t.fanned();
+        const std::vector<const MenuItem*> buttons = t.fanned();
         const std::vector<Vec2> slots = t.fannedSlots();
         for (size_t i = 0; i < buttons.size(); ++i) {
             expectAt(buttons[i], slots[i], std::to_string(i).c_str());
@@ -227,9 +227,9 @@ TEST_F(ToolbarTest, FanOutTiming) {
         SCOPED_TRACE(name(c.v));
         WorkshopToolbar& t = start(c.v);
         for (int phase = 0; phase < 2; ++phase) {
-            const std::vector<MenuItem*> buttons = t.fanned();
+            const std::vector<const MenuItem*> buttons = t.fanned();
             std::vector<Vec2> from;
-            for (MenuItem* b : buttons) from.push_back(b->getPosition());
+            for (const MenuItem* b : buttons) from.push_back(b->getPosition());
             std::vector<double> started(buttons.size(), -1.0);
             tapAt(t.settingsSlot());
             const double pressed = h->now() - Harness::kFrame; // the press came with the last frame
@@ -292,7 +292,7 @@ TEST_F(ToolbarTest, SettingsPressIgnoredWhileThePanelMoves) {
 
         // Closed again: all six back under the settings button, invisible and off.
         h->advance(1.2);
-        for (MenuItem* b : t.fanned()) {
+        for (const MenuItem* b : t.fanned()) {
             expectAt(b, t.settingsSlot(), "gathered");
             EXPECT_FALSE(b->isEnabled());
             EXPECT_EQ(opacityOf(b), 0);
@@ -481,8 +481,8 @@ TEST_F(ToolbarTest, CoveringLayerBlocksEveryButton) {
             resetGameState();
             WorkshopToolbar& t = start(v);
             openPanel();
-            Node* cover = Node::create();
-            layer->addChild(cover, 200, kCoveringLayerTag);
+            CoveringLayer* cover = CoveringLayer::create();
+            cover->coverLayer(layer, 200);
             h->audio().clear();
             h->clearLog();
             const Vec2 where[] = {t.settingsSlot(), t.mapSlot(), t.previewSlot(), t.musicSlot(), t.soundSlot()};
