@@ -180,9 +180,13 @@ TEST_F(MainMenu, PressSqueezesAndClicks) {
     EXPECT_EQ(played[0].pitch, 1.f);
     EXPECT_EQ(played[0].pan, 0.f);
     EXPECT_EQ(played[0].gain, 1.f);
-    EXPECT_EQ(more->getNumberOfRunningActions(), 2u);
-    h().advance(0.6);
-    EXPECT_EQ(more->getNumberOfRunningActions(), 1u);
+    EXPECT_FALSE(menu->isIdle(MainScreen::Button::More));
+    h().advance(0.3);
+    EXPECT_NEAR(more->getScaleX(), 0.9f, 0.01f); // squeezed at 0.3 s
+    EXPECT_FALSE(menu->isIdle(MainScreen::Button::More));
+    h().advance(0.3);
+    EXPECT_NEAR(more->getScaleX(), 1.0f, 1e-3);
+    EXPECT_TRUE(menu->isIdle(MainScreen::Button::More));
 }
 
 // The link opens once the grown-up beside the child has answered the grown-ups' gate.
@@ -342,7 +346,7 @@ TEST_F(MainMenu, PlayLeavesForTheCakeSelection) {
     EXPECT_EQ(texturesWhenBuilt, 0u);
     EXPECT_EQ(game->host().count("hideMoreButton"), 1u);
     EXPECT_EQ(clicks(), 1u);
-    EXPECT_EQ(play->getNumberOfRunningActions(), 3u);
+    EXPECT_FALSE(menu->isIdle(MainScreen::Button::Play)); // squeezed and pulsed
     h().touchUp(menu, play->getPosition());
     h().step();
     auto* fade = dynamic_cast<TransitionFade*>(h().runningScene());
