@@ -305,7 +305,7 @@ struct Stages {
             return true;
         }
         const bool allowed = !touchAllowed || touchAllowed();
-        if (toolbar.previewToggle() && toolbar.previewToggle()->getSelectedIndex() == 1) {
+        if (toolbar.previewToggle() && toolbar.isPreviewOn()) {
             wanting("the preview button to take a tap");
             if (allowed && idle(toolbar.previewToggle()) && idle(toolbar.mapButton()))
                 p.tapNode(toolbar.previewToggle());

@@ -214,6 +214,7 @@ void WorkshopToolbar::onMapPressed(Ref* /*sender*/) {
 }
 
 void WorkshopToolbar::setPreviewHidden(bool hidden) {
+    _previewOn = hidden;
     for (Node* node : std::initializer_list<Node*>{_musicToggle, _settingsButton, _shareButton, _soundToggle,
                                                    _mapButton, _saveButton})
         if (node) node->setVisible(!hidden);

@@ -106,6 +106,8 @@ public:
 
     // Whether the settings button has fanned the others out.
     bool isSettingsOpen() const { return _settingsOpen; }
+    // Whether the preview button has hidden the controls (its toggle shows the "on" picture).
+    bool isPreviewOn() const { return _previewOn; }
     // The buttons where they are drawn (owned by the toolbar's menu in the scene's tree): read-only
     // through a const toolbar (what a scene shows its readers), to be changed by the scene that owns it.
     const engine::MenuItemImage* settingsButton() const { return _settingsButton; }
@@ -152,6 +154,7 @@ private:
     engine::Layer* _layer = nullptr;
     ToolbarConfig _config;
     bool _settingsOpen = false;
+    bool _previewOn = false;
     engine::MenuItemImage* _settingsButton = nullptr;
     engine::MenuItemImage* _mapButton = nullptr;
     engine::MenuItemImage* _saveButton = nullptr;

@@ -328,9 +328,11 @@ TEST_F(ToolbarTest, PreviewHidesTheSetOnlyFromTheOpenPanel) {
 
     const std::vector<Node*> set = {t.musicToggle(), t.settingsButton(), t.shareButton(), t.soundToggle(),
                                     t.mapButton(),   t.saveButton(),     extra,           hiddenOnly};
+    EXPECT_FALSE(t.isPreviewOn());
     tapAt(t.previewSlot());
     EXPECT_EQ(clicks(), 2u);
     EXPECT_EQ(t.previewToggle()->getSelectedIndex(), 1u);
+    EXPECT_TRUE(t.isPreviewOn());
     for (Node* n : set) EXPECT_FALSE(n->isVisible());
     EXPECT_TRUE(t.previewToggle()->isVisible());
     EXPECT_TRUE(t.mapButton()->isEnabled()); // visibility only
@@ -342,6 +344,7 @@ TEST_F(ToolbarTest, PreviewHidesTheSetOnlyFromTheOpenPanel) {
     tapAt(t.previewSlot());
     EXPECT_EQ(clicks(), 3u);
     EXPECT_EQ(t.previewToggle()->getSelectedIndex(), 0u);
+    EXPECT_FALSE(t.isPreviewOn());
     for (Node* n : set) EXPECT_EQ(n->isVisible(), n != hiddenOnly);
     EXPECT_TRUE(t.isSettingsOpen());
     tapAt(t.settingsSlot());
