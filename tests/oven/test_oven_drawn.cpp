@@ -11,6 +11,7 @@
 #include "toolkit/Snapshot.h"
 
 #include <cmath>
+#include <functional>
 #include <cstdlib>
 
 using namespace engine;
@@ -208,8 +209,9 @@ double patchDifference(const Image& a, const Image& b, int x, int y, int r) {
     return sum / (3.0 * n);
 }
 
-// The pointing hand is on screen but not in the picture, as in the kitchen's: shot with the hand held
-// still over the oven and shot again with it away, the two pictures match where it was.
+// The pointing hand is on screen but not in the picture, as in the kitchen's: the hand blinks over the
+// closed door from the start; shot once while it is fully shown and once while it has nearly faded,
+// the two pictures match where it is, though the two screens differ there.
 TEST_F(OvenDrawn, ThePictureLeavesOutThePointingHand) {
     game_test::GameOptions options;
     options.gl = true;
@@ -220,29 +222,22 @@ TEST_F(OvenDrawn, ThePictureLeavesOutThePointingHand) {
     tapAt(oven->toolbar().settingsSlot());
     h().advance(0.6);
 
-    // The hand held opaque above the banner (a fixture: no hint running).
-    const Vec2 handAt(560, 420);
-    // The hand as the node tree holds it (the scene offers it read-only).
-    Sprite* hand = harness::Harness::findBySpriteFile(static_cast<Node*>(oven), "hand.png");
-    ASSERT_NE(hand, nullptr);
-    oven->unschedule("showHint");
-    hand->stopAllActions();
-    hand->setOpacity(255);
-    hand->setPosition(handAt);
-    h().step();
+    const Sprite* hand = oven->hintHand();
+    auto shotAt = [&](const std::function<bool()>& when, int shot, Image& screen, Image& picture) {
+        ASSERT_TRUE(h().stepUntil(when, 60));
+        ASSERT_TRUE(h().readPixels(screen));
+        tapAt(oven->toolbar().shareSlot());
+        ASSERT_TRUE(h().stepUntil([&] { return host.count("OpenShareActivityWithScore") == size_t(shot); }, 240));
+        ASSERT_TRUE(readPicture(path, picture));
+        h().advance(0.5); // the flash gone
+    };
     Image screenWithHand, withHand, withoutHand, screenWithoutHand;
-    ASSERT_TRUE(h().readPixels(screenWithHand));
-    tapAt(oven->toolbar().shareSlot());
-    ASSERT_TRUE(h().stepUntil([&] { return host.count("OpenShareActivityWithScore") == 1; }, 240));
-    ASSERT_TRUE(readPicture(path, withHand));
-
-    h().advance(1.0);
-    hand->setPosition(Vec2(100000, 100000));
-    h().step(2);
-    ASSERT_TRUE(h().readPixels(screenWithoutHand));
-    tapAt(oven->toolbar().shareSlot());
-    ASSERT_TRUE(h().stepUntil([&] { return host.count("OpenShareActivityWithScore") == 2; }, 240));
-    ASSERT_TRUE(readPicture(path, withoutHand));
+    shotAt([&] { return hand->getOpacity() == 255; }, 1, screenWithHand, withHand);
+    const Vec2 handAt = hand->getPosition();
+    ASSERT_GT(handAt.x, 0.f);
+    ASSERT_LT(handAt.x, 768.f);
+    shotAt([&] { return hand->getOpacity() <= 40; }, 2, screenWithoutHand, withoutHand);
+    EXPECT_EQ(hand->getPosition(), handAt) << "the hand blinks where it was";
     ASSERT_EQ(withHand.width, 768);
 
     const Vec2 onScreen = h().nodeToView(oven, handAt);
