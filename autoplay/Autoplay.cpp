@@ -307,16 +307,18 @@ struct Stages {
         const bool allowed = !touchAllowed || touchAllowed();
         if (toolbar.previewToggle() && toolbar.isPreviewOn()) {
             wanting("the preview button to take a tap");
-            if (allowed && idle(toolbar.previewToggle()) && idle(toolbar.mapButton()))
+            if (allowed && !toolbar.isMoving(ToolbarButton::Preview) && !toolbar.isMoving(ToolbarButton::Map))
                 p.tapNode(toolbar.previewToggle());
             else p.frame();
             return true;
         }
         if (toolbar.isSettingsOpen()) {
             wanting("the settings panel to fold");
-            const bool busy = !idle(toolbar.settingsButton()) || !idle(toolbar.mapButton());
+            const bool busy = toolbar.isMoving(ToolbarButton::Settings) || toolbar.isMoving(ToolbarButton::Map);
             bool moving = false;
-            for (const MenuItem* b : toolbar.fanned()) moving = moving || !idle(b);
+            for (ToolbarButton b : {ToolbarButton::Map, ToolbarButton::Music, ToolbarButton::Sound, ToolbarButton::Preview,
+                                    ToolbarButton::Share, ToolbarButton::Save})
+                moving = moving || toolbar.isMoving(b);
             if (allowed && !busy && !moving) {
                 p.tapNode(toolbar.settingsButton());
                 p.wait(1.2);

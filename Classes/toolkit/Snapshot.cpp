@@ -39,7 +39,6 @@ const SnapshotStyle kSticker = {SnapshotBusy::MapButtonOrTouchGate,
 const SnapshotStyle kCakeReady = {
     SnapshotBusy::Never, SnapshotSource::ShareLayer, PartScale::Cake, PartScale::Unchanged, false, false};
 
-bool runsAction(const Node* node) { return node && node->getNumberOfRunningActions() > 0; }
 
 void scaleTitle(Sprite* title, PartScale scale) {
     if (!title) return;
@@ -108,10 +107,10 @@ bool isSnapshotBlocked(const SnapshotSpec& spec, SnapshotKind kind) {
     const WorkshopToolbar* bar = spec.toolbar;
     switch (snapshotStyle(spec.kind).busy) {
     case SnapshotBusy::MapButton:
-        if (bar && runsAction(bar->mapButton())) return true;
-        return kind == SnapshotKind::Save && bar && runsAction(bar->shareButton());
+        if (bar && bar->isMoving(ToolbarButton::Map)) return true;
+        return kind == SnapshotKind::Save && bar && bar->isMoving(ToolbarButton::Share);
     case SnapshotBusy::MapButtonOrTouchGate:
-        if (bar && runsAction(bar->mapButton())) return true;
+        if (bar && bar->isMoving(ToolbarButton::Map)) return true;
         return spec.isTouchAllowed && !spec.isTouchAllowed();
     case SnapshotBusy::Never: return false;
     }

@@ -57,8 +57,8 @@ enum class SnapshotSource {
 
 // When a press counts as busy, besides an open popup.
 enum class SnapshotBusy {
-    MapButton,            // the map (or home) button runs an action; a save also when the share button does
-    MapButtonOrTouchGate, // the map button runs an action, or the scene's touch gate is closed
+    MapButton,            // the map (or home) button is moving; a save also when the share button is
+    MapButtonOrTouchGate, // the map button is moving, or the scene's touch gate is closed
     Never,
 };
 

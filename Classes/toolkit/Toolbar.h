@@ -21,8 +21,14 @@
 #include "engine/Engine.h"
 #include "toolkit/Covering.h" // while a cover stands on the scene, every toolbar press is ignored
 
+#include <cstddef>
 #include <functional>
 #include <vector>
+
+// The toolbar's seven buttons; the six after the settings button in the order of
+// `WorkshopToolbar::fanned()`.
+enum class ToolbarButton { Settings, Map, Music, Sound, Preview, Share, Save };
+constexpr size_t kToolbarButtons = 7;
 
 enum class ToolbarVariant {
     Plain,    // cake selection, batter kitchen, oven
@@ -108,6 +114,9 @@ public:
     bool isSettingsOpen() const { return _settingsOpen; }
     // Whether the preview button has hidden the controls (its toggle shows the "on" picture).
     bool isPreviewOn() const { return _previewOn; }
+    // Whether `button` is on the move: fanning out or in, fading, or (the settings button) turning. A
+    // moving settings or map button makes the presses wait (see `ToolbarStyle::settingsButtonBusy`).
+    bool isMoving(ToolbarButton button) const { return _moves[static_cast<size_t>(button)] > 0; }
     // The buttons where they are drawn (owned by the toolbar's menu in the scene's tree): read-only
     // through a const toolbar (what a scene shows its readers), to be changed by the scene that owns it.
     const engine::MenuItemImage* settingsButton() const { return _settingsButton; }
@@ -143,9 +152,11 @@ private:
     void onMusicPressed(engine::Ref* sender);
     void onSoundPressed(engine::Ref* sender);
     std::vector<engine::MenuItem*> fannedButtons() const;
+    engine::MenuItem* item(ToolbarButton button) const;
+    // Runs `move` on `button`, which is moving until it ends.
+    void runMove(ToolbarButton button, engine::FiniteTimeAction* move);
 
     bool isCovered() const;
-    bool isBusy(const engine::MenuItem* button) const;
     bool isTouchAllowed() const;
     // A press the toolbar ignores must not leave a toggle showing the other state.
     static void undoToggle(engine::Ref* sender, engine::MenuItemToggle* toggle);
@@ -155,6 +166,7 @@ private:
     ToolbarConfig _config;
     bool _settingsOpen = false;
     bool _previewOn = false;
+    int _moves[kToolbarButtons] = {}; // per button, its moves under way
     engine::MenuItemImage* _settingsButton = nullptr;
     engine::MenuItemImage* _mapButton = nullptr;
     engine::MenuItemImage* _saveButton = nullptr;

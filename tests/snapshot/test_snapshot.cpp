@@ -111,6 +111,7 @@ struct SnapshotTest : ::testing::Test {
     Node* shareLayer = nullptr;
     bool touchAllowed = true;
     SnapshotClass kind = SnapshotClass::CakeSelection;
+    ToolbarVariant variant = ToolbarVariant::Plain;
 
     void TearDown() override {
         grownUp.reset();
@@ -137,6 +138,7 @@ struct SnapshotTest : ::testing::Test {
         layer = ShotLayer::create();
         scene->addChild(layer);
         ToolbarConfig config;
+        config.variant = variant;
         config.onShare = [this](Ref*) { takeSnapshot(spec(), SnapshotKind::Share); };
         config.onSave = [this](Ref*) { takeSnapshot(spec(), SnapshotKind::Save); };
         ASSERT_TRUE(layer->toolbar.build(layer, config));
@@ -337,10 +339,25 @@ TEST_F(SnapshotTest, BusyTestsByClass) {
                          << (shot == SnapshotKind::Save ? " save" : " share"));
             kind = c.kind;
             touchAllowed = c.state != State::GateClosed;
+            // The share button moves on its own only while the animated panel gathers: its last, the map
+            // button its first.
+            variant = c.state == State::ShareMoving ? ToolbarVariant::Animated : ToolbarVariant::Plain;
             start();
-            WorkshopToolbar& bar = layer->toolbar;
-            if (c.state == State::MapMoving) bar.mapButton()->runAction(DelayTime::create(5));
-            if (c.state == State::ShareMoving) bar.shareButton()->runAction(DelayTime::create(5));
+            const WorkshopToolbar& bar = layer->toolbar;
+            if (c.state == State::MapMoving) {
+                h->tap(layer, bar.settingsSlot()); // the panel fans out: the map button moves for 0.6 s
+                h->advance(0.2);
+                ASSERT_TRUE(bar.isMoving(ToolbarButton::Map));
+            }
+            if (c.state == State::ShareMoving) {
+                h->tap(layer, bar.settingsSlot());
+                h->advance(1.2);
+                h->tap(layer, bar.settingsSlot()); // gathered: the map button done at 0.7 s, share at 1.0 s
+                h->advance(0.8);
+                ASSERT_FALSE(bar.isMoving(ToolbarButton::Map));
+                ASSERT_TRUE(bar.isMoving(ToolbarButton::Share));
+            }
+            h->audio().clear();
             if (c.state == State::Covered) CoveringLayer::create()->coverLayer(layer, 1);
             const bool ignored = shot == SnapshotKind::Save ? c.saveIgnored : c.shareIgnored;
             const size_t before = layer->getChildrenCount();

@@ -138,6 +138,9 @@ TEST_F(ToolbarTest, BuildsTheClosedToolbar) {
             EXPECT_EQ(opacityOf(b), 0);
             EXPECT_EQ(b->getNumberOfRunningActions(), 0u); // the 0 s fades are done
         }
+        for (ToolbarButton b : {ToolbarButton::Settings, ToolbarButton::Map, ToolbarButton::Music, ToolbarButton::Sound,
+                                ToolbarButton::Preview, ToolbarButton::Share, ToolbarButton::Save})
+            EXPECT_FALSE(t.isMoving(b));
         // Only the settings button reacts: a tap on any other slot does nothing.
         for (const Vec2& p : t.fannedSlots()) tapAt(p);
         EXPECT_EQ(clicks(), 0u);
@@ -194,6 +197,7 @@ TEST_F(ToolbarTest, OpenPanelShowsARowOfFiveAndTheMapBelow) {
             EXPECT_TRUE(buttons[i]->isEnabled());
             EXPECT_EQ(opacityOf(buttons[i]), 255);
             EXPECT_EQ(buttons[i]->getNumberOfRunningActions(), 0u);
+            EXPECT_FALSE(t.isMoving(static_cast<ToolbarButton>(i + 1)));
         }
         // Music, sound, preview, share, save from left to right on the settings button's row.
         const std::vector<MenuItem*> row = {t.settingsButton(), t.musicToggle(), t.soundToggle(),
@@ -263,6 +267,8 @@ TEST_F(ToolbarTest, OnlyTheAnimatedSettingsButtonSpins) {
     WorkshopToolbar& p = start(ToolbarVariant::Plain);
     tapAt(p.settingsSlot());
     EXPECT_EQ(p.settingsButton()->getNumberOfRunningActions(), 0u);
+    EXPECT_FALSE(p.isMoving(ToolbarButton::Settings));
+    EXPECT_TRUE(p.isMoving(ToolbarButton::Map));
     EXPECT_EQ(p.settingsButton()->getRotation(), 0.f);
 }
 
@@ -283,9 +289,9 @@ TEST_F(ToolbarTest, SettingsPressIgnoredWhileThePanelMoves) {
         EXPECT_TRUE(t.isSettingsOpen());
         EXPECT_EQ(clicks(), 1u);
         h->advance(c.acceptedAt - (h->now() - pressed));
-        if (c.v == ToolbarVariant::Animated) {
-            EXPECT_GT(t.mapButton()->getNumberOfRunningActions(), 0u);
-        }
+        EXPECT_FALSE(t.isMoving(ToolbarButton::Settings));
+        if (c.v == ToolbarVariant::Animated) EXPECT_TRUE(t.isMoving(ToolbarButton::Map));
+        else EXPECT_FALSE(t.isMoving(ToolbarButton::Map));
         tapAt(t.settingsSlot());
         EXPECT_FALSE(t.isSettingsOpen());
         EXPECT_EQ(clicks(), 2u);
