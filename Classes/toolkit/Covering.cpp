@@ -18,8 +18,9 @@ struct Covering {
 };
 
 std::vector<Covering>& coverings() {
-    static std::vector<Covering> list;
-    return list;
+    // Lives for the process: a cover let go of while the process ends still finds it.
+    static auto* list = new std::vector<Covering>();
+    return *list;
 }
 
 void forget(const CoveringLayer* cover) {
