@@ -129,8 +129,7 @@ Stage currentStage() {
     if (dynamic_cast<BatterKitchen*>(layer)) return Stage::Kitchen;
     if (dynamic_cast<Oven*>(layer)) return Stage::Oven;
     if (dynamic_cast<CreamTable*>(layer)) return Stage::Decorating;
-    if (dynamic_cast<StickerTable*>(layer))
-        return coverOn<CakeReady>(layer) ? Stage::CakeReady : Stage::StickerTable;
+    if (dynamic_cast<StickerTable*>(layer)) return coverOn<CakeReady>(layer) ? Stage::CakeReady : Stage::StickerTable;
     return Stage::None;
 }
 
@@ -316,8 +315,8 @@ struct Stages {
             wanting("the settings panel to fold");
             const bool busy = toolbar.isMoving(ToolbarButton::Settings) || toolbar.isMoving(ToolbarButton::Map);
             bool moving = false;
-            for (ToolbarButton b : {ToolbarButton::Map, ToolbarButton::Music, ToolbarButton::Sound, ToolbarButton::Preview,
-                                    ToolbarButton::Share, ToolbarButton::Save})
+            for (ToolbarButton b : {ToolbarButton::Map, ToolbarButton::Music, ToolbarButton::Sound,
+                                    ToolbarButton::Preview, ToolbarButton::Share, ToolbarButton::Save})
                 moving = moving || toolbar.isMoving(b);
             if (allowed && !busy && !moving) {
                 p.tapNode(toolbar.settingsButton());
@@ -457,8 +456,8 @@ struct Stages {
         if (tidy(o, o->toolbar())) return true;
         settledShot("oven");
         const std::pair<const Sprite*, Oven::TapState> items[] = {{o->ovenDoorClosed(), o->closedDoorState()},
-                                                            {o->ovenDoorOpen(), o->openDoorState()},
-                                                            {o->timerDial(), o->dialState()}};
+                                                                  {o->ovenDoorOpen(), o->openDoorState()},
+                                                                  {o->timerDial(), o->dialState()}};
         for (const auto& [item, state] : items)
             if (item->isVisible() && state == Oven::TapState::Ready) {
                 p.tap(o, item->getPosition());
@@ -591,9 +590,8 @@ bool Stages::stickerTable() {
         p.moment("sticker-table-dressed");
         p.tapNode(t->nextButton());
         // The dressed cake is written, then the presentation comes over the table.
-        p.waitFor(
-            [t] { return isLayerCovered(t) || currentStage() != Stage::StickerTable; },
-            "the cake-ready layer after next");
+        p.waitFor([t] { return isLayerCovered(t) || currentStage() != Stage::StickerTable; },
+                  "the cake-ready layer after next");
         return true;
     }
     if (panelOpen && t->currentCategory() == want) {

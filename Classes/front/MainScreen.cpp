@@ -205,8 +205,8 @@ void MainScreen::foldMenu() {
     };
     const Row rows[] = {{Button::Rate, 0.1f}, {Button::Music, 0.1f}, {Button::Sound, 0.2f}};
     for (const Row& row : rows) {
-        moveButton(row.button, Sequence::create(DelayTime::create(row.wait),
-                                                EaseBackIn::create(MoveTo::create(0.5f, _foldedPos)),
-                                                FadeOut::create(0.1f), nullptr));
+        moveButton(row.button,
+                   Sequence::create(DelayTime::create(row.wait), EaseBackIn::create(MoveTo::create(0.5f, _foldedPos)),
+                                    FadeOut::create(0.1f), nullptr));
     }
 }

@@ -69,10 +69,8 @@ engine::EventListenerTouchOneByOne* listenToTouches(L* layer, bool (L::*began)(e
                                                     typename TouchHandler<L>::type ended = nullptr) {
     auto* listener = engine::EventListenerTouchOneByOne::create();
     listener->onTouchBegan = [layer, began](engine::Touch* t, engine::Event* e) { return (layer->*began)(t, e); };
-    if (moved)
-        listener->onTouchMoved = [layer, moved](engine::Touch* t, engine::Event* e) { (layer->*moved)(t, e); };
-    if (ended)
-        listener->onTouchEnded = [layer, ended](engine::Touch* t, engine::Event* e) { (layer->*ended)(t, e); };
+    if (moved) listener->onTouchMoved = [layer, moved](engine::Touch* t, engine::Event* e) { (layer->*moved)(t, e); };
+    if (ended) listener->onTouchEnded = [layer, ended](engine::Touch* t, engine::Event* e) { (layer->*ended)(t, e); };
     layer->getEventDispatcher().addEventListenerWithSceneGraphPriority(listener, layer);
     return listener;
 }

@@ -192,8 +192,7 @@ bool takeSnapshot(const SnapshotSpec& spec, SnapshotKind kind) {
     // waits for the write: "saved" only for a picture that is really there.
     SavePopup* notice = nullptr;
     if (kind == SnapshotKind::Save)
-        if ((notice = SavePopup::create(SavePopup::Outcome::Pending)))
-            notice->coverLayer(layer, kPopupZOrder);
+        if ((notice = SavePopup::create(SavePopup::Outcome::Pending))) notice->coverLayer(layer, kPopupZOrder);
     SharedRef<Layer> keepLayer = shareRef<Layer>(layer);
     SharedRef<SavePopup> keepNotice = shareRef<SavePopup>(notice);
     const bool logsPath = style.logsPath;

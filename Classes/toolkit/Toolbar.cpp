@@ -201,8 +201,9 @@ void WorkshopToolbar::onSettingsPressed(Ref* /*sender*/) {
         for (MenuItem* button : buttons) button->setEnabled(false);
         if (s.spins) runMove(ToolbarButton::Settings, Repeat::create(RotateBy::create(kTurnTime, -360.f), 2));
         for (size_t i = 0; i < buttons.size(); ++i)
-            runMove(fannedButton(i), delayed(s.closeDelays[i], EaseBackIn::create(MoveTo::create(kMoveTime, _settingsSlot)),
-                                             FadeOut::create(kFadeTime)));
+            runMove(fannedButton(i),
+                    delayed(s.closeDelays[i], EaseBackIn::create(MoveTo::create(kMoveTime, _settingsSlot)),
+                            FadeOut::create(kFadeTime)));
     } else {
         _settingsOpen = true;
         _settingsButton->selected();

@@ -204,8 +204,8 @@ void Oven::bake() {
 void Oven::showFlame(Vec2 point) {
     playEffect("oven_ready.mp3");
     playEffect("Oh Well the base is ready.mp3");
-    _nextButton->runAction(Sequence::create(DelayTime::create(1.0f), Show::create(),
-                                            CallFunc::create([this] { _nextOffered = true; })));
+    _nextButton->runAction(
+        Sequence::create(DelayTime::create(1.0f), Show::create(), CallFunc::create([this] { _nextOffered = true; })));
     scheduleOnce(&Oven::showStars, 1.0f);
     // The next button only pulses; a child who waits 8 s is shown it.
     scheduleOnce([this](float) { showHint(_nextButton->getPosition()); }, 1.0f + kNudgeSeconds, "showHint");

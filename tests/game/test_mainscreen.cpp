@@ -133,8 +133,8 @@ TEST_F(MainMenu, LandscapeLayout) {
 
 // Each wobbling button waits its own time, drawn once in [3, 5) s, before its scale pulse.
 TEST_F(MainMenu, IdleAnimations) {
-    std::vector<const Sprite*> buttons = {menu->settingsButton(), menu->moreButton(), menu->rateButton(), menu->soundButton(),
-                                    menu->musicButton()};
+    std::vector<const Sprite*> buttons = {menu->settingsButton(), menu->moreButton(), menu->rateButton(),
+                                          menu->soundButton(), menu->musicButton()};
     std::vector<double> pulseAt(buttons.size(), -1.0), secondPulseAt(buttons.size(), -1.0);
     std::vector<bool> inPulse(buttons.size(), false);
     const double start = h().now();

@@ -808,8 +808,9 @@ TEST_F(Kitchen, ThePreviewHidesTheToolbarAndTheMapLeadsToTheCakeChoice) {
     ASSERT_TRUE(bar.isSettingsOpen());
     wait(0.7);
     tap(bar.previewSlot());
-    for (const Node* button : std::initializer_list<const Node*>{bar.musicToggle(), bar.settingsButton(), bar.shareButton(),
-                                                     bar.soundToggle(), bar.mapButton(), bar.saveButton()})
+    for (const Node* button :
+         std::initializer_list<const Node*>{bar.musicToggle(), bar.settingsButton(), bar.shareButton(),
+                                            bar.soundToggle(), bar.mapButton(), bar.saveButton()})
         EXPECT_FALSE(button->isVisible());
     EXPECT_TRUE(bar.previewToggle()->isVisible());
     EXPECT_TRUE(k->stove()->isVisible() && k->bgLeft()->isVisible()) << "the kitchen stays in view";
@@ -855,7 +856,9 @@ TEST_F(Kitchen, TheSavedNoticeFromTheSaveButtonHoldsTheKitchen) {
 TEST(KitchenBuild, TogglesShowTheSwitchStates) {
     KitchenPlayer p;
     p.open(2, /*effects*/ false, /*music*/ false);
-    auto fileOf = [](const MenuItemToggle* t) { return static_cast<MenuItemImage*>(t->getSelectedItem())->getNormalFile(); };
+    auto fileOf = [](const MenuItemToggle* t) {
+        return static_cast<MenuItemImage*>(t->getSelectedItem())->getNormalFile();
+    };
     EXPECT_EQ(fileOf(p.k->toolbar().musicToggle()), "btn_music_off.png");
     EXPECT_EQ(fileOf(p.k->toolbar().soundToggle()), "btn_sound_off.png");
     EXPECT_NE(p.k->mould(), nullptr);

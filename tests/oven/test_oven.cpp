@@ -558,11 +558,11 @@ TEST_F(OvenTest, ThePlainToolbarPreviewsAndLeadsToTheCakeChoice) {
     h().advance(0.6);
     tapAt(bar.previewSlot());
     const std::vector<const Node*> six = {bar.musicToggle(), bar.settingsButton(), bar.shareButton(),
-                                    bar.soundToggle(), bar.mapButton(),      bar.saveButton()};
+                                          bar.soundToggle(), bar.mapButton(),      bar.saveButton()};
     for (const Node* n : six) EXPECT_FALSE(n->isVisible());
     // The scene itself stays in view.
-    for (const Node* n :
-         std::vector<const Node*>{oven->oven(), oven->ovenDoorClosed(), oven->tray(), oven->timerDial(), oven->timerBar()})
+    for (const Node* n : std::vector<const Node*>{oven->oven(), oven->ovenDoorClosed(), oven->tray(), oven->timerDial(),
+                                                  oven->timerBar()})
         EXPECT_TRUE(n->isVisible());
     tapAt(bar.previewSlot());
     for (const Node* n : six) EXPECT_TRUE(n->isVisible());

@@ -79,7 +79,8 @@ TEST_F(StickerTable, EachCakeFromTheTableToTheMainMenu) {
         ASSERT_EQ(shot.height, 1024);
         std::vector<sticker_test::Layer> layers;
         for (const Node* n : ready->shareLayer()->getChildren())
-            layers.push_back(sticker_test::layerOf(static_cast<const Sprite*>(n)->getFileName(), static_cast<const Sprite*>(n)));
+            layers.push_back(
+                sticker_test::layerOf(static_cast<const Sprite*>(n)->getFileName(), static_cast<const Sprite*>(n)));
         ASSERT_EQ(layers.size(), 3u);
         Sprite* title = part("title.png", Vec2(0, 1024), Vec2(0, 1), 0.4f);
         Sprite* banner = part("share_bg_bottom.png", Vec2(384, 0), Vec2(0.5f, 0), 1.f);
