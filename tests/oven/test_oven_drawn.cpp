@@ -89,6 +89,11 @@ TEST_F(OvenDrawn, TheBakedCakeShowsInsideTheOpenOven) {
         ASSERT_NE(rim, nullptr);
         const std::vector<Probe> rimProbes = flatProbes(rim->getFileName());
         ASSERT_GT(rimProbes.size(), 20u);
+        // The closed door before the tray goes in (the hand not yet shown): what the glass shows of an
+        // empty oven.
+        Image without;
+        h().step();
+        ASSERT_TRUE(h().readPixels(without));
         // Tapped after the first hint came, as a player would: a hint still pending at the tap would
         // show the hand over the tray.
         const double opened = tapAtTime(oven->ovenDoorClosed()->getPosition(), built + 0.5);
@@ -99,13 +104,12 @@ TEST_F(OvenDrawn, TheBakedCakeShowsInsideTheOpenOven) {
         ASSERT_EQ(oven->dialState(), Oven::TapState::Done);
         EXPECT_LT(shareShowing(rimProbes, rim), 0.2);
         EXPECT_LT(shareShowing(probes, baked), 0.2);
-        // ...but seen through its glass: the frame with the tray differs from the frame without it over
-        // a good part of the door (the dial and the timer bar move meanwhile: only the door is looked at).
-        Image with, without;
-        // The tray as the node tree holds it (the scene offers it read-only): hidden for one frame.
-        Node* tray = harness::Harness::findBySpriteFile(static_cast<Node*>(oven), "cm_owen_tray.png");
-        ASSERT_NE(tray, nullptr);
-        ASSERT_TRUE(harness::frameWithAndWithout(h(), tray, with, without));
+        // ...but seen through its glass: the closed door with the tray inside differs from the closed
+        // door of the empty oven over a good part of it (the dial and the timer bar move meanwhile:
+        // only the door is looked at).
+        Image with;
+        h().step();
+        ASSERT_TRUE(h().readPixels(with));
         const harness::Shown seen = harness::shownPixels(with, without);
         const Rect door = harness::onScreen(oven->ovenDoorClosed());
         int left = 0, top = 0, right = 0, bottom = 0;
