@@ -165,7 +165,8 @@ void CakeSelection::chooseCake(size_t index, Node* pulsed) {
     const CakeSpec& cake = cakeCatalogue()[index];
     gameState().cake = cake.kind;
     prepareScene(ScenePictures::Kitchen); // this cake's, while its name is spoken
-    pulseOnce(pulsed);
+    if (byNameButton) pulseOnce(pulsed);
+    else moveCake(index, pulse()); // the cake is busy while it pulses
     getEventDispatcher().setEnabled(false);
     if (!byNameButton) playClick();
     runAction(Sequence::create(SoundAction::create(cake.selection.voice, cake.selection.voiceSeconds, 0),
