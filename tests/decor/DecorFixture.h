@@ -108,9 +108,15 @@ struct DecorTable : ::testing::Test {
         h().touchDown(deco, grab);
         h().step();
         ASSERT_TRUE(deco->isDragged(d)) << "decorative " << index << " was not picked up";
-        for (int i = 1; i <= 10; ++i) {
-            h().touchMove(deco, grab.lerp(finger, float(i) / 10.f));
-            h().step();
+        // By way of the middle of the cake, so that the way stays on it.
+        const Vec2 middle = deco->creamReveal()->getPosition() - offset - Vec2(0, 60);
+        Vec2 from = grab;
+        for (const Vec2& leg : {middle, finger}) {
+            for (int i = 1; i <= 10; ++i) {
+                h().touchMove(deco, from.lerp(leg, float(i) / 10.f));
+                h().step();
+            }
+            from = leg;
         }
         h().touchUp(deco, finger);
         h().step();

@@ -405,7 +405,7 @@ TEST_F(PlacedDecor, TripleTapRemovesTheOneUnderTheThirdTap) {
 }
 
 TEST_F(PlacedDecor, DragStopsAtTheEdgeOfTheCakeWithoutSnappingBack) {
-    place(Vec2(380, 600), Vec2(320, 520));
+    place(Vec2(380, 600), Vec2(330, 640));
     // From the lower tier rightwards past its edge at x = 537: the decorative follows the finger, 60
     // points above it, and stops before it would stick out of the cake; it stays there.
     h().touchDown(deco, Vec2(380, 600));
@@ -437,7 +437,7 @@ TEST_F(PlacedDecor, DragStopsAtTheEdgeOfTheCakeWithoutSnappingBack) {
     h().touchUp(deco, Vec2(600, 600));
     h().step();
     EXPECT_EQ(decor(0)->getPosition(), last);
-    EXPECT_EQ(decor(1)->getPosition(), Vec2(320, 520));
+    EXPECT_EQ(decor(1)->getPosition(), Vec2(330, 640));
 }
 
 TEST(DecorDragRegion, BoundsPerCake) {
