@@ -28,7 +28,6 @@ int scaledThumbs(const std::vector<const ui::Button*>& thumbs, int count) {
     return n;
 }
 
-bool bobs(const Node* thumb) { return thumb->getNumberOfRunningActions() > 0; }
 
 } // namespace
 
@@ -99,8 +98,8 @@ TEST_F(DecorTable, CategoriesOpenAndCloseThePanel) {
     // A fresh start: cream 1 is the current cream and bobs; no decorative has been chosen yet.
     openCategory(deco->creamButton());
     EXPECT_EQ(scaledThumbs(deco->creamThumbs(), decor_test::kCreams), 10);
-    EXPECT_TRUE(bobs(deco->creamThumbs()[0]));
-    EXPECT_FALSE(bobs(deco->creamThumbs()[1]));
+    EXPECT_TRUE(deco->isThumbBobbing(CreamTable::Button::Cream, 1));
+    EXPECT_FALSE(deco->isThumbBobbing(CreamTable::Button::Cream, 2));
     EXPECT_NEAR(deco->itemScroll()->getInnerContainerSize().width, 256 * 7.f, 0.01);
     EXPECT_EQ(game->audio().effectsPlayed("Garnish it with a yummy cream.mp3").size(), 1u);
     EXPECT_EQ(deco->lastButton(), CreamTable::Button::Cream);
@@ -118,7 +117,7 @@ TEST_F(DecorTable, CategoriesOpenAndCloseThePanel) {
     EXPECT_EQ(scaledThumbs(deco->decorThumbs(), decor_test::kDecoratives), 35);
     EXPECT_EQ(scaledThumbs(deco->creamThumbs(), decor_test::kCreams), 0);
     EXPECT_NEAR(deco->itemScroll()->getInnerContainerSize().width, 256 * 29.5f, 0.01);
-    for (const ui::Button* t : deco->decorThumbs()) EXPECT_FALSE(bobs(t));
+    for (int n = 1; n <= decor_test::kDecoratives; ++n) EXPECT_FALSE(deco->isThumbBobbing(CreamTable::Button::Decor, n));
     EXPECT_EQ(game->audio().effectsPlayed("Stuff it with the fruits  decoratives.mp3").size(), 1u);
 }
 
@@ -126,7 +125,7 @@ TEST_F(DecorTable, PressDuringAPanelMoveIsIgnored) {
     open(1);
     press(deco->creamButton());
     h().advance(0.5); // the panel is still moving
-    ASSERT_GT(deco->itemScroll()->getNumberOfRunningActions(), 0u);
+    ASSERT_FALSE(deco->isPanelAtRest());
     const size_t before = clicks();
     press(deco->closeButton());
     EXPECT_EQ(deco->lastButton(), CreamTable::Button::Cream);
@@ -178,8 +177,8 @@ TEST_F(DecorTable, SecondThumbnailTapWithinHalfASecondAppliesNothing) {
     const double first = h().now();
     h().advance(0.3);
     tapThumb(deco->patternThumbs()[1]); // bobs, applies nothing, does not push the unlock back
-    EXPECT_TRUE(bobs(deco->patternThumbs()[1]));
-    EXPECT_FALSE(bobs(deco->patternThumbs()[0]));
+    EXPECT_TRUE(deco->isThumbBobbing(CreamTable::Button::Pattern, 2));
+    EXPECT_FALSE(deco->isThumbBobbing(CreamTable::Button::Pattern, 1));
     EXPECT_EQ(gameState().pattern, 1);
     EXPECT_EQ(deco->patternSprite()->getFileName(), "s_2_p_1.png");
     EXPECT_TRUE(deco->patternSprite()->isVisible());
@@ -310,7 +309,7 @@ TEST_F(DecorTable, DecorativesLandOnTheCake) {
             EXPECT_LE(p.y, r.maxY);
         }
         EXPECT_EQ(deco->usedCategoryCount(), 1);
-        EXPECT_TRUE(deco->decorThumbs()[3]->getNumberOfRunningActions() > 0); // the last chosen bobs
+        EXPECT_TRUE(deco->isThumbBobbing(CreamTable::Button::Decor, 4)); // the last chosen bobs
     }
     // Emitters at the new decorative, on top of everything.
     const auto emitters = harness::Harness::findAll(deco, [](Node* n) { return dynamic_cast<ParticleSystem*>(n); });

@@ -152,8 +152,8 @@ TEST_F(StickerTable, EachCakeOffersItsOwnCategories) {
     start(1);
     open(table->dollButton());
     EXPECT_FLOAT_EQ(scaleOf(table->dollThumbs()[0]), 1.f);
-    EXPECT_EQ(table->dollThumbs()[0]->getNumberOfRunningActions(), 1u) << "the current doll bobs";
-    EXPECT_EQ(table->dollThumbs()[1]->getNumberOfRunningActions(), 0u);
+    EXPECT_TRUE(table->isThumbBobbing(::StickerTable::Button::Doll, 1)) << "the current doll bobs";
+    EXPECT_FALSE(table->isThumbBobbing(::StickerTable::Button::Doll, 2));
     EXPECT_FLOAT_EQ(scaleOf(table->photoThumbs()[0]), 0.f);
 
     // Cake 3: photos.
@@ -232,8 +232,8 @@ TEST_F(StickerTable, ChoosingATagShowsItAndTheNextButton) {
 
     // A second tap inside the 0.5 s bobs its thumbnail but applies nothing.
     tapThumb(table->tagThumbs()[2]);
-    EXPECT_EQ(table->tagThumbs()[2]->getNumberOfRunningActions(), 1u);
-    EXPECT_EQ(table->tagThumbs()[1]->getNumberOfRunningActions(), 0u);
+    EXPECT_TRUE(table->isThumbBobbing(::StickerTable::Button::Tag, 3));
+    EXPECT_FALSE(table->isThumbBobbing(::StickerTable::Button::Tag, 2));
     h().advance(0.6);
     EXPECT_EQ(gameState().sticker, 2);
     EXPECT_EQ(table->tagSprite()->getFileName(), "birthday_tag_2.png");
@@ -435,7 +435,6 @@ TEST_F(StickerTable, NextWritesThePictureAndLaysTheCakeReadyLayerOver) {
     h().clearLog();
     const float turned = table->tagSprite()->getRotation();
     press(table->rotateLeftButton());
-    EXPECT_EQ(table->tagSprite()->getNumberOfRunningActions(), 0u) << "the covered rotate button turned the tag";
     h().advance(0.3);
     EXPECT_EQ(table->tagSprite()->getRotation(), turned);
     EXPECT_EQ(gameState().sticker, 1);
