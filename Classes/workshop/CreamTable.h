@@ -67,11 +67,6 @@ public:
     // The thumbnails of `category`'s strip whose middles show in the strip's window, as (item, the
     // point to press, in the layer's coordinates), left to right; none for a strip not shown.
     std::vector<std::pair<int, engine::Vec2>> shownThumbs(Button category) const;
-    // The hand shown to a child who has done nothing useful for 8 s, and where it would point now: the
-    // first category not used yet, a thumbnail of an open strip not used yet, the close button of an
-    // open strip already used, or the next button (nothing while input is closed).
-    const IdleHint& idleHint() const { return _idleHint; }
-    std::optional<engine::Vec2> nextStepPoint() const;
     // Quick taps on decoratives so far (three remove the one under the third).
     int tapCount() const { return _tapCount; }
     // The last touch, in the layer's coordinates.
@@ -87,7 +82,6 @@ public:
     const WorkshopToolbar& toolbar() const { return _toolbar; }
     // The drawn nodes, read-only (owned by the node tree; missing art is an empty sprite).
     const engine::Sprite* bgSprite() const { return _bgSprite; }
-    const engine::Sprite* tableSprite() const { return _tableSprite; }
     const engine::Sprite* shapeSprite() const { return _shapeSprite; }
     const engine::ProgressTimer* creamReveal() const { return _creamReveal; }
     const engine::Sprite* patternSprite() const { return _patternSprite; }
@@ -100,8 +94,6 @@ public:
     std::vector<const engine::ui::Button*> decorThumbs() const { return thumbsOf(Button::Decor); }
     // Whether thumbnail `n` (1-based) of `category` bobs, as the chosen one does.
     bool isThumbBobbing(Button category, int n) const { return _panel.isBobbing(static_cast<int>(category), n); }
-    // The cake under each pattern thumbnail, in the current cream (one a thumbnail, in their order).
-    std::vector<const engine::Sprite*> patternThumbCreams() const { return constView(_patternThumbCreams); }
     const engine::MenuItemImage* creamButton() const { return _creamButton; }
     const engine::MenuItemImage* patternButton() const { return _patternButton; }
     const engine::MenuItemImage* decorButton() const { return _decorButton; }
@@ -134,6 +126,10 @@ private:
     // Empties the texture cache and shows the sticker table.
     void goToStickerTable(float dt);
 
+    // Where the hand shown to a child who has done nothing useful for 8 s would point now: the first
+    // category not used yet, a thumbnail of an open strip not used yet, the close button of an open
+    // strip already used, or the next button (nothing while input is closed).
+    std::optional<engine::Vec2> nextStepPoint() const;
     std::vector<const engine::ui::Button*> thumbsOf(Button category) const;
     const engine::MenuItemImage* buttonNode(Button button) const;
     [[nodiscard]] bool buildToolbar();

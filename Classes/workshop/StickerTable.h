@@ -50,13 +50,10 @@ public:
     // item taken.
     std::optional<Button> lastButton() const;
     int currentItem() const { return _panel.currentItem(); }
-    // The finger holds the birthday tag (it follows the finger's moves).
-    bool isTagHeld() const { return _tagHeld; }
     // A birthday tag was put on the cake (the next button shows from then on).
     bool isTagOnCake() const { return _tagOnCake; }
-    // Where the birthday tag stands on the layer (its anchor), and its turn in degrees.
+    // Where the birthday tag stands on the layer (its anchor).
     engine::Vec2 tagPoint() const { return _tagSprite->getPosition(); }
-    float tagRotation() const { return _tagSprite->getRotation(); }
     bool isNextPressed() const { return _nextPressed; }
     // The cake-ready presentation lies over the table.
     bool isCakeReadyShown() const { return _cakeReadyShown; }
@@ -69,11 +66,6 @@ public:
     std::vector<std::pair<int, engine::Vec2>> shownThumbs(Button category) const;
     // Whether thumbnail `n` (1-based) of `category` bobs, as the chosen one does.
     bool isThumbBobbing(Button category, int n) const { return _panel.isBobbing(static_cast<int>(category), n); }
-    // The hand shown to a child who has done nothing useful for 8 s, and where it would point now: the
-    // birthday tags until one is on the cake (a thumbnail once their strip is open, the close button of
-    // another open strip), then the next button (nothing while something covers the table).
-    const IdleHint& idleHint() const { return _idleHint; }
-    std::optional<engine::Vec2> nextStepPoint() const;
     // The last touch the table took, in its coordinates (none while something covers it).
     engine::Vec2 touchPoint() const { return _touchPoint; }
 
@@ -81,7 +73,6 @@ public:
     // The drawn nodes, read-only (owned by the node tree; missing art, or an item the cake does not
     // offer, is an empty sprite; so is the decoratives picture when the cream table wrote none).
     const engine::Sprite* bgSprite() const { return _bgSprite; }
-    const engine::Sprite* tableSprite() const { return _tableSprite; }
     const engine::Sprite* creamSprite() const { return _creamSprite; }
     const engine::Sprite* photoSprite() const { return _photoSprite; }
     const engine::Sprite* patternSprite() const { return _patternSprite; }
@@ -126,6 +117,10 @@ private:
     // Lays the cake-ready presentation over this scene.
     void showCakeReady(float dt);
 
+    // Where the hand shown to a child who has done nothing useful for 8 s would point now: the
+    // birthday tags until one is on the cake (a thumbnail once their strip is open, the close button of
+    // another open strip), then the next button (nothing while something covers the table).
+    std::optional<engine::Vec2> nextStepPoint() const;
     std::vector<const engine::ui::Button*> thumbsOf(Button category) const;
     const engine::MenuItemImage* buttonNode(Button button) const;
     void buildCake();
