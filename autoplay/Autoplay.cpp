@@ -513,7 +513,8 @@ struct Stages {
         if (panelOpen && d->lastButton() == want) {
             wanting("the strip to come to rest on its first thumbnails");
             if (p.now() - p._lastCategoryPress < 1.7) return false;
-            const std::optional<Vec2> thumb = shownThumb(d, d->shownThumbs(*want), *want == B::Decor ? cake + 2 * placed : cake);
+            const std::optional<Vec2> thumb = shownThumb(d, d->shownThumbs(*want),
+                                                         *want == B::Decor ? cake + 2 * placed : cake);
             if (!thumb) return false;
             p.tap(d, *thumb);
             p.wait(0.1);

@@ -163,8 +163,7 @@ void ItemPanel::close() {
 void ItemPanel::showThumbs(int category, int chosen) {
     const std::vector<ui::Button*>& shown = thumbs(category);
     for (ui::Button* thumb : shown) thumb->setScale(designX(1));
-    if (chosen >= 1 && chosen <= static_cast<int>(shown.size()))
-        bob(shown[static_cast<size_t>(chosen - 1)]);
+    if (chosen >= 1 && chosen <= static_cast<int>(shown.size())) bob(shown[static_cast<size_t>(chosen - 1)]);
 }
 
 void ItemPanel::stopBobbing() {

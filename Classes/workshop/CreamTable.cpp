@@ -53,7 +53,7 @@ constexpr const char* kDecorPrompt = "Stuff it with the fruits  decoratives.mp3"
 constexpr float kCreamStripWidth = 7.f;
 constexpr float kDecorStripWidth = 29.5f;
 constexpr float kFirstStripWidth = 8.f;
-constexpr int kIdleHintZ = 210; // over the strip
+constexpr int kIdleHintZ = 210;       // over the strip
 constexpr int kFirstDecorTag = 10000; // the placed decoratives' names in the tree, in the order placed
 
 // A node's place in `layer`'s space.

@@ -251,7 +251,8 @@ bool StickerTable::buildPanel() {
     config.firstStripWidth = kStripWidth;
     // All three categories share the same places in the strip.
     config.categories = {
-        {static_cast<int>(Button::Photo), 500, 210.f, kThumbCount, [thumb = at.photos.thumb](int n) { return thumb(n); }},
+        {static_cast<int>(Button::Photo), 500, 210.f, kThumbCount,
+         [thumb = at.photos.thumb](int n) { return thumb(n); }},
         {static_cast<int>(Button::Doll), 700, 210.f, kThumbCount, [thumb = at.dolls.thumb](int n) { return thumb(n); }},
         {static_cast<int>(Button::Tag), 1300, 210.f, kThumbCount, [](int n) { return kBirthdayTagThumb(n); }},
     };

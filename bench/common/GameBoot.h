@@ -214,7 +214,8 @@ inline std::vector<GameSwitch> gameSwitches(GameBoot& boot) {
         {"sticker table", byButton([] { return StickerTable::createScene(); }), true, nullptr},
         {"cake ready (layer)",
          [] {
-             if (auto* table = dynamic_cast<StickerTable*>(GameBoot::runningLayer())) StickerTableSteps::showCakeReady(*table);
+             if (auto* table = dynamic_cast<StickerTable*>(GameBoot::runningLayer()))
+                 StickerTableSteps::showCakeReady(*table);
          },
          true, nullptr},
         {"home to main menu", replaceWith([] { return MainScreen::createScene(); }), false, nullptr},

@@ -117,7 +117,8 @@ TEST_F(DecorTable, CategoriesOpenAndCloseThePanel) {
     EXPECT_EQ(scaledThumbs(deco->decorThumbs(), decor_test::kDecoratives), 35);
     EXPECT_EQ(scaledThumbs(deco->creamThumbs(), decor_test::kCreams), 0);
     EXPECT_NEAR(deco->itemScroll()->getInnerContainerSize().width, 256 * 29.5f, 0.01);
-    for (int n = 1; n <= decor_test::kDecoratives; ++n) EXPECT_FALSE(deco->isThumbBobbing(CreamTable::Button::Decor, n));
+    for (int n = 1; n <= decor_test::kDecoratives; ++n)
+        EXPECT_FALSE(deco->isThumbBobbing(CreamTable::Button::Decor, n));
     EXPECT_EQ(game->audio().effectsPlayed("Stuff it with the fruits  decoratives.mp3").size(), 1u);
 }
 

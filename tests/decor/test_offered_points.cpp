@@ -36,10 +36,9 @@ TEST_F(DecorTable, EachOfferedPointPressesWhatIsDrawnThere) {
             // What the window shows: each listed point on its thumbnail's picture, inside the strip.
             const std::vector<std::pair<int, Vec2>> shown = deco->shownThumbs(category.button);
             ASSERT_GE(shown.size(), 2u);
-            const std::vector<const ui::Button*> thumbs =
-                category.button == Button::Cream     ? deco->creamThumbs()
-                : category.button == Button::Pattern ? deco->patternThumbs()
-                                                     : deco->decorThumbs();
+            const std::vector<const ui::Button*> thumbs = category.button == Button::Cream     ? deco->creamThumbs()
+                                                          : category.button == Button::Pattern ? deco->patternThumbs()
+                                                                                               : deco->decorThumbs();
             const Rect strip = harness::onScreen(deco->itemScroll());
             int previous = 0;
             for (const auto& [item, point] : shown) {
@@ -66,7 +65,8 @@ TEST_F(DecorTable, EachOfferedPointPressesWhatIsDrawnThere) {
         // All three used: next shows where its point is, and a tap there leads on.
         h().step();
         ASSERT_TRUE(deco->isNextShown());
-        EXPECT_TRUE(harness::onScreen(deco->nextButton()).containsPoint(deco->convertToWorldSpace(deco->buttonPoint(Button::Next))));
+        EXPECT_TRUE(harness::onScreen(deco->nextButton())
+                        .containsPoint(deco->convertToWorldSpace(deco->buttonPoint(Button::Next))));
         h().tap(deco, deco->buttonPoint(Button::Next));
         EXPECT_TRUE(deco->isNextPressed());
     }

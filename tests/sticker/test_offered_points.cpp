@@ -60,9 +60,9 @@ TEST_F(StickerTable, EachOfferedPointPressesWhatIsDrawnThere) {
         // A tag on the cake: the turn buttons and next are where their points are.
         ASSERT_TRUE(table->isTagOnCake());
         EXPECT_TRUE(harness::onScreen(table->tagSprite()).containsPoint(table->convertToWorldSpace(table->tagPoint())));
-        for (const auto& [button, node] : {std::pair{Button::RotateLeft, table->rotateLeftButton()},
-                                           std::pair{Button::RotateRight, table->rotateRightButton()},
-                                           std::pair{Button::Next, table->nextButton()}})
+        for (const auto& [button, node] :
+             {std::pair{Button::RotateLeft, table->rotateLeftButton()},
+              std::pair{Button::RotateRight, table->rotateRightButton()}, std::pair{Button::Next, table->nextButton()}})
             EXPECT_TRUE(harness::onScreen(node).containsPoint(table->convertToWorldSpace(table->buttonPoint(button))));
         h().tap(table, table->buttonPoint(Button::RotateRight));
         h().advance(0.3);

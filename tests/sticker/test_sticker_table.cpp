@@ -87,7 +87,7 @@ TEST_F(StickerTable, BuildsTheCakeAndItsMenuForEachCake) {
         for (const Node* c : t->getChildren())
             if (c->getLocalZOrder() == 5) cakeLayers.push_back(c);
         const std::vector<const Node*> expected = {t->creamSprite(),   t->photoSprite(), t->patternSprite(),
-                                             t->decorSnapshot(), t->tagSprite(),   t->dollSprite()};
+                                                   t->decorSnapshot(), t->tagSprite(),   t->dollSprite()};
         EXPECT_EQ(cakeLayers, expected);
 
         expectAt(t->stickerMenu(), Vec2::ZERO, "sticker menu slid in");
@@ -380,8 +380,8 @@ TEST_F(StickerTable, DollAndPhotoStayWhereTheyAreShown) {
     };
     // The doll's head; the photo's box just below the tag's (the photo stands on the cake's front face,
     // nearly all of it under the invisible tag's box at its build place).
-    for (const Row& r :
-         {Row{1, ::StickerTable::Button::Doll, Vec2(379.5f, 975)}, Row{3, ::StickerTable::Button::Photo, Vec2(382, 515)}}) {
+    for (const Row& r : {Row{1, ::StickerTable::Button::Doll, Vec2(379.5f, 975)},
+                         Row{3, ::StickerTable::Button::Photo, Vec2(382, 515)}}) {
         SCOPED_TRACE(r.cake);
         start(r.cake);
         const bool doll = r.category == ::StickerTable::Button::Doll;
