@@ -6,6 +6,9 @@
 #include "engine/Engine.h"
 #include "toolkit/Covering.h"
 
+struct SnapshotSpec;
+enum class SnapshotKind;
+
 class SavePopup : public CoveringLayer {
 public:
     // What the notice tells. A notice opened while the picture is still being written shows only its
@@ -15,8 +18,6 @@ public:
     static constexpr const char* kNotSavedBoard = "bg_not_saved.png";
 
     static SavePopup* create(Outcome outcome = Outcome::Saved);
-    // The board and the close button for `outcome` (Saved or NotSaved).
-    void showOutcome(Outcome outcome);
     Outcome outcome() const { return _outcome; }
     [[nodiscard]] bool init() override;
 
@@ -33,6 +34,11 @@ protected:
     SavePopup() = default;
 
 private:
+    // The picture shot tells the notice it opened how the write went.
+    friend bool takeSnapshot(const SnapshotSpec& spec, SnapshotKind kind);
+    // The board and the close button for `outcome` (Saved or NotSaved).
+    void showOutcome(Outcome outcome);
+
     void onClosePressed(engine::Ref* sender);
     bool onTouchBegan(engine::Touch* touch, engine::Event* event);
 

@@ -62,17 +62,6 @@ void scaleBanner(Sprite* banner, PartScale scale) {
     }
 }
 
-// A picture that could not be written: the open notice says so, or (a share) one opens to say so. The
-// host is not called.
-void showNotSaved(Layer* layer, SavePopup* notice) {
-    if (notice) {
-        notice->showOutcome(SavePopup::Outcome::NotSaved);
-        return;
-    }
-    if (!layer || isLayerCovered(layer)) return;
-    if (SavePopup* popup = SavePopup::create(SavePopup::Outcome::NotSaved)) popup->coverLayer(layer, kPopupZOrder);
-}
-
 } // namespace
 
 const SnapshotStyle& snapshotStyle(SnapshotClass kind) {
@@ -118,6 +107,16 @@ bool isSnapshotBlocked(const SnapshotSpec& spec, SnapshotKind kind) {
 }
 
 bool takeSnapshot(const SnapshotSpec& spec, SnapshotKind kind) {
+    // A picture that could not be written: the open notice says so, or (a share) one opens to say so.
+    // The host is not called. (Here, where the notice lets its outcome be told.)
+    static const auto showNotSaved = [](Layer* layer, SavePopup* notice) {
+        if (notice) {
+            notice->showOutcome(SavePopup::Outcome::NotSaved);
+            return;
+        }
+        if (!layer || isLayerCovered(layer)) return;
+        if (SavePopup* popup = SavePopup::create(SavePopup::Outcome::NotSaved)) popup->coverLayer(layer, kPopupZOrder);
+    };
     // 1. Ignored while covered or busy.
     if (isSnapshotBlocked(spec, kind)) return false;
     Layer* layer = spec.layer;

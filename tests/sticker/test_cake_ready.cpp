@@ -183,6 +183,9 @@ TEST_F(CakeReadyTest, ASecondCakeUsesTheCachedConfetti) {
 
 TEST_F(CakeReadyTest, WithoutArtThePresentationIsEmptyButWhole) {
     start(2, false, false);
+    open(table->tagButton());
+    choose(table->tagThumbs(), 1);
+    close();
     CakeReady::clearSkeletonCache();
     SkeletonData::clearCache();
     harness::TempDir empty;
@@ -194,10 +197,11 @@ TEST_F(CakeReadyTest, WithoutArtThePresentationIsEmptyButWhole) {
     files.purgeCachedEntries();
     TextureCache::getInstance().removeAllTextures();
 
-    table->showCakeReady(0.f);
-    auto* ready = coverOn<CakeReady>(table);
+    press(table->nextButton());
+    ASSERT_TRUE(h().stepUntil([&] { return table->isCakeReadyShown(); }, 200));
+    const auto* ready = coverOn<CakeReady>(table);
     ASSERT_NE(ready, nullptr);
-    EXPECT_FALSE(ready->cakeImage()->hasTexture()) << "no my_cake.png was written";
+    EXPECT_FALSE(ready->cakeImage()->hasTexture()) << "no my_cake.png could be made without its outline";
     ASSERT_NE(ready->confetti(), nullptr);
     EXPECT_TRUE(ready->confetti()->isEmpty());
     EXPECT_EQ(CakeReady::cachedSkeletons(), 0u) << "a failed load is not kept";
@@ -207,10 +211,7 @@ TEST_F(CakeReadyTest, WithoutArtThePresentationIsEmptyButWhole) {
     files.setDefaultResourceRootPath(root);
     files.setSearchPaths(paths);
     files.purgeCachedEntries();
-    // The first presentation taken off the table (the layer offers itself read-only).
-    for (Node* n : harness::Harness::findAll(table, [&](Node* n) { return n == ready; })) n->removeFromParent();
-    table->showCakeReady(0.f);
-    ready = coverOn<CakeReady>(table);
+    ready = dressAndFinish(2);
     ASSERT_NE(ready, nullptr);
     EXPECT_FALSE(ready->confetti()->isEmpty());
 }
@@ -239,8 +240,8 @@ TEST_F(CakeReadyTest, DamagedPicturesGiveEmptyNodesAndTheGameGoesOn) {
     ASSERT_TRUE(h().stepUntil([&] { return h().logged("filepath : " + cake); }));
     ASSERT_TRUE(FileUtils::writeFileAtomically(cake, junk, sizeof junk));
     TextureCache::getInstance().removeAllTextures();
-    h().stepUntil([&] { return isLayerCovered(table); }, 120);
-    auto* ready = coverOn<CakeReady>(table);
+    h().stepUntil([&] { return table->isCakeReadyShown(); }, 120);
+    const auto* ready = coverOn<CakeReady>(table);
     ASSERT_NE(ready, nullptr);
     EXPECT_TRUE(!ready->cakeImage() || !ready->cakeImage()->hasTexture()) << "a cake shown from a damaged picture";
     for (const Node* n : ready->shareLayer()->getChildren()) {
