@@ -121,8 +121,15 @@ private:
         EmscriptenWebGLContextAttributes attrs;
         emscripten_webgl_init_context_attributes(&attrs);
         attrs.alpha = EM_FALSE; // the frame is opaque: nothing of the page shows through
-        attrs.depth = wanted.depthBits > 0;
-        attrs.stencil = wanted.stencilBits > 0;
+        // The canvas only ever receives the finished frame (FrameView draws into its own texture, and
+        // the renderer uses neither depth nor stencil), so it gets no depth or stencil buffer, whatever
+        // the game asks of a window: a drawing buffer of the page's size less to allocate and clear.
+        // Nor are the browser's extensions switched on one by one (the renderer is plain GLES2): each
+        // is a round trip to the browser's graphics process, which on a second visit is busy showing
+        // the page while the game starts.
+        attrs.depth = EM_FALSE;
+        attrs.stencil = EM_FALSE;
+        attrs.enableExtensionsByDefault = EM_FALSE;
         attrs.antialias = wanted.multisamplingCount > 0;
         attrs.premultipliedAlpha = EM_TRUE;
         attrs.preserveDrawingBuffer = EM_FALSE;

@@ -477,12 +477,8 @@
     },
     print: text => line("out", text),
     printErr: text => line("err", text),
-    setStatus(status) {
-      // Emscripten's own download of the game and its packaged files: "Downloading data... (3/7)".
-      const m = /\((\d+(?:\.\d+)?)\/(\d+(?:\.\d+)?)\)/.exec(status || "");
-      if (m) progress("Loading the game...", Number(m[1]) / Math.max(1, Number(m[2])));
-      else if (status) progress(status, null);
-    },
+    // No setStatus: the page downloads the game's files itself, and with one Emscripten would hold
+    // the game's start back a timer's turn to show "Running..." first.
     preRun: [() => {
       const FS = Module.FS;
       FS.mkdir(WRITABLE);
