@@ -68,6 +68,9 @@ extern "C" EMSCRIPTEN_KEEPALIVE const char* tovanelleProbe() {
     out["inputOn"] = engine::Director::getInstance().getEventDispatcher().isEnabled();
     nlohmann::json nodes = nlohmann::json::object();
     out["gameTime"] = engine::Director::getInstance().getTotalTime();
+    // Frames drawn so far, and whether the drawing waits for a new GL context.
+    out["frames"] = engine::Director::getInstance().getTotalFrames();
+    out["graphicsLost"] = engine::Director::getInstance().isGraphicsLost();
     if (auto* menu = layerOf<MainScreen>()) {
         nodes["play"] = describe(menu->playButton());
         nodes["more"] = describe(menu->moreButton());
@@ -105,3 +108,9 @@ extern "C" EMSCRIPTEN_KEEPALIVE const char* tovanelleProbe() {
 }
 
 } // namespace web
+
+// Holds the game's clock still (actions, particles and timers stop; frames are still drawn), or lets
+// it run again: a test compares two frames of a scene whose sparkles never stand still.
+extern "C" EMSCRIPTEN_KEEPALIVE void tovanelleHoldTime(int hold) {
+    engine::Director::getInstance().getScheduler().setTimeScale(hold ? 0.f : 1.f);
+}
