@@ -18,6 +18,7 @@
 #include "workshop/Oven.h"
 #include "toolkit/Sounds.h"
 
+#include <algorithm>
 #include <initializer_list>
 #include <new>
 
@@ -100,9 +101,7 @@ void place(ParticleSystemQuad* emitter, const Vec2& position) {
 void dimByOne(Node* node) { node->setOpacity(static_cast<uint8_t>(node->getOpacity() - 1)); }
 
 // One growth step of the melt, in double precision from the current scale.
-void growScale(Node* node, double by) {
-    node->setScale(static_cast<float>(static_cast<double>(node->getScale()) + by));
-}
+float grown(float scale, double by) { return static_cast<float>(static_cast<double>(scale) + by); }
 
 } // namespace
 
@@ -116,8 +115,12 @@ BatterKitchen* BatterKitchen::create() { return initialised(new (std::nothrow) B
 bool BatterKitchen::init() {
     if (!Layer::init()) return false;
 
-    // One touch at a time; input stays off for the first second.
-    listenToTouches(this);
+    // One touch at a time; input stays off for the first second. The handlers are the kitchen's own.
+    auto* listener = EventListenerTouchOneByOne::create();
+    listener->onTouchBegan = [this](Touch* t, Event* e) { return onTouchBegan(t, e); };
+    listener->onTouchMoved = [this](Touch* t, Event* e) { onTouchMoved(t, e); };
+    listener->onTouchEnded = [this](Touch* t, Event* e) { onTouchEnded(t, e); };
+    getEventDispatcher().addEventListenerWithSceneGraphPriority(listener, this);
     getEventDispatcher().setEnabled(false);
 
     NativeInterface::GASetScreen("Tovanelle : CakeMaking");
@@ -133,6 +136,7 @@ bool BatterKitchen::init() {
     // The first hint blinks beside the gas knob until the knob is turned.
     const Vec2 knob = kKnobHint.from();
     _hintHand->setPosition(knob);
+    _hintShowing = true;
     _hintHand->runAction(
         RepeatForever::create(Sequence::create(FadeIn::create(0.1f), MoveTo::create(1.0f, knob), FadeOut::create(0.1f),
                                                Place::create(knob), DelayTime::create(1.0f))));
@@ -142,7 +146,12 @@ bool BatterKitchen::init() {
     return true;
 }
 
-bool BatterKitchen::buildToolbar() { return _toolbar.build(this, toolbarFor(this)); }
+bool BatterKitchen::buildToolbar() {
+    ToolbarConfig config;
+    config.onShare = [this](Ref*) { takePicture(SnapshotKind::Share); };
+    config.onSave = [this](Ref*) { takePicture(SnapshotKind::Save); };
+    return _toolbar.build(this, config);
+}
 
 void BatterKitchen::buildItems() {
     const Vec2 parking = kParkingPoint; // a layer point, used unchanged
@@ -226,6 +235,7 @@ void BatterKitchen::enableTouch() { getEventDispatcher().setEnabled(true); }
 
 void BatterKitchen::showHint(Vec2 from, Vec2 to) {
     _hintHand->setPosition(from);
+    _hintShowing = true;
     _hintHand->runAction(
         RepeatForever::create(Sequence::create(FadeIn::create(0.1f), MoveTo::create(1.0f, to), FadeOut::create(0.1f),
                                                Place::create(from), DelayTime::create(1.0f))));
@@ -235,6 +245,7 @@ void BatterKitchen::hideHint() {
     unschedule("showHint");
     _hintHand->stopAllActions();
     _hintHand->setOpacity(0);
+    _hintShowing = false;
 }
 
 void BatterKitchen::scheduleHint(const Vec2& from, const Vec2& to, float delay) {
@@ -269,14 +280,103 @@ void BatterKitchen::showStars(float) {
     stars->setScale(win.width / (win.height > win.width ? 768.f : 1024.f));
 }
 
-void BatterKitchen::onSharePressed(Ref*) { takePicture(SnapshotKind::Share); }
-void BatterKitchen::onSavePressed(Ref*) { takePicture(SnapshotKind::Save); }
-
 void BatterKitchen::takePicture(SnapshotKind kind) {
     // The picture shows the kitchen without its controls and without the pointing hand.
     SnapshotSpec spec = workshopShot(SnapshotClass::BatterKitchen, this, _toolbar);
     spec.controls.push_back(_hintHand);
     takeSnapshot(spec, kind);
+}
+
+// ---------------------------------------------------------------------------------------------------
+// What the player sees
+
+BatterKitchen::Item BatterKitchen::egg(size_t i) {
+    static constexpr Item eggs[] = {Item::Egg1, Item::Egg2, Item::Egg3};
+    return eggs[i < 3 ? i : 2];
+}
+
+BatterKitchen::Item BatterKitchen::yolk(size_t i) {
+    static constexpr Item yolks[] = {Item::Yolk1, Item::Yolk2, Item::Yolk3};
+    return yolks[i < 3 ? i : 2];
+}
+
+Node* BatterKitchen::nodeOf(Item item) const {
+    switch (item) {
+    case Item::BackgroundLeft: return _bgLeft;
+    case Item::BackgroundRight: return _bgRight;
+    case Item::NextButton: return _nextButton;
+    case Item::Stove: return _stove;
+    case Item::StoveKnob: return _stoveKnob;
+    case Item::BurnParticle: return _burnParticle;
+    case Item::FryPan: return _fryPan;
+    case Item::FryPanFront: return _fryPanFront;
+    case Item::ButterDish: return _butterDish;
+    case Item::ButterPiece: return _butterPiece;
+    case Item::PanButter: return _panButter;
+    case Item::Spoon: return _spoon;
+    case Item::Bowl: return _bowl;
+    case Item::BowlButter: return _bowlButter;
+    case Item::BowlFront: return _bowlFront;
+    case Item::BowlPaste: return _bowlPaste;
+    case Item::BowlFlour: return _bowlFlour;
+    case Item::Yolk1: return _yolks[0];
+    case Item::Yolk2: return _yolks[1];
+    case Item::Yolk3: return _yolks[2];
+    case Item::YolkDrop: return _yolkDrop;
+    case Item::BrokenEgg: return _brokenEgg;
+    case Item::EggDish: return _eggDish;
+    case Item::Egg1: return _eggs[0];
+    case Item::Egg2: return _eggs[1];
+    case Item::Egg3: return _eggs[2];
+    case Item::EggInHand: return _eggInHand;
+    case Item::FlourBag: return _flourBag;
+    case Item::FlourInHand: return _flourInHand;
+    case Item::FlourParticle: return _flourParticle;
+    case Item::Blender: return _blender;
+    case Item::BlenderInHand: return _blenderInHand;
+    case Item::PourBowl: return _pourBowl;
+    case Item::PourBowlFront: return _pourBowlFront;
+    case Item::PourPaste: return _pourPaste;
+    case Item::PourStream: return _pourStream;
+    case Item::Mould: return _mould;
+    case Item::MouldFront: return _mouldFront;
+    case Item::MouldPaste: return _mouldPaste;
+    case Item::HintHand: return _hintHand;
+    }
+    return nullptr;
+}
+
+BatterKitchen::Look BatterKitchen::look(Item item) const {
+    Look l;
+    const Node* node = nodeOf(item);
+    if (!node) return l;
+    l.exists = true;
+    l.position = node->getPosition();
+    l.box = node->getBoundingBox();
+    l.anchor = node->getAnchorPoint();
+    l.size = node->getContentSize();
+    // The four corners of its picture, taken to the screen.
+    const AffineTransform t = node->getNodeToWorldTransform();
+    float x0 = 1e9f, y0 = 1e9f, x1 = -1e9f, y1 = -1e9f;
+    for (const Vec2& c : {Vec2(0, 0), Vec2(l.size.width, 0), Vec2(0, l.size.height), Vec2(l.size.width, l.size.height)}) {
+        const Vec2 p = t.apply(c);
+        x0 = std::min(x0, p.x);
+        y0 = std::min(y0, p.y);
+        x1 = std::max(x1, p.x);
+        y1 = std::max(y1, p.y);
+    }
+    l.onScreen = Rect(x0, y0, x1 - x0, y1 - y0);
+    l.visible = node->isVisible();
+    l.opacity = node->getOpacity();
+    l.scale = node->getScale();
+    l.rotation = node->getRotation();
+    l.z = node->getLocalZOrder();
+    if (const auto* sprite = dynamic_cast<const Sprite*>(node)) {
+        l.picture = sprite->getFileName();
+        l.hasPicture = sprite->hasTexture();
+    }
+    l.animating = node->getNumberOfRunningActions() > 0;
+    return l;
 }
 
 // ---------------------------------------------------------------------------------------------------
@@ -307,17 +407,19 @@ bool BatterKitchen::isOverPan(const Vec2& p) const {
 
 bool BatterKitchen::isOverBowl(const Vec2& p) const { return _bowl->getBoundingBox().containsPoint(p); }
 
-BatterKitchen::ToolState BatterKitchen::stateOf(const Node* tool) const {
-    if (!tool) return ToolState::Idle;
-    if (tool == _fryPan) return _panState;
-    if (tool == _butterDish) return _butterState;
-    if (tool == _spoon) return _spoonState;
-    for (size_t i = 0; i < _eggs.size(); ++i)
-        if (tool == _eggs[i]) return _eggStates[i];
-    if (tool == _flourBag) return _flourState;
-    if (tool == _blender) return _blenderState;
-    if (tool == _bowl) return _bowlState;
-    return ToolState::Idle;
+BatterKitchen::ToolState BatterKitchen::stateOf(Item tool) const {
+    switch (tool) {
+    case Item::FryPan: return _panState;
+    case Item::ButterDish: return _butterState;
+    case Item::Spoon: return _spoonState;
+    case Item::Egg1: return _eggStates[0];
+    case Item::Egg2: return _eggStates[1];
+    case Item::Egg3: return _eggStates[2];
+    case Item::FlourBag: return _flourState;
+    case Item::Blender: return _blenderState;
+    case Item::Bowl: return _bowlState;
+    default: return ToolState::Idle;
+    }
 }
 
 void BatterKitchen::pickUp(const Node* item) {
@@ -548,9 +650,11 @@ void BatterKitchen::stir() {
     _spoon->setLocalZOrder(91); // between the butter and the pan's rim
     if (isIdle(_butterPiece))
         _butterPiece->runAction(Sequence::create(MoveBy::create(0.2f, du(-10, 0)), MoveBy::create(0.2f, du(10, 0))));
-    if (_panButter->getScale() < 1.0f) {
-        growScale(_panButter, 0.01);
-        growScale(_butterPiece, -0.01);
+    if (_meltScale < 1.0f) {
+        _meltScale = grown(_meltScale, 0.01);
+        _pieceScale = grown(_pieceScale, -0.01);
+        _panButter->setScale(_meltScale);
+        _butterPiece->setScale(_pieceScale);
         if (!_stirSoundPlaying) {
             // The sizzle plays in stretches of 4.02 s while the player keeps stirring.
             _stirSoundPlaying = true;
@@ -639,15 +743,15 @@ void BatterKitchen::flourIn() {
 }
 
 // Step 8: one unit of mixing per move inside the mixing area: every ingredient one step more
-// transparent, the batter one step more opaque. The move after the batter reaches 255 (the 256th)
-// completes the mix. Progress lives in the sprites, so it survives putting the blender down.
+// transparent, the batter one step more opaque. The move after the 255th completes the mix. The
+// progress is the kitchen's own count, so it survives putting the blender down.
 void BatterKitchen::mix() {
     if (!duRect(kMixArea).containsPoint(_touchPoint) && !isOverBowl(whiskOf(_blenderInHand))) {
         _blenderInHand->setLocalZOrder(101);
         return;
     }
     _blenderInHand->setLocalZOrder(99); // behind the bowl's rim
-    if (_bowlPaste->getOpacity() == 255) {
+    if (_mixProgress >= kMixMoves) {
         batterMixed();
         return;
     }
@@ -657,7 +761,8 @@ void BatterKitchen::mix() {
         scheduleOnce(&BatterKitchen::stopStirSound, 1.68f);
     }
     for (Node* ingredient : {_bowlButter, _yolks[0], _yolks[1], _yolks[2], _bowlFlour}) dimByOne(ingredient);
-    _bowlPaste->setOpacity(static_cast<uint8_t>(_bowlPaste->getOpacity() + 1));
+    ++_mixProgress;
+    _bowlPaste->setOpacity(static_cast<uint8_t>(_mixProgress)); // fully opaque when mixed
     if (isIdle(_bowlPaste)) // the batter flickers between its two frames while it is mixed
         _bowlPaste->runAction(Sequence::create(ImageChange::create("cm_cake_paste_1.png", 0.1f),
                                                ImageChange::create("cm_cake_paste_2.png", 0.1f)));
@@ -666,6 +771,7 @@ void BatterKitchen::mix() {
 // Step 9: the blender is put away; at 1.0 the bowl shrinks down to the pouring place (ready at 2.0),
 // at 1.5 the mould slides into the middle, at 2.0 the pouring prompt.
 void BatterKitchen::batterMixed() {
+    _batterMixed = true;
     _blenderState = ToolState::Idle;
     _blender->setPosition(kParkingPoint);
     _blenderInHand->setPosition(kParkingPoint);
