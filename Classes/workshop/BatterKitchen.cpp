@@ -11,6 +11,7 @@
 #include "cakes/Cakes.h"
 #include "toolkit/CustomActions.h"
 #include "toolkit/LayerFactory.h"
+#include "toolkit/Motion.h"
 #include "toolkit/NodeHelpers.h"
 #include "toolkit/SceneRoutes.h"
 #include "toolkit/ScenePictures.h"
@@ -391,7 +392,27 @@ Vec2 BatterKitchen::toLayer(const Touch* touch) const {
 
 bool BatterKitchen::isHit(const Node* item) const { return item->getBoundingBox().containsPoint(_touchPoint); }
 
-bool BatterKitchen::isIdle(const Node* item) { return item->getNumberOfRunningActions() == 0; }
+Motion* BatterKitchen::motionOf(const Node* item) {
+    if (item == _fryPan) return &_panMotion;
+    if (item == _butterPiece) return &_butterMotion;
+    if (item == _spoon) return &_spoonMotion;
+    if (item == _eggInHand) return &_eggMotion;
+    if (item == _flourInHand) return &_flourMotion;
+    if (item == _blenderInHand) return &_blenderMotion;
+    if (item == _bowl) return &_bowlMotion;
+    if (item == _bowlPaste) return &_batterMotion;
+    return nullptr;
+}
+
+Action* BatterKitchen::tracked(const Node* item, FiniteTimeAction* move) {
+    Motion* motion = motionOf(item);
+    return motion ? motion->track(move) : move;
+}
+
+bool BatterKitchen::isMoving(const Node* item) {
+    const Motion* motion = motionOf(item);
+    return motion && motion->isMoving();
+}
 
 // The drop targets also take the drawn area of what they stand for: a child lets go over the middle of
 // the stove, the pan or the bowl, not over the rectangles beside them.
@@ -429,7 +450,7 @@ void BatterKitchen::pickUp(const Node* item) {
 }
 
 void BatterKitchen::returnCarried(Node* carried) {
-    carried->runAction(Sequence::create(MoveTo::create(0.5f, _dragHome), Place::create(kParkingPoint)));
+    carried->runAction(tracked(carried, Sequence::create(MoveTo::create(0.5f, _dragHome), Place::create(kParkingPoint))));
 }
 
 // ---------------------------------------------------------------------------------------------------
@@ -447,25 +468,25 @@ bool BatterKitchen::onTouchBegan(Touch* touch, Event*) {
         gasOn();
     }
 
-    if (isHit(_fryPan) && isIdle(_fryPan) && _panState != ToolState::Placed) {
+    if (isHit(_fryPan) && !isMoving(_fryPan) && _panState != ToolState::Placed) {
         pickUp(_fryPan);
         _panState = ToolState::Held;
         _fryPan->setPosition(_touchPoint);
     }
 
-    if (isHit(_butterDish) && isIdle(_butterPiece)) {
+    if (isHit(_butterDish) && !isMoving(_butterPiece)) {
         pickUp(_butterDish);
         _butterState = ToolState::Held;
         _butterDish->setTexture("cm_butter_dish_empty.png");
         _butterPiece->setPosition(_touchPoint);
     }
 
-    if (isHit(_spoon) && isIdle(_spoon)) {
+    if (isHit(_spoon) && !isMoving(_spoon)) {
         pickUp(_spoon);
         _spoonState = ToolState::Held;
     }
 
-    if (isIdle(_eggInHand)) {
+    if (!isMoving(_eggInHand)) {
         for (size_t i = 0; i < _eggs.size(); ++i) {
             Sprite* egg = _eggs[i];
             if (!isHit(egg)) continue;
@@ -479,21 +500,21 @@ bool BatterKitchen::onTouchBegan(Touch* touch, Event*) {
         }
     }
 
-    if (isHit(_flourBag) && isIdle(_flourInHand)) {
+    if (isHit(_flourBag) && !isMoving(_flourInHand)) {
         pickUp(_flourBag);
         _flourInHand->setPosition(_touchPoint);
         _flourBag->setVisible(false);
         _flourState = ToolState::Held;
     }
 
-    if (isHit(_blender) && isIdle(_blenderInHand)) {
+    if (isHit(_blender) && !isMoving(_blenderInHand)) {
         pickUp(_blender);
         _blenderInHand->setPosition(_touchPoint);
         _blender->setVisible(false);
         _blenderState = ToolState::Held;
     }
 
-    if (isHit(_bowl) && isIdle(_bowl) && _bowlState == ToolState::Placed) {
+    if (isHit(_bowl) && !isMoving(_bowl) && _bowlState == ToolState::Placed) {
         pickUp(_bowl);
         for (Sprite* part : {_bowl, _bowlFront, _bowlPaste}) part->setPosition(_touchPoint);
         _bowlState = ToolState::Held;
@@ -559,7 +580,7 @@ void BatterKitchen::onTouchEnded(Touch* touch, Event*) {
 
     if (_panState == ToolState::Held) {
         _panState = ToolState::Idle;
-        _fryPan->runAction(MoveTo::create(0.5f, _dragHome));
+        _fryPan->runAction(tracked(_fryPan, MoveTo::create(0.5f, _dragHome)));
         scheduleHint(kToolHint.from(), kToolHint.to(), 0.5f);
     }
 
@@ -596,7 +617,7 @@ void BatterKitchen::onTouchEnded(Touch* touch, Event*) {
     if (_bowlState == ToolState::Held) {
         // Missed the mould: back to its place, still ready to pour; the hint only for a child who waits.
         _bowlState = ToolState::Placed;
-        for (Sprite* part : {_bowl, _bowlFront, _bowlPaste}) part->runAction(MoveTo::create(0.5f, _dragHome));
+        for (Sprite* part : {_bowl, _bowlFront, _bowlPaste}) part->runAction(tracked(part, MoveTo::create(0.5f, _dragHome)));
         scheduleHint(kPourHint.from(), kPourHint.to(), kNudgeSeconds);
     }
 
@@ -614,14 +635,14 @@ void BatterKitchen::gasOn() {
     _stoveKnob->runAction(RotateTo::create(0.2f, 0.f));
     _burnParticle = addParticle(this, "burnpartical.plist", du(384, 635), false, false, 2);
     playEffect(kToolEntry);
-    _fryPan->runAction(EaseBackOut::create(MoveBy::create(0.5f, du(0, 500))));
+    _fryPan->runAction(tracked(_fryPan, EaseBackOut::create(MoveBy::create(0.5f, du(0, 500)))));
     scheduleHint(kToolHint.from(), kToolHint.to(), 0.5f);
 }
 
 // Step 2: the pan settles on the stove; at 0.5 its rim shows and the butter dish slides up.
 void BatterKitchen::panPlaced() {
     _panState = ToolState::Placed;
-    _fryPan->runAction(EaseSineOut::create(MoveTo::create(0.5f, du(479, 711))));
+    _fryPan->runAction(tracked(_fryPan, EaseSineOut::create(MoveTo::create(0.5f, du(479, 711)))));
     _fryPanFront->runAction(after(0.5f, Show::create()));
     runAction(after(0.5f, SoundAction::create(kToolEntry, kToolEntryLength, 0)));
     _butterDish->runAction(after(0.5f, EaseBackOut::create(MoveBy::create(0.5f, du(0, 500)))));
@@ -633,9 +654,9 @@ void BatterKitchen::panPlaced() {
 void BatterKitchen::butterIn() {
     playEffect("add_butter.mp3");
     _butterState = ToolState::Idle;
-    _butterPiece->runAction(
-        Sequence::create(EaseSineOut::create(MoveTo::create(0.5f, du(383.5f, 706))), ZorderLocal::create(90)));
-    _spoon->runAction(after(0.5f, MoveBy::create(0.5f, du(-400, -400))));
+    _butterPiece->runAction(tracked(
+        _butterPiece, Sequence::create(EaseSineOut::create(MoveTo::create(0.5f, du(383.5f, 706))), ZorderLocal::create(90))));
+    _spoon->runAction(tracked(_spoon, after(0.5f, MoveBy::create(0.5f, du(-400, -400)))));
     _butterDish->runAction(after(0.5f, EaseBackOut::create(MoveBy::create(0.5f, du(0, -500)))));
     scheduleHint(kSpoonHint.from(), kSpoonHint.to(), 1.0f);
 }
@@ -648,8 +669,9 @@ void BatterKitchen::stir() {
         return;
     }
     _spoon->setLocalZOrder(91); // between the butter and the pan's rim
-    if (isIdle(_butterPiece))
-        _butterPiece->runAction(Sequence::create(MoveBy::create(0.2f, du(-10, 0)), MoveBy::create(0.2f, du(10, 0))));
+    if (!isMoving(_butterPiece))
+        _butterPiece->runAction(
+            tracked(_butterPiece, Sequence::create(MoveBy::create(0.2f, du(-10, 0)), MoveBy::create(0.2f, du(10, 0)))));
     if (_meltScale < 1.0f) {
         _meltScale = grown(_meltScale, 0.01);
         _pieceScale = grown(_pieceScale, -0.01);
@@ -671,7 +693,7 @@ void BatterKitchen::stir() {
 void BatterKitchen::butterMelted() {
     stopStirSound();
     _spoonState = ToolState::Idle;
-    _spoon->runAction(after(0.5f, MoveBy::create(0.5f, du(500, 500))));
+    _spoon->runAction(tracked(_spoon, after(0.5f, MoveBy::create(0.5f, du(500, 500)))));
     place(_burnParticle, kParkingPoint);
     // The piece has shrunk past nothing (its scale ends a step below 0): parked, its wiggle stopped,
     // it leaves no speck where it melted, which the bowl takes once the kitchen has shifted.
@@ -681,7 +703,7 @@ void BatterKitchen::butterMelted() {
     for (Node* item :
          std::initializer_list<Node*>{_bgLeft, _fryPan, _fryPanFront, _stove, _stoveKnob, _panButter, _bgRight, _bowl,
                                       _bowlButter, _bowlFront, _eggDish, _eggs[0], _eggs[1], _eggs[2]})
-        item->runAction(after(1.0f, MoveBy::create(0.5f, shift)));
+        item->runAction(tracked(item, after(1.0f, MoveBy::create(0.5f, shift))));
     scheduleEggHint(1.5f);
     runAction(after(1.5f, SoundAction::create(kEggsPrompt, kEggsPromptLength, 0)));
 }
@@ -697,9 +719,10 @@ void BatterKitchen::eggBroken(size_t i) {
     // An egg caught while the kitchen slides would be carried back onto the dish by its shift.
     _eggs[i]->stopAllActions();
     _eggs[i]->setPosition(kParkingPoint);
-    _eggInHand->runAction(Sequence::create(EaseBackInOut::create(MoveTo::create(0.5f, du(583, 699))),
-                                           ImageChange::create("cm_egg_move_crack.png", 0.f), DelayTime::create(0.3f),
-                                           MoveTo::create(0.5f, du(372, 862)), Place::create(kParkingPoint)));
+    _eggInHand->runAction(tracked(
+        _eggInHand, Sequence::create(EaseBackInOut::create(MoveTo::create(0.5f, du(583, 699))),
+                                     ImageChange::create("cm_egg_move_crack.png", 0.f), DelayTime::create(0.3f),
+                                     MoveTo::create(0.5f, du(372, 862)), Place::create(kParkingPoint))));
     runAction(Sequence::create(DelayTime::create(0.5f), SoundAction::create("egg_broke.mp3", 0.77f, 0),
                                DelayTime::create(0.3f), SoundAction::create("egg_fall.mp3", 0.56f, 0)));
     _brokenEgg->runAction(
@@ -727,9 +750,10 @@ void BatterKitchen::eggBroken(size_t i) {
 //   3.5  the bag leaves and the blender slides up
 void BatterKitchen::flourIn() {
     _flourState = ToolState::Idle;
-    _flourInHand->runAction(Sequence::create(EaseSineOut::create(MoveTo::create(0.5f, du(585, 769.5f))),
-                                             DelayTime::create(2.0f), MoveTo::create(0.5f, _flourBag->getPosition()),
-                                             Place::create(kParkingPoint)));
+    _flourInHand->runAction(tracked(
+        _flourInHand, Sequence::create(EaseSineOut::create(MoveTo::create(0.5f, du(585, 769.5f))),
+                                       DelayTime::create(2.0f), MoveTo::create(0.5f, _flourBag->getPosition()),
+                                       Place::create(kParkingPoint))));
     if (_flourParticle)
         _flourParticle->runAction(Sequence::create(DelayTime::create(0.5f), Place::create(du(481, 702)),
                                                    DelayTime::create(2.0f), Place::create(kParkingPoint)));
@@ -763,9 +787,9 @@ void BatterKitchen::mix() {
     for (Node* ingredient : {_bowlButter, _yolks[0], _yolks[1], _yolks[2], _bowlFlour}) dimByOne(ingredient);
     ++_mixProgress;
     _bowlPaste->setOpacity(static_cast<uint8_t>(_mixProgress)); // fully opaque when mixed
-    if (isIdle(_bowlPaste)) // the batter flickers between its two frames while it is mixed
-        _bowlPaste->runAction(Sequence::create(ImageChange::create("cm_cake_paste_1.png", 0.1f),
-                                               ImageChange::create("cm_cake_paste_2.png", 0.1f)));
+    if (!isMoving(_bowlPaste)) // the batter flickers between its two frames while it is mixed
+        _bowlPaste->runAction(tracked(_bowlPaste, Sequence::create(ImageChange::create("cm_cake_paste_1.png", 0.1f),
+                                                                   ImageChange::create("cm_cake_paste_2.png", 0.1f))));
 }
 
 // Step 9: the blender is put away; at 1.0 the bowl shrinks down to the pouring place (ready at 2.0),
@@ -777,10 +801,10 @@ void BatterKitchen::batterMixed() {
     _blenderInHand->setPosition(kParkingPoint);
     const Vec2 pourPlace = du(384.01f, 255.15f);
     auto moveDown = [&pourPlace] { return Spawn::create(MoveTo::create(1.0f, pourPlace), ScaleTo::create(1.0f, 0.7f)); };
-    _bowl->runAction(Sequence::create(DelayTime::create(1.0f), moveDown(),
-                                      CallFunc::create([this] { _bowlState = ToolState::Placed; })));
+    _bowl->runAction(tracked(_bowl, Sequence::create(DelayTime::create(1.0f), moveDown(),
+                                                     CallFunc::create([this] { _bowlState = ToolState::Placed; }))));
     _bowlFront->runAction(after(1.0f, moveDown()));
-    _bowlPaste->runAction(after(1.0f, moveDown()));
+    _bowlPaste->runAction(tracked(_bowlPaste, after(1.0f, moveDown())));
     for (Sprite* part : {_mould, _mouldPaste, _mouldFront})
         part->runAction(after(1.5f, MoveBy::create(0.5f, du(-kScreenWidth, 0))));
     runAction(after(2.0f, SoundAction::create(kPourPrompt, kPourPromptLength, 0)));
@@ -797,8 +821,8 @@ void BatterKitchen::pour() {
     _bowlPaste->setPosition(kParkingPoint);
     _mouldFront->runAction(Sequence::create(ZorderLocal::create(105), DelayTime::create(3.2f), ZorderLocal::create(83)));
     for (Sprite* part : {_bowl, _bowlFront})
-        part->runAction(
-            Sequence::create(Hide::create(), DelayTime::create(3.2f), Show::create(), MoveTo::create(0.5f, _dragHome)));
+        part->runAction(tracked(
+            part, Sequence::create(Hide::create(), DelayTime::create(3.2f), Show::create(), MoveTo::create(0.5f, _dragHome))));
     for (Sprite* part : {_pourBowl, _pourBowlFront})
         part->runAction(Sequence::create(Show::create(), DelayTime::create(3.2f), Hide::create()));
     _pourPaste->runAction(

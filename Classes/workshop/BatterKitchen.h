@@ -18,6 +18,7 @@
 #pragma once
 
 #include "engine/Engine.h"
+#include "toolkit/Motion.h"
 #include "toolkit/Toolbar.h"
 
 #include <array>
@@ -176,7 +177,11 @@ private:
     engine::Vec2 toLayer(const engine::Touch* touch) const;
     // The hit test of an item: its bounding box contains the touch point, edges included.
     bool isHit(const engine::Node* item) const;
-    static bool isIdle(const engine::Node* item);
+    // The moves of the items a finger may pick up (and of the batter's flicker and the butter's
+    // wiggle), each in its named Motion: a moving item is not picked up.
+    Motion* motionOf(const engine::Node* item);
+    engine::Action* tracked(const engine::Node* item, engine::FiniteTimeAction* move);
+    bool isMoving(const engine::Node* item);
     // The drop targets: each rectangle above, or the drawn area of what it stands for (the pan's place
     // on the stove, the pan on the stove, the bowl).
     bool isOverStove(const engine::Vec2& p) const;
@@ -222,6 +227,14 @@ private:
     int _mixProgress = 0;     // moves of mixing done
     bool _batterMixed = false;
     bool _hintShowing = false;
+    Motion _panMotion;     // sliding up, or going back after a miss
+    Motion _butterMotion;  // the piece: going back, dropping into the pan, wiggling while stirred
+    Motion _spoonMotion;   // coming in, going away
+    Motion _eggMotion;     // the egg in hand: going back, or breaking over the bowl
+    Motion _flourMotion;   // the bag in hand: going back, or pouring
+    Motion _blenderMotion; // the blender in hand going back
+    Motion _bowlMotion;    // sliding into view, shrinking to the pouring place, going back, pouring
+    Motion _batterMotion;  // the batter's flicker while mixed, its way down with the bowl
     engine::Vec2 _touchPoint;
     engine::Vec2 _dragHome; // where the carried tool was picked up
     uint32_t _stirSoundId = 0;

@@ -539,6 +539,57 @@ TEST_F(Kitchen, EggsComeOneAtATimeAndTheFlourIsShownToAChildWhoWaits) {
     EXPECT_TRUE(k->look(Item::FlourBag).box.containsPoint(hintFrom())) << "the hand starts on the bag";
 }
 
+// A tool on its way is not taken: a finger on the pan while it slides up (0.5 s from the knob), on the
+// spoon while it comes in (0.5 to 1.0 s after the butter drops) or on the next egg while the egg in hand
+// still flies and breaks (1.3 s) picks nothing up and clicks nothing; once the tool is still, the same
+// touch takes it.
+TEST_F(Kitchen, AToolOnItsWayIsNotPickedUp) {
+    struct Try {
+        const char* what;
+        Item tool;
+        double after; // seconds after the gesture that set the tool moving
+    };
+    auto tryWhileMoving = [&](const Try& t) {
+        SCOPED_TRACE(t.what);
+        stepTo(completed, t.after);
+        ASSERT_TRUE(k->look(t.tool).animating) << "the tool should still be on its way";
+        const size_t before = clicks();
+        const Vec2 at = k->look(t.tool).position;
+        down(at);
+        EXPECT_NE(k->stateOf(t.tool), BatterKitchen::ToolState::Held);
+        EXPECT_EQ(clicks(), before) << "nothing was picked up";
+        move(at + Vec2(5, 5));
+        up(at + Vec2(5, 5));
+    };
+    ready();
+    turnGas();
+    tryWhileMoving({"the pan sliding up", Item::FryPan, 0.25});
+    placePan();
+    EXPECT_EQ(k->stateOf(Item::FryPan), BatterKitchen::ToolState::Placed) << "still, the pan is taken";
+    addButter();
+    tryWhileMoving({"the spoon coming in", Item::Spoon, 0.75});
+    waitIdle(Item::Spoon);
+    down(k->look(Item::Spoon).position);
+    EXPECT_EQ(k->stateOf(Item::Spoon), BatterKitchen::ToolState::Held) << "still, the spoon is taken";
+    up(k->look(Item::Spoon).position);
+    melt();
+    waitForTheBowl();
+    breakEgg(0);
+    {
+        SCOPED_TRACE("the second egg while the first one breaks");
+        stepTo(completed, 0.6);
+        ASSERT_TRUE(k->look(Item::EggInHand).animating);
+        const size_t before = clicks();
+        down(k->look(BatterKitchen::egg(1)).position);
+        EXPECT_NE(k->stateOf(BatterKitchen::egg(1)), BatterKitchen::ToolState::Held);
+        EXPECT_TRUE(k->look(BatterKitchen::egg(1)).visible) << "the egg stays on the dish";
+        EXPECT_EQ(clicks(), before);
+        up(k->look(BatterKitchen::egg(1)).position);
+    }
+    breakEgg(1);
+    EXPECT_EQ(k->eggsBroken(), 2) << "once the first egg is in, the second is taken";
+}
+
 // The pan, the butter dish, the flour bag and the blender wait just below the screen until their step.
 // A finger anywhere along the bottom edge of the screen must not pick one up early (a blender taken
 // before the flour would mix an empty bowl and never come back).
