@@ -132,7 +132,8 @@ public:
     int eggsBroken() const { return _eggsBroken; }
     // The melt: the butter's size in the pan, 0 to just over 1 (melted).
     float meltProgress() const { return _meltScale; }
-    // The mix: moves of mixing done, 0 to kMixMoves (mixed); kept while the blender is put down.
+    // The mix: moves of mixing done, 0 to kMixMoves, kept while the blender is put down; the move after
+    // the last one mixes the batter (isBatterMixed).
     int mixProgress() const { return _mixProgress; }
     bool isBatterMixed() const { return _batterMixed; }
     bool isStirSoundPlaying() const { return _stirSoundPlaying; }
