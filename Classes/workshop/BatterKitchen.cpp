@@ -359,7 +359,8 @@ BatterKitchen::Look BatterKitchen::look(Item item) const {
     // The four corners of its picture, taken to the screen.
     const AffineTransform t = node->getNodeToWorldTransform();
     float x0 = 1e9f, y0 = 1e9f, x1 = -1e9f, y1 = -1e9f;
-    for (const Vec2& c : {Vec2(0, 0), Vec2(l.size.width, 0), Vec2(0, l.size.height), Vec2(l.size.width, l.size.height)}) {
+    for (const Vec2& c :
+         {Vec2(0, 0), Vec2(l.size.width, 0), Vec2(0, l.size.height), Vec2(l.size.width, l.size.height)}) {
         const Vec2 p = t.apply(c);
         x0 = std::min(x0, p.x);
         y0 = std::min(y0, p.y);
@@ -450,7 +451,8 @@ void BatterKitchen::pickUp(const Node* item) {
 }
 
 void BatterKitchen::returnCarried(Node* carried) {
-    carried->runAction(tracked(carried, Sequence::create(MoveTo::create(0.5f, _dragHome), Place::create(kParkingPoint))));
+    carried->runAction(
+        tracked(carried, Sequence::create(MoveTo::create(0.5f, _dragHome), Place::create(kParkingPoint))));
 }
 
 // ---------------------------------------------------------------------------------------------------
@@ -617,7 +619,8 @@ void BatterKitchen::onTouchEnded(Touch* touch, Event*) {
     if (_bowlState == ToolState::Held) {
         // Missed the mould: back to its place, still ready to pour; the hint only for a child who waits.
         _bowlState = ToolState::Placed;
-        for (Sprite* part : {_bowl, _bowlFront, _bowlPaste}) part->runAction(tracked(part, MoveTo::create(0.5f, _dragHome)));
+        for (Sprite* part : {_bowl, _bowlFront, _bowlPaste})
+            part->runAction(tracked(part, MoveTo::create(0.5f, _dragHome)));
         scheduleHint(kPourHint.from(), kPourHint.to(), kNudgeSeconds);
     }
 
@@ -654,8 +657,9 @@ void BatterKitchen::panPlaced() {
 void BatterKitchen::butterIn() {
     playEffect("add_butter.mp3");
     _butterState = ToolState::Idle;
-    _butterPiece->runAction(tracked(
-        _butterPiece, Sequence::create(EaseSineOut::create(MoveTo::create(0.5f, du(383.5f, 706))), ZorderLocal::create(90))));
+    _butterPiece->runAction(
+        tracked(_butterPiece,
+                Sequence::create(EaseSineOut::create(MoveTo::create(0.5f, du(383.5f, 706))), ZorderLocal::create(90))));
     _spoon->runAction(tracked(_spoon, after(0.5f, MoveBy::create(0.5f, du(-400, -400)))));
     _butterDish->runAction(after(0.5f, EaseBackOut::create(MoveBy::create(0.5f, du(0, -500)))));
     scheduleHint(kSpoonHint.from(), kSpoonHint.to(), 1.0f);
@@ -719,10 +723,10 @@ void BatterKitchen::eggBroken(size_t i) {
     // An egg caught while the kitchen slides would be carried back onto the dish by its shift.
     _eggs[i]->stopAllActions();
     _eggs[i]->setPosition(kParkingPoint);
-    _eggInHand->runAction(tracked(
-        _eggInHand, Sequence::create(EaseBackInOut::create(MoveTo::create(0.5f, du(583, 699))),
-                                     ImageChange::create("cm_egg_move_crack.png", 0.f), DelayTime::create(0.3f),
-                                     MoveTo::create(0.5f, du(372, 862)), Place::create(kParkingPoint))));
+    _eggInHand->runAction(
+        tracked(_eggInHand, Sequence::create(EaseBackInOut::create(MoveTo::create(0.5f, du(583, 699))),
+                                             ImageChange::create("cm_egg_move_crack.png", 0.f), DelayTime::create(0.3f),
+                                             MoveTo::create(0.5f, du(372, 862)), Place::create(kParkingPoint))));
     runAction(Sequence::create(DelayTime::create(0.5f), SoundAction::create("egg_broke.mp3", 0.77f, 0),
                                DelayTime::create(0.3f), SoundAction::create("egg_fall.mp3", 0.56f, 0)));
     _brokenEgg->runAction(
@@ -750,10 +754,10 @@ void BatterKitchen::eggBroken(size_t i) {
 //   3.5  the bag leaves and the blender slides up
 void BatterKitchen::flourIn() {
     _flourState = ToolState::Idle;
-    _flourInHand->runAction(tracked(
-        _flourInHand, Sequence::create(EaseSineOut::create(MoveTo::create(0.5f, du(585, 769.5f))),
-                                       DelayTime::create(2.0f), MoveTo::create(0.5f, _flourBag->getPosition()),
-                                       Place::create(kParkingPoint))));
+    _flourInHand->runAction(
+        tracked(_flourInHand,
+                Sequence::create(EaseSineOut::create(MoveTo::create(0.5f, du(585, 769.5f))), DelayTime::create(2.0f),
+                                 MoveTo::create(0.5f, _flourBag->getPosition()), Place::create(kParkingPoint))));
     if (_flourParticle)
         _flourParticle->runAction(Sequence::create(DelayTime::create(0.5f), Place::create(du(481, 702)),
                                                    DelayTime::create(2.0f), Place::create(kParkingPoint)));
@@ -821,8 +825,8 @@ void BatterKitchen::pour() {
     _bowlPaste->setPosition(kParkingPoint);
     _mouldFront->runAction(Sequence::create(ZorderLocal::create(105), DelayTime::create(3.2f), ZorderLocal::create(83)));
     for (Sprite* part : {_bowl, _bowlFront})
-        part->runAction(tracked(
-            part, Sequence::create(Hide::create(), DelayTime::create(3.2f), Show::create(), MoveTo::create(0.5f, _dragHome))));
+        part->runAction(tracked(part, Sequence::create(Hide::create(), DelayTime::create(3.2f), Show::create(),
+                                                       MoveTo::create(0.5f, _dragHome))));
     for (Sprite* part : {_pourBowl, _pourBowlFront})
         part->runAction(Sequence::create(Show::create(), DelayTime::create(3.2f), Hide::create()));
     _pourPaste->runAction(

@@ -98,8 +98,8 @@ public:
         uint8_t opacity = 0;
         float scale = 1.f;
         float rotation = 0.f;
-        int z = 0;            // local z order
-        std::string picture;  // the file it shows
+        int z = 0;           // local z order
+        std::string picture; // the file it shows
         bool hasPicture = false;
         bool animating = false; // something moves, fades or changes it right now
     };
@@ -223,9 +223,9 @@ private:
     ToolState _blenderState = ToolState::Idle;
     ToolState _bowlState = ToolState::Idle;
     int _eggsBroken = 0;
-    float _meltScale = 0.f;   // the melting butter's scale; the piece shrinks by as much
-    float _pieceScale = 1.f;  // the butter piece's scale while it melts
-    int _mixProgress = 0;     // moves of mixing done
+    float _meltScale = 0.f;  // the melting butter's scale; the piece shrinks by as much
+    float _pieceScale = 1.f; // the butter piece's scale while it melts
+    int _mixProgress = 0;    // moves of mixing done
     bool _batterMixed = false;
     bool _hintShowing = false;
     Motion _panMotion;     // sliding up, or going back after a miss

@@ -57,12 +57,9 @@ nlohmann::json describe(const BatterKitchen* k, BatterKitchen::Item item) {
     if (!look.exists) return nullptr;
     const Vec2 a = toPage(k, Vec2(look.box.getMinX(), look.box.getMinY()));
     const Vec2 b = toPage(k, Vec2(look.box.getMaxX(), look.box.getMaxY()));
-    return {{"x", (a.x + b.x) / 2},
-            {"y", (a.y + b.y) / 2},
-            {"width", std::abs(b.x - a.x)},
-            {"height", std::abs(b.y - a.y)},
-            {"busy", look.animating ? 1 : 0},
-            {"visible", look.visible && k->isVisible()}};
+    return {{"x", (a.x + b.x) / 2},           {"y", (a.y + b.y) / 2},
+            {"width", std::abs(b.x - a.x)},   {"height", std::abs(b.y - a.y)},
+            {"busy", look.animating ? 1 : 0}, {"visible", look.visible && k->isVisible()}};
 }
 
 template <typename T> T* layerOf() {
@@ -96,7 +93,8 @@ extern "C" EMSCRIPTEN_KEEPALIVE const char* tovanelleProbe() {
         const Vec2 centre = toPage(k, Vec2(t.getMidX(), t.getMidY()));
         nodes["panTarget"] = {{"x", centre.x}, {"y", centre.y}};
         const char* const states[] = {"idle", "held", "placed"};
-        out["kitchen"] = {{"gasOn", k->isGasOn()}, {"pan", states[static_cast<int>(k->stateOf(BatterKitchen::Item::FryPan))]}};
+        out["kitchen"] = {{"gasOn", k->isGasOn()},
+                          {"pan", states[static_cast<int>(k->stateOf(BatterKitchen::Item::FryPan))]}};
     }
     // The grown-ups' gate, when it shows: what it asks (as a grown-up reads it) and where its keys are.
     if (engine::Scene* scene = engine::Director::getInstance().getRunningScene())

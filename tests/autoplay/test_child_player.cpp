@@ -142,8 +142,8 @@ struct ChildPlayer {
         bool found = false;
         Item place = Item::Stove;
         for (Item s : places(k))
-            if (s != carried &&
-                (!found || middleOf(k->look(s).box).distance(seen.to) < middleOf(k->look(place).box).distance(seen.to))) {
+            if (s != carried && (!found || middleOf(k->look(s).box).distance(seen.to) <
+                                               middleOf(k->look(place).box).distance(seen.to))) {
                 place = s;
                 found = true;
             }

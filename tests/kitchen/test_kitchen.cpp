@@ -58,14 +58,18 @@ void expectNear(const Vec2& actual, const Vec2& expected, const char* what, floa
 
 // ---------------------------------------------------------------------------------------------------
 
-TEST(KitchenPlay, EachCakeFromTheGasKnobToTheOven) {
-    for (int cake = 1; cake <= 3; ++cake) {
-        SCOPED_TRACE("cake " + std::to_string(cake));
+// Every cake of the catalogue in force (a new one included).
+struct KitchenCakes : ::testing::TestWithParam<int> {};
+INSTANTIATE_TEST_SUITE_P(EachCake, KitchenCakes, ::testing::ValuesIn(cakeNumbers()));
+
+TEST_P(KitchenCakes, FromTheGasKnobToTheOven) {
+    const int cake = GetParam();
+    {
         KitchenPlayer p;
         p.open(cake);
         BatterKitchen* k = p.k;
         // Only the chosen cake's mould is made.
-        for (int i = 1; i <= 3; ++i) {
+        for (int i : cakeNumbers()) {
             const CakeSpec::MouldArt& art = cakeSpec(cakeKind(i)).mould;
             EXPECT_EQ(harness::Harness::findBySpriteFile(k, art.mould) != nullptr, i == cake) << "mould " << i;
             EXPECT_EQ(harness::Harness::findBySpriteFile(k, art.paste) != nullptr, i == cake) << "paste " << i;
@@ -115,75 +119,74 @@ TEST(KitchenPlay, TheWayToTheOvenLetsTheClickAndTheStarsFinish) {
 // small circles where it ends. Every hint, the steps' own and those after a missed drop, completes its
 // step, for each cake: the knob's hand points at the knob, the flour and the blender end where they
 // count, and the hand for the last egg starts on that egg whichever eggs went first.
-TEST(KitchenHints, AChildFollowingOnlyTheHandMakesTheBatter) {
+TEST_P(KitchenCakes, AChildFollowingOnlyTheHandMakesTheBatter) {
     using Path = KitchenPlayer::HandPath;
-    for (int cake = 1; cake <= 3; ++cake)
-        for (bool missFirst : {false, true}) {
-            SCOPED_TRACE("cake " + std::to_string(cake) + (missFirst ? ", each tool dropped beside first" : ""));
-            KitchenPlayer p;
-            p.open(cake);
-            BatterKitchen* k = p.k;
-            p.wait(1.0);
-            // A tool dropped where nothing takes it, to bring up the hint after a miss.
-            auto miss = [&](Item tool, const Vec2& beside) {
-                p.waitIdle(tool);
-                p.wait(0.6);
-                p.drop(k->look(tool).position, beside);
-            };
-            auto follow = [&](const char* step, const std::function<bool()>& done, int strokes = 0, int circles = 0,
-                              const std::function<bool()>& busy = {}) {
-                Path path;
-                ASSERT_TRUE(p.watchHand(path)) << "no hand for " << step;
-                p.followHand(path, strokes, circles, busy);
-                p.wait(0.6);
-                EXPECT_TRUE(done()) << step << ": following the hand from (" << path.from.x << ", " << path.from.y
-                                    << ") to (" << path.to.x << ", " << path.to.y << ") did not complete it";
-            };
+    const int cake = GetParam();
+    for (bool missFirst : {false, true}) {
+        SCOPED_TRACE("cake " + std::to_string(cake) + (missFirst ? ", each tool dropped beside first" : ""));
+        KitchenPlayer p;
+        p.open(cake);
+        BatterKitchen* k = p.k;
+        p.wait(1.0);
+        // A tool dropped where nothing takes it, to bring up the hint after a miss.
+        auto miss = [&](Item tool, const Vec2& beside) {
+            p.waitIdle(tool);
+            p.wait(0.6);
+            p.drop(k->look(tool).position, beside);
+        };
+        auto follow = [&](const char* step, const std::function<bool()>& done, int strokes = 0, int circles = 0,
+                          const std::function<bool()>& busy = {}) {
+            Path path;
+            ASSERT_TRUE(p.watchHand(path)) << "no hand for " << step;
+            p.followHand(path, strokes, circles, busy);
+            p.wait(0.6);
+            EXPECT_TRUE(done()) << step << ": following the hand from (" << path.from.x << ", " << path.from.y
+                                << ") to (" << path.to.x << ", " << path.to.y << ") did not complete it";
+        };
 
-            follow("the gas knob", [&] { return k->isGasOn(); });
-            if (missFirst) miss(Item::FryPan, Vec2(650, 400));
-            follow("the pan", [&] { return k->stateOf(Item::FryPan) == BatterKitchen::ToolState::Placed; });
-            if (missFirst) miss(Item::ButterDish, Vec2(650, 420));
-            follow("the butter", [&] { return k->look(Item::ButterPiece).position.distance(Vec2(383.5f, 706)) < 1.f; });
-            follow(
-                "the spoon", [&] { return k->look(Item::PanButter).scale >= 1.f; }, 60, 0,
-                [&] { return k->stateOf(Item::Spoon) == BatterKitchen::ToolState::Held; });
-            for (int n = 1; n <= 3; ++n) {
-                if (missFirst) {
-                    p.waitIdle(Item::EggInHand);
-                    for (size_t i = 0; i < 3; ++i)
-                        if (k->look(BatterKitchen::egg(i)).position != kitchen_test::kParkingPoint) {
-                            miss(BatterKitchen::egg(i), Vec2(150, 300));
-                            break;
-                        }
-                }
-                Path path;
-                ASSERT_TRUE(p.watchHand(path)) << "no hand for egg " << n;
-                bool onAnEgg = false;
-                for (size_t i = 0; i < 3; ++i)
-                    onAnEgg |= k->look(BatterKitchen::egg(i)).position.distance(path.from) < 12.f;
-                EXPECT_TRUE(onAnEgg) << "egg " << n << ": the hand starts at (" << path.from.x << ", " << path.from.y
-                                     << "), not on an egg";
-                p.followHand(path);
-                p.wait(0.6);
-                EXPECT_EQ(k->eggsBroken(), n) << "egg " << n << ": following the hand broke no egg";
-            }
+        follow("the gas knob", [&] { return k->isGasOn(); });
+        if (missFirst) miss(Item::FryPan, Vec2(650, 400));
+        follow("the pan", [&] { return k->stateOf(Item::FryPan) == BatterKitchen::ToolState::Placed; });
+        if (missFirst) miss(Item::ButterDish, Vec2(650, 420));
+        follow("the butter", [&] { return k->look(Item::ButterPiece).position.distance(Vec2(383.5f, 706)) < 1.f; });
+        follow(
+            "the spoon", [&] { return k->look(Item::PanButter).scale >= 1.f; }, 60, 0,
+            [&] { return k->stateOf(Item::Spoon) == BatterKitchen::ToolState::Held; });
+        for (int n = 1; n <= 3; ++n) {
             if (missFirst) {
-                miss(Item::FlourBag, Vec2(150, 500));
-                follow("the flour", [&] {
-                    return k->look(Item::BowlFlour).animating || k->look(Item::BowlFlour).opacity > 0;
-                });
-            } else {
-                p.addFlour(); // no hand after the third egg
+                p.waitIdle(Item::EggInHand);
+                for (size_t i = 0; i < 3; ++i)
+                    if (k->look(BatterKitchen::egg(i)).position != kitchen_test::kParkingPoint) {
+                        miss(BatterKitchen::egg(i), Vec2(150, 300));
+                        break;
+                    }
             }
-            if (missFirst) miss(Item::Blender, Vec2(600, 500));
-            follow(
-                "the blender", [&] { return k->look(Item::BowlPaste).opacity == 255; }, 0, 40,
-                [&] { return k->stateOf(Item::Blender) == BatterKitchen::ToolState::Held; });
-            p.waitForTheReadyBowl();
-            follow("the pour", [&] { return k->look(Item::MouldPaste).opacity > 0; });
-            p.close();
+            Path path;
+            ASSERT_TRUE(p.watchHand(path)) << "no hand for egg " << n;
+            bool onAnEgg = false;
+            for (size_t i = 0; i < 3; ++i)
+                onAnEgg |= k->look(BatterKitchen::egg(i)).position.distance(path.from) < 12.f;
+            EXPECT_TRUE(onAnEgg) << "egg " << n << ": the hand starts at (" << path.from.x << ", " << path.from.y
+                                 << "), not on an egg";
+            p.followHand(path);
+            p.wait(0.6);
+            EXPECT_EQ(k->eggsBroken(), n) << "egg " << n << ": following the hand broke no egg";
         }
+        if (missFirst) {
+            miss(Item::FlourBag, Vec2(150, 500));
+            follow("the flour",
+                   [&] { return k->look(Item::BowlFlour).animating || k->look(Item::BowlFlour).opacity > 0; });
+        } else {
+            p.addFlour(); // no hand after the third egg
+        }
+        if (missFirst) miss(Item::Blender, Vec2(600, 500));
+        follow(
+            "the blender", [&] { return k->look(Item::BowlPaste).opacity == 255; }, 0, 40,
+            [&] { return k->stateOf(Item::Blender) == BatterKitchen::ToolState::Held; });
+        p.waitForTheReadyBowl();
+        follow("the pour", [&] { return k->look(Item::MouldPaste).opacity > 0; });
+        p.close();
+    }
 }
 
 TEST_F(Kitchen, NothingAnswersATouchInTheFirstSecond) {
@@ -313,8 +316,8 @@ TEST_F(Kitchen, EveryMissedDropComesBackWithItsHint) {
 
     for (int i = 0; i < 3; ++i) {
         waitIdle(Item::EggInHand);
-        checkMiss(
-            {"egg", BatterKitchen::egg(i), Item::EggInHand, true, Vec2(150, 300), k->look(BatterKitchen::egg(i)).position}); // on that egg
+        checkMiss({"egg", BatterKitchen::egg(i), Item::EggInHand, true, Vec2(150, 300),
+                   k->look(BatterKitchen::egg(i)).position}); // on that egg
         breakEgg(i);
     }
     waitIdle(Item::FlourBag);
@@ -367,7 +370,8 @@ TEST_F(Kitchen, AMissedBowlComesBackReadyAndHintsOnlyToAChildWhoWaits) {
     EXPECT_EQ(k->stateOf(Item::Bowl), BatterKitchen::ToolState::Placed) << "still ready";
     EXPECT_FALSE(hintShowing()) << "the pick-up hid the hand";
     stepTo(t, 0.5);
-    for (Item part : {Item::Bowl, Item::BowlFront, Item::BowlPaste}) expectNear(k->look(part).position, home, "bowl back");
+    for (Item part : {Item::Bowl, Item::BowlFront, Item::BowlPaste})
+        expectNear(k->look(part).position, home, "bowl back");
     stepTo(t, 8.0, true);
     EXPECT_FALSE(hintShowing()) << "no hint at once after a missed bowl";
     stepTo(t, 8.0);
@@ -750,7 +754,8 @@ TEST_F(Kitchen, TimedTablesOfTheEggsAndThePour) {
     mixBatter();
     waitForTheReadyBowl();
     const Vec2 home = k->look(Item::Bowl).position;
-    drop(home, k->look(Item::PourBowl).position, 8, [&] { return k->stateOf(Item::Bowl) == BatterKitchen::ToolState::Idle; });
+    drop(home, k->look(Item::PourBowl).position, 8,
+         [&] { return k->stateOf(Item::Bowl) == BatterKitchen::ToolState::Idle; });
     const double p = completed;
     EXPECT_FALSE(k->look(Item::Bowl).visible);
     EXPECT_TRUE(k->look(Item::PourBowl).visible);
@@ -944,7 +949,8 @@ TEST(KitchenBuild, MissingStepArtStillLeadsToTheOven) {
     harness::TempDir dir;
     KitchenPlayer p;
     p.open(3, true, true, resourcesWithout(dir, {"cm_butter_melt.png", "cm_cake_paste_1.png"}));
-    for (Item missing : {Item::PanButter, Item::BowlPaste, Item::BowlButter}) ASSERT_FALSE(p.k->look(missing).hasPicture);
+    for (Item missing : {Item::PanButter, Item::BowlPaste, Item::BowlButter})
+        ASSERT_FALSE(p.k->look(missing).hasPicture);
     p.wait(1.0);
     p.turnGas();
     p.placePan();

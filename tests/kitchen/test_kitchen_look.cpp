@@ -40,8 +40,7 @@ struct KitchenLook : ::testing::Test, KitchenPlayer {
     // inside the item's picture on the screen (`box`, world points), away from its edges: what reaches
     // an edge is cut flat there. Only pixels within `margin` of the box are looked at (the rest of the
     // kitchen may move in between).
-    void expectWhole(const Image& with, const Image& without, const Rect& box, const char* what,
-                     float margin = 12.f) {
+    void expectWhole(const Image& with, const Image& without, const Rect& box, const char* what, float margin = 12.f) {
         const harness::Shown shown = harness::shownPixels(with, without);
         int inside = 0, atEdge = 0;
         for (int row = 0; row < shown.height; ++row)
