@@ -24,6 +24,7 @@
 #include "toolkit/Snapshot.h"
 #include "workshop/CreamTable.h"
 #include "workshop/StickerTable.h"
+#include "common/TableSteps.h"
 
 #include <sys/inotify.h>
 #include <sys/stat.h>
@@ -251,18 +252,18 @@ int main(int argc, char** argv) {
         }
         if (cream) {
             // Three decoratives on the cake, as a player leaves them.
-            for (int item : {3, 11, 24}) cream->applyItem(CreamTable::kDecorTag, item);
+            for (int item : {3, 11, 24}) CreamTableSteps::placeDecorative(*cream, item);
             boot.frames(60);
         } else {
-            sticker->applyItem(StickerTable::kStickerTag, 2);
+            StickerTableSteps::putTag(*sticker, 2);
             boot.frames(60);
         }
         TreeResult result;
         result.scene = scenes[entry].name;
         result.file = cream ? CreamTable::kTreeFile : "my_cake.png";
         auto take = [&] {
-            if (cream) cream->renderDecorPicture();
-            else sticker->renderCakePicture();
+            if (cream) CreamTableSteps::renderDecorPicture(*cream);
+            else StickerTableSteps::renderCakePicture(*sticker);
         };
         auto inPlace = [&] {
             Clock::time_point at;

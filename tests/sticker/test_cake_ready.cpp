@@ -183,6 +183,9 @@ TEST_F(CakeReadyTest, ASecondCakeUsesTheCachedConfetti) {
 
 TEST_F(CakeReadyTest, WithoutArtThePresentationIsEmptyButWhole) {
     start(2, false, false);
+    open(table->tagButton());
+    choose(table->tagThumbs(), 1);
+    close();
     CakeReady::clearSkeletonCache();
     SkeletonData::clearCache();
     harness::TempDir empty;
@@ -194,10 +197,11 @@ TEST_F(CakeReadyTest, WithoutArtThePresentationIsEmptyButWhole) {
     files.purgeCachedEntries();
     TextureCache::getInstance().removeAllTextures();
 
-    table->showCakeReady(0.f);
+    press(table->nextButton());
+    ASSERT_TRUE(h().stepUntil([&] { return table->isCakeReadyShown(); }, 200));
     auto* ready = dynamic_cast<CakeReady*>(table->getChildByTag(5000));
     ASSERT_NE(ready, nullptr);
-    EXPECT_FALSE(ready->cakeImage()->hasTexture()) << "no my_cake.png was written";
+    EXPECT_FALSE(ready->cakeImage()->hasTexture()) << "no my_cake.png could be made without its outline";
     ASSERT_NE(ready->confetti(), nullptr);
     EXPECT_TRUE(ready->confetti()->isEmpty());
     EXPECT_TRUE(CakeReady::skeletonCache().empty()) << "a failed load is not kept";
@@ -207,9 +211,7 @@ TEST_F(CakeReadyTest, WithoutArtThePresentationIsEmptyButWhole) {
     files.setDefaultResourceRootPath(root);
     files.setSearchPaths(paths);
     files.purgeCachedEntries();
-    ready->removeFromParent();
-    table->showCakeReady(0.f);
-    ready = dynamic_cast<CakeReady*>(table->getChildByTag(5000));
+    ready = dressAndFinish(2);
     ASSERT_NE(ready, nullptr);
     EXPECT_FALSE(ready->confetti()->isEmpty());
 }
@@ -238,7 +240,7 @@ TEST_F(CakeReadyTest, DamagedPicturesGiveEmptyNodesAndTheGameGoesOn) {
     ASSERT_TRUE(h().stepUntil([&] { return h().logged("filepath : " + cake); }));
     ASSERT_TRUE(FileUtils::writeFileAtomically(cake, junk, sizeof junk));
     TextureCache::getInstance().removeAllTextures();
-    h().stepUntil([&] { return table->getChildByTag(5000) != nullptr; }, 120);
+    h().stepUntil([&] { return table->isCakeReadyShown(); }, 120);
     auto* ready = dynamic_cast<CakeReady*>(table->getChildByTag(5000));
     ASSERT_NE(ready, nullptr);
     EXPECT_TRUE(!ready->cakeImage() || !ready->cakeImage()->hasTexture()) << "a cake shown from a damaged picture";
