@@ -295,9 +295,9 @@ struct Stages {
             p.frame();
             return true;
         }
-        if (auto* popup = dynamic_cast<SavePopup*>(layer->getChildByTag(kCoveringLayerTag))) {
+        if (const auto* popup = coverOn<SavePopup>(layer)) {
             wanting("the saved notice to close");
-            if (popup->closeButton() && idle(popup->closeButton()) && popup->closeButton()->isEnabled()) {
+            if (popup->closeButton() && idle(popup->closeButton()) && !popup->isClosing()) {
                 p.tapNode(popup->closeButton());
                 p.wait(0.2);
                 return true;
@@ -306,18 +306,20 @@ struct Stages {
             return true;
         }
         const bool allowed = !touchAllowed || touchAllowed();
-        if (toolbar.previewToggle() && toolbar.previewToggle()->getSelectedIndex() == 1) {
+        if (toolbar.previewToggle() && toolbar.isPreviewOn()) {
             wanting("the preview button to take a tap");
-            if (allowed && idle(toolbar.previewToggle()) && idle(toolbar.mapButton()))
+            if (allowed && !toolbar.isMoving(ToolbarButton::Preview) && !toolbar.isMoving(ToolbarButton::Map))
                 p.tapNode(toolbar.previewToggle());
             else p.frame();
             return true;
         }
         if (toolbar.isSettingsOpen()) {
             wanting("the settings panel to fold");
-            const bool busy = !idle(toolbar.settingsButton()) || !idle(toolbar.mapButton());
+            const bool busy = toolbar.isMoving(ToolbarButton::Settings) || toolbar.isMoving(ToolbarButton::Map);
             bool moving = false;
-            for (MenuItem* b : toolbar.fanned()) moving = moving || !idle(b);
+            for (ToolbarButton b : {ToolbarButton::Map, ToolbarButton::Music, ToolbarButton::Sound,
+                                    ToolbarButton::Preview, ToolbarButton::Share, ToolbarButton::Save})
+                moving = moving || toolbar.isMoving(b);
             if (allowed && !busy && !moving) {
                 p.tapNode(toolbar.settingsButton());
                 p.wait(1.2);
@@ -343,7 +345,7 @@ struct Stages {
         auto* menu = layerAs<MainScreen>();
         const Sprite* play = menu ? menu->playButton() : nullptr;
         wanting("the play button to idle");
-        if (!menu || !play || !inputOn() || play->getNumberOfRunningActions() != 1) return false;
+        if (!menu || !play || !inputOn() || !menu->isIdle(MainScreen::Button::Play)) return false;
         if (p._saved && p._playingCake) return false; // the cake is done: playCake stops here
         settledShot("main-menu");
         p.tap(menu, play->getPosition());
@@ -359,7 +361,7 @@ struct Stages {
         const int wanted = pageOf(cake);
         if (page < wanted) {
             wanting("the next arrow");
-            if (sel->nextButton() && sel->isNextArrowOn() && idle(sel->cakes()[0])) {
+            if (sel->nextButton() && sel->isNextArrowOn() && sel->isCakeAtRest(0)) {
                 settledShot("cake-selection");
                 p.tap(sel, sel->nextButton()->getPosition());
                 return true;
@@ -368,7 +370,7 @@ struct Stages {
         }
         if (page > wanted) {
             wanting("the back arrow");
-            if (sel->backButton() && sel->isBackArrowOn() && idle(sel->cakes()[0])) {
+            if (sel->backButton() && sel->isBackArrowOn() && sel->isCakeAtRest(0)) {
                 p.tap(sel, sel->backButton()->getPosition());
                 return true;
             }
@@ -380,7 +382,7 @@ struct Stages {
         }
         const Sprite* chosen = sel->cakes()[static_cast<size_t>(wanted - 1)];
         wanting("the chosen cake to come to rest");
-        if (!chosen || !idle(chosen) || !onScreen(chosen)) return false;
+        if (!chosen || !sel->isCakeAtRest(static_cast<size_t>(wanted - 1)) || !onScreen(chosen)) return false;
         settledShot("cake-selection");
         p.tap(sel, chosen->getPosition());
         return true;
@@ -469,15 +471,15 @@ struct Stages {
         if (!o) return false;
         if (tidy(o, o->toolbar())) return true;
         settledShot("oven");
-        const std::pair<Sprite*, Oven::TapState> items[] = {{o->ovenDoorClosed(), o->closedDoorState()},
-                                                            {o->ovenDoorOpen(), o->openDoorState()},
-                                                            {o->timerDial(), o->dialState()}};
+        const std::pair<const Sprite*, Oven::TapState> items[] = {{o->ovenDoorClosed(), o->closedDoorState()},
+                                                                  {o->ovenDoorOpen(), o->openDoorState()},
+                                                                  {o->timerDial(), o->dialState()}};
         for (const auto& [item, state] : items)
             if (item->isVisible() && state == Oven::TapState::Ready) {
                 p.tap(o, item->getPosition());
                 return true;
             }
-        if (o->nextButton()->isVisible()) {
+        if (o->isNextOffered()) {
             p.moment("oven-baked");
             p.tap(o, o->nextButton()->getPosition());
             return true;
@@ -626,15 +628,15 @@ bool Stages::stickerTable() {
 
 bool Stages::cakeReady() {
     auto* t = layerAs<StickerTable>();
-    auto* r = t ? dynamic_cast<CakeReady*>(t->getChildByTag(kCoveringLayerTag)) : nullptr;
+    const auto* r = coverOn<CakeReady>(t);
     if (!r) return false;
     wanting("input to be switched on");
     if (!inputOn()) return false;
-    if (auto* popup = dynamic_cast<SavePopup*>(r->getChildByTag(kCoveringLayerTag))) {
+    if (const auto* popup = coverOn<SavePopup>(r)) {
         wanting("the saved picture and the saved notice's close button");
         const std::string picture = FileUtils::getInstance().getWritablePath() + "my_image.jpg";
         if (!FileUtils::getInstance().isFileExist(picture)) return false;
-        if (!popup->closeButton() || !idle(popup->closeButton()) || !popup->closeButton()->isEnabled()) return false;
+        if (!popup->closeButton() || !idle(popup->closeButton()) || popup->isClosing()) return false;
         if (!p._saved) {
             p._saved = true;
             p.moment("cake-ready-saved");
@@ -699,7 +701,7 @@ void Player::playCake(int cake) {
         if (stage == Stage::MainMenu && _saved) {
             // Home again: the menu settles before the last picture.
             auto* menu = layerAs<MainScreen>();
-            waitFor([menu] { return menu->playButton() && menu->playButton()->getNumberOfRunningActions() == 1; },
+            waitFor([menu] { return menu->playButton() && menu->isIdle(MainScreen::Button::Play); },
                     "the main menu to settle");
             moment("main-menu-home");
             ++_finished;

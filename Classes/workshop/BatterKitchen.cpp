@@ -384,7 +384,7 @@ BatterKitchen::Look BatterKitchen::look(Item item) const {
 // ---------------------------------------------------------------------------------------------------
 // Touch helpers
 
-bool BatterKitchen::isCovered() const { return getChildByTag(kCoveringLayerTag) != nullptr; }
+bool BatterKitchen::isCovered() const { return isLayerCovered(this); }
 
 Vec2 BatterKitchen::toLayer(const Touch* touch) const {
     const Vec2 gl = Director::getInstance().convertToGL(touch->getLocationInView());

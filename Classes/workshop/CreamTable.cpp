@@ -120,7 +120,7 @@ bool CreamTable::isDragged(const Node* decorative) const {
     return false;
 }
 
-bool CreamTable::isCovered() const { return getChildByTag(kCoveringLayerTag) != nullptr; }
+bool CreamTable::isCovered() const { return isLayerCovered(this); }
 
 void CreamTable::countCategory(bool& counted) {
     if (counted) return;

@@ -268,7 +268,7 @@ bool StickerTable::buildPanel() {
     return true;
 }
 
-bool StickerTable::isCovered() const { return getChildByTag(kCoveringLayerTag) != nullptr; }
+bool StickerTable::isCovered() const { return isLayerCovered(this); }
 
 // ---------------------------------------------------------------------------------------------------
 // The menu's buttons and the thumbnails
@@ -442,8 +442,7 @@ void StickerTable::showCakeReady(float) {
     cache.removeAllTextures();
     cache.removeUnusedTextures();
     if (CakeReady* ready = CakeReady::create()) {
-        addChild(ready, kReadyZ);
-        ready->setTag(kCoveringLayerTag);
+        ready->coverLayer(this, kReadyZ);
         _cakeReadyShown = true;
     }
 }

@@ -23,6 +23,12 @@ CLOSED = [
     "Classes/workshop/BatterKitchen.h",
     "Classes/workshop/CreamTable.h",
     "Classes/workshop/StickerTable.h",
+    "Classes/workshop/Oven.h",
+    "Classes/workshop/CakeReady.h",
+    "Classes/workshop/CakeSelection.h",
+    "Classes/front/MainScreen.h",
+    "Classes/front/Splash.h",
+    "Classes/toolkit/SavePopup.h",
 ]
 
 NODE = r"(?:Node|Sprite|Layer|Scene|Menu|MenuItem\w*|ProgressTimer|ParticleSystem\w*|Label\w*|RenderTexture|ui::\w+)"
@@ -37,7 +43,8 @@ MAKERS = {"create", "createScene"}
 
 
 def public_lines(text, shown):
-    """The lines of the public parts of the first engine::Layer class in `text`, with their numbers."""
+    """The lines of the public parts of the first layer class in `text` (an engine::Layer, or a
+    CoveringLayer: a layer laid over a scene), with their numbers."""
     lines = text.split("\n")
     out = []
     inside = False
@@ -46,7 +53,7 @@ def public_lines(text, shown):
     for number, line in enumerate(lines, 1):
         code = line.split("//", 1)[0]
         if not inside:
-            if re.match(r"^class\s+\w+\s*:\s*public\s+engine::Layer\b", code):
+            if re.match(r"^class\s+\w+\s*:\s*public\s+(?:engine::Layer|CoveringLayer)\b", code):
                 inside = True
                 public = False
                 depth = code.count("{") - code.count("}")
@@ -71,7 +78,7 @@ def problems_in(path, shown):
         text = f.read()
     lines = public_lines(text, shown)
     if lines is None:
-        return ["%s: no scene class (class X : public engine::Layer) found" % shown]
+        return ["%s: no scene class (class X : public engine::Layer or CoveringLayer) found" % shown]
     out = []
     for number, code in lines:
         m = OPEN_NODE.match(code) or OPEN_NODES.match(code)

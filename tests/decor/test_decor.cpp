@@ -4,6 +4,7 @@
 // the triple tap, the drag regions), the next button and the way to the sticker table.
 #include "DecorFixture.h"
 #include "toolkit/DesignUnits.h"
+#include "toolkit/SavePopup.h"
 
 #include "workshop/StickerTable.h"
 
@@ -611,19 +612,20 @@ TEST_F(DecorTable, SaveAndShareTakeThePictureAndThePopupBlocksTheTable) {
     EXPECT_TRUE(deco->categoryMenu()->isVisible());
 
     h().tap(deco->toolbar().toolbarMenu(), deco->toolbar().saveButton()->getPosition());
-    ASSERT_NE(deco->getChildByTag(5000), nullptr);
+    ASSERT_TRUE(isLayerCovered(deco));
     ASSERT_TRUE(h().stepUntil([this] { return game->host().count("saveImageToLibrary") == 1; }, 30));
     // While the saved notice is up the table takes no presses, taps or drags.
     press(deco->creamButton());
     EXPECT_EQ(deco->lastButton(), std::nullopt);
     h().step(10);
     // Its close button gives the table back.
-    Node* popup = deco->getChildByTag(5000);
-    Node* close = harness::Harness::findByTag(popup, 2);
+    const auto* popup = coverOn<SavePopup>(deco);
+    ASSERT_NE(popup, nullptr);
+    const Node* close = popup->closeButton();
     ASSERT_NE(close, nullptr);
     h().tap(close->getParent(), close->getPosition());
     h().advance(0.3);
-    EXPECT_EQ(deco->getChildByTag(5000), nullptr);
+    EXPECT_FALSE(isLayerCovered(deco));
     press(deco->creamButton());
     EXPECT_EQ(deco->lastButton(), CreamTable::Button::Cream);
 }
@@ -639,7 +641,7 @@ TEST_F(DecorTable, NoPictureWhileACreamGoesOn) {
     h().tap(deco->toolbar().toolbarMenu(), deco->toolbar().saveButton()->getPosition());
     h().tap(deco->toolbar().toolbarMenu(), deco->toolbar().shareButton()->getPosition());
     h().step(5);
-    EXPECT_EQ(deco->getChildByTag(5000), nullptr);
+    EXPECT_FALSE(isLayerCovered(deco));
     EXPECT_EQ(game->host().count("OpenShareActivityWithScore"), 0u);
     EXPECT_EQ(game->host().count("saveImageToLibrary"), 0u);
 }
@@ -699,7 +701,7 @@ TEST_F(DecorTable, TapsOnAMovingCoveredOrBusyStripChooseNothing) {
     h().tap(deco->toolbar().toolbarMenu(), deco->toolbar().settingsButton()->getPosition());
     h().advance(1.2);
     h().tap(deco->toolbar().toolbarMenu(), deco->toolbar().saveButton()->getPosition());
-    ASSERT_NE(deco->getChildByTag(5000), nullptr);
+    ASSERT_TRUE(isLayerCovered(deco));
     ASSERT_TRUE(inStripWindow(deco, deco->decorThumbs()[0]));
     tapThumb(deco->decorThumbs()[0]);
     h().advance(0.5);

@@ -81,13 +81,13 @@ void StickerTable::close() {
     h().advance(1.1);
 }
 
-CakeReady* StickerTable::finish() {
+const CakeReady* StickerTable::finish() {
     press(table->nextButton());
     // The picture is written on a worker; the game's 1.5 s are plenty, a test's frames are not.
     const std::string written = "filepath : " + h().writableDir() + "my_cake.png";
     EXPECT_TRUE(h().stepUntil([&] { return h().logged(written); }, 80));
     h().stepUntil([&] { return table->isCakeReadyShown(); }, 120);
-    return dynamic_cast<CakeReady*>(table->getChildByTag(5000));
+    return coverOn<CakeReady>(table);
 }
 
 } // namespace sticker_test

@@ -43,7 +43,7 @@ struct StickerTable : ::testing::Test {
     void close();
     size_t effects(const std::string& file) { return game->audio().effectsPlayed(file).size(); }
     // Finishes the table: next pressed, the picture written, the cake-ready layer laid over.
-    CakeReady* finish();
+    const CakeReady* finish();
 };
 
 } // namespace sticker_test

@@ -115,7 +115,7 @@ TEST_F(StickerTable, OnTheCakeReadyBoardEachCakeStandsOnAPlateClearOfTheButtons)
         open(table->tagButton());
         choose(table->tagThumbs(), 1);
         close();
-        CakeReady* ready = finish();
+        const CakeReady* ready = finish();
         ASSERT_NE(ready, nullptr);
         ASSERT_NE(ready->cakeImage(), nullptr);
         h().advance(3.2); // the confetti has fallen and faded
@@ -124,7 +124,7 @@ TEST_F(StickerTable, OnTheCakeReadyBoardEachCakeStandsOnAPlateClearOfTheButtons)
         const Image picture = sticker_test::loadImage(h().writableDir() + "my_cake.png");
         const Rect cakeBox = onScreen(ready->cakeImage(), opaqueBox(picture));
         ASSERT_GT(cakeBox.size.width, 50.f);
-        for (MenuItem* button : {ready->homeButton(), ready->shareButton(), ready->saveButton()}) {
+        for (const MenuItem* button : {ready->homeButton(), ready->shareButton(), ready->saveButton()}) {
             const Rect b = onScreen(button);
             EXPECT_FALSE(cakeBox.intersectsRect(b))
                 << "the cake (" << cakeBox.getMinX() << ".." << cakeBox.getMaxX() << " x " << cakeBox.getMinY() << ".."
@@ -135,7 +135,12 @@ TEST_F(StickerTable, OnTheCakeReadyBoardEachCakeStandsOnAPlateClearOfTheButtons)
         // What the board shows of the cake: it stands on something wider than itself (its plate),
         // not on the bare board.
         Image with, without;
-        ASSERT_TRUE(harness::frameWithAndWithout(h(), ready->cakeImage(), with, without));
+        // The cake as the node tree holds it (the layer offers it read-only): hidden for one frame.
+        Node* cakeNode = nullptr;
+        for (Node* n : harness::Harness::findAll(h().runningScene(), [&](Node* n) { return n == ready->cakeImage(); }))
+            cakeNode = n;
+        ASSERT_NE(cakeNode, nullptr);
+        ASSERT_TRUE(harness::frameWithAndWithout(h(), cakeNode, with, without));
         harness::Shown shown = harness::shownPixels(with, without);
         // Only the board counts (the veiled table underneath keeps its next button pulsing).
         const Rect board = onScreen(ready->boardSprite());

@@ -422,7 +422,7 @@ TEST_F(StickerTable, NextWritesThePictureAndLaysTheCakeReadyLayerOver) {
     ASSERT_TRUE(h().stepUntil([&] { return h().logged("filepath : " + h().writableDir() + "my_cake.png"); }));
     while (!table->isCakeReadyShown() && h().now() < pressed + 3.0) h().step();
     EXPECT_NEAR(h().now() - pressed, 1.5, 1.01 * harness::Harness::kFrame) << "the layer comes 1.5 s after next";
-    auto* ready = dynamic_cast<CakeReady*>(table->getChildByTag(5000));
+    auto* ready = coverOn<CakeReady>(table);
     ASSERT_NE(ready, nullptr);
     EXPECT_EQ(ready->getLocalZOrder(), 9999);
     EXPECT_TRUE(Director::getInstance().getEventDispatcher().isEnabled());
