@@ -48,6 +48,14 @@ function watchNetwork(cdp) {
   return seen;
 }
 
+// Waits for an async check in the page. (playwright-core's waitForFunction does not wait for a
+// promise: it takes the promise itself for a true answer, so it would not wait at all.)
+async function until(page, check, seconds) {
+  for (const end = Date.now() + seconds * 1000; Date.now() < end; await new Promise(r => setTimeout(r, 100)))
+    if (await page.evaluate(check)) return true;
+  return false;
+}
+
 async function untilMenu(page, seconds) {
   await page.waitForFunction(() => {
     const host = window.Module && Module.tovanelleHost;
@@ -136,12 +144,12 @@ try {
       const first = await visit(context, url, SLOW);
       // The rest of the game comes down while the player is on the menu; then the offline copy.
       await first.page.waitForFunction(() => Module.tovanelleHost.rest.ok, null, { timeout: 180000 });
-      const worker = await first.page.waitForFunction(async () => {
+      const worker = await until(first.page, async () => {
         const registration = await navigator.serviceWorker.getRegistration();
         // Activated, and its copy of the page kept (the worker's install puts it there last of all).
-        return registration && registration.active && registration.active.state === "activated" &&
-               !!(await caches.match("index.html"));
-      }, null, { timeout: 60000, polling: 100 }).then(() => true, () => false);
+        return !!(registration && registration.active && registration.active.state === "activated" &&
+                  await caches.match("index.html"));
+      }, 60);
       const restSeconds = (Date.now() - first.seconds * 1000 - 0) / 1000;
       await first.page.close();
 

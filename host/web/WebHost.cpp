@@ -28,6 +28,7 @@ EM_JS(void, pageOfferPicture, (const char* path, int share), {
     Module.tovanelleHost.offerPicture(UTF8ToString(path), share ? "share" : "save");
 });
 EM_JS(void, pageOpenLink, (const char* url), { Module.tovanelleHost.openLink(UTF8ToString(url)); });
+EM_JS(void, pageScreenShown, (const char* name), { Module.tovanelleHost.screenShown(UTF8ToString(name)); });
 // clang-format on
 
 } // namespace
@@ -68,6 +69,7 @@ void WebHost::reviewShow(bool /*immediately*/) { engine::log("Review prompt: tha
 void WebHost::analyticsSetScreen(const std::string& name, const std::string& /*screenClass*/) {
     // Nothing about the player leaves the page.
     engine::log("Screen: %s", name.c_str());
+    pageScreenShown(name.c_str());
 }
 
 extern "C" EMSCRIPTEN_KEEPALIVE void tovanelleBundleArrived(const uint8_t* data, size_t size) {

@@ -135,6 +135,8 @@ EM_JS(void, pageAutoplayDone, (int ok, const char* message, double gameTime, con
         frameIntervals: Array.from(HEAPF64.subarray(intervals >> 3, (intervals >> 3) + frames)),
     });
 });
+// The splash is up (a mark of the page's own, for measuring how soon).
+EM_JS(void, pageGameStarted, (), { Module.tovanelleHost.gameStarted(); });
 // clang-format on
 
 void reportAutoplay(bool ok, const std::string& message, const PageFrames* frames) {
@@ -195,6 +197,7 @@ int main(int argc, char** argv) {
             reportAutoplay(false, "the game did not start", nullptr);
             return 1;
         }
+        pageGameStarted();
         runAutoplay(options);
         return 0;
     }
@@ -202,5 +205,6 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "tovanelle: the game did not start\n");
         return 1;
     }
+    pageGameStarted();
     return 0;
 }

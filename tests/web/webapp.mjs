@@ -25,7 +25,8 @@ const listed = file => fs.readFileSync(path.join(path.dirname(new URL(import.met
 
 function request(url, headers = {}, method = "GET") {
   return new Promise((resolve, reject) => {
-    const req = http.request(url, { method, headers }, res => {
+    // A connection of its own each time: a kept-alive one may lead to an earlier check's server on the same port.
+    const req = http.request(url, { method, headers, agent: false }, res => {
       const parts = [];
       res.on("data", d => parts.push(d));
       res.on("end", () => resolve({ status: res.statusCode, headers: res.headers, body: Buffer.concat(parts) }));
@@ -158,10 +159,14 @@ await runChecks([
       await page.goto(url);
       await untilStage(page, "main menu");
       await page.waitForFunction(() => Module.tovanelleHost.rest.ok, null, { timeout: 60000 });
-      await page.waitForFunction(async () => {
-        const r = await navigator.serviceWorker.getRegistration();
-        return !!(r && r.active && r.active.state === "activated");
-      }, null, { timeout: 30000, polling: 100 });
+      // (waitForFunction takes a promise for a true answer: the worker is asked for here in turns.)
+      for (const end = Date.now() + 30000; ; await page.waitForTimeout(100)) {
+        if (await page.evaluate(async () => {
+          const r = await navigator.serviceWorker.getRegistration();
+          return !!(r && r.active && r.active.state === "activated" && await caches.match("index.html"));
+        })) break;
+        if (Date.now() > end) throw new Error("the service worker was never activated with its copy of the page");
+      }
       // Installable as an app: Chromium's own judgement of the manifest, the icons and the worker.
       const cdp = await browser.newCDPSession(page);
       const { installabilityErrors } = await cdp.send("Page.getInstallabilityErrors");
@@ -178,6 +183,9 @@ await runChecks([
       await second.waitForTimeout(500);
       const again = served.filter(r => r.status !== 304 && /\.[0-9a-f]{12}\./.test(r.name));
       if (again.length) throw new Error(`the second visit downloaded ${again.map(r => r.name).join(", ")} again`);
+      // The page itself from the worker's copy: the server never asked for it, not even for a 304.
+      const page2 = served.filter(r => r.name === "" || r.name === "index.html");
+      if (page2.length) throw new Error(`the second visit's page came from the server (${page2.map(r => r.status).join(", ")}), not from the service worker`);
       await second.close();
 
       await browser.setOffline(true);
@@ -211,6 +219,29 @@ await runChecks([
         await browser.close();
         server.close();
       }
+    }
+  }],
+
+  ["the code sent by a host as anything but application/wasm is compiled once it has come, and the game starts", async () => {
+    const { server, url } = await servedSite();
+    const browser = await phoneBrowser();
+    try {
+      const page = await browser.newPage();
+      let sent = 0;
+      await page.route(/\/tovanelle\.[0-9a-f]{12}\.wasm$/, async route => {
+        const response = await route.fetch();
+        const headers = { ...response.headers(), "content-type": "application/octet-stream" };
+        delete headers["content-encoding"];
+        delete headers["content-length"];
+        sent++;
+        await route.fulfill({ status: 200, headers, body: await response.body() });
+      });
+      await page.goto(url);
+      await untilStage(page, "main menu");
+      if (!sent) throw new Error("the code was not asked for");
+    } finally {
+      await browser.close();
+      server.close();
     }
   }],
 

@@ -41,11 +41,10 @@
     retry.onclick = () => { retry.hidden = true; again(); };
   }
 
-  // Downloads `url` whole, telling `onBytes` how far it is. The server may send it compressed: the
-  // bytes counted are the file's own, measured against its size as the build wrote it down.
-  async function fetchBytes(url, onBytes) {
-    const response = await fetch(url);
-    if (!response.ok) throw new Error("the server answered " + response.status);
+  // Reads a response whole (or only counts it, `keep` false), telling `onBytes` how far it is. The
+  // server may send it compressed: the bytes counted are the file's own, measured against its size as
+  // the build wrote it down.
+  async function readBytes(response, url, onBytes, keep = true) {
     // Sent as it is, the response says its own length; compressed, the build's table says the file's.
     const sent = response.headers.get("Content-Encoding") ? 0 : Number(response.headers.get("Content-Length")) || 0;
     const expected = sent || files.sizes[url] || 0;
@@ -55,15 +54,38 @@
     for (;;) {
       const {done, value} = await reader.read();
       if (done) break;
-      parts.push(value);
+      if (keep) parts.push(value);
       bytes += value.length;
       if (onBytes) onBytes(bytes, expected);
     }
     if (expected && bytes !== expected) throw new Error("the download stopped early");
+    if (!keep) return null;
     const whole = new Uint8Array(bytes);
     let at = 0;
     for (const part of parts) { whole.set(part, at); at += part.length; }
     return whole;
+  }
+
+  // Downloads `url` whole.
+  async function fetchBytes(url, onBytes) {
+    const response = await fetch(url);
+    if (!response.ok) throw new Error("the server answered " + response.status);
+    return readBytes(response, url, onBytes);
+  }
+
+  // Downloads the game's code and compiles it while it comes down: the browser's compiler reads the
+  // response as it streams (and may keep what it compiled for the next visit), the bar counts a copy
+  // of the same bytes. A host that sends the code as anything but application/wasm gets it compiled
+  // once it is all here.
+  async function compileCode(url, onBytes) {
+    const response = await fetch(url);
+    if (!response.ok) throw new Error("the server answered " + response.status);
+    const type = (response.headers.get("Content-Type") || "").split(";")[0].trim().toLowerCase();
+    if (typeof WebAssembly.compileStreaming !== "function" || type !== "application/wasm")
+      return WebAssembly.compile(await readBytes(response, url, onBytes));
+    const counted = readBytes(response.clone(), url, onBytes, false);
+    const [module] = await Promise.all([WebAssembly.compileStreaming(response), counted]);
+    return module;
   }
 
   // The game keeps the shape the page had when it started (the design is chosen by it): turned the
@@ -280,6 +302,16 @@
       } else if (rest.waiting) failed("The kitchen's pictures and sounds could not be opened (" + message + ").", () => host.restWanted());
     },
 
+    // From the game, as each scene is built (its analytics name): the first is the main menu.
+    screen: null,
+    screenShown(name) {
+      if (!host.screen) host.marks.menu = performance.now();
+      host.screen = name;
+    },
+
+    // From the game once the splash is up.
+    gameStarted() { host.marks.splash = performance.now(); },
+
     // Save: the picture as a download. Share: the browser's share sheet, or a download without one.
     offerPicture(path, mode) {
       let bytes;
@@ -344,39 +376,90 @@
   host.storage = storage;
 
   // The game's own files: its code and its packaged files, downloaded by the page (one bar for both,
-  // a message and a retry if either fails), then handed to the game's script.
+  // a message and a retry if either fails). The game's script comes alongside (preloaded) and runs
+  // as soon as the packaged files are here, while the code may still be compiling; the game is made
+  // (instantiated) from the compiled code when its script asks for it. A download that has come is
+  // kept for the retry of the other.
   const preloaded = {};
+  const game = {module: null, data: null, scriptAdded: false, asked: null, instantiating: false};
   let attempt = 0;
+  if (files.game) {
+    const early = document.createElement("link");
+    early.rel = "preload";
+    early.as = "script";
+    early.href = files.game;
+    document.head.appendChild(early);
+  }
+
+  // Takes the next step the files that have come allow.
+  function advance() {
+    if (game.data && !game.scriptAdded) {
+      game.scriptAdded = true;
+      preloaded.data = game.data.buffer;
+      const script = document.createElement("script");
+      script.src = files.game;
+      script.onerror = () => {
+        script.remove();
+        game.scriptAdded = false;
+        failed("The game did not download (its script is missing).", loadGame);
+      };
+      document.body.appendChild(script);
+    }
+    if (game.module && game.data && !host.marks.downloaded) {
+      host.marks.downloaded = performance.now();
+      progress("Loading the game... 100%", 1);
+      if (!menuDownload) startMenuDownload(); // while the game starts and the splash shows
+    }
+    if (game.module && game.asked && !game.instantiating) {
+      game.instantiating = true;
+      const {imports, receive} = game.asked, module = game.module;
+      WebAssembly.instantiate(module, imports).then(instance => {
+        host.marks.instantiated = performance.now();
+        receive(instance, module);
+      }, error => {
+        const message = String(error && error.message || error);
+        line("err", "tovanelle: the game could not start: " + message);
+        failed("The game could not start (" + message + "). Reload the page to try again.");
+      });
+    }
+  }
+
   function loadGame() {
     const mine = ++attempt; // a failed attempt's other download says nothing more
     const names = [files.wasm, files.data];
-    const got = names.map(() => 0);
-    const total = names.reduce((sum, n) => sum + (files.sizes[n] || 0), 0);
+    const sizes = names.map(n => files.sizes[n] || 0);
+    const got = [game.module ? sizes[0] : 0, game.data ? sizes[1] : 0];
+    const total = sizes[0] + sizes[1];
+    const show = () => {
+      if (mine !== attempt || !total) return;
+      const done = Math.min(got[0], sizes[0]) + Math.min(got[1], sizes[1]);
+      progress("Loading the game... " + Math.floor(100 * done / total) + "%", Math.min(1, done / total));
+    };
     progress("Loading the game...", total ? 0 : null);
+    show();
     retry.hidden = true;
-    Promise.all(names.map((name, i) => fetchBytes(name, bytes => {
-      got[i] = bytes;
-      if (mine !== attempt) return;
-      if (total) progress("Loading the game... " + Math.floor(100 * got.reduce((a, b) => a + b, 0) / total) + "%",
-                          Math.min(1, got.reduce((a, b) => a + b, 0) / total));
-    }))).then(([wasm, data]) => {
-      if (mine !== attempt) return;
-      host.marks.downloaded = performance.now();
-      Module.wasmBinary = wasm;
-      preloaded.data = data.buffer;
-      if (!menuDownload) startMenuDownload(); // while the game starts and the splash shows
-      progress("Loading the game... 100%", 1);
-      const script = document.createElement("script");
-      script.src = files.game;
-      script.onerror = () => failed("The game did not download (its script is missing).", () => { script.remove(); loadGame(); });
-      document.body.appendChild(script);
-    }).catch(error => {
+    const gone = error => {
       if (mine !== attempt) return;
       attempt++;
       const message = String(error && error.message || error);
       line("err", "tovanelle: the game did not download: " + message);
       failed("The game did not download (" + message + ").", loadGame);
-    });
+    };
+    if (!game.module) {
+      compileCode(files.wasm, bytes => { got[0] = bytes; show(); }).then(module => {
+        host.marks.compiled = performance.now();
+        game.module = module;
+        advance();
+      }).catch(gone);
+    }
+    if (!game.data) {
+      fetchBytes(files.data, bytes => { got[1] = bytes; show(); }).then(data => {
+        host.marks.data = performance.now();
+        game.data = data;
+        advance();
+      }).catch(gone);
+    }
+    advance();
   }
 
   window.Module = {
@@ -385,7 +468,13 @@
     tovanelleHost: host,
     tovanelleLog: log,
     locateFile: name => name === "tovanelle.wasm" ? files.wasm : name === "tovanelle.data" ? files.data : name,
-    getPreloadedPackage: () => { const data = preloaded.data; preloaded.data = null; return data; },
+    getPreloadedPackage: () => { const data = preloaded.data; preloaded.data = null; game.data = true; return data; },
+    // The game's code, compiled by the page while it came down (loadGame).
+    instantiateWasm(imports, receive) {
+      game.asked = {imports, receive};
+      advance();
+      return {};
+    },
     print: text => line("out", text),
     printErr: text => line("err", text),
     setStatus(status) {
@@ -405,6 +494,7 @@
       FS.mount(Module.IDBFS, {}, WRITABLE);
       Module.addRunDependency("writable");
       FS.syncfs(true, error => {
+        host.marks.storage = performance.now();
         if (error) line("err", "tovanelle: the browser's storage could not be read: " + error);
         try { host.startupFiles = FS.readdir(WRITABLE).filter(n => n !== "." && n !== ".."); } catch (e) {}
         Module.removeRunDependency("writable");
