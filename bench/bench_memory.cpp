@@ -90,6 +90,20 @@ std::map<std::string, double> moments(const std::string& output) {
     return found;
 }
 
+// "memory: <moment> where: <breakdown>" lines, by moment.
+std::map<std::string, std::string> breakdowns(const std::string& output) {
+    std::map<std::string, std::string> found;
+    size_t at = 0;
+    while ((at = output.find("memory: ", at)) != std::string::npos) {
+        const size_t end = output.find('\n', at);
+        const std::string line = output.substr(at + 8, end == std::string::npos ? std::string::npos : end - at - 8);
+        const size_t where = line.find(" where: ");
+        if (where != std::string::npos) found[line.substr(0, where)] = line.substr(where + 8);
+        at += 8;
+    }
+    return found;
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
@@ -124,6 +138,7 @@ int main(int argc, char** argv) {
                                              "main-menu-home", "main-menu-later"};
     std::vector<double> peerPeak, gamePeak;
     std::map<std::string, std::vector<double>> resident;
+    std::map<std::string, std::string> lastBreakdown;
     for (int r = 0; r < runs; ++r) {
         const Run peer = run(dir, {bin + "/bench/memory_peer", picture, music, "5"});
         long peakKb = 0;
@@ -145,6 +160,7 @@ int main(int argc, char** argv) {
             return 1;
         }
         gamePeak.push_back(game.peakMb);
+        lastBreakdown = breakdowns(game.output);
         std::printf("run %d: peer peak %.1f MB; game peak %.1f MB;", r + 1, peerPeak.back(), gamePeak.back());
         for (const std::string& scene : scenes)
             if (auto it = seen.find(scene); it != seen.end()) {
@@ -154,6 +170,11 @@ int main(int argc, char** argv) {
         std::printf("\n");
         std::fflush(stdout);
     }
+
+    std::printf("where the memory is at each scene (the last run):\n");
+    for (const std::string& scene : scenes)
+        if (auto it = lastBreakdown.find(scene); it != lastBreakdown.end())
+            std::printf("  %-16s %s\n", scene.c_str(), it->second.c_str());
 
     bool missed = false;
     const double ratio = median(gamePeak) / median(peerPeak);

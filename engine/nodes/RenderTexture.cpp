@@ -165,7 +165,7 @@ RenderTexture::~RenderTexture() {
         if (_dirty) keepContent();
         if (_kept.width == _width && _kept.height == _height && !_kept.rgba.empty()) {
             auto rows = std::make_shared<const Image>(std::move(_kept));
-            texture->setRemake([rows] { return *rows; });
+            texture->setRemake([rows] { return *rows; }, rows->rgba.size());
         }
     }
     if (_framebuffer)
@@ -208,6 +208,14 @@ void RenderTexture::keepSettledContents(uint64_t frame) {
         const bool tooLong = frame - target->_dirtySince >= kKeepAfterFrames;
         if (oneOff || paused || tooLong) target->keepContent();
     }
+}
+
+size_t RenderTexture::liveTargetCount() { return liveTargets().size(); }
+
+size_t RenderTexture::keptCopyBytes() {
+    size_t total = 0;
+    for (const RenderTexture* target : liveTargets()) total += target->_kept.rgba.size();
+    return total;
 }
 
 void RenderTexture::keepAllContents() {

@@ -85,6 +85,9 @@ public:
     // The copy a new context would restore is out of date (drawn into since).
     bool hasUnkeptDrawing() const { return _dirty; }
     static constexpr uint64_t kKeepAfterFrames = 30;
+    // The render targets alive and the bytes of their copies for a new context (the memory report).
+    static size_t liveTargetCount();
+    static size_t keptCopyBytes();
 
 protected:
     RenderTexture() = default;

@@ -600,6 +600,11 @@ bool ImageDecodeTask::isFinished() const {
     return _finished;
 }
 
+size_t ImageDecodeTask::heldBytes() const {
+    std::lock_guard<std::mutex> lock(_mutex);
+    return _bytes.size() + _image.rgba.size() + _partStorage.size();
+}
+
 void ImageDecodeTask::wait() const {
     std::unique_lock<std::mutex> lock(_mutex);
     _done.wait(lock, [this] { return _finished; });

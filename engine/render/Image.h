@@ -123,6 +123,8 @@ public:
     const std::string& name() const { return _name; }
     size_t cost() const { return _cost; }
     bool isFinished() const;
+    // The bytes of the file and the pixels the task holds now (the memory report).
+    size_t heldBytes() const;
     // Blocks until the decode has ended.
     void wait() const;
     // After wait(): whether it decoded, and why not.

@@ -3,7 +3,9 @@
 #include "engine/base/FileUtils.h"
 #include "engine/base/Log.h"
 
+#include <algorithm>
 #include <atomic>
+#include <cstdio>
 #include <mutex>
 #include <unordered_set>
 #include <vector>
@@ -198,8 +200,9 @@ size_t Texture2D::getMemoryBytes() const {
     return _pixels.size() + (_deviceName ? static_cast<size_t>(_width) * _height * 4 : 0);
 }
 
-void Texture2D::setRemake(std::function<Image()> remake) {
+void Texture2D::setRemake(std::function<Image()> remake, size_t heldBytes) {
     _remake = std::move(remake);
+    _remakeBytes = _remake ? heldBytes : 0;
     if (_remake) _source = Source::Drawn;
     else if (_source == Source::Drawn) _source = Source::Pixels;
 }
@@ -262,5 +265,54 @@ std::shared_ptr<ImageDecodeTask> Texture2D::remake() {
 }
 
 long Texture2D::liveTextureCount() { return g_liveTextures.load(); }
+
+Texture2D::LiveBytes Texture2D::liveBytes() {
+    LiveBytes sum;
+    LiveTextures& live = liveTextures();
+    std::lock_guard<std::mutex> lock(live.mutex);
+    for (const Texture2D* texture : live.all) {
+        const size_t device = texture->_deviceName ? static_cast<size_t>(texture->_width) * texture->_height * 4 : 0;
+        if (texture->_source == Source::RenderTarget) {
+            ++sum.renderTargets;
+            sum.renderTargetBytes += device;
+            continue;
+        }
+        ++sum.textures;
+        sum.deviceBytes += device;
+        sum.cpuBytes += texture->_remakeBytes + (texture->_pending ? static_cast<size_t>(texture->_width) *
+                                                                         texture->_height * 4
+                                                                   : texture->_pixels.size());
+    }
+    return sum;
+}
+
+std::string Texture2D::describeLargest(size_t count) {
+    struct Entry {
+        size_t bytes;
+        std::string text;
+    };
+    std::vector<Entry> entries;
+    {
+        LiveTextures& live = liveTextures();
+        std::lock_guard<std::mutex> lock(live.mutex);
+        for (const Texture2D* t : live.all) {
+            const size_t device = t->_deviceName ? static_cast<size_t>(t->_width) * t->_height * 4 : 0;
+            const size_t cpu = t->_remakeBytes + t->_pixels.size();
+            static const char* const kSources[] = {"file", "pixels", "drawn", "render target"};
+            const std::string& path = t->_path;
+            const size_t slash = path.rfind('/');
+            char line[256];
+            std::snprintf(line, sizeof line, "%s %dx%d %s refs %u cpu %.2f MB device %.2f MB",
+                          path.empty() ? "(made in code)" : path.substr(slash == std::string::npos ? 0 : slash + 1).c_str(),
+                          t->_width, t->_height, kSources[static_cast<int>(t->_source)], t->getReferenceCount(),
+                          double(cpu) / 1048576.0, double(device) / 1048576.0);
+            entries.push_back({cpu + device, line});
+        }
+    }
+    std::sort(entries.begin(), entries.end(), [](const Entry& a, const Entry& b) { return a.bytes > b.bytes; });
+    std::string out;
+    for (size_t i = 0; i < entries.size() && i < count; ++i) out += "  " + entries[i].text + "\n";
+    return out;
+}
 
 } // namespace engine

@@ -73,7 +73,8 @@ public:
     Source getSource() const { return _source; }
     // The pixels can be drawn again by `remake` (premultiplied, the texture's size): they need not be
     // kept after the upload. Null: they are kept.
-    void setRemake(std::function<Image()> remake);
+    // `heldBytes`: what the function keeps to do so (the memory report counts it).
+    void setRemake(std::function<Image()> remake, size_t heldBytes = 0);
     // The pixels came from the file at getPath(): a new context decodes them again from there.
     void setFromFile() {
         if (!_path.empty()) _source = Source::File;
@@ -139,6 +140,19 @@ public:
     // Bytes held on the CPU and (approximately) on the GPU.
     size_t getMemoryBytes() const;
     static long liveTextureCount();
+    // Every texture alive, summed (the memory report): pixels kept on the CPU, and device copies
+    // (with a software GL driver they are the process's own memory), render targets' apart.
+    struct LiveBytes {
+        long textures = 0;
+        size_t cpuBytes = 0;           // pixels kept or being decoded
+        size_t deviceBytes = 0;        // device copies of pictures
+        long renderTargets = 0;        // render targets' textures
+        size_t renderTargetBytes = 0;  // their device copies
+    };
+    static LiveBytes liveBytes();
+    // The `count` textures alive holding the most bytes, one a line (path or kind, size, source,
+    // references, bytes on the CPU and the device): what the memory report lists when asked.
+    static std::string describeLargest(size_t count);
 
 private:
     Texture2D();
@@ -147,6 +161,7 @@ private:
     Source _source = Source::Pixels;
     bool _lostDeviceCopy = false; // had a device copy when the context was lost
     std::function<Image()> _remake;
+    size_t _remakeBytes = 0;
     int _width = 0;
     int _height = 0;
     bool _aliased = false;
