@@ -1,7 +1,9 @@
 #include "engine/core/MemoryReport.h"
 
 #include "engine/audio/AudioEngine.h"
+#include "engine/core/Director.h"
 #include "engine/core/TextureCache.h"
+#include "engine/nodes/Scene.h"
 #include "engine/nodes/RenderTexture.h"
 #include "engine/render/Texture2D.h"
 
@@ -52,6 +54,9 @@ double mb(size_t bytes) { return double(bytes) / (1024.0 * 1024.0); }
 
 MemoryBreakdown measureMemory() {
     MemoryBreakdown m;
+    Director& director = Director::getInstance();
+    m.inTransition = dynamic_cast<TransitionScene*>(director.getRunningScene()) != nullptr;
+    m.sceneRetiring = director.isSceneRetiring();
     const Texture2D::LiveBytes live = Texture2D::liveBytes();
     m.textures = live.textures;
     m.textureDeviceBytes = live.deviceBytes;
@@ -75,11 +80,12 @@ MemoryBreakdown measureMemory() {
 }
 
 std::string describeMemory(const MemoryBreakdown& m) {
-    char text[640];
+    char text[700];
     std::snprintf(text, sizeof text,
-                  "textures %ld (device %.1f MB, cpu %.1f MB; cache %.1f MB) prepared %zu (%.1f MB) "
+                  "%stextures %ld (device %.1f MB, cpu %.1f MB; cache %.1f MB) prepared %zu (%.1f MB) "
                   "render targets %ld (device %.1f MB, copies %.1f MB) sounds %.1f MB heap in use %.1f MB "
                   "free %.1f MB mapped %.1f MB; resident %.1f MB: files %.1f, [heap] %.1f, anonymous %.1f",
+                  m.inTransition ? "(in a transition) " : m.sceneRetiring ? "(the old scene still held) " : "",
                   m.textures, mb(m.textureDeviceBytes), mb(m.textureCpuBytes), mb(m.cacheBytes), m.preparedCount,
                   mb(m.preparedBytes), m.renderTargets, mb(m.renderTargetBytes), mb(m.keptCopyBytes),
                   mb(m.soundBytes), mb(m.heapInUse), mb(m.heapFree), mb(m.heapMmapped), mb(m.residentTotal),

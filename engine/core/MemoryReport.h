@@ -13,6 +13,10 @@
 namespace engine {
 
 struct MemoryBreakdown {
+    // The running scene is a transition (both scenes held, and drawn), or the scene that left is still
+    // to be let go (at the next frame).
+    bool inTransition = false;
+    bool sceneRetiring = false;
     // The engine's own accounts.
     long textures = 0;
     size_t textureDeviceBytes = 0; // device copies of pictures (files, labels, pictures made in code)

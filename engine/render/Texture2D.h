@@ -158,6 +158,12 @@ private:
     Texture2D();
     // After a loss: the pixels back from the source.
     std::shared_ptr<ImageDecodeTask> remake();
+    // Uploads the picture (a picture of one colour as one texel); sets _deviceBytes.
+    uint32_t createDeviceCopy(const uint8_t* premultipliedRgba, size_t bytes);
+    bool isUniformPicture(const uint8_t* premultipliedRgba, size_t bytes) const;
+    // What the device copy holds: a render target's or a wrapped name's is the whole picture.
+    size_t deviceBytes() const { return _deviceBytes ? _deviceBytes : static_cast<size_t>(_width) * _height * 4; }
+    size_t _deviceBytes = 0;
     Source _source = Source::Pixels;
     bool _lostDeviceCopy = false; // had a device copy when the context was lost
     std::function<Image()> _remake;

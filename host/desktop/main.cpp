@@ -296,6 +296,15 @@ int runAutoplay(const Options& options, desktop::DesktopHostConfig config) {
         bool shooting = !storyboard.empty();
         player.onMoment = [&](autoplay::Stage, const std::string& moment) {
             if (options.memoryReport) {
+                // A moment that comes with a new scene comes in the frame that brought it: the scene it
+                // replaced is let go at the start of the next frame. Its memory is no part of the new
+                // scene's: read as it is, then once that next frame has let it go.
+                engine::Director& director = engine::Director::getInstance();
+                if (director.isSceneRetiring()) {
+                    std::printf("memory: %s with-the-old-scene resident %.1f MB\n", moment.c_str(),
+                                megabytes(autoplay::residentBytes()));
+                    player.frame();
+                }
                 std::printf("memory: %s resident %.1f MB\n", moment.c_str(), megabytes(autoplay::residentBytes()));
                 std::printf("memory: %s where: %s\n", moment.c_str(),
                             engine::describeMemory(engine::measureMemory()).c_str());
