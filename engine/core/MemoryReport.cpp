@@ -48,9 +48,41 @@ void readSmaps(MemoryBreakdown& m) {
     std::fclose(file);
 }
 
+std::string largeAnonymousMappings(size_t atLeast) {
+    std::string out;
+    FILE* file = std::fopen("/proc/self/smaps", "r");
+    if (!file) return out;
+    char line[512];
+    bool anonymous = false;
+    char range[128] = "";
+    char path[400] = "";
+    while (std::fgets(line, sizeof line, file)) {
+        unsigned long kb = 0;
+        if (std::sscanf(line, "Rss: %lu kB", &kb) == 1) {
+            if (anonymous && kb * 1024 >= atLeast) {
+                char text[256];
+                std::snprintf(text, sizeof text, "  mapping %s %s rss %.2f MB\n", range, path, double(kb) / 1024.0);
+                out += text;
+            }
+            continue;
+        }
+        const char* colon = std::strchr(line, ':');
+        const char* space = std::strchr(line, ' ');
+        if (colon && (!space || colon < space)) continue;
+        unsigned long inode = 0;
+        path[0] = 0;
+        if (std::sscanf(line, "%127s %*s %*s %*s %lu %399s", range, &inode, path) < 2) continue;
+        anonymous = inode == 0;
+    }
+    std::fclose(file);
+    return out;
+}
+
 double mb(size_t bytes) { return double(bytes) / (1024.0 * 1024.0); }
 
 } // namespace
+
+std::string describeLargeMappings() { return largeAnonymousMappings(512 * 1024); }
 
 MemoryBreakdown measureMemory() {
     MemoryBreakdown m;
@@ -76,6 +108,13 @@ MemoryBreakdown measureMemory() {
     m.heapMmapped = heap.hblkhd;
 #endif
     readSmaps(m);
+    if (FILE* status = std::fopen("/proc/self/status", "r")) {
+        char line[256];
+        unsigned long kb = 0;
+        while (std::fgets(line, sizeof line, status))
+            if (std::sscanf(line, "VmHWM: %lu kB", &kb) == 1) m.residentPeak = static_cast<size_t>(kb) * 1024;
+        std::fclose(status);
+    }
     return m;
 }
 
@@ -84,12 +123,12 @@ std::string describeMemory(const MemoryBreakdown& m) {
     std::snprintf(text, sizeof text,
                   "%stextures %ld (device %.1f MB, cpu %.1f MB; cache %.1f MB) prepared %zu (%.1f MB) "
                   "render targets %ld (device %.1f MB, copies %.1f MB) sounds %.1f MB heap in use %.1f MB "
-                  "free %.1f MB mapped %.1f MB; resident %.1f MB: files %.1f, [heap] %.1f, anonymous %.1f",
+                  "free %.1f MB mapped %.1f MB; resident %.1f MB: files %.1f, [heap] %.1f, anonymous %.1f; peak so far %.1f MB",
                   m.inTransition ? "(in a transition) " : m.sceneRetiring ? "(the old scene still held) " : "",
                   m.textures, mb(m.textureDeviceBytes), mb(m.textureCpuBytes), mb(m.cacheBytes), m.preparedCount,
                   mb(m.preparedBytes), m.renderTargets, mb(m.renderTargetBytes), mb(m.keptCopyBytes),
                   mb(m.soundBytes), mb(m.heapInUse), mb(m.heapFree), mb(m.heapMmapped), mb(m.residentTotal),
-                  mb(m.residentFiles), mb(m.residentMainHeap), mb(m.residentAnonymous));
+                  mb(m.residentFiles), mb(m.residentMainHeap), mb(m.residentAnonymous), mb(m.residentPeak));
     return text;
 }
 

@@ -34,6 +34,7 @@ struct MemoryBreakdown {
     size_t heapMmapped = 0;  // blocks mapped on their own
     // Resident pages by mapping (/proc/self/smaps; 0 where there is none).
     size_t residentTotal = 0;
+    size_t residentPeak = 0;      // the most resident so far (VmHWM)
     size_t residentFiles = 0;     // shared libraries and other files mapped
     size_t residentMainHeap = 0;  // [heap]
     size_t residentAnonymous = 0; // every other anonymous mapping (heap areas of threads, large blocks,
@@ -43,5 +44,7 @@ struct MemoryBreakdown {
 MemoryBreakdown measureMemory();
 // "textures 31 (device 12.3 MB, cpu 0.2 MB; cache 9.1 MB) prepared 19 (6.5 MB) ..." in megabytes.
 std::string describeMemory(const MemoryBreakdown& m);
+// The anonymous mappings of half a megabyte resident and more, one a line (address range, resident).
+std::string describeLargeMappings();
 
 } // namespace engine

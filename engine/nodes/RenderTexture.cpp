@@ -19,6 +19,17 @@
 namespace engine {
 
 // A save asked for and not yet read back.
+// A save's hold on its target once the rows are read: counted on the target while it lasts (its
+// completion on the main thread, or the completion dropped there).
+struct RenderTexture::SaveHold {
+    explicit SaveHold(SharedRef<RenderTexture> k) : keep(std::move(k)) {}
+    ~SaveHold() {
+        if (RenderTexture* t = target()) --t->_savesRead;
+    }
+    RenderTexture* target() const { return keep ? keep->get() : nullptr; }
+    SharedRef<RenderTexture> keep;
+};
+
 struct RenderTexture::PendingSave {
     RenderTexture* target = nullptr; // kept alive by `keep`
     // The target stays alive while its save is under way; the last copy goes on the main thread, the
@@ -199,10 +210,23 @@ void RenderTexture::keepContent() {
     _dirty = false;
 }
 
+bool RenderTexture::heldOnlyBySaves() const {
+    // Every reference is a save's that has read the picture, and only this target holds its sprite
+    // and texture: nothing can draw into it, show it, or read it again.
+    if (_savesRead == 0) return false;
+    // References the frame's autorelease pool holds go at the frame's end.
+    const auto held = [](const Ref* object) {
+        return object->getReferenceCount() - (AutoreleasePool::instance().contains(object) ? 1u : 0u);
+    };
+    const Texture2D* texture = getTexture();
+    return held(this) == _savesRead && _sprite && held(_sprite.get()) == 1 && texture && held(texture) == 1;
+}
+
 void RenderTexture::keepSettledContents(uint64_t frame) {
     if (!getRenderTargetDevice()) return;
     for (RenderTexture* target : liveTargets()) {
         if (!target->_dirty || target->_drawing || !target->_framebuffer) continue;
+        if (target->heldOnlyBySaves()) continue; // the save has its picture; nobody will see it again
         const bool oneOff = target->_lastDrawn == frame && target->_drawnBefore + 1 < frame;
         const bool paused = target->_lastDrawn < frame;
         const bool tooLong = frame - target->_dirtySince >= kKeepAfterFrames;
@@ -221,7 +245,7 @@ size_t RenderTexture::keptCopyBytes() {
 void RenderTexture::keepAllContents() {
     if (!getRenderTargetDevice()) return;
     for (RenderTexture* target : liveTargets())
-        if (target->_dirty && !target->_drawing) target->keepContent();
+        if (target->_dirty && !target->_drawing && !target->heldOnlyBySaves()) target->keepContent();
 }
 
 void RenderTexture::forgetTargets() {
@@ -343,8 +367,20 @@ void RenderTexture::readBackAndSave(PendingSave& save) {
     bool rows = false;
     RenderTargetDevice* device = target->_framebuffer ? getRenderTargetDevice() : nullptr;
     bool read = false;
+    // Once the rows are read, the save holds the target until its completion comes back.
+    auto hold = std::make_shared<SaveHold>(std::move(save.keep));
+    ++target->_savesRead;
     if (device && !target->_dirty && !target->_kept.rgba.empty()) {
-        image = target->_kept; // read back already, for a new context
+        // Read back already, for a new context. A target nothing but its saves holds can be neither drawn
+        // into nor seen again: its copy goes to the save, not copied (the device still has the picture,
+        // read again should anyone take the target up in a completion).
+        if (target->heldOnlyBySaves()) {
+            image = std::move(target->_kept);
+            target->_kept = Image();
+            target->drawnInto();
+        } else {
+            image = target->_kept;
+        }
         read = rows = true;
     } else {
         read = device
@@ -352,7 +388,7 @@ void RenderTexture::readBackAndSave(PendingSave& save) {
                    : target->readPixels(image);
     }
     if (!read) log("cannot read back the picture for %s", save.fullPath.c_str());
-    SaveWorker::instance().post([keep = std::move(save.keep), image = std::move(image), read, rows,
+    SaveWorker::instance().post([keep = std::move(hold), image = std::move(image), read, rows,
                                  fullPath = save.fullPath, format = save.format, withAlpha = save.withAlpha,
                                  callback = std::move(save.callback), generation = save.generation]() mutable {
         bool ok = false;
@@ -367,7 +403,7 @@ void RenderTexture::readBackAndSave(PendingSave& save) {
         // Back on the main thread: the callback, then the node's last reference if it was ours.
         Director::getInstance().getScheduler().performFunctionInMainThread(
             [keep = std::move(keep), fullPath, ok, callback = std::move(callback), generation]() {
-                if (callback && generation == g_saveGeneration.load()) callback(keep->get(), fullPath, ok);
+                if (callback && generation == g_saveGeneration.load()) callback(keep->target(), fullPath, ok);
             });
     });
 }

@@ -93,6 +93,10 @@ protected:
     RenderTexture() = default;
     bool initWithSize(int width, int height);
     struct PendingSave;
+    struct SaveHold;
+    // Saves that have read the picture and hold the target until their completion.
+    unsigned _savesRead = 0;
+    bool heldOnlyBySaves() const;
     static void readBackAndSave(PendingSave& save);
 
     int _width = 0;

@@ -309,7 +309,8 @@ int runAutoplay(const Options& options, desktop::DesktopHostConfig config) {
                 std::printf("memory: %s where: %s\n", moment.c_str(),
                             engine::describeMemory(engine::measureMemory()).c_str());
                 if (std::getenv("TOVANELLE_MEMORY_TEXTURES"))
-                    std::printf("%s", engine::Texture2D::describeLargest(12).c_str());
+                    std::printf("%s%s", engine::Texture2D::describeLargest(12).c_str(),
+                                engine::describeLargeMappings().c_str());
                 std::fflush(stdout);
             }
             if (options.loseContext) loseContextNow(moment);
