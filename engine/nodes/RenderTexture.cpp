@@ -260,7 +260,7 @@ void RenderTexture::remakeTargets() {
     TextureDevice* textures = getTextureDevice();
     if (!device || !textures) return;
     for (RenderTexture* target : liveTargets()) {
-        if (target->_framebuffer) continue;
+        if (target->_framebuffer || target->_released) continue;
         uint32_t textureName = 0;
         target->_framebuffer = device->createRenderTarget(target->_width, target->_height, textureName);
         if (!target->_framebuffer) continue;
@@ -388,6 +388,17 @@ void RenderTexture::readBackAndSave(PendingSave& save) {
                    : target->readPixels(image);
     }
     if (!read) log("cannot read back the picture for %s", save.fullPath.c_str());
+    // Nothing but its saves holds the target and every save has read it: the picture is on its way to
+    // its file and nobody can draw into it or show it again. Its storage goes now, not with the target
+    // once the file is written.
+    if (read && device && target->heldOnlyBySaves() && !target->_drawing) {
+        device->destroyRenderTarget(target->_framebuffer);
+        target->_framebuffer = 0;
+        target->_released = true;
+        target->_kept = Image();
+        target->_dirty = false;
+        if (Texture2D* texture = target->getTexture()) texture->dropDeviceCopy();
+    }
     SaveWorker::instance().post([keep = std::move(hold), image = std::move(image), read, rows,
                                  fullPath = save.fullPath, format = save.format, withAlpha = save.withAlpha,
                                  callback = std::move(save.callback), generation = save.generation]() mutable {

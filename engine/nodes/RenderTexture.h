@@ -96,6 +96,7 @@ protected:
     struct SaveHold;
     // Saves that have read the picture and hold the target until their completion.
     unsigned _savesRead = 0;
+    bool _released = false; // its storage let go, read by saves that alone held it
     bool heldOnlyBySaves() const;
     static void readBackAndSave(PendingSave& save);
 

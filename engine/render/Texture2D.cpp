@@ -245,6 +245,12 @@ void Texture2D::setRemake(std::function<Image()> remake, size_t heldBytes) {
 
 void Texture2D::adoptDeviceName(uint32_t name) { _deviceName = name; }
 
+void Texture2D::dropDeviceCopy() {
+    if (_deviceName && g_device) g_device->destroyTexture(_deviceName);
+    _deviceName = 0;
+    _lostDeviceCopy = false;
+}
+
 void Texture2D::forgetAllDeviceNames() {
     LiveTextures& live = liveTextures();
     std::lock_guard<std::mutex> lock(live.mutex);

@@ -81,6 +81,9 @@ public:
     }
     // A render target's texture takes the name of its new storage.
     void adoptDeviceName(uint32_t name);
+    // A render target's texture that nobody can show any more lets its device copy go (drawn from now
+    // on, it draws nothing).
+    void dropDeviceCopy();
 
     // The GL context is gone: every texture forgets its device name (nothing is deleted, nothing of it
     // is left to delete).

@@ -486,9 +486,9 @@ TEST(RenderTarget, DecorativesSnapshotKeepsOnlyWhatLiesInsideTheCake) {
     EXPECT_EQ(opaque, 200); // the red and the blue decorative, 10 x 10 each, nothing else
 }
 
-// A target drawn and saved in one frame keeps a copy for a new context at that frame's end. When only
-// its save holds it afterwards, that copy becomes the saved picture rather than being copied again;
-// a target whose picture is on the screen keeps its copy through its save.
+// A target drawn and saved in one frame would keep a copy for a new context at that frame's end. When
+// only its save holds it, nobody can see it again: it keeps no copy, and its storage goes once the
+// save has read it, while the file is written. A target whose picture is on the screen keeps both.
 TEST(RenderTarget, ASaveTakesTheCopyOfATargetNothingElseHolds) {
     Harness h(glOptions());
     HARNESS_REQUIRE_GL(h);
@@ -498,7 +498,7 @@ TEST(RenderTarget, ASaveTakesTheCopyOfATargetNothingElseHolds) {
         SCOPED_TRACE(shown ? "shown on the screen" : "held by its save alone");
         RenderTexture* target = nullptr;
         bool called = false, ok = false;
-        size_t keptAtCallback = 0;
+        size_t keptAtCallback = 0, storageAtCallback = 0;
         Director::getInstance().getScheduler().performFunctionInMainThread([&] {
             target = RenderTexture::create(40, 30);
             target->beginWithClear(0.f, 1.f, 0.f, 1.f);
@@ -513,11 +513,13 @@ TEST(RenderTarget, ASaveTakesTheCopyOfATargetNothingElseHolds) {
                                                called = true;
                                                ok = good;
                                                keptAtCallback = RenderTexture::keptCopyBytes();
+                                               storageAtCallback = Texture2D::liveBytes().renderTargetBytes;
                                            }));
         });
         ASSERT_TRUE(h.stepUntil([&] { return called; }));
         EXPECT_TRUE(ok);
         EXPECT_EQ(keptAtCallback, shown ? 40u * 30u * 4u : 0u);
+        EXPECT_EQ(storageAtCallback, shown ? 40u * 30u * 4u : 0u);
         const Image saved = readImageFile(h.writableDir() + (shown ? "shown.png" : "alone.png"));
         ASSERT_EQ(saved.width, 40);
         ASSERT_EQ(saved.height, 30);
