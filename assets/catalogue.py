@@ -2,6 +2,8 @@
 and the tests' scripts (the game reads the same file, compiled in: Classes/cakes/Cakes.cpp).
 
     load(path=None) -> [cake, ...]     the cakes in their order; CakeError names the cake and field
+    path() -> the description read: $TOVANELLE_CAKES/cakes.json when that folder is set (a test's
+              description with a cake more, its art beside it), else assets/cakes.json
     numbers(cakes) -> [1, 2, 3, ...]
     files(cake) -> {field: [names]}    every data file a cake's scenes ask for, by the field naming it
 """
@@ -10,6 +12,14 @@ import os
 
 HERE = os.path.dirname(os.path.abspath(__file__))
 PATH = os.path.join(HERE, "cakes.json")
+# A folder holding a cakes.json of its own and the art of the cakes it adds: the game, the checks and
+# the tests read that description in place of the shipped one (see docs/assets.md).
+OVERRIDE = "TOVANELLE_CAKES"
+
+
+def path():
+    folder = os.environ.get(OVERRIDE)
+    return os.path.join(folder, "cakes.json") if folder else PATH
 
 # How many items of each numbered series the scenes offer (the creams and the sticker table's
 # strips have ten thumbnails; the patterns as many as the cake says).
@@ -23,6 +33,11 @@ NAMED = {
     "creamTable": ["shape", "patternButton", "outline"],
 }
 SERIES = {"creamTable": ["cream", "pattern", "patternThumb"]}
+# Every key files() may give: what a scene's "per_cake" list in the manifest may name.
+FILE_FIELDS = (["%s.%s" % (t, k) for t, keys in NAMED.items() for k in keys] +
+               ["%s.%s" % (t, k) for t, keys in SERIES.items() for k in keys] +
+               ["creamTable.patternThumbCream"] +
+               ["stickerTable.%s.%s" % (o, k) for o in ("dolls", "photos") for k in ("picture", "thumb")])
 
 
 class CakeError(Exception):
@@ -38,8 +53,8 @@ def _field(cake, who, table, key):
     return body[key]
 
 
-def load(path=None):
-    with open(path or PATH, encoding="utf-8") as f:
+def load(file=None):
+    with open(file or path(), encoding="utf-8") as f:
         doc = json.load(f)
     cakes = doc.get("cakes")
     if not isinstance(cakes, list) or not cakes:
@@ -62,6 +77,8 @@ def load(path=None):
                 v = _field(cake, who, table, key)
                 if not isinstance(v, str) or v.count("%d") != 1:
                     raise CakeError("%s: %s.%s needs one %%d" % (who, table, key))
+        if not isinstance(_field(cake, who, "selection", "voiceText"), str) or not cake["selection"]["voiceText"]:
+            raise CakeError("%s: selection.voiceText is not the words of its voice" % who)
         if not isinstance(_field(cake, who, "creamTable", "patternCount"), int):
             raise CakeError("%s: creamTable.patternCount is not a whole number" % who)
     return cakes

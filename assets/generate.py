@@ -126,35 +126,10 @@ def main():
         print("  kept hand-made", n, "(use --force to replace it with the generated one)")
 
 
-def expand(entry):
-    name, ranges = entry["name"], entry["ranges"]
-    if name.count("%d") == 1:
-        out = []
-        for a, b in ranges:
-            out += [name % i for i in range(a, b + 1)]
-        return out
-    a0, b0 = ranges[0]
-    a1, b1 = ranges[1]
-    return [name % (i, j) for i in range(a0, b0 + 1) for j in range(a1, b1 + 1)]
-
-
 def manifest_files():
-    m = json.load(open(os.path.join(HERE, "manifest.json")))
-    files = set()
-    for scene in m["scenes"].values():
-        for key in ("images", "particles", "music", "sounds"):
-            files.update(scene.get(key, []))
-        for v in scene.get("voices", []):
-            files.add(v["file"])
-        for lst in scene.get("per_cake", {}).values():
-            files.update(lst)
-        for p in scene.get("patterns", []):
-            files.update(expand(p))
-        for s in scene.get("skeletons", []):
-            files.update([s["json"], s["atlas"]])
-    files.update(m["particle_textures"])
-    files.update(m["skeleton_pages"])
-    return files
+    """Every file the scenes ask for: the manifest's lists, with each cake's files (assets/manifest.py)."""
+    import manifest
+    return manifest.files()
 
 
 def check_manifest(res, log):

@@ -8,6 +8,7 @@ set_tests_properties(StickerTable.EachCakeFromTheTableToTheMainMenu PROPERTIES C
 set_tests_properties(StickerTable.TheDressedCakePictureShowsTheCakeInsideItsOutlineOnly PROPERTIES COST 60)
 set_tests_properties(StickerTable.OnTheCakeReadyBoardEachCakeStandsOnAPlateClearOfTheButtons PROPERTIES COST 45)
 set_tests_properties(assets.reproducible PROPERTIES COST 40)
+set_tests_properties(autoplay.new_cake PROPERTIES COST 60)
 set_tests_properties(OvenDrawn.TheBakedCakeShowsInsideTheOpenOven PROPERTIES COST 35)
 set_tests_properties(DecorPicture.AllDecorativesRemovedGivesAClearPicture PROPERTIES COST 25)
 set_tests_properties(web.page PROPERTIES COST 25)

@@ -5,7 +5,10 @@
 
 #include <nlohmann/json.hpp>
 
+#include <cstdlib>
 #include <cstring>
+#include <fstream>
+#include <iterator>
 
 using engine::Vec2;
 
@@ -277,7 +280,50 @@ CakeCatalogueRead readCakeCatalogue(const std::string& text) {
 
 namespace {
 
+// The folder named by TOVANELLE_CAKES, with its trailing slash, or empty.
+std::string overrideFolder() {
+    const char* folder = std::getenv("TOVANELLE_CAKES");
+    if (!folder || !*folder) return {};
+    std::string dir = folder;
+    if (dir.back() != '/') dir += '/';
+    return dir;
+}
+
+// The cakes of the folder's own description, or nothing (with an error line) when it does not read.
+bool readOverride(const std::string& dir, std::vector<CakeSpec>& cakes) {
+    std::ifstream in(dir + "cakes.json", std::ios::binary);
+    if (!in) {
+        engine::logError("Cakes: TOVANELLE_CAKES names %s, which holds no readable cakes.json; the shipped cakes "
+                         "are offered",
+                         dir.c_str());
+        return false;
+    }
+    const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    CakeCatalogueRead read = readCakeCatalogue(text);
+    if (!read.ok()) {
+        engine::logError("Cakes: %scakes.json does not read (%s); the shipped cakes are offered", dir.c_str(),
+                         read.error.c_str());
+        return false;
+    }
+    engine::log("Cakes: %zu cakes from the description in %s", read.cakes.size(), dir.c_str());
+    cakes = std::move(read.cakes);
+    return true;
+}
+
+std::string& artFolder() {
+    static std::string folder;
+    return folder;
+}
+
 std::vector<CakeSpec> shippedCakes() {
+    artFolder().clear();
+    if (const std::string dir = overrideFolder(); !dir.empty()) {
+        std::vector<CakeSpec> cakes;
+        if (readOverride(dir, cakes)) {
+            artFolder() = dir;
+            return cakes;
+        }
+    }
     CakeCatalogueRead read = readCakeCatalogue(shippedCakeData());
     if (!read.ok())
         engine::logError("Cakes: the cake description does not read (%s); there are no cakes", read.error.c_str());
@@ -311,6 +357,11 @@ const CakeSpec& noCake() {
 } // namespace
 
 const std::vector<CakeSpec>& cakeCatalogue() { return catalogue(); }
+
+const std::string& cakeArtFolder() {
+    catalogue();
+    return artFolder();
+}
 
 std::vector<int> cakeNumbers() {
     std::vector<int> numbers;

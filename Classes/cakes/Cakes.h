@@ -145,7 +145,15 @@ const char* shippedCakeData();
 
 // The cakes in the order the selection shows them. A shipped description that does not read is one
 // error line and no cakes (the test game.cake_catalogue fails on it first).
+//
+// A developer (and the fourth-cake test) may give the game a description of their own: the environment
+// variable TOVANELLE_CAKES names a folder holding a cakes.json and the art of the cakes it adds. That
+// description is read in place of the shipped one; one that does not read is an error line and the
+// shipped cakes.
 const std::vector<CakeSpec>& cakeCatalogue();
+// The folder of TOVANELLE_CAKES (with its slash) when its description is in use, else empty: the game
+// looks for files there too, after its own folders.
+const std::string& cakeArtFolder();
 // The numbers of the catalogue's cakes, in order (what the tests run over).
 std::vector<int> cakeNumbers();
 // Replaces the catalogue (tests: a fourth cake); an empty list puts the shipped cakes back. Two cakes

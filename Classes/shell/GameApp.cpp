@@ -1,6 +1,7 @@
 #include "shell/GameApp.h"
 
 #include "bridge/NativeInterface.h"
+#include "cakes/Cakes.h"
 #include "engine/Engine.h"
 #include "engine/base/TempFiles.h"
 #include "front/Splash.h"
@@ -88,6 +89,7 @@ bool GameApp::applicationDidFinishLaunching() {
     paths.push_back(NativeInterface::cachePath());
     paths.push_back(NativeInterface::cachePath() + "/Resources/");
     paths.push_back(files.getWritablePath() + "Resources/");
+    if (!cakeArtFolder().empty()) paths.push_back(cakeArtFolder()); // a developer's cakes, beside their description
     files.setSearchPaths(paths);
 
     // Where the main menu's play button leads.

@@ -4,165 +4,170 @@
 #include "shell/GameState.h"
 #include "cakes/Cakes.h"
 
+#include <nlohmann/json.hpp>
+
+using nlohmann::json;
+
 namespace {
 
-void add(std::vector<std::string>& list, std::initializer_list<const char*> files) {
-    for (const char* f : files) list.emplace_back(f);
+// How many items the numbered series of a cake offer: ten creams and ten of each sticker strip, the
+// patterns as many as the cake says.
+constexpr int kCreams = 10;
+constexpr int kStickerItems = 10;
+
+// The manifest's scene of each list.
+const char* sceneKey(ScenePictures scene) {
+    switch (scene) {
+    case ScenePictures::Splash: return "splash";
+    case ScenePictures::MainMenu: return "main_menu";
+    case ScenePictures::CakeSelection: return "cake_selection";
+    case ScenePictures::Kitchen: return "batter_kitchen";
+    case ScenePictures::Oven: return "oven";
+    case ScenePictures::Decorating: return "cream_and_decoratives";
+    case ScenePictures::StickerTable: return "sticker_table";
+    case ScenePictures::CakeReady: return "cake_ready";
+    }
+    return "";
 }
 
-// A name the scene asks for; an empty one (art the cake does not have) asks for nothing.
-void addName(std::vector<std::string>& list, std::string file) {
-    if (!file.empty()) list.push_back(std::move(file));
+// The scenes of the compiled-in manifest; one that does not read is one error line and no lists.
+const json& scenes() {
+    static const json parsed = [] {
+        json doc = json::parse(shippedSceneManifest(), nullptr, false);
+        if (doc.is_discarded() || !doc.contains("scenes") || !doc["scenes"].is_object()) {
+            engine::logError("ScenePictures: the scenes' file lists do not read; no pictures are prepared");
+            return json::object();
+        }
+        return doc["scenes"];
+    }();
+    return parsed;
 }
 
-// Items 1 to count of a numbered series.
-void addSeries(std::vector<std::string>& list, const NumberedFile& series, int count) {
-    if (series.empty()) return;
-    for (int n = 1; n <= count; ++n) list.push_back(series(n));
+// A cake's file or series, by the field's name in the manifest ("mould.baked", "creamTable.cream").
+struct CakeField {
+    std::string name;    // a single file (empty: none)
+    NumberedFile series; // or a series
+    int count = 0;
+};
+
+CakeField cakeField(const CakeSpec& cake, const std::string& field) {
+    const CakeSpec::CreamTableSpec& table = cake.creamTable;
+    const CakeSpec::StickerTableSpec& sticker = cake.stickerTable;
+    if (field == "selection.image") return {cake.selection.image, {}, 0};
+    if (field == "selection.nameButton") return {cake.selection.nameButton, {}, 0};
+    if (field == "selection.voice") return {cake.selection.voice, {}, 0};
+    if (field == "mould.mould") return {cake.mould.mould, {}, 0};
+    if (field == "mould.paste") return {cake.mould.paste, {}, 0};
+    if (field == "mould.front") return {cake.mould.front, {}, 0};
+    if (field == "mould.baked") return {cake.mould.baked, {}, 0};
+    if (field == "mould.flame") return {cake.mould.flame, {}, 0};
+    if (field == "creamTable.shape") return {table.shape, {}, 0};
+    if (field == "creamTable.patternButton") return {table.patternButton, {}, 0};
+    if (field == "creamTable.outline") return {table.outline, {}, 0};
+    if (field == "creamTable.cream") return {{}, table.cream, kCreams};
+    if (field == "creamTable.pattern") return {{}, table.pattern, table.patternCount};
+    if (field == "creamTable.patternThumb") return {{}, table.patternThumb, table.patternCount};
+    if (field == "creamTable.patternThumbCream") return {{}, table.patternThumbCream, kCreams};
+    if (field == "stickerTable.dolls.picture") return {{}, sticker.dolls.picture, kStickerItems};
+    if (field == "stickerTable.dolls.thumb") return {{}, sticker.dolls.thumb, kStickerItems};
+    if (field == "stickerTable.photos.picture") return {{}, sticker.photos.picture, kStickerItems};
+    if (field == "stickerTable.photos.thumb") return {{}, sticker.photos.thumb, kStickerItems};
+    engine::logError("ScenePictures: the lists name the cake field \"%s\", which no cake has", field.c_str());
+    return {};
 }
 
-// The workshop toolbar: its buttons in both states.
-void addToolbar(std::vector<std::string>& list, bool homeButton) {
-    add(list, {"btn_settings.png", "btn_share.png", "btn_save.png", "btn_preview.png", "btn_music_on.png",
-               "btn_music_off.png", "btn_sound_on.png", "btn_sound_off.png"});
-    list.emplace_back(homeButton ? "btn_home.png" : "btn_map.png");
+// The item of `kind` the player chose last ("cream", "pattern", "sticker", "doll", "photo").
+int chosenItem(const std::string& kind) {
+    const GameState& state = gameState();
+    if (kind == "cream") return state.cream;
+    if (kind == "pattern") return state.pattern;
+    if (kind == "sticker") return state.sticker;
+    if (kind == "doll") return state.doll;
+    if (kind == "photo") return state.photo;
+    engine::logError("ScenePictures: the lists choose by \"%s\", which is no item", kind.c_str());
+    return 0;
+}
+
+// A cake's files of `field`: all of them, or the chosen item's (`item` non-empty).
+void addCakeField(std::vector<std::string>& list, const CakeSpec& cake, const std::string& field,
+                  const std::string& item) {
+    const CakeField f = cakeField(cake, field);
+    if (!f.name.empty()) list.push_back(f.name);
+    if (f.series.empty()) return;
+    if (!item.empty()) {
+        list.push_back(f.series(chosenItem(item)));
+        return;
+    }
+    for (int n = 1; n <= f.count; ++n) list.push_back(f.series(n));
+}
+
+// Item n of a pattern with one %d (the manifest's patterns are the game's own, never outside text).
+std::string patternItem(const std::string& pattern, int n) { return NumberedFile(pattern.c_str())(n); }
+
+// The names of the scene's pattern `name` over its ranges (patterns with one %d).
+void addPattern(std::vector<std::string>& list, const json& body, const std::string& name, const std::string& item) {
+    for (const json& p : body.value("patterns", json::array())) {
+        if (p.value("name", "") != name) continue;
+        std::vector<std::string> names;
+        for (const json& range : p.value("ranges", json::array()))
+            if (range.is_array() && range.size() == 2 && range[0].is_number_integer() && range[1].is_number_integer())
+                for (int n = range[0].get<int>(); n <= range[1].get<int>(); ++n) names.push_back(patternItem(name, n));
+        if (item.empty()) {
+            list.insert(list.end(), names.begin(), names.end());
+        } else {
+            const std::string chosen = patternItem(name, chosenItem(item));
+            for (const std::string& n : names)
+                if (n == chosen) list.push_back(n);
+        }
+        return;
+    }
+    engine::logError("ScenePictures: the lists name the pattern \"%s\", which the scene does not have", name.c_str());
 }
 
 // The chosen cake, or null for a cake the catalogue does not have (its scenes say so once, and show
 // none of its art).
 const CakeSpec* knownCake() { return isKnownCake(gameState().cake) ? &cakeSpec(gameState().cake) : nullptr; }
 
-// The mould of the chosen cake, as the kitchen and the oven show it.
-void addMould(std::vector<std::string>& list) {
-    const CakeSpec* cake = knownCake();
-    if (!cake) return;
-    const CakeSpec::MouldArt& mould = cake->mould;
-    addName(list, mould.mould);
-    addName(list, mould.paste);
-    addName(list, mould.front);
+std::string text(const json& item, const char* key) {
+    const auto it = item.find(key);
+    return it != item.end() && it->is_string() ? it->get<std::string>() : std::string();
 }
 
-// The cake as the decorating tables draw it: its cream and pattern.
-void addCake(std::vector<std::string>& list) {
-    const CakeSpec* cake = knownCake();
-    if (!cake) return;
-    const CakeSpec::CreamTableSpec& table = cake->creamTable;
-    if (!table.cream.empty()) list.push_back(table.cream(gameState().cream));
-    if (!table.pattern.empty()) list.push_back(table.pattern(gameState().pattern));
-}
-
-// The sticker table's own pictures (the cake-ready layer lies over them): the items the cake offers.
-void addStickerTable(std::vector<std::string>& list) {
-    addToolbar(list, false);
-    add(list, {"BottomPanelCakeDecor.png", "btn_birthday_tag.png", "btn_close.png", "btn_doll.png", "btn_next.png",
-               "btn_photo_capture1.png", "btn_rotate_left.png", "btn_rotate_right.png", "cd_bg.png", "cd_table_1.png",
-               "hand.png"});
-    addCake(list);
-    const NumberedFile tag("birthday_tag_%d.png");
-    list.push_back(tag(gameState().sticker));
-    const NumberedFile tagThumb("thumb_birthday_tag_%d.png");
-    const int thumbs = 10;
-    const CakeSpec* cake = knownCake();
-    if (!cake) {
-        addSeries(list, tagThumb, thumbs);
+// What the game prepares of a scene's images, in their order, for the state as it stands.
+void addScene(std::vector<std::string>& list, const std::string& key, const std::string& leaveOut, int depth = 0) {
+    const auto found = scenes().find(key);
+    if (found == scenes().end() || depth > 2) {
+        engine::logError("ScenePictures: there is no list of the scene \"%s\"", key.c_str());
         return;
     }
-    const CakeSpec::StickerTableSpec& table = cake->stickerTable;
-    if (table.dolls.offered()) list.push_back(table.dolls.picture(gameState().doll));
-    if (table.photos.offered()) list.push_back(table.photos.picture(gameState().photo));
-    for (int n = 1; n <= thumbs; ++n) {
-        list.push_back(tagThumb(n));
-        if (table.dolls.offered()) addName(list, table.dolls.thumb(n));
-        if (table.photos.offered()) addName(list, table.photos.thumb(n));
+    const json& body = *found;
+    for (const json& item : body.value("images", json::array())) {
+        if (item.is_string()) {
+            if (item.get<std::string>() != leaveOut) list.push_back(item.get<std::string>());
+        } else if (!item.is_object() || item.contains("later")) {
+            continue; // shown only as play goes on
+        } else if (item.contains("one_of")) {
+            const json& pair = item["one_of"];
+            const bool on = text(item, "by") == "music" ? gameState().musicOn : gameState().effectsOn;
+            if (pair.is_array() && pair.size() == 2 && pair[on ? 0 : 1].is_string())
+                list.push_back(pair[on ? 0 : 1].get<std::string>());
+        } else if (item.contains("scene")) {
+            addScene(list, text(item, "scene"), text(item, "leave_out"), depth + 1);
+        } else if (item.contains("pattern")) {
+            addPattern(list, body, text(item, "pattern"), text(item, "item"));
+        } else if (item.contains("each_cake")) {
+            for (const CakeSpec& cake : cakeCatalogue()) addCakeField(list, cake, text(item, "each_cake"), {});
+        } else if (item.contains("cake")) {
+            if (const CakeSpec* cake = knownCake()) addCakeField(list, *cake, text(item, "cake"), text(item, "item"));
+        }
     }
 }
 
 } // namespace
+
 std::vector<std::string> picturesOfScene(ScenePictures scene) {
     std::vector<std::string> list;
-    switch (scene) {
-    case ScenePictures::Splash: list.emplace_back("splash_screen_android.png"); break;
-    case ScenePictures::MainMenu:
-        add(list, {"bg_title_screen.png", "title.png", "btn_play.png", "btn_more.png", "btn_settings.png",
-                   "btn_rate.png", "particle_spark.png"});
-        list.emplace_back(gameState().musicOn ? "btn_music_on.png" : "btn_music_off.png");
-        list.emplace_back(gameState().effectsOn ? "btn_sound_on.png" : "btn_sound_off.png");
-        break;
-    case ScenePictures::CakeSelection:
-        addToolbar(list, true);
-        add(list, {"cd_bg.png", "btn_next.png", "btn_back.png", "btn_more.png", "princess_birthday_cake.png",
-                   "choco_brownie_birthday_cake.png", "photo_birthday_cake.png", "btn_princess_bitrhday_cake.png",
-                   "btn_choco_brownie_birthday_cake.png", "btn_photo_birthday_cake.png"});
-        break;
-    case ScenePictures::Kitchen:
-        addToolbar(list, false);
-        add(list, {"cm_bg.png",
-                   "btn_next.png",
-                   "hand.png",
-                   "particle_dust.png",
-                   "cm_stove.png",
-                   "cm_stove_btn.png",
-                   "cm_fry_pan.png",
-                   "cm_fry_pan_front.png",
-                   "cm_spoon.png",
-                   "cm_butter_dish.png",
-                   "cm_butter_move.png",
-                   "cm_butter_melt.png",
-                   "cm_bowl.png",
-                   "cm_bowl_front.png",
-                   "cm_bowl_move.png",
-                   "cm_bowl_front_move.png",
-                   "cm_egg_dish.png",
-                   "cm_egg_1.png",
-                   "cm_egg_2.png",
-                   "cm_egg_3.png",
-                   "cm_egg_move.png",
-                   "cm_break_egg.png",
-                   "cm_egg_yolk.png",
-                   "cm_egg_yolk_drop.png",
-                   "cm_gram_flour.png",
-                   "cm_gram_flour_move.png",
-                   "cm_gram_flour_mix.png",
-                   "cm_blender.png",
-                   "cm_blender_move.png",
-                   "cm_cake_paste.png",
-                   "cm_cake_paste_1.png",
-                   "cm_cake_paste_move.png"});
-        addMould(list);
-        break;
-    case ScenePictures::Oven:
-        addToolbar(list, false);
-        add(list, {"cm_bg.png", "btn_next.png", "hand.png", "cm_owen.png", "cm_owen_tray.png", "cm_oven_open.png",
-                   "cm_oven_closed.png", "cm_oven_btn.png", "cm_oven_bar.png"});
-        addMould(list);
-        if (const CakeSpec* cake = knownCake()) addName(list, cake->mould.baked);
-        break;
-    case ScenePictures::Decorating: {
-        addToolbar(list, false);
-        add(list, {"cd_bg.png", "cd_table_1.png", "BottomPanelCakeDecor.png", "btn_next.png", "btn_close.png",
-                   "btn_cream.png", "btn_decoratives.png", "game_hint_decorative.png", "hand.png"});
-        if (const CakeSpec* cake = knownCake()) {
-            addName(list, cake->creamTable.shape);
-            addName(list, cake->creamTable.patternButton);
-        }
-        addCake(list);
-        addSeries(list, NumberedFile("thumb_cream_%d.png"), 10);
-        if (const CakeSpec* cake = knownCake()) {
-            addSeries(list, cake->creamTable.patternThumb, cake->creamTable.patternCount);
-            // the cake under the pattern thumbnails, in the current cream
-            if (!cake->creamTable.patternThumbCream.empty())
-                list.push_back(cake->creamTable.patternThumbCream(gameState().cream));
-        }
-        addSeries(list, NumberedFile("thumb_cake_decorative_%d.png"), 35);
-        break;
-    }
-    case ScenePictures::StickerTable: addStickerTable(list); break;
-    case ScenePictures::CakeReady:
-        // Over the live sticker table, which keeps what it shows; the layer's own come first.
-        add(list, {"overlay.png", "bg_ready_to_serve.png", "btn_home.png", "confeti.png"});
-        addStickerTable(list);
-        break;
-    }
+    addScene(list, sceneKey(scene), {});
     return list;
 }
 

@@ -535,12 +535,9 @@ def speak(text, max_seconds):
 
 
 def voices_from_manifest():
-    m = json.load(open(os.path.join(HERE, "manifest.json")))
-    out = []
-    for scene in m["scenes"].values():
-        for v in scene.get("voices", []):
-            out.append(v)
-    return out
+    """The scenes' voice prompts, the cakes' spoken names among them (assets/manifest.py)."""
+    import manifest
+    return manifest.voices()
 
 
 # ------------------------------------------------------------------ build

@@ -15,6 +15,8 @@ import numpy as np
 HERE = os.path.dirname(os.path.abspath(__file__))
 ROOT = os.path.dirname(os.path.dirname(HERE))
 RES = sys.argv[1] if len(sys.argv) > 1 else os.path.join(ROOT, "Resources")
+sys.path.insert(0, os.path.join(ROOT, "assets"))
+import manifest  # noqa: E402  (the scenes' voices, the cakes' names among them)
 
 
 def decode(name):
@@ -48,21 +50,20 @@ def main():
     m = json.load(open(os.path.join(ROOT, "assets", "manifest.json")))
     problems = []
     rows = []
-    for scene in m["scenes"].values():
-        for v in scene.get("voices", []):
-            x, sr = decode(v["file"])
-            span = speech_span(x, sr)
-            if span is None:
-                problems.append("%s is silent" % v["file"])
-                continue
-            start, end = span
-            rows.append("%-50s starts %.3f s, ends %.3f s, limit %.2f s" % (v["file"], start, end, v["max_seconds"]))
-            if start > 0.15:
-                problems.append("%s: speech starts at %.3f s (limit 0.15 s)" % (v["file"], start))
-            if end >= v["max_seconds"]:
-                problems.append("%s: speech ends at %.3f s, after its %.2f s" % (v["file"], end, v["max_seconds"]))
-            if end - start < 0.4:
-                problems.append("%s: only %.2f s of speech" % (v["file"], end - start))
+    for v in manifest.voices(m):
+        x, sr = decode(v["file"])
+        span = speech_span(x, sr)
+        if span is None:
+            problems.append("%s is silent" % v["file"])
+            continue
+        start, end = span
+        rows.append("%-50s starts %.3f s, ends %.3f s, limit %.2f s" % (v["file"], start, end, v["max_seconds"]))
+        if start > 0.15:
+            problems.append("%s: speech starts at %.3f s (limit 0.15 s)" % (v["file"], start))
+        if end >= v["max_seconds"]:
+            problems.append("%s: speech ends at %.3f s, after its %.2f s" % (v["file"], end, v["max_seconds"]))
+        if end - start < 0.4:
+            problems.append("%s: only %.2f s of speech" % (v["file"], end - start))
     for name, seconds in m["music_loops"].items():
         x, sr = decode(name)
         dur = len(x) / sr

@@ -32,7 +32,7 @@ def check(res, path=None):
 
 def self_test():
     failures = []
-    cakes = json.load(open(catalogue.PATH))
+    cakes = json.load(open(catalogue.path()))
     with tempfile.TemporaryDirectory() as td:
         res = os.path.join(td, "res")
         os.makedirs(res)

@@ -379,26 +379,34 @@ def decorating():
             w, h = size(name)
             check(w < (max(xs) - min(xs)) * 0.5 and h < (max(ys) - min(ys)), "decorative %d is too big for cake %d" % (n, c))
         # the sticker table's picture keeps the whole cake: cream, pattern, doll, photo and tag inside white_bgDummy.png
-        for n, p in ((cream, CREAM[c]), ("s_%d_p_1.png" % c, PATTERN[c])):
+        for n, p in ((cream, CREAM[c]), (t["pattern"] % 1, PATTERN[c])):
             f = coverage(n, p, "white_bgDummy.png", (384, 659))
             check(f > 0.99, "the sticker picture clips %s (%.1f%% kept)" % (n, 100 * f))
-        tag_pt = {1: (385, 766), 2: (383, 740), 3: (383, 705)}[c]
+        tag_pt = tuple(CAKES[c]["stickerTable"]["tagAt"])
         f = coverage("birthday_tag_1.png", tag_pt, "white_bgDummy.png", (384, 659))
         check(f > 0.97, "cake %d: the birthday tag at its point is clipped in the picture (%.0f%% kept)" % (c, 100 * f))
         tag_b = box("birthday_tag_1.png", tag_pt)
         check(not overlap(tag_b, box("btn_rotate_left.png", (720, 805))) and not overlap(tag_b, box("btn_rotate_right.png", (720, 705))),
               "cake %d: the tag at its point lies under a rotate button" % c)
-    for n in range(1, 11):
-        check(coverage("s_1_d_%d.png" % n, (379.5, 770.5), "white_bgDummy.png", (384, 659)) > 0.99, "doll %d is clipped in the picture" % n)
-        check(coverage("s_3_d_%d.png" % n, (382, 605), "s_3_c_1.png", CREAM[3]) > 0.98, "photo %d does not lie on the cake" % n)
-        # the doll stands in the skirt: the lowest point of her art lies on the cream
-        a = np.asarray(img("s_1_d_%d.png" % n))[..., 3]
-        rows = np.nonzero(a.max(axis=1) > 128)[0]
-        low = rows.max()
-        cols = np.nonzero(a[low] > 128)[0]
-        w, h = size("s_1_d_%d.png" % n)
-        foot = (379.5 - w / 2.0 + (cols.min() + cols.max()) / 2.0, 770.5 + h / 2.0 - low - 0.5)
-        check(alpha_at("s_1_c_1.png", CREAM[1], foot) > 128, "doll %d: the skirt does not reach the doll's waist" % n)
+    for c in CAKES:
+        offers = CAKES[c]["stickerTable"]
+        cream, cream_at = CAKES[c]["creamTable"]["cream"] % 1, CREAM[c]
+        dolls, photos = offers.get("dolls") or {}, offers.get("photos") or {}
+        for n in range(1, 11):
+            if dolls.get("picture"):
+                doll, at = dolls["picture"] % n, tuple(dolls["at"])
+                check(coverage(doll, at, "white_bgDummy.png", (384, 659)) > 0.99, "cake %d: doll %d is clipped in the picture" % (c, n))
+                # the doll stands in the skirt: the lowest point of her art lies on the cream
+                a = np.asarray(img(doll))[..., 3]
+                rows = np.nonzero(a.max(axis=1) > 128)[0]
+                low = rows.max()
+                cols = np.nonzero(a[low] > 128)[0]
+                w, h = size(doll)
+                foot = (at[0] - w / 2.0 + (cols.min() + cols.max()) / 2.0, at[1] + h / 2.0 - low - 0.5)
+                check(alpha_at(cream, cream_at, foot) > 128, "cake %d: doll %d: the skirt does not reach the doll's waist" % (c, n))
+            if photos.get("picture"):
+                check(coverage(photos["picture"] % n, tuple(photos["at"]), cream, cream_at) > 0.98,
+                      "cake %d: photo %d does not lie on the cake" % (c, n))
     # category buttons
     for c in CAKES:
         cats = [box("btn_cream.png", (151.52, 135.95)), box(CAKES[c]["creamTable"]["patternButton"], tuple(CAKES[c]["creamTable"]["patternButtonAt"])),

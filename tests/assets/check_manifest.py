@@ -20,8 +20,7 @@ from PIL import Image
 HERE = os.path.dirname(os.path.abspath(__file__))
 ROOT = os.path.dirname(os.path.dirname(HERE))
 sys.path.insert(0, os.path.join(ROOT, "assets"))
-import generate  # noqa: E402  (manifest expansion)
-import catalogue  # noqa: E402  (the cakes)
+import manifest  # noqa: E402  (the scenes' files, each cake's among them)
 
 failures = []
 
@@ -150,21 +149,12 @@ def main():
     ap.add_argument("--splash", nargs="*", default=["splash_screen_android.png"])
     a = ap.parse_args()
     res = a.resources
-    m = json.load(open(os.path.join(ROOT, "assets", "manifest.json")))
-    wanted = generate.manifest_files()
-
-    # per-cake lists: every name a cake's scenes ask for, for the cakes of assets/cakes.json
-    known = [str(n) for n in catalogue.numbers(catalogue.load())]
-    for scene, body in m["scenes"].items():
-        for cake in known:
-            if "per_cake" in body and cake not in body["per_cake"]:
-                fail("%s: no per_cake list for cake %s" % (scene, cake))
-        for cake, names in body.get("per_cake", {}).items():
-            if cake not in known:
-                fail("%s: unknown cake %s" % (scene, cake))
-            for n in names:
-                if n not in wanted:
-                    fail("%s cake %s: %s not in the manifest's file set" % (scene, cake, n))
+    m = manifest.load()
+    try:
+        wanted = manifest.files(m)
+    except (manifest.ManifestError, manifest.catalogue.CakeError) as e:
+        print("FAIL:", e)
+        return 1
     for n in sorted(wanted):
         p = os.path.join(res, n)
         if not os.path.exists(p):

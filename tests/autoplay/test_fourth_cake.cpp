@@ -1,7 +1,8 @@
-// A fourth cake is one entry in the cake catalogue and its art: cake 1's numbered art copied under the
-// number 4 (its creams, patterns, dolls, sponge, outline and flame), a catalogue of the three cakes and
-// that one, and the autoplay plays it from the main menu through the selection's fourth page to the
-// saved picture and home, as the shipped cakes are played. No scene is told about the new cake.
+// A new cake is one entry in the cake description and its art. Each cake of the catalogue in force is
+// played from the main menu through its page of the selection to the saved picture and home, and what
+// the scenes show of a cake is its own art, never another cake's. Run on the shipped description, this
+// plays the three cakes; the fourth-cake test (fourth_cake.py) runs it again on a description with one
+// more entry and its art, named by TOVANELLE_CAKES, and checks that the new cake was among those played.
 #include "Autoplay.h"
 #include "GameHarness.h"
 
@@ -13,7 +14,10 @@
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
-#include <filesystem>
+#include <algorithm>
+#include <fstream>
+#include <iterator>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -21,134 +25,113 @@ using namespace engine;
 
 namespace {
 
-constexpr int kFourth = 4;
-
-// Cake 1's numbered art under the number 4, in `dir`.
-void copyPrincessArtAsCakeFour(const std::string& dir) {
-    namespace fs = std::filesystem;
-    const std::string from = harness::Harness::repositoryResources();
-    struct Series {
-        const char* princess;
-        const char* fourth;
-        int count; // 0: a single file
+// Every file a cake's fields name past the selection (whose strip shows every cake): its mould, baked
+// cake, sponge, creams, patterns, outline and what the sticker table offers.
+std::set<std::string> filesOfCake(const CakeSpec& cake) {
+    std::set<std::string> files;
+    const auto name = [&](const std::string& file) {
+        if (!file.empty()) files.insert(file);
     };
-    const Series series[] = {
-        {"s_1_c_%d.png", "s_4_c_%d.png", 10},
-        {"s_1_p_%d.png", "s_4_p_%d.png", 7},
-        {"thumb_s_1_p_%d.png", "thumb_s_4_p_%d.png", 7},
-        {"thumb_s_1_pattern_cream_%d.png", "thumb_s_4_pattern_cream_%d.png", 10},
-        {"s_1_d_%d.png", "s_4_d_%d.png", 10},
-        {"thumb_s_1_d_%d.png", "thumb_s_4_d_%d.png", 10},
-        {"shape_1.png", "shape_4.png", 0},
-        {"btn_shape_1_pattern.png", "btn_shape_4_pattern.png", 0},
-        {"white_bgDummy_1.png", "white_bgDummy_4.png", 0},
-        {"cakeFlamePartical1.plist", "cakeFlamePartical4.plist", 0},
+    const auto series = [&](const NumberedFile& pattern, int count) {
+        if (pattern.empty()) return;
+        for (int n = 1; n <= count; ++n) files.insert(pattern(n));
     };
-    for (const Series& s : series) {
-        const NumberedFile source(s.princess), target(s.fourth);
-        for (int n = s.count ? 1 : 0; n <= s.count; ++n) {
-            const std::string a = s.count ? source(n) : s.princess;
-            const std::string b = s.count ? target(n) : s.fourth;
-            fs::copy_file(from + a, dir + b, fs::copy_options::overwrite_existing);
-        }
+    for (const std::string* f : {&cake.mould.mould, &cake.mould.paste, &cake.mould.front, &cake.mould.baked}) name(*f);
+    const CakeSpec::CreamTableSpec& table = cake.creamTable;
+    name(table.shape);
+    name(table.patternButton);
+    name(table.outline);
+    series(table.cream, 10);
+    series(table.pattern, table.patternCount);
+    series(table.patternThumb, table.patternCount);
+    series(table.patternThumbCream, 10);
+    for (const StickerOffer* offer : {&cake.stickerTable.dolls, &cake.stickerTable.photos}) {
+        series(offer->picture, 10);
+        series(offer->thumb, 10);
     }
+    return files;
 }
 
-// The catalogue the game ships, and one more entry in its description: the princess cake's entry
-// under the number 4 with its numbered art's names, on the next page of the selection.
-std::vector<CakeSpec> catalogueWithAFourthCake() {
-    nlohmann::json doc = nlohmann::json::parse(shippedCakeData());
-    nlohmann::json fourth = doc["cakes"][0];
-    fourth["number"] = kFourth;
-    fourth["name"] = "fourth cake";
-    fourth["mould"]["flame"] = "cakeFlamePartical4.plist";
-    nlohmann::json& table = fourth["creamTable"];
-    table["shape"] = "shape_4.png";
-    table["cream"] = "s_4_c_%d.png";
-    table["pattern"] = "s_4_p_%d.png";
-    table["patternThumb"] = "thumb_s_4_p_%d.png";
-    table["patternThumbCream"] = "thumb_s_4_pattern_cream_%d.png";
-    table["patternButton"] = "btn_shape_4_pattern.png";
-    table["outline"] = "white_bgDummy_4.png";
-    fourth["stickerTable"]["dolls"]["picture"] = "s_4_d_%d.png";
-    fourth["stickerTable"]["dolls"]["thumb"] = "thumb_s_4_d_%d.png";
-    doc["cakes"].push_back(fourth);
-    const CakeCatalogueRead read = readCakeCatalogue(doc.dump());
-    EXPECT_TRUE(read.ok()) << read.error;
-    return read.cakes;
+// The text of the description in force: the folder's of TOVANELLE_CAKES, or the shipped one.
+std::string descriptionInForce() {
+    if (cakeArtFolder().empty()) return shippedCakeData();
+    std::ifstream in(cakeArtFolder() + "cakes.json", std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
 }
 
-struct FourthCake : ::testing::Test {
-    void TearDown() override {
-        setCakeCatalogue({});
-        CakeReady::clearSkeletonCache();
-    }
+struct EveryCake : ::testing::TestWithParam<int> {
+    void TearDown() override { CakeReady::clearSkeletonCache(); }
 };
 
-TEST_F(FourthCake, IsPlayedFromTheSelectionToTheSavedPicture) {
-    harness::TempDir art;
-    copyPrincessArtAsCakeFour(art.path());
-    setCakeCatalogue(catalogueWithAFourthCake());
-    ASSERT_TRUE(isKnownCake(cakeKind(kFourth)));
+TEST_P(EveryCake, IsPlayedFromTheSelectionToTheSavedPictureWithItsOwnArt) {
+    const int number = GetParam();
+    const CakeSpec& cake = cakeSpec(cakeKind(number));
+    const std::set<std::string> own = filesOfCake(cake);
+    std::set<std::string> others; // the other cakes' art that this one does not share
+    for (const CakeSpec& other : cakeCatalogue())
+        if (other.kind != cake.kind)
+            for (const std::string& f : filesOfCake(other))
+                if (!own.count(f)) others.insert(f);
 
-    // The copied art is found through the host's cache folder, which comes first in the search paths.
-    game_test::GameOptions options;
-    options.cachePath = art.path();
-    game_test::GameHarness game(options);
+    game_test::GameHarness game;
     game.reachMainMenu();
 
     autoplay::FixedFrames frames;
     autoplay::Player player(frames);
     std::vector<std::string> moments;
-    std::vector<std::string> fourthArtSeen, princessArtSeen;
+    std::set<std::string> ownSeen;
+    std::vector<std::string> othersSeen;
     player.onMoment = [&](autoplay::Stage, const std::string& m) {
         moments.push_back(m);
         Scene* scene = game.h().runningScene();
         if (!scene) return;
-        // What the scene shows of the cake, at each moment: the fourth cake's art, never cake 1's.
         for (Node* node : harness::Harness::findAll(scene, [](Node* n) { return dynamic_cast<Sprite*>(n); })) {
             const std::string& file = static_cast<Sprite*>(node)->getFileName();
-            for (const char* prefix : {"s_4_", "shape_4", "btn_shape_4", "thumb_s_4_"})
-                if (file.rfind(prefix, 0) == 0) fourthArtSeen.push_back(m + ": " + file);
-            for (const char* prefix : {"s_1_", "shape_1", "btn_shape_1", "thumb_s_1_"})
-                if (file.rfind(prefix, 0) == 0) princessArtSeen.push_back(m + ": " + file);
+            if (own.count(file)) ownSeen.insert(file);
+            if (others.count(file)) othersSeen.push_back(m + ": " + file);
         }
     };
-    ASSERT_NO_THROW(player.playCake(kFourth));
+    ASSERT_NO_THROW(player.playCake(number));
 
     EXPECT_EQ(moments,
               (std::vector<std::string>{"main-menu", "cake-selection", "kitchen", "kitchen-batter-poured", "oven",
                                         "oven-baked", "decorating", "decorating-done", "sticker-table",
                                         "sticker-table-dressed", "cake-ready", "cake-ready-saved", "main-menu-home"}));
     EXPECT_NE(game.layer<MainScreen>(), nullptr);
-    EXPECT_EQ(cakeNumber(gameState().cake), kFourth);
+    EXPECT_EQ(cakeNumber(gameState().cake), number);
     EXPECT_TRUE(player.cakeSaved());
     EXPECT_EQ(game.host().count("saveImageToLibrary"), 1u);
     const std::string dir = game.h().writableDir();
     for (const char* file : {"my_cakemacker.png", "my_cake.png", "my_image.jpg"})
         EXPECT_TRUE(FileUtils::getInstance().isFileExist(dir + file)) << file;
 
-    EXPECT_FALSE(fourthArtSeen.empty()) << "the tables never showed the fourth cake's art";
-    EXPECT_TRUE(princessArtSeen.empty()) << princessArtSeen.front();
-    // Every picture the fourth cake asked for was there.
+    // The scenes showed the cake's own mould, sponge, cream and pattern, and nothing of another cake.
+    for (const std::string& file :
+         {cake.mould.mould, cake.mould.baked, cake.creamTable.shape, cake.creamTable.patternButton})
+        EXPECT_TRUE(ownSeen.count(file)) << "the scenes never showed " << file;
+    EXPECT_TRUE(othersSeen.empty()) << othersSeen.front();
+    // Every picture the cake asked for was there.
     for (const std::string& line : game.h().logLines()) {
         EXPECT_EQ(line.find("image not found"), std::string::npos) << line;
         EXPECT_EQ(line.find("there is no cake"), std::string::npos) << line;
     }
 }
 
-TEST_F(FourthCake, TheShippedGameOffersTheDescribedCakesAndRefusesAnUnknownOne) {
+INSTANTIATE_TEST_SUITE_P(EachCake, EveryCake, ::testing::ValuesIn(cakeNumbers()));
+
+TEST(CakesInForce, TheGameOffersTheDescribedCakesAndRefusesTheNextNumber) {
     // The game offers the cakes of its description, in its order, and no other.
-    const nlohmann::json doc = nlohmann::json::parse(shippedCakeData());
+    const nlohmann::json doc = nlohmann::json::parse(descriptionInForce());
     std::vector<int> described;
     for (const nlohmann::json& cake : doc["cakes"]) described.push_back(cake["number"].get<int>());
     EXPECT_EQ(cakeNumbers(), described);
-    EXPECT_FALSE(isKnownCake(cakeKind(kFourth)));
+    const int next = *std::max_element(described.begin(), described.end()) + 1;
+    EXPECT_FALSE(isKnownCake(cakeKind(next)));
     game_test::GameHarness game;
     game.reachMainMenu();
     autoplay::FixedFrames frames;
     autoplay::Player player(frames);
-    EXPECT_THROW(player.playCake(kFourth), std::invalid_argument);
+    EXPECT_THROW(player.playCake(next), std::invalid_argument);
 }
 
 } // namespace

@@ -2,10 +2,17 @@
 // in a description is refused with the cake and the field named, never a cake half read.
 #include "cakes/Cakes.h"
 
+#include "Harness.h"
+#include "engine/base/Log.h"
+
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -81,6 +88,60 @@ TEST(CakeCatalogue, SettingACatalogueWithOneNumberTwiceLeavesTheCatalogueAsItWas
     EXPECT_EQ(cakeNumbers(), before);
     EXPECT_TRUE(setCakeCatalogue({}));
     EXPECT_EQ(cakeNumbers(), before);
+}
+
+// TOVANELLE_CAKES names a folder with a description of its own: the game offers its cakes and looks for
+// files in the folder; a folder without one, or with one that does not read, is an error line naming
+// it and the shipped cakes. (The variable is read when the catalogue is read again.)
+TEST(CakeCatalogue, AFolderNamedByTheEnvironmentReplacesTheShippedCakesOnlyWhenItsDescriptionReads) {
+    const char* before = std::getenv("TOVANELLE_CAKES");
+    const std::string saved = before ? before : "";
+    std::vector<std::string> errors;
+    engine::setLogSink([&](const std::string& line) { errors.push_back(line); });
+    std::vector<int> shippedNumbers;
+    const json described = shipped();
+    for (const json& c : described["cakes"]) shippedNumbers.push_back(c["number"].get<int>());
+
+    harness::TempDir dir;
+    const std::string folder = dir.path();
+    json doc = shipped();
+    json one = doc["cakes"][1];
+    one["number"] = 7;
+    doc["cakes"] = json::array({one});
+    std::ofstream(folder + "/cakes.json") << doc.dump();
+    ::setenv("TOVANELLE_CAKES", folder.c_str(), 1);
+    ASSERT_TRUE(setCakeCatalogue({}));
+    EXPECT_EQ(cakeNumbers(), std::vector<int>{7});
+    EXPECT_EQ(cakeArtFolder(), folder.back() == '/' ? folder : folder + "/");
+
+    struct Bad {
+        const char* what;
+        std::string text; // empty: no file at all
+        const char* error;
+    };
+    json twice = shipped();
+    twice["cakes"][2]["number"] = 2;
+    const Bad bad[] = {
+        {"no description", "", "holds no readable cakes.json"},
+        {"not JSON", "{\"cakes\": [", "the cake description is not JSON"},
+        {"a number used twice", twice.dump(), "cake 2: number 2 is used by two cakes"},
+    };
+    for (const Bad& b : bad) {
+        std::remove((folder + "/cakes.json").c_str());
+        if (!b.text.empty()) std::ofstream(folder + "/cakes.json") << b.text;
+        errors.clear();
+        ASSERT_TRUE(setCakeCatalogue({}));
+        EXPECT_EQ(cakeNumbers(), shippedNumbers) << b.what;
+        EXPECT_EQ(cakeArtFolder(), "") << b.what;
+        ASSERT_EQ(errors.size(), 1u) << b.what;
+        EXPECT_NE(errors[0].find(b.error), std::string::npos) << errors[0];
+        EXPECT_NE(errors[0].find(folder), std::string::npos) << errors[0];
+    }
+
+    engine::setLogSink(nullptr);
+    if (saved.empty()) ::unsetenv("TOVANELLE_CAKES");
+    else ::setenv("TOVANELLE_CAKES", saved.c_str(), 1);
+    ASSERT_TRUE(setCakeCatalogue({}));
 }
 
 } // namespace

@@ -111,3 +111,12 @@ INSTANTIATE_TEST_SUITE_P(Choices, ScenePicturesTest,
                          ::testing::Values(Choices{1, 1, 1, 1, 1, 1, true, true}, Choices{2, 4, 9, 7, 3, 2, false, true},
                                            Choices{3, 10, 10, 10, 10, 10, true, false},
                                            Choices{1, 7, 7, 2, 8, 5, false, false}));
+
+// Every cake of the catalogue in force (a new one included), with its first items.
+std::vector<Choices> firstChoicesOfEachCake() {
+    std::vector<Choices> rows;
+    for (int cake : cakeNumbers()) rows.push_back(Choices{cake, 1, 1, 1, 1, 1, true, true});
+    return rows;
+}
+std::string cakeName(const ::testing::TestParamInfo<Choices>& row) { return "Cake" + std::to_string(row.param.cake); }
+INSTANTIATE_TEST_SUITE_P(EachCake, ScenePicturesTest, ::testing::ValuesIn(firstChoicesOfEachCake()), cakeName);
