@@ -601,8 +601,9 @@ bool ImageDecodeTask::isFinished() const {
 }
 
 size_t ImageDecodeTask::heldBytes() const {
+    // Only an ended decode's storage is left alone by the decode threads.
     std::lock_guard<std::mutex> lock(_mutex);
-    return _bytes.size() + _image.rgba.size() + _partStorage.size();
+    return _finished ? _image.rgba.size() + _partStorage.size() : 0;
 }
 
 void ImageDecodeTask::wait() const {

@@ -123,7 +123,7 @@ public:
     const std::string& name() const { return _name; }
     size_t cost() const { return _cost; }
     bool isFinished() const;
-    // The bytes of the file and the pixels the task holds now (the memory report).
+    // The pixels an ended decode holds, not taken yet (the memory report); 0 while it runs.
     size_t heldBytes() const;
     // Blocks until the decode has ended.
     void wait() const;
