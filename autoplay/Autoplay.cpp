@@ -129,9 +129,8 @@ Stage currentStage() {
     if (dynamic_cast<BatterKitchen*>(layer)) return Stage::Kitchen;
     if (dynamic_cast<Oven*>(layer)) return Stage::Oven;
     if (dynamic_cast<CreamTable*>(layer)) return Stage::Decorating;
-    if (dynamic_cast<StickerTable*>(layer))
-        return dynamic_cast<CakeReady*>(layer->getChildByTag(kCoveringLayerTag)) ? Stage::CakeReady
-                                                                                 : Stage::StickerTable;
+    if (auto* table = dynamic_cast<StickerTable*>(layer))
+        return table->isCakeReadyShown() ? Stage::CakeReady : Stage::StickerTable;
     return Stage::None;
 }
 
@@ -223,8 +222,9 @@ void Player::drag(const Node* space, const Vec2& from, const Vec2& to, int moves
 }
 void Player::tapNode(const Node* node) {
     if (!node) return;
-    const Rect box = node->getBoundingBox();
-    const Node* parent = node->getParent();
+    tapBox(node->getParent(), node->getBoundingBox());
+}
+void Player::tapBox(const Node* parent, const Rect& box) {
     const Vec2 mid(box.getMidX(), box.getMidY());
     if (!parent || inWindow(parent->convertToWorldSpace(mid), 2.f)) {
         tap(parent, mid);
@@ -295,9 +295,9 @@ struct Stages {
             p.frame();
             return true;
         }
-        if (auto* popup = dynamic_cast<SavePopup*>(layer->getChildByTag(kCoveringLayerTag))) {
+        if (const auto* popup = coverOn<SavePopup>(layer)) {
             wanting("the saved notice to close");
-            if (popup->closeButton() && idle(popup->closeButton()) && popup->closeButton()->isEnabled()) {
+            if (popup->closeButton() && idle(popup->closeButton()) && !popup->isClosing()) {
                 p.tapNode(popup->closeButton());
                 p.wait(0.2);
                 return true;
@@ -306,18 +306,20 @@ struct Stages {
             return true;
         }
         const bool allowed = !touchAllowed || touchAllowed();
-        if (toolbar.previewToggle() && toolbar.previewToggle()->getSelectedIndex() == 1) {
+        if (toolbar.previewToggle() && toolbar.isPreviewOn()) {
             wanting("the preview button to take a tap");
-            if (allowed && idle(toolbar.previewToggle()) && idle(toolbar.mapButton()))
+            if (allowed && !toolbar.isMoving(ToolbarButton::Preview) && !toolbar.isMoving(ToolbarButton::Map))
                 p.tapNode(toolbar.previewToggle());
             else p.frame();
             return true;
         }
         if (toolbar.isSettingsOpen()) {
             wanting("the settings panel to fold");
-            const bool busy = !idle(toolbar.settingsButton()) || !idle(toolbar.mapButton());
+            const bool busy = toolbar.isMoving(ToolbarButton::Settings) || toolbar.isMoving(ToolbarButton::Map);
             bool moving = false;
-            for (MenuItem* b : toolbar.fanned()) moving = moving || !idle(b);
+            for (ToolbarButton b : {ToolbarButton::Map, ToolbarButton::Music, ToolbarButton::Sound,
+                                    ToolbarButton::Preview, ToolbarButton::Share, ToolbarButton::Save})
+                moving = moving || toolbar.isMoving(b);
             if (allowed && !busy && !moving) {
                 p.tapNode(toolbar.settingsButton());
                 p.wait(1.2);
@@ -343,7 +345,7 @@ struct Stages {
         auto* menu = layerAs<MainScreen>();
         const Sprite* play = menu ? menu->playButton() : nullptr;
         wanting("the play button to idle");
-        if (!menu || !play || !inputOn() || play->getNumberOfRunningActions() != 1) return false;
+        if (!menu || !play || !inputOn() || !menu->isIdle(MainScreen::Button::Play)) return false;
         if (p._saved && p._playingCake) return false; // the cake is done: playCake stops here
         settledShot("main-menu");
         p.tap(menu, play->getPosition());
@@ -359,7 +361,7 @@ struct Stages {
         const int wanted = pageOf(cake);
         if (page < wanted) {
             wanting("the next arrow");
-            if (sel->nextButton() && sel->isNextArrowOn() && idle(sel->cakes()[0])) {
+            if (sel->nextButton() && sel->isNextArrowOn() && sel->isCakeAtRest(0)) {
                 settledShot("cake-selection");
                 p.tap(sel, sel->nextButton()->getPosition());
                 return true;
@@ -368,7 +370,7 @@ struct Stages {
         }
         if (page > wanted) {
             wanting("the back arrow");
-            if (sel->backButton() && sel->isBackArrowOn() && idle(sel->cakes()[0])) {
+            if (sel->backButton() && sel->isBackArrowOn() && sel->isCakeAtRest(0)) {
                 p.tap(sel, sel->backButton()->getPosition());
                 return true;
             }
@@ -380,7 +382,7 @@ struct Stages {
         }
         const Sprite* chosen = sel->cakes()[static_cast<size_t>(wanted - 1)];
         wanting("the chosen cake to come to rest");
-        if (!chosen || !idle(chosen) || !onScreen(chosen)) return false;
+        if (!chosen || !sel->isCakeAtRest(static_cast<size_t>(wanted - 1)) || !onScreen(chosen)) return false;
         settledShot("cake-selection");
         p.tap(sel, chosen->getPosition());
         return true;
@@ -455,15 +457,15 @@ struct Stages {
         if (!o) return false;
         if (tidy(o, o->toolbar())) return true;
         settledShot("oven");
-        const std::pair<Sprite*, Oven::TapState> items[] = {{o->ovenDoorClosed(), o->closedDoorState()},
-                                                            {o->ovenDoorOpen(), o->openDoorState()},
-                                                            {o->timerDial(), o->dialState()}};
+        const std::pair<const Sprite*, Oven::TapState> items[] = {{o->ovenDoorClosed(), o->closedDoorState()},
+                                                                  {o->ovenDoorOpen(), o->openDoorState()},
+                                                                  {o->timerDial(), o->dialState()}};
         for (const auto& [item, state] : items)
             if (item->isVisible() && state == Oven::TapState::Ready) {
                 p.tap(o, item->getPosition());
                 return true;
             }
-        if (o->nextButton()->isVisible()) {
+        if (o->isNextOffered()) {
             p.moment("oven-baked");
             p.tap(o, o->nextButton()->getPosition());
             return true;
@@ -473,21 +475,15 @@ struct Stages {
     }
 
     // ---- the two decorating tables: a category, then a thumbnail in its strip ----
-    // The thumbnails of `thumbs` shown in the strip's window; the `pick`-th of them (wrapping).
-    static ui::Button* visibleThumb(const ui::ScrollView* strip, const std::vector<ui::Button*>& thumbs, int pick) {
-        std::vector<ui::Button*> shown;
-        for (ui::Button* t : thumbs) {
-            if (t->getScale() <= 0.f || !t->isVisible()) continue;
-            const Rect box = t->getBoundingBox();
-            const Vec2 world = t->getParent()->convertToWorldSpace(Vec2(box.getMidX(), box.getMidY()));
-            if (strip->isInVisibleArea(world) && inWindow(world, 40.f)) shown.push_back(t);
-        }
-        if (shown.empty()) return nullptr;
+    // Of the thumbnails a table shows in its strip's window (well inside the window), the `pick`-th
+    // (wrapping): the point to press in the table's layer.
+    static std::optional<Vec2> shownThumb(const Layer* table, const std::vector<std::pair<int, Vec2>>& thumbs,
+                                          int pick) {
+        std::vector<Vec2> shown;
+        for (const auto& [item, at] : thumbs)
+            if (inWindow(table->convertToWorldSpace(at), 40.f)) shown.push_back(at);
+        if (shown.empty()) return std::nullopt;
         return shown[static_cast<size_t>(pick) % shown.size()];
-    }
-
-    static bool stripAtRest(const ui::ScrollView* strip) {
-        return strip && idle(strip) && !strip->isAutoScrolling() && !strip->isDragging();
     }
 
     bool decorating() {
@@ -495,49 +491,42 @@ struct Stages {
         if (!d) return false;
         if (tidy(d, d->toolbar(), [d] { return d->isTouchAllowed(); })) return true;
         wanting("the table to take taps again (the cream, the panel or the strip still moving)");
-        if (!d->isTouchAllowed() || d->isApplying() || !stripAtRest(d->itemScroll())) return false;
-        for (const Node* b : {static_cast<const Node*>(d->creamButton()), static_cast<const Node*>(d->patternButton()),
-                              static_cast<const Node*>(d->decorButton()), static_cast<const Node*>(d->closeButton())})
-            if (!idle(b)) return false;
+        if (!d->isTouchAllowed() || d->isApplying() || !d->isPanelAtRest()) return false;
         settledShot("decorating");
-        const bool panelOpen = d->closeButton()->getPositionY() > 0.f;
-        const int placed = d->lastDecorTag() - CreamTable::kFirstDecorTag + 1;
-        int want = 0;
-        if (!d->isCreamCounted()) want = CreamTable::kCreamTag;
-        else if (!d->isPatternCounted()) want = CreamTable::kPatternTag;
-        else if (!d->isDecorCounted() || placed < 3) want = CreamTable::kDecorTag;
+        using B = CreamTable::Button;
+        const bool panelOpen = d->isPanelOpen();
+        const int placed = d->placedCount();
+        std::optional<B> want;
+        if (!d->isCreamCounted()) want = B::Cream;
+        else if (!d->isPatternCounted()) want = B::Pattern;
+        else if (!d->isDecorCounted() || placed < 3) want = B::Decor;
 
-        if (want == 0) {
+        if (!want) {
             if (panelOpen) {
-                p.tapNode(d->closeButton());
+                p.tapBox(d, d->buttonBox(B::Close));
                 return true;
             }
             wanting("the next button");
-            if (!d->nextButton()->isVisible() || d->isNextPressed()) return false;
+            if (!d->isNextShown() || d->isNextPressed()) return false;
             p.moment("decorating-done");
-            p.tapNode(d->nextButton());
+            p.tapBox(d, d->buttonBox(B::Next));
             return true;
         }
-        if (panelOpen && d->currentCategory() == want) {
+        if (panelOpen && d->lastButton() == want) {
             wanting("the strip to come to rest on its first thumbnails");
             if (p.now() - p._lastCategoryPress < 1.7) return false;
-            ui::Button* thumb = nullptr;
-            if (want == CreamTable::kCreamTag) thumb = visibleThumb(d->itemScroll(), d->creamThumbs(), cake);
-            else if (want == CreamTable::kPatternTag) thumb = visibleThumb(d->itemScroll(), d->patternThumbs(), cake);
-            else thumb = visibleThumb(d->itemScroll(), d->decorThumbs(), cake + 2 * placed);
+            const std::optional<Vec2> thumb = shownThumb(d, d->shownThumbs(*want),
+                                                         *want == B::Decor ? cake + 2 * placed : cake);
             if (!thumb) return false;
-            p.tapNode(thumb);
+            p.tap(d, *thumb);
             p.wait(0.1);
             return true;
         }
         if (panelOpen) {
-            p.tapNode(d->closeButton());
+            p.tapBox(d, d->buttonBox(B::Close));
             return true;
         }
-        const MenuItem* category = want == CreamTable::kCreamTag     ? d->creamButton()
-                                   : want == CreamTable::kPatternTag ? d->patternButton()
-                                                                     : d->decorButton();
-        p.tapNode(category);
+        p.tapBox(d, d->buttonBox(*want));
         p._lastCategoryPress = p.now();
         return true;
     }
@@ -557,92 +546,83 @@ bool Stages::stickerTable() {
     if (!t) return false;
     if (tidy(t, t->toolbar(), [t] { return t->isTouchAllowed(); })) return true;
     wanting("the table to take taps again (the panel or the strip still moving)");
-    if (!t->isTouchAllowed() || t->isApplying() || !stripAtRest(t->itemScroll())) return false;
-    for (Node* b : {static_cast<Node*>(t->photoButton()), static_cast<Node*>(t->dollButton()),
-                    static_cast<Node*>(t->tagButton()), static_cast<Node*>(t->closeButton())})
-        if (!idle(b)) return false;
+    if (!t->isTouchAllowed() || t->isApplying() || !t->isPanelAtRest()) return false;
     settledShot("sticker-table");
-    const bool panelOpen = onScreen(t->closeButton());
-    using T = StickerTable;
-    int want = 0;
+    using B = StickerTable::Button;
+    const bool panelOpen = t->isPanelOpen();
+    std::optional<B> want;
     // The doll or photo is chosen once at each visit of the table (an earlier cake's choice still shows),
     // and the birthday tag until the next button shows.
     // The table dresses the cake in the making (a random finger may have chosen another one).
     const CakeSpec::StickerTableSpec& offers = chosenCake().stickerTable;
-    if (offers.dolls.offered() && !(p._applied & kDollChosen)) want = T::kDollTag;
-    else if (offers.photos.offered() && !(p._applied & kPhotoChosen)) want = T::kPhotoTag;
-    else if (!t->nextButton()->isVisible()) want = T::kStickerTag;
+    if (offers.dolls.offered() && !(p._applied & kDollChosen)) want = B::Doll;
+    else if (offers.photos.offered() && !(p._applied & kPhotoChosen)) want = B::Photo;
+    else if (!t->isTagOnCake()) want = B::Tag;
 
-    if (want == 0) {
+    if (!want) {
         if (panelOpen) {
-            p.tapNode(t->closeButton());
+            p.tapBox(t, t->buttonBox(B::Close));
             return true;
         }
         if (p.tagDragTo && !(p._applied & kTagDragged)) {
             wanting("the birthday tag to rest on the cake");
-            if (!t->tagSprite()->isVisible() || !idle(t->tagSprite())) return false;
-            p.drag(t, t->tagSprite()->getPosition(), *p.tagDragTo, 12);
+            if (!t->isTagOnCake()) return false;
+            p.drag(t, t->tagPoint(), *p.tagDragTo, 12);
             p._applied |= kTagDragged;
             return true;
         }
         wanting("the next button");
-        if (!onScreen(t->nextButton()) || t->isNextPressed()) return false;
+        if (!inWindow(t->convertToWorldSpace(t->buttonPoint(B::Next))) || t->isNextPressed()) return false;
         p.moment("sticker-table-dressed");
-        p.tapNode(t->nextButton());
+        p.tapBox(t, t->buttonBox(B::Next));
         // The dressed cake is written, then the presentation comes over the table.
-        p.waitFor(
-            [t] { return t->getChildByTag(kCoveringLayerTag) != nullptr || currentStage() != Stage::StickerTable; },
-            "the cake-ready layer after next");
+        p.waitFor([t] { return t->isCakeReadyShown() || currentStage() != Stage::StickerTable; },
+                  "the cake-ready layer after next");
         return true;
     }
-    if (panelOpen && t->currentCategory() == want) {
+    if (panelOpen && t->lastButton() == want) {
         wanting("the strip to come to rest on its first thumbnails");
         if (p.now() - p._lastCategoryPress < 1.7) return false;
-        const std::vector<ui::Button*>& thumbs = want == T::kDollTag    ? t->dollThumbs()
-                                                 : want == T::kPhotoTag ? t->photoThumbs()
-                                                                        : t->tagThumbs();
-        ui::Button* thumb = visibleThumb(t->itemScroll(), thumbs, cake + 1);
+        const std::optional<Vec2> thumb = shownThumb(t, t->shownThumbs(*want), cake + 1);
         if (!thumb) return false;
-        p.tapNode(thumb);
-        if (want == T::kDollTag) p._applied |= kDollChosen;
-        if (want == T::kPhotoTag) p._applied |= kPhotoChosen;
+        p.tap(t, *thumb);
+        if (want == B::Doll) p._applied |= kDollChosen;
+        if (want == B::Photo) p._applied |= kPhotoChosen;
         p.wait(0.1);
         return true;
     }
     if (panelOpen) {
-        p.tapNode(t->closeButton());
+        p.tapBox(t, t->buttonBox(B::Close));
         return true;
     }
-    const MenuItem* category = want == T::kDollTag    ? t->dollButton()
-                               : want == T::kPhotoTag ? t->photoButton()
-                                                      : t->tagButton();
-    if (!onScreen(category)) {
-        const Vec2 at = category->getParent()->convertToWorldSpace(category->getPosition());
+    const Vec2 category = t->buttonPoint(*want);
+    const Vec2 at = t->convertToWorldSpace(category);
+    if (!inWindow(at)) {
         char text[160];
         std::snprintf(text, sizeof text, "the %s button to show (now at %.0f,%.0f; close button at %.0f)",
-                      want == T::kDollTag    ? "doll"
-                      : want == T::kPhotoTag ? "photo"
-                                             : "birthday tag",
-                      at.x, at.y, t->closeButton()->getParent()->convertToWorldSpace(t->closeButton()->getPosition()).y);
+                      want == B::Doll    ? "doll"
+                      : want == B::Photo ? "photo"
+                                         : "birthday tag",
+                      at.x, at.y, t->convertToWorldSpace(t->buttonPoint(B::Close)).y);
         wanting(text);
         return false;
     }
-    p.tapNode(category);
+    p.tapBox(t, t->buttonBox(*want));
     p._lastCategoryPress = p.now();
     return true;
 }
 
 bool Stages::cakeReady() {
     auto* t = layerAs<StickerTable>();
-    auto* r = t ? dynamic_cast<CakeReady*>(t->getChildByTag(kCoveringLayerTag)) : nullptr;
+    const auto* r = coverOn<CakeReady>(t);
     if (!r) return false;
     wanting("input to be switched on");
     if (!inputOn()) return false;
-    if (auto* popup = dynamic_cast<SavePopup*>(r->getChildByTag(kCoveringLayerTag))) {
+    if (const auto* popup = coverOn<SavePopup>(r)) {
         wanting("the saved picture and the saved notice's close button");
         const std::string picture = FileUtils::getInstance().getWritablePath() + "my_image.jpg";
         if (!FileUtils::getInstance().isFileExist(picture)) return false;
-        if (!popup->closeButton() || !idle(popup->closeButton()) || !popup->closeButton()->isEnabled()) return false;
+        if (!popup->closeButton() || !idle(popup->closeButton()) || popup->isClosing()) return false;
         if (!p._saved) {
             p._saved = true;
             p.moment("cake-ready-saved");
@@ -707,7 +687,7 @@ void Player::playCake(int cake) {
         if (stage == Stage::MainMenu && _saved) {
             // Home again: the menu settles before the last picture.
             auto* menu = layerAs<MainScreen>();
-            waitFor([menu] { return menu->playButton() && menu->playButton()->getNumberOfRunningActions() == 1; },
+            waitFor([menu] { return menu->playButton() && menu->isIdle(MainScreen::Button::Play); },
                     "the main menu to settle");
             moment("main-menu-home");
             ++_finished;

@@ -112,6 +112,8 @@ public:
     void drag(const Node* space, const Vec2& from, const Vec2& to, int moves = 8);
     // A tap on the middle of `node`'s box, in its parent's space.
     void tapNode(const Node* node);
+    // Taps the middle of what the window shows of `box` (in `parent`'s coordinates), as a finger does.
+    void tapBox(const Node* parent, const engine::Rect& box);
     // A touch straight in view pixels (the monkey's).
     void touchView(engine::TouchInput::Phase phase, const Vec2& viewPoint);
 

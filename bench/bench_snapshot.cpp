@@ -2,7 +2,7 @@
 //
 //   bench_snapshot [runs=9]
 //
-// Share shot (CakeSelection::onSharePressed -> takeSnapshot): the main thread's time inside the
+// Share shot (the cake selection's share press: takeSnapshot): the main thread's time inside the
 // call, the main thread's time of the next frame (the frame that reads the picture back), the time from
 // the call until "my_image.jpg" is in place (watched from a thread of its own) and until the host is
 // asked to share it (the frame after). The JPEG encode and write run on the save thread. After the call
@@ -24,6 +24,7 @@
 #include "toolkit/Snapshot.h"
 #include "workshop/CreamTable.h"
 #include "workshop/StickerTable.h"
+#include "common/TableSteps.h"
 
 #include <sys/inotify.h>
 #include <sys/stat.h>
@@ -197,7 +198,12 @@ int main(int argc, char** argv) {
     int sharesBefore = 0;
     auto share = [&] {
         sharesBefore = boot.host().shares.load();
-        selection->onSharePressed(nullptr);
+        // What the share button's press runs (its handler is the scene's own): the scene's shot. The
+        // few controls a press hides are left shown; hiding them costs nothing next to the drawing.
+        SnapshotSpec spec;
+        spec.kind = SnapshotClass::CakeSelection;
+        spec.layer = selection;
+        takeSnapshot(spec, SnapshotKind::Share);
     };
     auto shared = [&] { return boot.host().shares.load() != sharesBefore; };
     const Shots sharePaced = shoot(boot, watch, kSnapshotFile, runs, true, share, shared);
@@ -251,18 +257,18 @@ int main(int argc, char** argv) {
         }
         if (cream) {
             // Three decoratives on the cake, as a player leaves them.
-            for (int item : {3, 11, 24}) cream->applyItem(CreamTable::kDecorTag, item);
+            for (int item : {3, 11, 24}) CreamTableSteps::placeDecorative(*cream, item);
             boot.frames(60);
         } else {
-            sticker->applyItem(StickerTable::kStickerTag, 2);
+            StickerTableSteps::putTag(*sticker, 2);
             boot.frames(60);
         }
         TreeResult result;
         result.scene = scenes[entry].name;
         result.file = cream ? CreamTable::kTreeFile : "my_cake.png";
         auto take = [&] {
-            if (cream) cream->renderDecorPicture();
-            else sticker->renderCakePicture();
+            if (cream) CreamTableSteps::renderDecorPicture(*cream);
+            else StickerTableSteps::renderCakePicture(*sticker);
         };
         auto inPlace = [&] {
             Clock::time_point at;

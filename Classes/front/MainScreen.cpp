@@ -38,7 +38,7 @@ bool MainScreen::init() {
     AudioEngine::stopBackgroundMusic();
     AudioEngine::playBackgroundMusic("Music_HBD.mp3", true);
 
-    listenToTouches(this);
+    listenToTouches(this, &MainScreen::onTouchBegan, &MainScreen::onTouchMoved, &MainScreen::onTouchEnded);
     // The play button switched input off on the way out of the last scene; each build switches it on.
     getEventDispatcher().setEnabled(true);
 
@@ -104,14 +104,32 @@ void MainScreen::startIdleAnimations() {
     _musicButton->runAction(buttonIdle(fx));
 }
 
-bool MainScreen::isPressable(Sprite* button) const {
-    return button->getBoundingBox().containsPoint(_touchPoint) && button->getNumberOfRunningActions() == 1;
+Sprite* MainScreen::sprite(Button button) const {
+    switch (button) {
+    case Button::Play: return _playButton;
+    case Button::More: return _moreButton;
+    case Button::Settings: return _settingsButton;
+    case Button::Rate: return _rateButton;
+    case Button::Music: return _musicButton;
+    case Button::Sound: return _soundButton;
+    }
+    return nullptr;
 }
 
-void MainScreen::pressButton(Sprite* button, float factor) {
+void MainScreen::moveButton(Button button, FiniteTimeAction* move) {
+    const auto index = static_cast<size_t>(button);
+    ++_moves[index];
+    sprite(button)->runAction(Sequence::create(move, CallFunc::create([this, index] { --_moves[index]; }), nullptr));
+}
+
+bool MainScreen::isPressable(Button button) const {
+    return sprite(button)->getBoundingBox().containsPoint(_touchPoint) && isIdle(button);
+}
+
+void MainScreen::pressButton(Button button, float factor) {
     playClick();
-    button->runAction(
-        Sequence::create(ScaleTo::create(0.3f, 0.9f * factor), ScaleTo::create(0.3f, 1.0f * factor), nullptr));
+    moveButton(button,
+               Sequence::create(ScaleTo::create(0.3f, 0.9f * factor), ScaleTo::create(0.3f, 1.0f * factor), nullptr));
 }
 
 bool MainScreen::onTouchBegan(Touch* touch, Event*) {
@@ -120,11 +138,11 @@ bool MainScreen::onTouchBegan(Touch* touch, Event*) {
     const float fx = designX(1);
     const bool unfolded = _unfolded;
 
-    if (isPressable(_playButton)) {
+    if (isPressable(Button::Play)) {
         leaveSceneByButton();
         NativeInterface::hideMoreButton();
-        pressButton(_playButton, fy);
-        pulseOnce(_playButton);
+        pressButton(Button::Play, fy);
+        moveButton(Button::Play, pulse());
         if (Scene* next = createCakeSelectionScene()) {
             Director::getInstance().replaceScene(TransitionFade::create(kSceneFadeSeconds, next));
         } else {
@@ -132,24 +150,24 @@ bool MainScreen::onTouchBegan(Touch* touch, Event*) {
             logError("%s", "MainScreen: the cake selection could not be built");
             getEventDispatcher().setEnabled(true);
         }
-    } else if (isPressable(_moreButton)) {
-        pressButton(_moreButton, fy);
+    } else if (isPressable(Button::More)) {
+        pressButton(Button::More, fy);
         const std::string link = moreGamesLink();
         gate::askGrownUp("link", [link] { NativeInterface::OpenURL(link.c_str()); });
-    } else if (isPressable(_settingsButton)) {
-        pressButton(_settingsButton, fy);
+    } else if (isPressable(Button::Settings)) {
+        pressButton(Button::Settings, fy);
         if (_unfolded) foldMenu();
         else unfoldMenu();
-    } else if (unfolded && isPressable(_rateButton)) {
-        pressButton(_rateButton, fx);
+    } else if (unfolded && isPressable(Button::Rate)) {
+        pressButton(Button::Rate, fx);
         gate::askGrownUp("rate", [] { NativeInterface::ShowReviewPrompt(); });
-    } else if (unfolded && isPressable(_musicButton)) {
-        pressButton(_musicButton, fx);
+    } else if (unfolded && isPressable(Button::Music)) {
+        pressButton(Button::Music, fx);
         setMusicOn(!gameState().musicOn);
         _musicButton->setTexture(gameState().musicOn ? "btn_music_on.png" : "btn_music_off.png");
-    } else if (unfolded && isPressable(_soundButton)) {
+    } else if (unfolded && isPressable(Button::Sound)) {
         // The click comes first, at the volume in force: switching sound on clicks silently.
-        pressButton(_soundButton, fx);
+        pressButton(Button::Sound, fx);
         setEffectsOn(!gameState().effectsOn);
         _soundButton->setTexture(gameState().effectsOn ? "btn_sound_on.png" : "btn_sound_off.png");
     }
@@ -166,28 +184,29 @@ void MainScreen::onTouchEnded(Touch* touch, Event*) { _touchPoint = convertTouch
 void MainScreen::unfoldMenu() {
     _unfolded = true;
     struct Row {
-        Sprite* button;
+        Button button;
         float wait;
         Vec2 target;
     };
-    const Row rows[] = {{_rateButton, 0.1f, _ratePos}, {_musicButton, 0.1f, _musicPos}, {_soundButton, 0.2f, _soundPos}};
+    const Row rows[] = {
+        {Button::Rate, 0.1f, _ratePos}, {Button::Music, 0.1f, _musicPos}, {Button::Sound, 0.2f, _soundPos}};
     for (const Row& row : rows) {
-        row.button->setVisible(true);
-        row.button->runAction(Sequence::create(DelayTime::create(row.wait), FadeIn::create(0.1f),
-                                               EaseBackOut::create(MoveTo::create(0.5f, row.target)), nullptr));
+        sprite(row.button)->setVisible(true);
+        moveButton(row.button, Sequence::create(DelayTime::create(row.wait), FadeIn::create(0.1f),
+                                                EaseBackOut::create(MoveTo::create(0.5f, row.target)), nullptr));
     }
 }
 
 void MainScreen::foldMenu() {
     _unfolded = false;
     struct Row {
-        Sprite* button;
+        Button button;
         float wait;
     };
-    const Row rows[] = {{_rateButton, 0.1f}, {_musicButton, 0.1f}, {_soundButton, 0.2f}};
+    const Row rows[] = {{Button::Rate, 0.1f}, {Button::Music, 0.1f}, {Button::Sound, 0.2f}};
     for (const Row& row : rows) {
-        row.button->runAction(Sequence::create(DelayTime::create(row.wait),
-                                               EaseBackIn::create(MoveTo::create(0.5f, _foldedPos)),
-                                               FadeOut::create(0.1f), nullptr));
+        moveButton(row.button,
+                   Sequence::create(DelayTime::create(row.wait), EaseBackIn::create(MoveTo::create(0.5f, _foldedPos)),
+                                    FadeOut::create(0.1f), nullptr));
     }
 }

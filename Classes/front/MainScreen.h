@@ -5,7 +5,10 @@
 
 #include "engine/nodes/Scene.h"
 
+#include <cstddef>
+
 namespace engine {
+class FiniteTimeAction;
 class Sprite;
 class ParticleSystemQuad;
 class Touch;
@@ -19,26 +22,31 @@ public:
 
     [[nodiscard]] bool init() override;
 
-    bool onTouchBegan(engine::Touch* touch, engine::Event* event);
-    void onTouchMoved(engine::Touch* touch, engine::Event* event);
-    void onTouchEnded(engine::Touch* touch, engine::Event* event);
+    // The menu's buttons.
+    enum class Button { Play, More, Settings, Rate, Music, Sound };
+    static constexpr size_t kButtons = 6;
+
+    // Whether `button` only idles (its wobble or bob): no press squeeze, pulse, unfold or fold of its
+    // own under way. An idle button takes a press on it (the rate, music and sound buttons only while
+    // unfolded).
+    bool isIdle(Button button) const { return _moves[static_cast<size_t>(button)] == 0; }
 
     // Whether the settings button has unfolded the music, sound and rate buttons.
     bool isUnfolded() const { return _unfolded; }
     // The last touch, in the layer's coordinates.
     engine::Vec2 touchPoint() const { return _touchPoint; }
 
-    // The nodes (owned by the node tree; missing art is an empty sprite; the sparkles are null when
-    // their file is missing).
-    engine::Sprite* background() const { return _background; }
-    engine::Sprite* title() const { return _title; }
-    engine::Sprite* playButton() const { return _playButton; }
-    engine::Sprite* moreButton() const { return _moreButton; }
-    engine::Sprite* musicButton() const { return _musicButton; }
-    engine::Sprite* soundButton() const { return _soundButton; }
-    engine::Sprite* settingsButton() const { return _settingsButton; }
-    engine::Sprite* rateButton() const { return _rateButton; }
-    engine::ParticleSystemQuad* sparkles() const { return _sparkles; }
+    // The nodes where they are drawn, read-only (owned by the node tree; missing art is an empty
+    // sprite; the sparkles are null when their file is missing).
+    const engine::Sprite* background() const { return _background; }
+    const engine::Sprite* title() const { return _title; }
+    const engine::Sprite* playButton() const { return _playButton; }
+    const engine::Sprite* moreButton() const { return _moreButton; }
+    const engine::Sprite* musicButton() const { return _musicButton; }
+    const engine::Sprite* soundButton() const { return _soundButton; }
+    const engine::Sprite* settingsButton() const { return _settingsButton; }
+    const engine::Sprite* rateButton() const { return _rateButton; }
+    const engine::ParticleSystemQuad* sparkles() const { return _sparkles; }
 
     const engine::Vec2& foldedPosition() const { return _foldedPos; }
     const engine::Vec2& musicPosition() const { return _musicPos; }
@@ -49,17 +57,25 @@ protected:
     MainScreen() = default;
 
 private:
+    bool onTouchBegan(engine::Touch* touch, engine::Event* event);
+    void onTouchMoved(engine::Touch* touch, engine::Event* event);
+    void onTouchEnded(engine::Touch* touch, engine::Event* event);
+
+    engine::Sprite* sprite(Button button) const;
     void startIdleAnimations();
-    // A button takes a press when the point is inside it and it runs only its idle animation.
-    bool isPressable(engine::Sprite* button) const;
+    // Runs `move` on `button`, which is not idle until it ends.
+    void moveButton(Button button, engine::FiniteTimeAction* move);
+    // A button takes a press when the point is inside it and it only idles.
+    bool isPressable(Button button) const;
     // The click and the squeeze every press starts with; `factor` is the button's layout scale.
-    void pressButton(engine::Sprite* button, float factor);
+    void pressButton(Button button, float factor);
     void unfoldMenu();
     void foldMenu();
 
     engine::Size _winSize;
     engine::Vec2 _touchPoint;
     bool _unfolded = false;
+    int _moves[kButtons] = {}; // per button, its moves under way besides its idling
     engine::Sprite* _background = nullptr;
     engine::ParticleSystemQuad* _sparkles = nullptr;
     engine::Sprite* _title = nullptr;

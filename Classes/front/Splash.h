@@ -13,12 +13,6 @@ public:
     static engine::Scene* createScene();
 
     [[nodiscard]] bool init() override;
-    void update(float dt) override;
-
-    // Asks the host to unpack the resource archive.
-    void askToUnpack(float dt);
-    // Replaces the running scene with the main menu, without a transition.
-    void goToMainMenu(float dt);
 
     // The resource archive's password: a setting whose default is the one the shipped archive uses.
     static std::string archivePassword();
@@ -30,5 +24,12 @@ protected:
     Splash() = default;
 
 private:
+    // Every frame: whether the host has reported the archive unpacked.
+    void update(float dt) override;
+    // Asks the host to unpack the resource archive.
+    void askToUnpack(float dt);
+    // Replaces the running scene with the main menu, without a transition.
+    void goToMainMenu(float dt);
+
     engine::Vec2 _touchPoint;
 };

@@ -28,7 +28,8 @@ public:
     bool isShowing() const { return _showing; }
     // Where the hand taps while it shows.
     engine::Vec2 target() const { return _target; }
-    engine::Sprite* hand() const { return _hand; }
+    const engine::Sprite* hand() const { return _hand; }
+    engine::Sprite* hand() { return _hand; }
 
 private:
     void show(const engine::Vec2& target);

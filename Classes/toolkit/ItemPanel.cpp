@@ -73,7 +73,9 @@ bool ItemPanel::build(const Config& config) {
         }
         _strips.push_back(std::move(strip));
     }
-    _currentCategory = 1;
+    _currentCategory = 0;
+    _moving = false;
+    _bobbing = nullptr;
     return true;
 }
 
@@ -105,7 +107,37 @@ template <typename F> void ItemPanel::forEachThumb(F fn) {
         for (ui::Button* thumb : strip.thumbs) fn(thumb);
 }
 
-bool ItemPanel::isMoving() const { return _strip && _strip->getNumberOfRunningActions() > 0; }
+bool ItemPanel::isAtRest() const { return _strip && !_moving && !_strip->isAutoScrolling() && !_strip->isDragging(); }
+
+bool ItemPanel::isBobbing(int category, int n) const {
+    const std::vector<ui::Button*>& all = thumbs(category);
+    return _bobbing && n >= 1 && n <= static_cast<int>(all.size()) && all[static_cast<size_t>(n - 1)] == _bobbing;
+}
+
+std::vector<ItemPanel::ShownThumb> ItemPanel::shownThumbs(int category) const {
+    std::vector<ShownThumb> shown;
+    const std::vector<ui::Button*>& all = thumbs(category);
+    for (size_t i = 0; i < all.size(); ++i) {
+        const ui::Button* thumb = all[i];
+        if (thumb->getScale() <= 0.f || !thumb->isVisible()) continue;
+        const Rect box = thumb->getBoundingBox();
+        const Vec2 world = thumb->getParent()->convertToWorldSpace(Vec2(box.getMidX(), box.getMidY()));
+        if (_strip->isInVisibleArea(world)) shown.push_back({static_cast<int>(i) + 1, world});
+    }
+    return shown;
+}
+
+// The strip's slide; the panel counts as moving until it has ended.
+void ItemPanel::slideStrip(const Vec2& to) {
+    _moving = true;
+    _strip->runAction(
+        Sequence::create(elastic(MoveTo::create(kMoveSeconds, to)), CallFunc::create([this] { _moving = false; })));
+}
+
+void ItemPanel::bob(ui::Button* thumb) {
+    thumb->runAction(bobbing());
+    _bobbing = thumb;
+}
 
 bool ItemPanel::isStripMoving() const {
     return isMoving() || (_strip && (_strip->isAutoScrolling() || _strip->pressStoppedAutoScroll()));
@@ -116,7 +148,7 @@ void ItemPanel::open() {
     for (Node* button : _categoryButtons)
         button->runAction(elastic(MoveBy::create(kMoveSeconds, Vec2(0, designY(-kDrop)))));
     const Vec2 panel = _config.bottomPanel->getPosition();
-    _strip->runAction(elastic(MoveTo::create(kMoveSeconds, Vec2(panel.x + designX(-20), panel.y + designY(10)))));
+    slideStrip(Vec2(panel.x + designX(-20), panel.y + designY(10)));
     _closeButton->runAction(elastic(MoveBy::create(kMoveSeconds, Vec2(0, designY(kDrop)))));
 }
 
@@ -124,18 +156,18 @@ void ItemPanel::close() {
     _open = false;
     for (Node* button : _categoryButtons)
         button->runAction(elastic(MoveBy::create(kMoveSeconds, Vec2(0, designY(kDrop)))));
-    _strip->runAction(elastic(MoveTo::create(kMoveSeconds, Vec2(_config.bottomPanel->getPositionX(), designY(-kDrop)))));
+    slideStrip(Vec2(_config.bottomPanel->getPositionX(), designY(-kDrop)));
     _closeButton->runAction(elastic(MoveBy::create(kMoveSeconds, Vec2(0, designY(-kDrop)))));
 }
 
 void ItemPanel::showThumbs(int category, int chosen) {
     const std::vector<ui::Button*>& shown = thumbs(category);
     for (ui::Button* thumb : shown) thumb->setScale(designX(1));
-    if (chosen >= 1 && chosen <= static_cast<int>(shown.size()))
-        shown[static_cast<size_t>(chosen - 1)]->runAction(bobbing());
+    if (chosen >= 1 && chosen <= static_cast<int>(shown.size())) bob(shown[static_cast<size_t>(chosen - 1)]);
 }
 
 void ItemPanel::stopBobbing() {
+    _bobbing = nullptr;
     const float middle = _strip->getContentSize().height / 2.f;
     forEachThumb([middle](ui::Button* thumb) {
         thumb->stopAllActions();
@@ -144,6 +176,7 @@ void ItemPanel::stopBobbing() {
 }
 
 void ItemPanel::hideThumbs() {
+    _bobbing = nullptr;
     forEachThumb([](ui::Button* thumb) {
         thumb->stopAllActions();
         thumb->setScale(0.f);
@@ -173,7 +206,7 @@ void ItemPanel::press(Ref* sender) {
     if (!owner) return;
 
     stopBobbing();
-    thumb->runAction(bobbing());
+    bob(thumb);
     if (!_applying) {
         playClick();
         _currentItem = n;

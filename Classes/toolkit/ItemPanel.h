@@ -31,7 +31,7 @@ class ItemPanel {
 public:
     // One strip of thumbnails.
     struct Category {
-        int id;            // the category button's tag, which the table's handler knows it by
+        int id;            // the table's number for the category (not 0), which its handler knows it by
         int firstThumbTag; // thumbnail n carries the tag firstThumbTag + n (its name in the tree)
         float spacing;     // design units between neighbouring thumbnails
         int count;
@@ -77,14 +77,26 @@ public:
     // but shows for a moment while the menu slides in with its overshoot, so a table answers close
     // only while this holds.
     bool isOpen() const { return _open; }
-    // The strip is sliding in or out.
-    bool isMoving() const;
+    // The strip is sliding in or out (from open() or close() until the slide has ended).
+    bool isMoving() const { return _moving; }
+    // Nothing to wait for before a finger takes a thumbnail or a category: the panel is not sliding
+    // and the strip neither glides nor is held.
+    bool isAtRest() const;
     // The strip is sliding, or its thumbnails are scrolling by on their own (or were, when the tap now
     // ending began): a tap on it then would take whatever thumbnail happens to pass under the finger.
     bool isStripMoving() const;
 
     // Every thumbnail of `category` shown; thumbnail `chosen` (1-based; 0: none) bobs.
     void showThumbs(int category, int chosen);
+    // Whether thumbnail `n` (1-based) of `category` bobs now.
+    bool isBobbing(int category, int n) const;
+    // The thumbnails of `category` shown now (not hidden) whose middles are in the strip's window, in
+    // their order: the item and the middle's place in the window (GL points).
+    struct ShownThumb {
+        int item;
+        engine::Vec2 world;
+    };
+    std::vector<ShownThumb> shownThumbs(int category) const;
     // Every thumbnail stops bobbing (back on the strip's middle line), or is hidden (scale 0).
     void stopBobbing();
     void hideThumbs();
@@ -100,13 +112,14 @@ public:
     void press(engine::Ref* sender);
     bool isApplying() const { return _applying; }
 
-    // The category open now (the last category button pressed; 1 at the start), and the item of the
+    // The category open now (the last category button pressed; 0 at the start), and the item of the
     // last press taken.
     int currentCategory() const { return _currentCategory; }
     void setCurrentCategory(int category) { _currentCategory = category; }
     int currentItem() const { return _currentItem; }
 
-    engine::ui::ScrollView* strip() const { return _strip; }
+    engine::ui::ScrollView* strip() { return _strip; }
+    const engine::ui::ScrollView* strip() const { return _strip; }
     // The thumbnails of `category`, thumbnail 1 first (empty for an unknown category).
     const std::vector<engine::ui::Button*>& thumbs(int category) const;
 
@@ -118,6 +131,8 @@ private:
     const Strip* stripOf(int category) const;
     float panelHeight() const;
     template <typename F> void forEachThumb(F fn);
+    void slideStrip(const engine::Vec2& to);
+    void bob(engine::ui::Button* thumb);
 
     Config _config;
     std::vector<Strip> _strips;
@@ -126,7 +141,9 @@ private:
     engine::ui::ScrollView* _strip = nullptr;
     engine::Size _window; // the strip's window: what one screen of it shows
     bool _open = false;
+    bool _moving = false;
+    const engine::ui::Button* _bobbing = nullptr; // the thumbnail that bobs, if any
     bool _applying = false;
-    int _currentCategory = 1;
+    int _currentCategory = 0;
     int _currentItem = 0;
 };

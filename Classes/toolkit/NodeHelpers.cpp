@@ -35,7 +35,11 @@ ParticleSystemQuad* addParticle(Node* parent, const char* file, const Vec2& posi
     return particle;
 }
 
+FiniteTimeAction* pulse() {
+    return Sequence::create(ScaleTo::create(0.2f, 1.1f), ScaleTo::create(0.2f, 1.0f), nullptr);
+}
+
 void pulseOnce(Node* node) {
     if (!node) return;
-    node->runAction(Sequence::create(ScaleTo::create(0.2f, 1.1f), ScaleTo::create(0.2f, 1.0f), nullptr));
+    node->runAction(pulse());
 }

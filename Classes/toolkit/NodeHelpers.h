@@ -13,6 +13,7 @@
 #include <vector>
 
 namespace engine {
+class FiniteTimeAction;
 class Node;
 class Sprite;
 class ParticleSystemQuad;
@@ -30,7 +31,8 @@ engine::Sprite* createSprite(engine::Node* parent, const std::string& file, cons
 engine::ParticleSystemQuad* addParticle(engine::Node* parent, const char* file, const engine::Vec2& position,
                                         bool stopped, bool autoRemove, int zOrder);
 
-// Scale to 1.1 over 0.2 s, then back to 1.0 over 0.2 s.
+// Scale to 1.1 over 0.2 s, then back to 1.0 over 0.2 s: the action, and the action run on `node`.
+engine::FiniteTimeAction* pulse();
 void pulseOnce(engine::Node* node);
 
 namespace touch_detail {
@@ -52,6 +54,23 @@ template <typename L> engine::EventListenerTouchOneByOne* listenToTouches(L* lay
         listener->onTouchMoved = [layer](engine::Touch* t, engine::Event* e) { layer->onTouchMoved(t, e); };
     if constexpr (touch_detail::HasEnded<L>::value)
         listener->onTouchEnded = [layer](engine::Touch* t, engine::Event* e) { layer->onTouchEnded(t, e); };
+    layer->getEventDispatcher().addEventListenerWithSceneGraphPriority(listener, layer);
+    return listener;
+}
+
+// The same for a layer whose handlers are its own (private) members: `began` takes the touch down,
+// `moved` and `ended` (either may be null) the moves and the end. A layer names them in its build:
+//
+//     listenToTouches(this, &Oven::onTouchBegan, &Oven::onTouchMoved, &Oven::onTouchEnded);
+template <typename L> struct TouchHandler { using type = void (L::*)(engine::Touch*, engine::Event*); };
+template <typename L>
+engine::EventListenerTouchOneByOne* listenToTouches(L* layer, bool (L::*began)(engine::Touch*, engine::Event*),
+                                                    typename TouchHandler<L>::type moved = nullptr,
+                                                    typename TouchHandler<L>::type ended = nullptr) {
+    auto* listener = engine::EventListenerTouchOneByOne::create();
+    listener->onTouchBegan = [layer, began](engine::Touch* t, engine::Event* e) { return (layer->*began)(t, e); };
+    if (moved) listener->onTouchMoved = [layer, moved](engine::Touch* t, engine::Event* e) { (layer->*moved)(t, e); };
+    if (ended) listener->onTouchEnded = [layer, ended](engine::Touch* t, engine::Event* e) { (layer->*ended)(t, e); };
     layer->getEventDispatcher().addEventListenerWithSceneGraphPriority(listener, layer);
     return listener;
 }

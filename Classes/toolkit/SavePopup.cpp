@@ -32,7 +32,6 @@ bool SavePopup::init() {
 
     _closeButton = MenuItemImage::create("btn_close.png", "btn_close.png",
                                          [this](Ref* sender) { onClosePressed(sender); });
-    _closeButton->setTag(kCloseButtonTag);
     _closeButton->setPosition(Vec2(designX(379.5f), designY(431.5f)));
     _closeButton->setScale(fy);
     _closeButton->setCascadeOpacityEnabled(true);
@@ -41,7 +40,7 @@ bool SavePopup::init() {
     _closeMenu->setCascadeOpacityEnabled(true);
     addChild(_closeMenu, 3);
 
-    listenToTouches(this);
+    listenToTouches(this, &SavePopup::onTouchBegan);
     getEventDispatcher().setEnabled(true);
     if (_outcome == Outcome::Pending) {
         _board->setVisible(false);
@@ -65,6 +64,7 @@ bool SavePopup::onTouchBegan(Touch* touch, Event*) {
 
 void SavePopup::onClosePressed(Ref*) {
     // One close per notice: a second press while it fades out does nothing.
+    _closing = true;
     _closeButton->setEnabled(false);
     playClick();
     runAction(Sequence::create(FadeOut::create(0.1f), RemoveSelf::create(), nullptr));

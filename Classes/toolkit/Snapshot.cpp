@@ -39,7 +39,6 @@ const SnapshotStyle kSticker = {SnapshotBusy::MapButtonOrTouchGate,
 const SnapshotStyle kCakeReady = {
     SnapshotBusy::Never, SnapshotSource::ShareLayer, PartScale::Cake, PartScale::Unchanged, false, false};
 
-bool runsAction(const Node* node) { return node && node->getNumberOfRunningActions() > 0; }
 
 void scaleTitle(Sprite* title, PartScale scale) {
     if (!title) return;
@@ -63,18 +62,6 @@ void scaleBanner(Sprite* banner, PartScale scale) {
     }
 }
 
-// A picture that could not be written: the open notice says so, or (a share) one opens to say so. The
-// host is not called.
-void showNotSaved(Layer* layer, SavePopup* notice) {
-    if (notice) {
-        notice->showOutcome(SavePopup::Outcome::NotSaved);
-        return;
-    }
-    if (!layer || layer->getChildByTag(kCoveringLayerTag)) return;
-    if (SavePopup* popup = SavePopup::create(SavePopup::Outcome::NotSaved))
-        layer->addChild(popup, kPopupZOrder, kCoveringLayerTag);
-}
-
 } // namespace
 
 const SnapshotStyle& snapshotStyle(SnapshotClass kind) {
@@ -89,12 +76,12 @@ const SnapshotStyle& snapshotStyle(SnapshotClass kind) {
     return kOwenView;
 }
 
-std::vector<Node*> toolbarControls(const WorkshopToolbar& toolbar) {
+std::vector<Node*> toolbarControls(WorkshopToolbar& toolbar) {
     return {toolbar.previewToggle(), toolbar.musicToggle(), toolbar.settingsButton(), toolbar.shareButton(),
             toolbar.soundToggle(),   toolbar.mapButton(),   toolbar.saveButton()};
 }
 
-SnapshotSpec workshopShot(SnapshotClass kind, Layer* layer, const WorkshopToolbar& toolbar) {
+SnapshotSpec workshopShot(SnapshotClass kind, Layer* layer, WorkshopToolbar& toolbar) {
     SnapshotSpec spec;
     spec.kind = kind;
     spec.layer = layer;
@@ -105,14 +92,14 @@ SnapshotSpec workshopShot(SnapshotClass kind, Layer* layer, const WorkshopToolba
 
 bool isSnapshotBlocked(const SnapshotSpec& spec, SnapshotKind kind) {
     if (!spec.layer) return true;
-    if (spec.layer->getChildByTag(kCoveringLayerTag)) return true;
+    if (isLayerCovered(spec.layer)) return true;
     const WorkshopToolbar* bar = spec.toolbar;
     switch (snapshotStyle(spec.kind).busy) {
     case SnapshotBusy::MapButton:
-        if (bar && runsAction(bar->mapButton())) return true;
-        return kind == SnapshotKind::Save && bar && runsAction(bar->shareButton());
+        if (bar && bar->isMoving(ToolbarButton::Map)) return true;
+        return kind == SnapshotKind::Save && bar && bar->isMoving(ToolbarButton::Share);
     case SnapshotBusy::MapButtonOrTouchGate:
-        if (bar && runsAction(bar->mapButton())) return true;
+        if (bar && bar->isMoving(ToolbarButton::Map)) return true;
         return spec.isTouchAllowed && !spec.isTouchAllowed();
     case SnapshotBusy::Never: return false;
     }
@@ -120,6 +107,16 @@ bool isSnapshotBlocked(const SnapshotSpec& spec, SnapshotKind kind) {
 }
 
 bool takeSnapshot(const SnapshotSpec& spec, SnapshotKind kind) {
+    // A picture that could not be written: the open notice says so, or (a share) one opens to say so.
+    // The host is not called. (Here, where the notice lets its outcome be told.)
+    static const auto showNotSaved = [](Layer* layer, SavePopup* notice) {
+        if (notice) {
+            notice->showOutcome(SavePopup::Outcome::NotSaved);
+            return;
+        }
+        if (!layer || isLayerCovered(layer)) return;
+        if (SavePopup* popup = SavePopup::create(SavePopup::Outcome::NotSaved)) popup->coverLayer(layer, kPopupZOrder);
+    };
     // 1. Ignored while covered or busy.
     if (isSnapshotBlocked(spec, kind)) return false;
     Layer* layer = spec.layer;
@@ -194,8 +191,7 @@ bool takeSnapshot(const SnapshotSpec& spec, SnapshotKind kind) {
     // waits for the write: "saved" only for a picture that is really there.
     SavePopup* notice = nullptr;
     if (kind == SnapshotKind::Save)
-        if ((notice = SavePopup::create(SavePopup::Outcome::Pending)))
-            layer->addChild(notice, kPopupZOrder, kCoveringLayerTag);
+        if ((notice = SavePopup::create(SavePopup::Outcome::Pending))) notice->coverLayer(layer, kPopupZOrder);
     SharedRef<Layer> keepLayer = shareRef<Layer>(layer);
     SharedRef<SavePopup> keepNotice = shareRef<SavePopup>(notice);
     const bool logsPath = style.logsPath;

@@ -57,8 +57,8 @@ enum class SnapshotSource {
 
 // When a press counts as busy, besides an open popup.
 enum class SnapshotBusy {
-    MapButton,            // the map (or home) button runs an action; a save also when the share button does
-    MapButtonOrTouchGate, // the map button runs an action, or the scene's touch gate is closed
+    MapButton,            // the map (or home) button is moving; a save also when the share button is
+    MapButtonOrTouchGate, // the map button is moving, or the scene's touch gate is closed
     Never,
 };
 
@@ -85,7 +85,7 @@ const SnapshotStyle& snapshotStyle(SnapshotClass kind);
 // What a scene hands to a shot. Pointers are the scene's own nodes (owned by the node tree).
 struct SnapshotSpec {
     SnapshotClass kind = SnapshotClass::CakeSelection;
-    // The class's layer: the tag-5000 test, the picture parts, the y scale and the popup go here.
+    // The class's layer: the cover test, the picture parts, the y scale and the popup go here.
     engine::Layer* layer = nullptr;
     // The toolbar whose map and share buttons make a press busy (workshop scenes).
     const WorkshopToolbar* toolbar = nullptr;
@@ -100,17 +100,17 @@ struct SnapshotSpec {
 };
 
 // The seven toolbar buttons every workshop shot hides: preview, music, settings, share, sound, map, save.
-std::vector<engine::Node*> toolbarControls(const WorkshopToolbar& toolbar);
+std::vector<engine::Node*> toolbarControls(WorkshopToolbar& toolbar);
 
 // A workshop scene's shot: its class, its layer, its toolbar, and the toolbar's buttons hidden; the scene
 // adds what else it hides.
-SnapshotSpec workshopShot(SnapshotClass kind, engine::Layer* layer, const WorkshopToolbar& toolbar);
+SnapshotSpec workshopShot(SnapshotClass kind, engine::Layer* layer, WorkshopToolbar& toolbar);
 
 // Whether a press would be ignored now (an open popup or the class's busy test).
 bool isSnapshotBlocked(const SnapshotSpec& spec, SnapshotKind kind);
 
 // Takes the picture and asks the host to save or share it once the file is written; a save also adds
-// the notice to the layer (z-order 1111, tag 5000) at once, which shows "saved" once the file is
+// the notice to the layer (z-order 1111, as its cover) at once, which shows "saved" once the file is
 // written and "not saved" when it could not be (a failed share opens that notice too, and neither
 // calls the host). Returns false when the press was ignored (nothing happens, no click).
 bool takeSnapshot(const SnapshotSpec& spec, SnapshotKind kind);

@@ -106,11 +106,12 @@ bool WorkshopToolbar::build(Layer* layer, const ToolbarConfig& config) {
                                          : MenuItemToggle::createWithCallback(soundCallback, soundOff, soundOn);
 
     const float scale = s.scaleByDesign ? designX(1.f) : 1.f;
-    for (MenuItem* button : std::initializer_list<MenuItem*>{_settingsButton, _mapButton, _shareButton, _previewToggle,
-                                                             _saveButton, _musicToggle, _soundToggle}) {
+    for (ToolbarButton b : {ToolbarButton::Settings, ToolbarButton::Map, ToolbarButton::Share, ToolbarButton::Preview,
+                            ToolbarButton::Save, ToolbarButton::Music, ToolbarButton::Sound}) {
+        MenuItem* button = item(b);
         button->setScale(scale);
         button->setPosition(_settingsSlot);
-        if (button != _settingsButton) button->runAction(FadeTo::create(0.f, 0));
+        if (b != ToolbarButton::Settings) runMove(b, FadeTo::create(0.f, 0));
     }
     _saveButton->setEnabled(false);
 
@@ -121,26 +122,53 @@ bool WorkshopToolbar::build(Layer* layer, const ToolbarConfig& config) {
     layer->addChild(_menu, kToolbarZOrder);
 
     // 4. The five that hide under the settings button: opacity passed on to their images, off, faded out.
-    for (MenuItem* button :
-         std::initializer_list<MenuItem*>{_previewToggle, _shareButton, _musicToggle, _soundToggle, _mapButton}) {
+    for (ToolbarButton b : {ToolbarButton::Preview, ToolbarButton::Share, ToolbarButton::Music, ToolbarButton::Sound,
+                            ToolbarButton::Map}) {
+        MenuItem* button = item(b);
         button->setCascadeOpacityEnabled(true);
         button->setEnabled(false);
-        button->runAction(FadeOut::create(0.f));
+        runMove(b, FadeOut::create(0.f));
     }
     return true;
 }
 
-std::vector<MenuItem*> WorkshopToolbar::fanned() const {
+MenuItem* WorkshopToolbar::item(ToolbarButton button) const {
+    switch (button) {
+    case ToolbarButton::Settings: return _settingsButton;
+    case ToolbarButton::Map: return _mapButton;
+    case ToolbarButton::Music: return _musicToggle;
+    case ToolbarButton::Sound: return _soundToggle;
+    case ToolbarButton::Preview: return _previewToggle;
+    case ToolbarButton::Share: return _shareButton;
+    case ToolbarButton::Save: return _saveButton;
+    }
+    return nullptr;
+}
+
+void WorkshopToolbar::runMove(ToolbarButton button, FiniteTimeAction* move) {
+    MenuItem* target = item(button);
+    if (!target || !move) return;
+    const auto index = static_cast<size_t>(button);
+    ++_moves[index];
+    target->runAction(Sequence::create(move, CallFunc::create([this, index] { --_moves[index]; })));
+}
+
+std::vector<MenuItem*> WorkshopToolbar::fannedButtons() const {
     return {_mapButton, _musicToggle, _soundToggle, _previewToggle, _shareButton, _saveButton};
+}
+
+std::vector<const MenuItem*> WorkshopToolbar::fanned() const {
+    const std::vector<MenuItem*> buttons = fannedButtons();
+    return {buttons.begin(), buttons.end()};
 }
 
 std::vector<Vec2> WorkshopToolbar::fannedSlots() const {
     return {_mapSlot, _musicSlot, _soundSlot, _previewSlot, _shareSlot, _saveSlot};
 }
 
-bool WorkshopToolbar::isCovered() const { return _layer && _layer->getChildByTag(kCoveringLayerTag) != nullptr; }
+// A cover over the scene (the saved notice, the cake-ready layer): every toolbar press is ignored.
+bool WorkshopToolbar::isCovered() const { return isLayerCovered(_layer); }
 
-bool WorkshopToolbar::isBusy(const MenuItem* button) const { return button && button->getNumberOfRunningActions() > 0; }
 
 bool WorkshopToolbar::isTouchAllowed() const {
     if (!style().honoursTouchGate || !_config.isTouchAllowed) return true;
@@ -157,34 +185,39 @@ void WorkshopToolbar::undoToggle(Ref* sender, MenuItemToggle* toggle) {
 void WorkshopToolbar::onSettingsPressed(Ref* /*sender*/) {
     if (!_settingsButton) return;
     const ToolbarStyle& s = style();
-    if (isCovered() || isBusy(s.settingsButtonBusy ? _settingsButton : _mapButton) || !isTouchAllowed()) return;
+    if (isCovered() || isMoving(s.settingsButtonBusy ? ToolbarButton::Settings : ToolbarButton::Map) ||
+        !isTouchAllowed())
+        return;
     if (s.logsSettingsPress) logDebug("%s", "menuSettingsCallback");
     playClick();
 
-    const std::vector<MenuItem*> buttons = fanned();
+    const std::vector<MenuItem*> buttons = fannedButtons();
     const std::vector<Vec2> slots = fannedSlots();
+    // The fanned buttons by their place in `fanned()`.
+    auto fannedButton = [](size_t i) { return static_cast<ToolbarButton>(i + 1); };
     if (_settingsOpen) {
         _settingsOpen = false;
         _settingsButton->unselected();
         for (MenuItem* button : buttons) button->setEnabled(false);
-        if (s.spins) _settingsButton->runAction(Repeat::create(RotateBy::create(kTurnTime, -360.f), 2));
+        if (s.spins) runMove(ToolbarButton::Settings, Repeat::create(RotateBy::create(kTurnTime, -360.f), 2));
         for (size_t i = 0; i < buttons.size(); ++i)
-            buttons[i]->runAction(delayed(s.closeDelays[i], EaseBackIn::create(MoveTo::create(kMoveTime, _settingsSlot)),
-                                          FadeOut::create(kFadeTime)));
+            runMove(fannedButton(i),
+                    delayed(s.closeDelays[i], EaseBackIn::create(MoveTo::create(kMoveTime, _settingsSlot)),
+                            FadeOut::create(kFadeTime)));
     } else {
         _settingsOpen = true;
         _settingsButton->selected();
         for (MenuItem* button : buttons) button->setEnabled(true);
-        if (s.spins) _settingsButton->runAction(Repeat::create(RotateBy::create(kTurnTime, 360.f), 2));
+        if (s.spins) runMove(ToolbarButton::Settings, Repeat::create(RotateBy::create(kTurnTime, 360.f), 2));
         for (size_t i = 0; i < buttons.size(); ++i)
-            buttons[i]->runAction(delayed(s.openDelays[i], FadeIn::create(kFadeTime),
-                                          EaseBackOut::create(MoveTo::create(kMoveTime, slots[i]))));
+            runMove(fannedButton(i), delayed(s.openDelays[i], FadeIn::create(kFadeTime),
+                                             EaseBackOut::create(MoveTo::create(kMoveTime, slots[i]))));
     }
 }
 
 void WorkshopToolbar::onMapPressed(Ref* /*sender*/) {
     if (!_mapButton) return;
-    if (isCovered() || isBusy(_mapButton) || !isTouchAllowed()) return;
+    if (isCovered() || isMoving(ToolbarButton::Map) || !isTouchAllowed()) return;
 
     _mapButton->setEnabled(false);
     Director& director = Director::getInstance();
@@ -208,6 +241,7 @@ void WorkshopToolbar::onMapPressed(Ref* /*sender*/) {
 }
 
 void WorkshopToolbar::setPreviewHidden(bool hidden) {
+    _previewOn = hidden;
     for (Node* node : std::initializer_list<Node*>{_musicToggle, _settingsButton, _shareButton, _soundToggle,
                                                    _mapButton, _saveButton})
         if (node) node->setVisible(!hidden);
@@ -220,7 +254,7 @@ void WorkshopToolbar::setPreviewHidden(bool hidden) {
 
 void WorkshopToolbar::onPreviewPressed(Ref* sender) {
     if (!_previewToggle) return;
-    if (isCovered() || isBusy(_mapButton) || !isTouchAllowed()) {
+    if (isCovered() || isMoving(ToolbarButton::Map) || !isTouchAllowed()) {
         undoToggle(sender, _previewToggle);
         return;
     }
@@ -229,7 +263,7 @@ void WorkshopToolbar::onPreviewPressed(Ref* sender) {
 }
 
 void WorkshopToolbar::onMusicPressed(Ref* sender) {
-    if (isCovered() || isBusy(_mapButton)) {
+    if (isCovered() || isMoving(ToolbarButton::Map)) {
         undoToggle(sender, _musicToggle);
         return;
     }
@@ -238,7 +272,7 @@ void WorkshopToolbar::onMusicPressed(Ref* sender) {
 }
 
 void WorkshopToolbar::onSoundPressed(Ref* sender) {
-    if (isCovered() || isBusy(_mapButton)) {
+    if (isCovered() || isMoving(ToolbarButton::Map)) {
         undoToggle(sender, _soundToggle);
         return;
     }

@@ -19,13 +19,16 @@
 #pragma once
 
 #include "engine/Engine.h"
+#include "toolkit/Covering.h" // while a cover stands on the scene, every toolbar press is ignored
 
+#include <cstddef>
 #include <functional>
 #include <vector>
 
-// The tag of a layer child that covers the scene (the saved-picture popup, the cake-ready layer): while
-// one exists, every toolbar press is ignored.
-constexpr int kCoveringLayerTag = 5000;
+// The toolbar's seven buttons; the six after the settings button in the order of
+// `WorkshopToolbar::fanned()`.
+enum class ToolbarButton { Settings, Map, Music, Sound, Preview, Share, Save };
+constexpr size_t kToolbarButtons = 7;
 
 enum class ToolbarVariant {
     Plain,    // cake selection, batter kitchen, oven
@@ -76,6 +79,15 @@ template <typename Scene> ToolbarConfig toolbarFor(Scene* scene) {
     return config;
 }
 
+// The same for a scene whose share and save handlers are its own (private) members.
+template <typename Scene>
+ToolbarConfig toolbarFor(Scene* scene, void (Scene::*share)(engine::Ref*), void (Scene::*save)(engine::Ref*)) {
+    ToolbarConfig config;
+    config.onShare = [scene, share](engine::Ref* sender) { (scene->*share)(sender); };
+    config.onSave = [scene, save](engine::Ref* sender) { (scene->*save)(sender); };
+    return config;
+}
+
 class WorkshopToolbar {
 public:
     WorkshopToolbar() = default;
@@ -87,13 +99,6 @@ public:
     // Returns false (with a log line) when there is no layer.
     [[nodiscard]] bool build(engine::Layer* layer, const ToolbarConfig& config);
 
-    // The button callbacks; `sender` is the pressed item.
-    void onSettingsPressed(engine::Ref* sender);
-    void onMapPressed(engine::Ref* sender);
-    void onPreviewPressed(engine::Ref* sender);
-    void onMusicPressed(engine::Ref* sender);
-    void onSoundPressed(engine::Ref* sender);
-
     // Nodes the scene builds after the toolbar can still join the preview set.
     void addPreviewNode(engine::Node* node) { _config.previewNodes.push_back(node); }
     void addPreviewHiddenNode(engine::Node* node) { _config.previewHiddenNodes.push_back(node); }
@@ -101,21 +106,35 @@ public:
     ToolbarVariant variant() const { return _config.variant; }
     const ToolbarStyle& style() const { return toolbarStyle(_config.variant); }
     // The six buttons the settings button fans out: map, music, sound, preview, share, save.
-    std::vector<engine::MenuItem*> fanned() const;
+    std::vector<const engine::MenuItem*> fanned() const;
     // The slot each of `fanned()` moves to when the panel opens.
     std::vector<engine::Vec2> fannedSlots() const;
 
     // Whether the settings button has fanned the others out.
     bool isSettingsOpen() const { return _settingsOpen; }
-    // The buttons (owned by the toolbar's menu in the scene's tree).
-    engine::MenuItemImage* settingsButton() const { return _settingsButton; }
-    engine::MenuItemImage* mapButton() const { return _mapButton; }
-    engine::MenuItemImage* saveButton() const { return _saveButton; }
-    engine::MenuItemImage* shareButton() const { return _shareButton; }
-    engine::MenuItemToggle* previewToggle() const { return _previewToggle; }
-    engine::MenuItemToggle* musicToggle() const { return _musicToggle; }
-    engine::MenuItemToggle* soundToggle() const { return _soundToggle; }
-    engine::Menu* toolbarMenu() const { return _menu; }
+    // Whether the preview button has hidden the controls (its toggle shows the "on" picture).
+    bool isPreviewOn() const { return _previewOn; }
+    // Whether `button` is on the move: fanning out or in, fading, or (the settings button) turning. A
+    // moving settings or map button makes the presses wait (see `ToolbarStyle::settingsButtonBusy`).
+    bool isMoving(ToolbarButton button) const { return _moves[static_cast<size_t>(button)] > 0; }
+    // The buttons where they are drawn (owned by the toolbar's menu in the scene's tree): read-only
+    // through a const toolbar (what a scene shows its readers), to be changed by the scene that owns it.
+    const engine::MenuItemImage* settingsButton() const { return _settingsButton; }
+    const engine::MenuItemImage* mapButton() const { return _mapButton; }
+    const engine::MenuItemImage* saveButton() const { return _saveButton; }
+    const engine::MenuItemImage* shareButton() const { return _shareButton; }
+    const engine::MenuItemToggle* previewToggle() const { return _previewToggle; }
+    const engine::MenuItemToggle* musicToggle() const { return _musicToggle; }
+    const engine::MenuItemToggle* soundToggle() const { return _soundToggle; }
+    const engine::Menu* toolbarMenu() const { return _menu; }
+    engine::MenuItemImage* settingsButton() { return _settingsButton; }
+    engine::MenuItemImage* mapButton() { return _mapButton; }
+    engine::MenuItemImage* saveButton() { return _saveButton; }
+    engine::MenuItemImage* shareButton() { return _shareButton; }
+    engine::MenuItemToggle* previewToggle() { return _previewToggle; }
+    engine::MenuItemToggle* musicToggle() { return _musicToggle; }
+    engine::MenuItemToggle* soundToggle() { return _soundToggle; }
+    engine::Menu* toolbarMenu() { return _menu; }
     // Where each button stands when the panel is open (the settings button always stands there).
     engine::Vec2 settingsSlot() const { return _settingsSlot; }
     engine::Vec2 mapSlot() const { return _mapSlot; }
@@ -126,8 +145,18 @@ public:
     engine::Vec2 saveSlot() const { return _saveSlot; }
 
 private:
+    // The button callbacks; `sender` is the pressed item.
+    void onSettingsPressed(engine::Ref* sender);
+    void onMapPressed(engine::Ref* sender);
+    void onPreviewPressed(engine::Ref* sender);
+    void onMusicPressed(engine::Ref* sender);
+    void onSoundPressed(engine::Ref* sender);
+    std::vector<engine::MenuItem*> fannedButtons() const;
+    engine::MenuItem* item(ToolbarButton button) const;
+    // Runs `move` on `button`, which is moving until it ends.
+    void runMove(ToolbarButton button, engine::FiniteTimeAction* move);
+
     bool isCovered() const;
-    bool isBusy(const engine::MenuItem* button) const;
     bool isTouchAllowed() const;
     // A press the toolbar ignores must not leave a toggle showing the other state.
     static void undoToggle(engine::Ref* sender, engine::MenuItemToggle* toggle);
@@ -136,6 +165,8 @@ private:
     engine::Layer* _layer = nullptr;
     ToolbarConfig _config;
     bool _settingsOpen = false;
+    bool _previewOn = false;
+    int _moves[kToolbarButtons] = {}; // per button, its moves under way
     engine::MenuItemImage* _settingsButton = nullptr;
     engine::MenuItemImage* _mapButton = nullptr;
     engine::MenuItemImage* _saveButton = nullptr;

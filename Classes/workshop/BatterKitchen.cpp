@@ -282,7 +282,7 @@ void BatterKitchen::takePicture(SnapshotKind kind) {
 // ---------------------------------------------------------------------------------------------------
 // Touch helpers
 
-bool BatterKitchen::isCovered() const { return getChildByTag(kCoveringLayerTag) != nullptr; }
+bool BatterKitchen::isCovered() const { return isLayerCovered(this); }
 
 Vec2 BatterKitchen::toLayer(const Touch* touch) const {
     const Vec2 gl = Director::getInstance().convertToGL(touch->getLocationInView());

@@ -32,7 +32,6 @@ const char* const kConfettiAnimation = "bum";
 
 MenuItemImage* button(const char* file, const Vec2& at, const MenuItem::Callback& callback) {
     MenuItemImage* item = MenuItemImage::create(file, file, callback);
-    item->setTag(CakeReady::kButtonTag);
     item->setScale(designY(1.f));
     item->setPosition(Vec2(designX(at.x), designY(at.y)));
     return item;
@@ -46,6 +45,8 @@ std::map<std::string, RefPtr<SkeletonAnimation>>& CakeReady::skeletonCache() {
 }
 
 void CakeReady::clearSkeletonCache() { skeletonCache().clear(); }
+
+size_t CakeReady::cachedSkeletons() { return skeletonCache().size(); }
 
 CakeReady* CakeReady::create() { return initialised(new (std::nothrow) CakeReady()); }
 
@@ -83,7 +84,7 @@ bool CakeReady::init() {
 
     // 6. Touches (not swallowed: the sticker table underneath sees this layer and ignores them). The
     // next press at the sticker table switched input off; it comes back here.
-    listenToTouches(this);
+    listenToTouches(this, &CakeReady::onTouchBegan);
     getEventDispatcher().setEnabled(true);
 
     // 7. The clean composition the saved and shared pictures are drawn from.
@@ -137,7 +138,7 @@ bool CakeReady::onTouchBegan(Touch* touch, Event*) {
 
 void CakeReady::onHomePressed(Ref*) {
     // The saved notice is open over this layer.
-    if (getChildByTag(kCoveringLayerTag)) return;
+    if (isLayerCovered(this)) return;
     playClick();
     // Neither input nor the texture cache is touched on this way out.
     if (Scene* menu = MainScreen::createScene())

@@ -11,6 +11,7 @@
 #pragma once
 
 #include "engine/Engine.h"
+#include "toolkit/Covering.h"
 
 #include <map>
 #include <string>
@@ -18,12 +19,36 @@
 enum class SnapshotKind;
 struct CakeSpec;
 
-class CakeReady : public engine::Layer {
+class CakeReady : public CoveringLayer {
 public:
     // Built, autoreleased; null when the build fails.
     static CakeReady* create();
     [[nodiscard]] bool init() override;
 
+    // How many loaded skeleton renderers the process-wide cache holds.
+    static size_t cachedSkeletons();
+    // Drops the cache (tests only: a new GL context cannot draw textures of an old one).
+    static void clearSkeletonCache();
+    static constexpr const char* kConfettiKey = "OctopusName";
+
+    // ---- what the player sees and the tests and the autoplay watch ----
+    // The last touch, in the layer's coordinates.
+    engine::Vec2 touchPoint() const { return _touchPoint; }
+    // The nodes where they are drawn, read-only (owned by the node tree; missing art is an empty sprite).
+    const engine::Sprite* overlaySprite() const { return _overlaySprite; }
+    const engine::Sprite* boardSprite() const { return _boardSprite; }
+    const engine::Sprite* cakeImage() const { return _cakeImage; } // an empty sprite without "my_cake.png"
+    const engine::MenuItemImage* homeButton() const { return _homeButton; }
+    const engine::MenuItemImage* saveButton() const { return _saveButton; }
+    const engine::MenuItemImage* shareButton() const { return _shareButton; }
+    const engine::Menu* buttonMenu() const { return _buttonMenu; }
+    const engine::Layer* shareLayer() const { return _shareLayer; }
+    const engine::SkeletonAnimation* confetti() const { return _confetti; }
+
+protected:
+    CakeReady() = default;
+
+private:
     void onHomePressed(engine::Ref* sender);
     void onSavePressed(engine::Ref* sender);
     void onSharePressed(engine::Ref* sender);
@@ -31,30 +56,6 @@ public:
 
     // Loaded skeleton renderers by name, held for the whole run.
     static std::map<std::string, engine::RefPtr<engine::SkeletonAnimation>>& skeletonCache();
-    // Drops the cache (tests only: a new GL context cannot draw textures of an old one).
-    static void clearSkeletonCache();
-    static constexpr const char* kConfettiKey = "OctopusName";
-
-    static constexpr int kButtonTag = 2;
-
-    // ---- what the player sees and the tests and the autoplay watch ----
-    // The last touch, in the layer's coordinates.
-    engine::Vec2 touchPoint() const { return _touchPoint; }
-    // The nodes (owned by the node tree; missing art is an empty sprite).
-    engine::Sprite* overlaySprite() const { return _overlaySprite; }
-    engine::Sprite* boardSprite() const { return _boardSprite; }
-    engine::Sprite* cakeImage() const { return _cakeImage; } // an empty sprite without "my_cake.png"
-    engine::MenuItemImage* homeButton() const { return _homeButton; }
-    engine::MenuItemImage* saveButton() const { return _saveButton; }
-    engine::MenuItemImage* shareButton() const { return _shareButton; }
-    engine::Menu* buttonMenu() const { return _buttonMenu; }
-    engine::Layer* shareLayer() const { return _shareLayer; }
-    engine::SkeletonAnimation* confetti() const { return _confetti; }
-
-protected:
-    CakeReady() = default;
-
-private:
     void buildShareLayer(const std::string& cakeFile, const CakeSpec& cake);
     void buildConfetti();
     void takePicture(SnapshotKind kind);

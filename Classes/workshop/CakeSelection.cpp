@@ -58,11 +58,11 @@ bool CakeSelection::init() {
     AudioEngine::playBackgroundMusic("Level Screen.mp3", true);
 
     // 3. Touches; the way in switched input off, this build switches it on.
-    listenToTouches(this);
+    listenToTouches(this, &CakeSelection::onTouchBegan, nullptr, &CakeSelection::onTouchEnded);
     getEventDispatcher().setEnabled(true);
 
     // 4. The toolbar (plain variant; home leads to the main menu).
-    ToolbarConfig config = toolbarFor(this);
+    ToolbarConfig config = toolbarFor(this, &CakeSelection::onSharePressed, &CakeSelection::onSavePressed);
     config.homeButton = true;
     config.mapTarget = [] { return MainScreen::createScene(); };
     if (!_toolbar.build(this, config)) return false;
@@ -72,6 +72,7 @@ bool CakeSelection::init() {
     const std::vector<CakeSpec>& catalogue = cakeCatalogue();
     for (const CakeSpec& cake : catalogue)
         _cakes.push_back(createSprite(this, cake.selection.image, cake.selection.at, 0, 0));
+    _cakeMoves.assign(_cakes.size(), 0);
     _nextButton = createSprite(this, "btn_next.png", Vec2(700.f, 417.5f + gameState().edgeOffset), 0, 10);
     _backButton = createSprite(this, "btn_back.png", Vec2(68.f, 417.5f + gameState().edgeOffset), 0, 10);
     showArrows();
@@ -92,32 +93,37 @@ bool CakeSelection::init() {
 
 bool CakeSelection::contains(const Node* node) const { return node->getBoundingBox().containsPoint(_touchPoint); }
 
-bool CakeSelection::isIdle(const Node* node) { return node->getNumberOfRunningActions() == 0; }
+void CakeSelection::moveCake(size_t index, FiniteTimeAction* motion) {
+    ++_cakeMoves[index];
+    _cakes[index]->runAction(Sequence::create(motion, CallFunc::create([this, index] { --_cakeMoves[index]; })));
+}
 
 bool CakeSelection::onTouchBegan(Touch* touch, Event*) {
     _touchPoint = convertTouchToNodeSpace(touch);
     // The saved notice covers the scene: what lies under it cannot be tapped.
-    if (getChildByTag(kCoveringLayerTag)) return true;
+    if (isLayerCovered(this)) return true;
 
     // 1. More games, when only its wobble runs.
-    if (contains(_moreButton) && _moreButton->getNumberOfRunningActions() == 1) {
+    if (contains(_moreButton) && !_morePressed) {
         playClick();
         const float fy = designY(1);
-        _moreButton->runAction(Sequence::create(ScaleTo::create(0.3f, 0.9f * fy), ScaleTo::create(0.3f, fy)));
+        _morePressed = true;
+        _moreButton->runAction(Sequence::create(ScaleTo::create(0.3f, 0.9f * fy), ScaleTo::create(0.3f, fy),
+                                                CallFunc::create([this] { _morePressed = false; })));
         const std::string link = moreGamesLink();
         gate::askGrownUp("link", [link] { NativeInterface::OpenURL(link.c_str()); });
         return true;
     }
     if (_cakes.empty()) return true;
     // 2. and 3. The arrows, when on and the strip is at rest (the first cake idle).
-    if (contains(_nextButton) && _nextArrowOn && isIdle(_cakes.front())) scroll(+1);
-    if (contains(_backButton) && _backArrowOn && isIdle(_cakes.front())) scroll(-1);
+    if (contains(_nextButton) && _nextArrowOn && isCakeAtRest(0)) scroll(+1);
+    if (contains(_backButton) && _backArrowOn && isCakeAtRest(0)) scroll(-1);
     // 4. The cakes.
     for (size_t i = 0; i < _cakes.size(); ++i)
-        if (contains(_cakes[i]) && isIdle(_cakes[i])) chooseCake(i, _cakes[i]);
+        if (contains(_cakes[i]) && isCakeAtRest(i)) chooseCake(i, _cakes[i]);
     // 5. The name buttons, each as busy as its cake.
     for (size_t i = 0; i < _nameButtons.size(); ++i)
-        if (contains(_nameButtons[i]) && isIdle(_cakes[i])) chooseCake(i, _nameButtons[i]);
+        if (contains(_nameButtons[i]) && isCakeAtRest(i)) chooseCake(i, _nameButtons[i]);
     return true;
 }
 
@@ -130,12 +136,12 @@ void CakeSelection::scroll(int direction) {
     _page += direction;
     const Vec2 step(-kPageWidth * static_cast<float>(direction), 0.f);
     for (size_t i = 0; i < _cakes.size(); ++i) {
-        _cakes[i]->runAction(DelayTime::create(kScrollBusyTime));
-        _cakes[i]->runAction(MoveBy::create(kScrollTime, step));
+        moveCake(i, DelayTime::create(kScrollBusyTime));
+        moveCake(i, MoveBy::create(kScrollTime, step));
         _nameButtons[i]->runAction(MoveBy::create(kScrollTime, step));
         if (static_cast<int32_t>(i) + 1 == _page) {
             playClick();
-            _cakes[i]->runAction(jellyBounce());
+            moveCake(i, jellyBounce());
         }
     }
     if (direction > 0) {
@@ -159,7 +165,8 @@ void CakeSelection::chooseCake(size_t index, Node* pulsed) {
     const CakeSpec& cake = cakeCatalogue()[index];
     gameState().cake = cake.kind;
     prepareScene(ScenePictures::Kitchen); // this cake's, while its name is spoken
-    pulseOnce(pulsed);
+    if (byNameButton) pulseOnce(pulsed);
+    else moveCake(index, pulse()); // the cake is busy while it pulses
     getEventDispatcher().setEnabled(false);
     if (!byNameButton) playClick();
     runAction(Sequence::create(SoundAction::create(cake.selection.voice, cake.selection.voiceSeconds, 0),

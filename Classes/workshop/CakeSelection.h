@@ -21,16 +21,6 @@ public:
     static CakeSelection* create();
     [[nodiscard]] bool init() override;
 
-    bool onTouchBegan(engine::Touch* touch, engine::Event* event);
-    void onTouchEnded(engine::Touch* touch, engine::Event* event);
-
-    // The toolbar's share and save buttons: a picture of the scene, shared or saved.
-    void onSharePressed(engine::Ref* sender);
-    void onSavePressed(engine::Ref* sender);
-
-    // Empties the texture cache and fades (0.5 s) to a new batter kitchen.
-    void goToKitchen();
-
     static constexpr float kPageWidth = 768.f;
 
     // ---- what the player sees and the tests and the autoplay watch ----
@@ -40,6 +30,11 @@ public:
     // page, the next arrow on the last.
     bool isNextArrowOn() const { return _nextArrowOn; }
     bool isBackArrowOn() const { return _backArrowOn; }
+    // Whether cake `index` (its page less one) is at rest: no scroll or bounce of its own under way, so
+    // it (and, for the first, an arrow) takes a tap. False for an index out of the catalogue.
+    bool isCakeAtRest(size_t index) const { return index < _cakeMoves.size() && _cakeMoves[index] == 0; }
+    // Whether the more-games button only wobbles (a press squeezes it first).
+    bool isMoreButtonIdle() const { return !_morePressed; }
     const WorkshopToolbar& toolbar() const { return _toolbar; }
     // The nodes (owned by the node tree; missing art is an empty sprite). The cakes and their name
     // buttons are in the catalogue's order.
@@ -54,13 +49,25 @@ protected:
     CakeSelection() = default;
 
 private:
+    bool onTouchBegan(engine::Touch* touch, engine::Event* event);
+    void onTouchEnded(engine::Touch* touch, engine::Event* event);
+
+    // The toolbar's share and save buttons: a picture of the scene, shared or saved.
+    void onSharePressed(engine::Ref* sender);
+    void onSavePressed(engine::Ref* sender);
+
+    // Empties the texture cache and fades (0.5 s) to a new batter kitchen.
+    void goToKitchen();
+
+    // Runs `motion` on cake `index`, which is not at rest until it ends.
+    void moveCake(size_t index, engine::FiniteTimeAction* motion);
+
     // Scrolls the strip one screen: +1 forward (the strip moves left), -1 back.
     void scroll(int direction);
     // `pulsed` is the node the player tapped (the cake or its name button); `index` is the cake's page
     // less one.
     void chooseCake(size_t index, engine::Node* pulsed);
     bool contains(const engine::Node* node) const;
-    static bool isIdle(const engine::Node* node);
     void takePicture(SnapshotKind kind);
     // The arrows drawn as their switches say: on is opaque, off is clear.
     void showArrows();
@@ -69,6 +76,8 @@ private:
     int32_t _page = 1;
     bool _nextArrowOn = true;
     bool _backArrowOn = false;
+    bool _morePressed = false;
+    std::vector<int> _cakeMoves; // per cake, its scrolls and bounces under way
     WorkshopToolbar _toolbar;
     engine::Sprite* _background = nullptr;
     std::vector<engine::Sprite*> _cakes;

@@ -53,7 +53,8 @@ constexpr const char* kDecorPrompt = "Stuff it with the fruits  decoratives.mp3"
 constexpr float kCreamStripWidth = 7.f;
 constexpr float kDecorStripWidth = 29.5f;
 constexpr float kFirstStripWidth = 8.f;
-constexpr int kIdleHintZ = 210; // over the strip
+constexpr int kIdleHintZ = 210;       // over the strip
+constexpr int kFirstDecorTag = 10000; // the placed decoratives' names in the tree, in the order placed
 
 // A node's place in `layer`'s space.
 Vec2 inLayer(const Layer* layer, const Node* node) {
@@ -64,7 +65,54 @@ Vec2 inLayer(const Layer* layer, const Node* node) {
 
 int CreamTable::patternCount() const { return _cake ? _cake->creamTable.patternCount : 0; }
 
-Sprite* CreamTable::decorativeByTag(int tag) const { return dynamic_cast<Sprite*>(getChildByTag(tag)); }
+const Sprite* CreamTable::placedDecorative(int n) const {
+    for (const Placed& placed : _placed)
+        if (placed.number == n) return placed.sprite;
+    return nullptr;
+}
+
+std::optional<CreamTable::Button> CreamTable::lastButton() const {
+    const int pressed = _panel.currentCategory();
+    if (pressed < static_cast<int>(Button::Cream) || pressed > static_cast<int>(Button::Next)) return std::nullopt;
+    return static_cast<Button>(pressed);
+}
+
+bool CreamTable::isNextShown() const { return _nextButton->isVisible(); }
+
+const MenuItemImage* CreamTable::buttonNode(Button button) const {
+    switch (button) {
+    case Button::Cream: return _creamButton;
+    case Button::Pattern: return _patternButton;
+    case Button::Decor: return _decorButton;
+    case Button::Close: return _closeButton;
+    case Button::Next: return _nextButton;
+    }
+    return nullptr;
+}
+
+Rect CreamTable::buttonBox(Button button) const {
+    const MenuItemImage* item = buttonNode(button);
+    const Rect box = item->getBoundingBox();
+    const Vec2 a = convertToNodeSpace(item->getParent()->convertToWorldSpace(box.origin));
+    const Vec2 b = convertToNodeSpace(item->getParent()->convertToWorldSpace(Vec2(box.getMaxX(), box.getMaxY())));
+    return Rect(std::min(a.x, b.x), std::min(a.y, b.y), std::abs(b.x - a.x), std::abs(b.y - a.y));
+}
+
+Vec2 CreamTable::buttonPoint(Button button) const {
+    const Rect box = buttonBox(button);
+    return Vec2(box.getMidX(), box.getMidY());
+}
+
+std::vector<const ui::Button*> CreamTable::thumbsOf(Button category) const {
+    return constView(_panel.thumbs(static_cast<int>(category)));
+}
+
+std::vector<std::pair<int, Vec2>> CreamTable::shownThumbs(Button category) const {
+    std::vector<std::pair<int, Vec2>> shown;
+    for (const ItemPanel::ShownThumb& thumb : _panel.shownThumbs(static_cast<int>(category)))
+        shown.emplace_back(thumb.item, convertToNodeSpace(thumb.world));
+    return shown;
+}
 
 bool CreamTable::isDragged(const Node* decorative) const {
     for (const Placed& placed : _placed)
@@ -72,7 +120,7 @@ bool CreamTable::isDragged(const Node* decorative) const {
     return false;
 }
 
-bool CreamTable::isCovered() const { return getChildByTag(kCoveringLayerTag) != nullptr; }
+bool CreamTable::isCovered() const { return isLayerCovered(this); }
 
 void CreamTable::countCategory(bool& counted) {
     if (counted) return;
@@ -99,7 +147,11 @@ bool CreamTable::init() {
     const std::string oldTree = files.getWritablePath() + "my_tree.png";
     if (files.isFileExist(oldTree)) files.removeFile(oldTree);
 
-    listenToTouches(this);
+    auto* touches = EventListenerTouchOneByOne::create();
+    touches->onTouchBegan = [this](Touch* t, Event* e) { return onTouchBegan(t, e); };
+    touches->onTouchMoved = [this](Touch* t, Event* e) { onTouchMoved(t, e); };
+    touches->onTouchEnded = [this](Touch* t, Event* e) { onTouchEnded(t, e); };
+    getEventDispatcher().addEventListenerWithSceneGraphPriority(touches, this);
     // The oven left input off; it comes back with this scene.
     getEventDispatcher().setEnabled(false);
     getEventDispatcher().setEnabled(true);
@@ -141,7 +193,9 @@ bool CreamTable::init() {
 }
 
 bool CreamTable::buildToolbar() {
-    ToolbarConfig config = toolbarFor(this);
+    ToolbarConfig config;
+    config.onShare = [this](Ref*) { onSharePressed(); };
+    config.onSave = [this](Ref*) { onSavePressed(); };
     config.variant = ToolbarVariant::Animated;
     config.isTouchAllowed = [this] { return _touchAllowed; };
     return _toolbar.build(this, config);
@@ -157,9 +211,9 @@ void CreamTable::takePicture(SnapshotKind kind) {
     takeSnapshot(spec, kind);
 }
 
-void CreamTable::onSharePressed(Ref*) { takePicture(SnapshotKind::Share); }
+void CreamTable::onSharePressed() { takePicture(SnapshotKind::Share); }
 
-void CreamTable::onSavePressed(Ref*) { takePicture(SnapshotKind::Save); }
+void CreamTable::onSavePressed() { takePicture(SnapshotKind::Save); }
 
 void CreamTable::buildCake() {
     const CakeSpec::CreamTableSpec& cake = _cake->creamTable;
@@ -220,24 +274,23 @@ bool CreamTable::liesWhole(const Node* decor, const Vec2& at) const {
 }
 
 void CreamTable::buildCategoryMenu() {
-    auto button = [this](const std::string& file, int tag, const Vec2& position, float scale) {
-        MenuItemImage* item = MenuItemImage::create(file, file, [this](Ref* sender) { onPanelButton(sender); });
-        item->setTag(tag);
+    auto button = [this](const std::string& file, Button which, const Vec2& position, float scale) {
+        MenuItemImage* item = MenuItemImage::create(file, file, [this, which](Ref*) { onPanelButton(which); });
         item->setPosition(position);
         item->setScale(scale);
         return item;
     };
     const CakeSpec::CreamTableSpec& cake = _cake->creamTable;
-    _creamButton = button("btn_cream.png", kCreamTag, du(151.52f, 135.95f), designX(1));
-    _patternButton = button(cake.patternButton, kPatternTag, du(cake.patternButtonAt.x, cake.patternButtonAt.y),
+    _creamButton = button("btn_cream.png", Button::Cream, du(151.52f, 135.95f), designX(1));
+    _patternButton = button(cake.patternButton, Button::Pattern, du(cake.patternButtonAt.x, cake.patternButtonAt.y),
                             designX(1));
-    _decorButton = button("btn_decoratives.png", kDecorTag, du(616.07f, 157.2f), designX(1));
-    _nextButton = button("btn_next.png", kNextTag, Vec2(designX(720), designY(966.931f + gameState().edgeOffset)),
+    _decorButton = button("btn_decoratives.png", Button::Decor, du(616.07f, 157.2f), designX(1));
+    _nextButton = button("btn_next.png", Button::Next, Vec2(designX(720), designY(966.931f + gameState().edgeOffset)),
                          designX(1));
     _nextButton->setVisible(false);
     _nextButton->runAction(
         RepeatForever::create(Sequence::create(ScaleTo::create(0.3f, 1.1f), ScaleTo::create(0.3f, 1.0f))));
-    _closeButton = button("btn_close.png", kCloseTag, du(727, 281.5f), 0.9f);
+    _closeButton = button("btn_close.png", Button::Close, du(727, 281.5f), 0.9f);
     _closeButton->runAction(MoveBy::create(0.f, Vec2(0, designY(-500)))); // below the screen
 
     _categoryMenu = Menu::create(_creamButton, _closeButton, _patternButton, _decorButton, _nextButton);
@@ -252,23 +305,24 @@ bool CreamTable::buildPanel() {
     config.bottomPanel = _bottomPanel;
     config.firstStripWidth = kFirstStripWidth;
     config.categories = {
-        {kCreamTag, 500, 170.f, kCreamCount, [](int n) { return kCreamThumb(n); }},
-        {kPatternTag, 700, 210.f, patternCount(), [this](int n) { return _cake->creamTable.patternThumb(n); }},
-        {kDecorTag, 1300, 210.f, kDecorCount, [](int n) { return kDecorativeThumb(n); }},
+        {static_cast<int>(Button::Cream), 500, 170.f, kCreamCount, [](int n) { return kCreamThumb(n); }},
+        {static_cast<int>(Button::Pattern), 700, 210.f, patternCount(),
+         [this](int n) { return _cake->creamTable.patternThumb(n); }},
+        {static_cast<int>(Button::Decor), 1300, 210.f, kDecorCount, [](int n) { return kDecorativeThumb(n); }},
     };
     config.onChoose = [this](int category, int n) {
-        if (category == kCreamTag) gameState().cream = n;
-        else if (category == kPatternTag) gameState().pattern = n;
-        else if (category == kDecorTag) _selectedDecorative = n;
+        if (category == static_cast<int>(Button::Cream)) gameState().cream = n;
+        else if (category == static_cast<int>(Button::Pattern)) gameState().pattern = n;
+        else if (category == static_cast<int>(Button::Decor)) _selectedDecorative = n;
     };
-    config.onApply = [this](int category, int n) { applyItem(category, n); };
+    config.onApply = [this](int category, int n) { applyItem(static_cast<Button>(category), n); };
     config.onThumbTapped = [this](Ref* thumb) { onThumbPressed(thumb); };
     if (!_panel.build(config)) return false;
     _panel.setButtons({_decorButton, _creamButton, _patternButton}, _closeButton);
     // The pattern thumbnails show the pattern over the cake in the chosen cream: the cake is a picture
     // of its own under each thumbnail's (which has the cake cut out), changed when the cream is.
     if (!_cake->creamTable.patternThumbCream.empty()) {
-        for (ui::Button* thumb : _panel.thumbs(kPatternTag)) {
+        for (ui::Button* thumb : _panel.thumbs(static_cast<int>(Button::Pattern))) {
             Sprite* cake = Sprite::create(_cake->creamTable.patternThumbCream(gameState().cream));
             const Size size = thumb->getContentSize();
             cake->setPosition(Vec2(size.width / 2, size.height / 2));
@@ -286,43 +340,35 @@ void CreamTable::showPatternThumbsInCream(int cream) {
 // ---------------------------------------------------------------------------------------------------
 // The panel's buttons and thumbnails
 
-void CreamTable::onPanelButton(Ref* sender) {
-    auto* button = dynamic_cast<Node*>(sender);
-    if (!button) return;
+void CreamTable::onPanelButton(Button button) {
     if (_panel.isMoving() || !_touchAllowed || isCovered()) return;
-    if (button->getTag() == kCloseTag && !_panel.isOpen()) return;
+    if (button == Button::Close && !_panel.isOpen()) return;
 
     _idleHint.poke();
     _panel.stopBobbing();
     _panel.hideThumbs();
 
-    const int tag = button->getTag();
-    _panel.setCurrentCategory(tag);
+    _panel.setCurrentCategory(static_cast<int>(button));
     playClick();
-    logDebug("Tag : %d", tag);
 
-    switch (tag) {
-    case kCreamTag:
-    case kPatternTag:
-    case kDecorTag: openCategory(tag); break;
-    case kCloseTag: _panel.close(); break;
-    case kNextTag: pressNext(button); break;
-    default: break;
+    switch (button) {
+    case Button::Cream:
+    case Button::Pattern:
+    case Button::Decor: openCategory(button); break;
+    case Button::Close: _panel.close(); break;
+    case Button::Next: pressNext(); break;
     }
     _panel.scrollToFirstThumbs(0.6f);
 }
 
-void CreamTable::openCategory(int tag) {
+void CreamTable::openCategory(Button category) {
     _panel.open();
     AudioEngine::stopAllEffects();
-    playEffect(tag == kCreamTag ? kCreamPrompt : tag == kPatternTag ? kPatternPrompt : kDecorPrompt);
-    const int current = tag == kCreamTag     ? gameState().cream
-                        : tag == kPatternTag ? gameState().pattern
-                                             : _selectedDecorative;
-    _panel.showThumbs(tag, current);
-    _panel.setStripWidth(tag == kCreamTag     ? kCreamStripWidth
-                         : tag == kPatternTag ? _cake->creamTable.patternStripWidth
-                                              : kDecorStripWidth);
+    const bool cream = category == Button::Cream, pattern = category == Button::Pattern;
+    playEffect(cream ? kCreamPrompt : pattern ? kPatternPrompt : kDecorPrompt);
+    const int current = cream ? gameState().cream : pattern ? gameState().pattern : _selectedDecorative;
+    _panel.showThumbs(static_cast<int>(category), current);
+    _panel.setStripWidth(cream ? kCreamStripWidth : pattern ? _cake->creamTable.patternStripWidth : kDecorStripWidth);
 }
 
 void CreamTable::onThumbPressed(Ref* sender) {
@@ -334,11 +380,11 @@ void CreamTable::onThumbPressed(Ref* sender) {
 // ---------------------------------------------------------------------------------------------------
 // Applying
 
-void CreamTable::applyItem(int type, int item) {
+void CreamTable::applyItem(Button type, int item) {
     playEffect(kApplySound);
     const CakeSpec::CreamTableSpec& cake = _cake->creamTable;
 
-    if (type == kCreamTag) {
+    if (type == Button::Cream) {
         gameState().cream = item;
         showPatternThumbsInCream(item);
         _creamTool->setTexture(kCreamThumb(item));
@@ -351,14 +397,14 @@ void CreamTable::applyItem(int type, int item) {
         std::vector<FiniteTimeAction*> moves;
         for (const ToolMove& move : cake.toolPath) moves.push_back(MoveTo::create(move.seconds, move.to));
         _creamTool->runAction(Sequence::createWithVector(moves));
-    } else if (type == kPatternTag) {
+    } else if (type == Button::Pattern) {
         gameState().pattern = item;
         countCategory(_patternCounted);
         _patternSprite->setVisible(true);
         _patternSprite->setTexture(cake.pattern(gameState().pattern));
-    } else if (type == kDecorTag) {
+    } else if (type == Button::Decor) {
         countCategory(_decorCounted);
-        ++_lastDecorTag;
+        const int number = _placedCount++;
         // Items 10 and 12 flip between two pictures; they and item 20 stand on their base.
         const char* firstFrame = item == 10   ? "cake_decorative_10_1.png"
                                  : item == 12 ? "cake_decorative_12_1.png"
@@ -367,8 +413,8 @@ void CreamTable::applyItem(int type, int item) {
                                   : item == 12 ? "cake_decorative_12_2.png"
                                                : nullptr;
         const std::string first = firstFrame ? std::string(firstFrame) : kDecorative(item);
-        Sprite* decor = createSprite(this, first, du(386, 327), _lastDecorTag, 5);
-        _placed.push_back({decor, false});
+        Sprite* decor = createSprite(this, first, du(386, 327), kFirstDecorTag + number, 5);
+        _placed.push_back({decor, number, false});
         if (firstFrame) {
             decor->setAnchorPoint(Vec2(0.5f, 0.f));
             decor->runAction(RepeatForever::create(
@@ -406,7 +452,9 @@ std::optional<Vec2> CreamTable::nextStepPoint() const {
     if (_nextButton->isVisible()) return inLayer(this, _nextButton);
     if (_panel.isOpen()) {
         const int open = _panel.currentCategory();
-        const bool used = open == kCreamTag ? _creamCounted : open == kPatternTag ? _patternCounted : _decorCounted;
+        const bool used = open == static_cast<int>(Button::Cream)     ? _creamCounted
+                          : open == static_cast<int>(Button::Pattern) ? _patternCounted
+                                                                      : _decorCounted;
         if (used) return inLayer(this, _closeButton);
         // The first thumbnail that shows whole in the strip's window.
         for (const ui::Button* thumb : _panel.thumbs(open)) {
@@ -464,7 +512,7 @@ bool CreamTable::onTouchBegan(Touch* touch, Event*) {
 
     _idleHint.poke();
     ++_tapCount;
-    logDebug("CountTap = %d,%d", _tapCount, hit->sprite->getTag());
+    logDebug("CountTap = %d,%d", _tapCount, kFirstDecorTag + hit->number);
     if (_tapCount == 3) {
         _tapCount = 0;
         _hintSprite->runAction(Sequence::create(ScaleTo::create(0.2f, designX(1) * 1.1f),
@@ -523,7 +571,7 @@ void CreamTable::resetTapCount(float) { _tapCount = 0; }
 // ---------------------------------------------------------------------------------------------------
 // Next, the decoratives' picture and the way out
 
-void CreamTable::pressNext(Node* button) {
+void CreamTable::pressNext() {
     if (_nextPressed || !_nextButton->isVisible()) return;
     getEventDispatcher().setEnabled(false); // the sticker table switches it on again
     AudioEngine::stopAllEffects();
@@ -532,7 +580,7 @@ void CreamTable::pressNext(Node* button) {
     renderDecorPicture();
     _nextPressed = true; // a second press is ignored
     _nextButton->setOpacity(kNextPressedOpacity);
-    button->runAction(Sequence::create(ScaleTo::create(0.5f, 0.9f), ScaleTo::create(0.5f, 1.0f)));
+    _nextButton->runAction(Sequence::create(ScaleTo::create(0.5f, 0.9f), ScaleTo::create(0.5f, 1.0f)));
     scheduleOnce(&CreamTable::goToStickerTable, 1.5f);
 }
 

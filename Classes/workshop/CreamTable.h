@@ -30,39 +30,12 @@ public:
     static CreamTable* create();
     [[nodiscard]] bool init() override;
 
-    // ---- the toolbar's share and save buttons: a picture of the scene, shared or saved ----
-    void onSharePressed(engine::Ref* sender);
-    void onSavePressed(engine::Ref* sender);
-
-    // ---- the panel ----
-    // The category menu's buttons, told apart by their tags: cream, pattern and decoratives open their
-    // strip, close closes it, next leads on.
-    static constexpr int kCreamTag = 5;
-    static constexpr int kCloseTag = 6;
-    static constexpr int kPatternTag = 7;
-    static constexpr int kDecorTag = 13;
-    static constexpr int kNextTag = 14;
-    void onPanelButton(engine::Ref* sender);
-    // Every thumbnail of the strip.
-    void onThumbPressed(engine::Ref* sender);
-
-    // ---- applying and painting ----
-    // `type` is the open category (kCreamTag, kPatternTag or kDecorTag), `item` 1-based.
-    void applyItem(int type, int item);
-    // Per-frame check: the finished cream, the next button and the stars.
-    void update(float dt) override;
-    void showStars(float dt);
-    bool onTouchBegan(engine::Touch* touch, engine::Event* event);
-    void onTouchMoved(engine::Touch* touch, engine::Event* event);
-    void onTouchEnded(engine::Touch* touch, engine::Event* event);
-    // Renders the placed decoratives, clipped by the cake's outline, into "my_cakemacker.png".
-    void renderDecorPicture();
-    // Empties the texture cache and shows the sticker table.
-    void goToStickerTable(float dt);
+    // The category menu's buttons: cream, pattern and decoratives open their strip, close closes it,
+    // next leads on. The three categories are the strips of the first three.
+    enum class Button { Cream = 1, Pattern, Decor, Close, Next };
 
     static constexpr int kCreamCount = 10;
     static constexpr int kDecorCount = 35;
-    static constexpr int kFirstDecorTag = 10000; // the first placed decorative's tag, the next one's + 1
     static constexpr float kRevealSeconds = 5.f;
     static constexpr const char* kTreeFile = "my_cakemacker.png";
 
@@ -71,39 +44,44 @@ public:
     bool isTouchAllowed() const { return _touchAllowed; }
     bool isApplying() const { return _panel.isApplying(); }
     bool isPanelOpen() const { return _panel.isOpen(); }
-    // The last category-menu button pressed (1 at the start), and the last item taken.
-    int currentCategory() const { return _panel.currentCategory(); }
+    // The panel is still (not sliding open or closed) and its strip neither glides nor is held.
+    bool isPanelAtRest() const { return _panel.isAtRest(); }
+    // The last category-menu button pressed (none at the start), and the last item taken.
+    std::optional<Button> lastButton() const;
     int currentItem() const { return _panel.currentItem(); }
     int selectedDecorative() const { return _selectedDecorative; }
-    // The tag of the last decorative placed (kFirstDecorTag - 1 before the first).
-    int lastDecorTag() const { return _lastDecorTag; }
+    // The decoratives placed so far, the ones tapped away included.
+    int placedCount() const { return _placedCount; }
     // The categories used (each counts once); the next button shows at three.
     int usedCategoryCount() const { return _usedCategories; }
     bool isCreamCounted() const { return _creamCounted; }
     bool isPatternCounted() const { return _patternCounted; }
     bool isDecorCounted() const { return _decorCounted; }
     bool isStarsShown() const { return _starsShown; }
+    bool isNextShown() const;
     bool isNextPressed() const { return _nextPressed; }
-    // The hand shown to a child who has done nothing useful for 8 s, and where it would point now: the
-    // first category not used yet, a thumbnail of an open strip not used yet, the close button of an
-    // open strip already used, or the next button (nothing while input is closed).
-    const IdleHint& idleHint() const { return _idleHint; }
-    std::optional<engine::Vec2> nextStepPoint() const;
+    // Where the finger presses `button` now, in the layer's coordinates (the middle of its picture).
+    engine::Vec2 buttonPoint(Button button) const;
+    // The box of `button`'s picture now, in the layer's coordinates.
+    engine::Rect buttonBox(Button button) const;
+    // The thumbnails of `category`'s strip whose middles show in the strip's window, as (item, the
+    // point to press, in the layer's coordinates), left to right; none for a strip not shown.
+    std::vector<std::pair<int, engine::Vec2>> shownThumbs(Button category) const;
     // Quick taps on decoratives so far (three remove the one under the third).
     int tapCount() const { return _tapCount; }
     // The last touch, in the layer's coordinates.
     engine::Vec2 touchPoint() const { return _touchPoint; }
     // The pattern thumbnails this cake offers (its catalogue entry says how many).
     int patternCount() const;
-    // The placed decorative the layer holds under `tag` (null when it was removed or never placed).
-    engine::Sprite* decorativeByTag(int tag) const;
+    // The `n`-th decorative placed (0 the first), where it is drawn; null once it was tapped away or
+    // before it is placed.
+    const engine::Sprite* placedDecorative(int n) const;
     // Whether the finger is dragging `decorative` (it follows the finger's moves).
     bool isDragged(const engine::Node* decorative) const;
 
     const WorkshopToolbar& toolbar() const { return _toolbar; }
-    // The nodes (owned by the node tree; missing art is an empty sprite).
+    // The drawn nodes, read-only (owned by the node tree; missing art is an empty sprite).
     const engine::Sprite* bgSprite() const { return _bgSprite; }
-    const engine::Sprite* tableSprite() const { return _tableSprite; }
     const engine::Sprite* shapeSprite() const { return _shapeSprite; }
     const engine::ProgressTimer* creamReveal() const { return _creamReveal; }
     const engine::Sprite* patternSprite() const { return _patternSprite; }
@@ -111,11 +89,11 @@ public:
     const engine::Sprite* hintSprite() const { return _hintSprite; }
     const engine::Sprite* bottomPanel() const { return _bottomPanel; }
     const engine::ui::ScrollView* itemScroll() const { return _panel.strip(); }
-    const std::vector<engine::ui::Button*>& creamThumbs() const { return _panel.thumbs(kCreamTag); }
-    const std::vector<engine::ui::Button*>& patternThumbs() const { return _panel.thumbs(kPatternTag); }
-    const std::vector<engine::ui::Button*>& decorThumbs() const { return _panel.thumbs(kDecorTag); }
-    // The cake under each pattern thumbnail, in the current cream (one a thumbnail, in their order).
-    std::vector<const engine::Sprite*> patternThumbCreams() const { return constView(_patternThumbCreams); }
+    std::vector<const engine::ui::Button*> creamThumbs() const { return thumbsOf(Button::Cream); }
+    std::vector<const engine::ui::Button*> patternThumbs() const { return thumbsOf(Button::Pattern); }
+    std::vector<const engine::ui::Button*> decorThumbs() const { return thumbsOf(Button::Decor); }
+    // Whether thumbnail `n` (1-based) of `category` bobs, as the chosen one does.
+    bool isThumbBobbing(Button category, int n) const { return _panel.isBobbing(static_cast<int>(category), n); }
     const engine::MenuItemImage* creamButton() const { return _creamButton; }
     const engine::MenuItemImage* patternButton() const { return _patternButton; }
     const engine::MenuItemImage* decorButton() const { return _decorButton; }
@@ -127,13 +105,40 @@ protected:
     CreamTable() = default;
 
 private:
+    // The benchmark of the decoratives' picture reaches the picture step itself.
+    friend struct CreamTableSteps;
+
+    // ---- handlers: the buttons, the strip, the touches, the frame ----
+    void onPanelButton(Button button);
+    void onThumbPressed(engine::Ref* sender);
+    void onSharePressed();
+    void onSavePressed();
+    bool onTouchBegan(engine::Touch* touch, engine::Event* event);
+    void onTouchMoved(engine::Touch* touch, engine::Event* event);
+    void onTouchEnded(engine::Touch* touch, engine::Event* event);
+    // Per-frame check: the finished cream, the next button and the stars.
+    void update(float dt) override;
+    void showStars(float dt);
+    // `type` is the open category (cream, pattern or decoratives), `item` 1-based.
+    void applyItem(Button type, int item);
+    // Renders the placed decoratives, clipped by the cake's outline, into "my_cakemacker.png".
+    void renderDecorPicture();
+    // Empties the texture cache and shows the sticker table.
+    void goToStickerTable(float dt);
+
+    // Where the hand shown to a child who has done nothing useful for 8 s would point now: the first
+    // category not used yet, a thumbnail of an open strip not used yet, the close button of an open
+    // strip already used, or the next button (nothing while input is closed).
+    std::optional<engine::Vec2> nextStepPoint() const;
+    std::vector<const engine::ui::Button*> thumbsOf(Button category) const;
+    const engine::MenuItemImage* buttonNode(Button button) const;
     [[nodiscard]] bool buildToolbar();
     void takePicture(SnapshotKind kind);
     void buildCake();
     void buildCategoryMenu();
     [[nodiscard]] bool buildPanel();
-    void openCategory(int tag);
-    void pressNext(engine::Node* button);
+    void openCategory(Button category);
+    void pressNext();
     void sparkleAt(const engine::Vec2& position);
     void resetTapCount(float dt);
     bool isCovered() const;
@@ -154,13 +159,14 @@ private:
     // A decorative on the cake, in the order placed (their tags rise in that order).
     struct Placed {
         engine::Sprite* sprite;
+        int number; // in the order placed, 0 the first
         bool dragged;
     };
 
     const CakeSpec* _cake = nullptr; // the chosen cake, asked once at the build
     bool _touchAllowed = false;
     int _selectedDecorative = 0;
-    int _lastDecorTag = kFirstDecorTag - 1;
+    int _placedCount = 0;
     int _usedCategories = 0;
     bool _creamCounted = false;
     bool _patternCounted = false;

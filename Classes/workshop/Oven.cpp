@@ -50,14 +50,14 @@ bool Oven::init() {
     _cake = &chosenCake();
 
     // 2. Touch, and input back on: the batter kitchen's next button switched it off.
-    listenToTouches(this);
+    listenToTouches(this, &Oven::onTouchBegan, &Oven::onTouchMoved, &Oven::onTouchEnded);
     getEventDispatcher().setEnabled(true);
 
     // 3. The spoken prompt, played out in full.
     playEffect("Allow it to bake in the oven.mp3");
 
     // 4. The toolbar, as in the batter kitchen.
-    if (!_toolbar.build(this, toolbarFor(this))) return false;
+    if (!_toolbar.build(this, toolbarFor(this, &Oven::onSharePressed, &Oven::onSavePressed))) return false;
 
     // 5. The oven, the tray and the chosen cake's mould.
     buildItems();
@@ -139,7 +139,7 @@ bool Oven::isHit(const Sprite* sprite) const { return sprite->getBoundingBox().c
 bool Oven::onTouchBegan(Touch* touch, Event*) {
     _touchPoint = convertTouchToNodeSpace(touch);
     // No covering-popup guard here: the oven reacts even while the saved-picture popup is up.
-    if (_nextButton->isVisible() && isHit(_nextButton)) goToDecorating();
+    if (_nextOffered && isHit(_nextButton)) goToDecorating();
     // Each step leaves the next item not yet ready, so one tap starts at most one step.
     if (isHit(_ovenDoorClosed) && _closedDoor == TapState::Ready) openDoor();
     if (isHit(_ovenDoorOpen) && _openDoor == TapState::Ready) closeDoor();
@@ -204,7 +204,8 @@ void Oven::bake() {
 void Oven::showFlame(Vec2 point) {
     playEffect("oven_ready.mp3");
     playEffect("Oh Well the base is ready.mp3");
-    _nextButton->runAction(Sequence::create(DelayTime::create(1.0f), Show::create()));
+    _nextButton->runAction(
+        Sequence::create(DelayTime::create(1.0f), Show::create(), CallFunc::create([this] { _nextOffered = true; })));
     scheduleOnce(&Oven::showStars, 1.0f);
     // The next button only pulses; a child who waits 8 s is shown it.
     scheduleOnce([this](float) { showHint(_nextButton->getPosition()); }, 1.0f + kNudgeSeconds, "showHint");

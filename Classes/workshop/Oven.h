@@ -30,6 +30,35 @@ public:
     static Oven* create();
     [[nodiscard]] bool init() override;
 
+    // ---- what the player sees and the tests and the autoplay watch ----
+    TapState closedDoorState() const { return _closedDoor; }
+    TapState openDoorState() const { return _openDoor; }
+    TapState dialState() const { return _dial; }
+    // Whether baking is over and the next button takes its tap.
+    bool isNextOffered() const { return _nextOffered; }
+    // The last touch, in the layer's coordinates.
+    engine::Vec2 touchPoint() const { return _touchPoint; }
+    const WorkshopToolbar& toolbar() const { return _toolbar; }
+    // The nodes where they are drawn, read-only (owned by the node tree; missing art is an empty sprite).
+    const engine::Sprite* background() const { return _background; }
+    const engine::Sprite* nextButton() const { return _nextButton; }
+    const engine::Sprite* oven() const { return _oven; }
+    const engine::Sprite* timerDial() const { return _timerDial; }
+    const engine::Sprite* tray() const { return _tray; }
+    const engine::Sprite* ovenDoorOpen() const { return _ovenDoorOpen; }
+    const engine::Sprite* ovenDoorClosed() const { return _ovenDoorClosed; }
+    const engine::ProgressTimer* timerBar() const { return _timerBar; }
+    // The chosen cake's mould and baked cake, on the tray.
+    const engine::Sprite* mould() const { return _mould; }
+    const engine::Sprite* mouldFront() const { return _mouldFront; }
+    const engine::Sprite* mouldPaste() const { return _mouldPaste; }
+    const engine::Sprite* bakedCake() const { return _bakedCake; }
+    const engine::Sprite* hintHand() const { return _hintHand; }
+
+protected:
+    Oven() = default;
+
+private:
     // Puts the hint hand at `point` and blinks it there for ever (0.1 s in, 0.1 s still, 0.1 s out).
     // Does not stop a blink already running.
     void showHint(engine::Vec2 point);
@@ -47,33 +76,6 @@ public:
     void onSharePressed(engine::Ref* sender);
     void onSavePressed(engine::Ref* sender);
 
-    // ---- what the player sees and the tests and the autoplay watch ----
-    TapState closedDoorState() const { return _closedDoor; }
-    TapState openDoorState() const { return _openDoor; }
-    TapState dialState() const { return _dial; }
-    // The last touch, in the layer's coordinates.
-    engine::Vec2 touchPoint() const { return _touchPoint; }
-    const WorkshopToolbar& toolbar() const { return _toolbar; }
-    // The nodes (owned by the node tree; missing art is an empty sprite).
-    engine::Sprite* background() const { return _background; }
-    engine::Sprite* nextButton() const { return _nextButton; }
-    engine::Sprite* oven() const { return _oven; }
-    engine::Sprite* timerDial() const { return _timerDial; }
-    engine::Sprite* tray() const { return _tray; }
-    engine::Sprite* ovenDoorOpen() const { return _ovenDoorOpen; }
-    engine::Sprite* ovenDoorClosed() const { return _ovenDoorClosed; }
-    engine::ProgressTimer* timerBar() const { return _timerBar; }
-    // The chosen cake's mould and baked cake, on the tray.
-    engine::Sprite* mould() const { return _mould; }
-    engine::Sprite* mouldFront() const { return _mouldFront; }
-    engine::Sprite* mouldPaste() const { return _mouldPaste; }
-    engine::Sprite* bakedCake() const { return _bakedCake; }
-    engine::Sprite* hintHand() const { return _hintHand; }
-
-protected:
-    Oven() = default;
-
-private:
     void buildItems();
     // The three steps the taps start.
     void openDoor();
@@ -96,6 +98,7 @@ private:
     TapState _closedDoor = TapState::Ready;
     TapState _openDoor = TapState::Idle;
     TapState _dial = TapState::Idle;
+    bool _nextOffered = false;
     engine::Vec2 _touchPoint;
     WorkshopToolbar _toolbar;
     engine::Sprite* _background = nullptr;

@@ -17,6 +17,8 @@
 #include "cakes/Cakes.h"
 #include "toolkit/Sounds.h"
 
+#include <algorithm>
+#include <cmath>
 #include <new>
 #include <string>
 
@@ -31,6 +33,7 @@ constexpr int kMenuZ = 11;
 constexpr int kPanelZ = -10;
 constexpr int kIdleHintZ = 210; // over the strip
 constexpr int kReadyZ = 9999;
+constexpr int kTagSpriteTag = 10001; // the birthday tag's name in the tree
 
 // What the player sees of the tag's and the next button's state: the held tag and the pressed next
 // button dim a little.
@@ -61,10 +64,8 @@ Sprite* cakeLayer(Layer* layer, const std::string& file, const Vec2& position) {
     return sprite;
 }
 
-MenuItemImage* menuButton(const char* file, int tag, const MenuItem::Callback& callback) {
-    MenuItemImage* item = MenuItemImage::create(file, file, callback);
-    item->setTag(tag);
-    return item;
+MenuItemImage* menuButton(const char* file, const MenuItem::Callback& callback) {
+    return MenuItemImage::create(file, file, callback);
 }
 
 // Shows a different image on an item sprite, keeping it where it is.
@@ -74,6 +75,49 @@ void showImage(Sprite* sprite, const std::string& file) {
 }
 
 } // namespace
+
+std::optional<StickerTable::Button> StickerTable::lastButton() const {
+    const int pressed = _panel.currentCategory();
+    if (pressed < static_cast<int>(Button::RotateLeft) || pressed > static_cast<int>(Button::Next)) return std::nullopt;
+    return static_cast<Button>(pressed);
+}
+
+const MenuItemImage* StickerTable::buttonNode(Button button) const {
+    switch (button) {
+    case Button::RotateLeft: return _rotateLeftButton;
+    case Button::RotateRight: return _rotateRightButton;
+    case Button::Photo: return _photoButton;
+    case Button::Doll: return _dollButton;
+    case Button::Tag: return _tagButton;
+    case Button::Close: return _closeButton;
+    case Button::Next: return _nextButton;
+    }
+    return nullptr;
+}
+
+Rect StickerTable::buttonBox(Button button) const {
+    const MenuItemImage* item = buttonNode(button);
+    const Rect box = item->getBoundingBox();
+    const Vec2 a = convertToNodeSpace(item->getParent()->convertToWorldSpace(box.origin));
+    const Vec2 b = convertToNodeSpace(item->getParent()->convertToWorldSpace(Vec2(box.getMaxX(), box.getMaxY())));
+    return Rect(std::min(a.x, b.x), std::min(a.y, b.y), std::abs(b.x - a.x), std::abs(b.y - a.y));
+}
+
+Vec2 StickerTable::buttonPoint(Button button) const {
+    const Rect box = buttonBox(button);
+    return Vec2(box.getMidX(), box.getMidY());
+}
+
+std::vector<const ui::Button*> StickerTable::thumbsOf(Button category) const {
+    return constView(_panel.thumbs(static_cast<int>(category)));
+}
+
+std::vector<std::pair<int, Vec2>> StickerTable::shownThumbs(Button category) const {
+    std::vector<std::pair<int, Vec2>> shown;
+    for (const ItemPanel::ShownThumb& thumb : _panel.shownThumbs(static_cast<int>(category)))
+        shown.emplace_back(thumb.item, convertToNodeSpace(thumb.world));
+    return shown;
+}
 
 Scene* StickerTable::createScene() { return sceneWith(create()); }
 
@@ -92,7 +136,11 @@ bool StickerTable::init() {
     if (files.isFileExist(writable + kTreeFile)) files.removeFile(writable + kTreeFile);
 
     // 4. Touches; the way in switched input off, this build switches it on.
-    listenToTouches(this);
+    auto* touches = EventListenerTouchOneByOne::create();
+    touches->onTouchBegan = [this](Touch* t, Event* e) { return onTouchBegan(t, e); };
+    touches->onTouchMoved = [this](Touch* t, Event* e) { onTouchMoved(t, e); };
+    touches->onTouchEnded = [this](Touch* t, Event* e) { onTouchEnded(t, e); };
+    getEventDispatcher().addEventListenerWithSceneGraphPriority(touches, this);
     getEventDispatcher().setEnabled(false);
     getEventDispatcher().setEnabled(true);
 
@@ -101,7 +149,9 @@ bool StickerTable::init() {
     _bgSprite->setScale(designX(1.f), designY(1.f));
 
     // 6. The toolbar (animated variant; the map leads back to the cake choice).
-    ToolbarConfig config = toolbarFor(this);
+    ToolbarConfig config;
+    config.onShare = [this](Ref*) { onSharePressed(); };
+    config.onSave = [this](Ref*) { onSavePressed(); };
     config.variant = ToolbarVariant::Animated;
     config.isTouchAllowed = [this] { return _touchAllowed; };
     if (!_toolbar.build(this, config)) return false;
@@ -157,32 +207,32 @@ void StickerTable::buildCake() {
 
 void StickerTable::buildMenu() {
     const CakeSpec::StickerTableSpec& at = _cake->stickerTable;
-    const MenuItem::Callback click = [this](Ref* sender) { onPanelButton(sender); };
+    auto click = [this](Button which) { return [this, which](Ref*) { onPanelButton(which); }; };
     const float fx = designX(1.f);
     const Vec2 parked(kParkedButton, kParkedButton);
-    _photoButton = menuButton("btn_photo_capture1.png", kPhotoTag, click);
+    _photoButton = menuButton("btn_photo_capture1.png", click(Button::Photo));
     _photoButton->setPosition(at.photos.offered() ? Vec2(designX(242.42f), designY(197.5f)) : parked);
     _photoButton->setScale(fx);
-    _dollButton = menuButton("btn_doll.png", kDollTag, click);
+    _dollButton = menuButton("btn_doll.png", click(Button::Doll));
     _dollButton->setPosition(at.dolls.offered() ? Vec2(designX(242.42f), designY(218.f)) : parked);
     _dollButton->setScale(fx);
-    _tagButton = menuButton("btn_birthday_tag.png", kStickerTag, click);
+    _tagButton = menuButton("btn_birthday_tag.png", click(Button::Tag));
     _tagButton->setPosition(Vec2(designX(at.tagButtonX), designY(136.54f)));
     _tagButton->setScale(fx);
-    _nextButton = menuButton("btn_next.png", kNextTag, click);
+    _nextButton = menuButton("btn_next.png", click(Button::Next));
     _nextButton->setPosition(Vec2(designX(720.f), designY(966.931f + gameState().edgeOffset)));
     _nextButton->setScale(fx);
     _nextButton->setVisible(false);
     _nextButton->runAction(
         RepeatForever::create(Sequence::create(ScaleTo::create(0.3f, 1.1f), ScaleTo::create(0.3f, 1.0f))));
-    _closeButton = menuButton("btn_close.png", kCloseTag, click);
+    _closeButton = menuButton("btn_close.png", click(Button::Close));
     _closeButton->setPosition(Vec2(designX(727.f), designY(291.5f) + designY(-kPanelDrop)));
     _closeButton->setScale(0.9f);
-    _rotateLeftButton = menuButton("btn_rotate_left.png", kRotateLeftTag, click);
+    _rotateLeftButton = menuButton("btn_rotate_left.png", click(Button::RotateLeft));
     _rotateLeftButton->setPosition(Vec2(designX(720.f), designY(805.f)));
     _rotateLeftButton->setScale(fx);
     _rotateLeftButton->setVisible(false);
-    _rotateRightButton = menuButton("btn_rotate_right.png", kRotateRightTag, click);
+    _rotateRightButton = menuButton("btn_rotate_right.png", click(Button::RotateRight));
     _rotateRightButton->setPosition(Vec2(designX(720.f), designY(705.f)));
     _rotateRightButton->setScale(fx);
     _rotateRightButton->setVisible(false);
@@ -201,70 +251,67 @@ bool StickerTable::buildPanel() {
     config.firstStripWidth = kStripWidth;
     // All three categories share the same places in the strip.
     config.categories = {
-        {kPhotoTag, 500, 210.f, kThumbCount, [thumb = at.photos.thumb](int n) { return thumb(n); }},
-        {kDollTag, 700, 210.f, kThumbCount, [thumb = at.dolls.thumb](int n) { return thumb(n); }},
-        {kStickerTag, 1300, 210.f, kThumbCount, [](int n) { return kBirthdayTagThumb(n); }},
+        {static_cast<int>(Button::Photo), 500, 210.f, kThumbCount,
+         [thumb = at.photos.thumb](int n) { return thumb(n); }},
+        {static_cast<int>(Button::Doll), 700, 210.f, kThumbCount, [thumb = at.dolls.thumb](int n) { return thumb(n); }},
+        {static_cast<int>(Button::Tag), 1300, 210.f, kThumbCount, [](int n) { return kBirthdayTagThumb(n); }},
     };
     config.onChoose = [](int category, int n) {
-        if (category == kPhotoTag) gameState().photo = n;
-        else if (category == kDollTag) gameState().doll = n;
-        else if (category == kStickerTag) gameState().sticker = n;
+        if (category == static_cast<int>(Button::Photo)) gameState().photo = n;
+        else if (category == static_cast<int>(Button::Doll)) gameState().doll = n;
+        else if (category == static_cast<int>(Button::Tag)) gameState().sticker = n;
     };
-    config.onApply = [this](int category, int n) { applyItem(category, n); };
+    config.onApply = [this](int category, int n) { applyItem(static_cast<Button>(category), n); };
     config.onThumbTapped = [this](Ref* thumb) { onThumbPressed(thumb); };
     if (!_panel.build(config)) return false;
     _panel.setButtons({_tagButton, _photoButton, _dollButton}, _closeButton);
     return true;
 }
 
-bool StickerTable::isCovered() const { return getChildByTag(kCoveringLayerTag) != nullptr; }
+bool StickerTable::isCovered() const { return isLayerCovered(this); }
 
 // ---------------------------------------------------------------------------------------------------
 // The menu's buttons and the thumbnails
 
-void StickerTable::onPanelButton(Ref* sender) {
-    auto* pressed = dynamic_cast<Node*>(sender);
-    if (!pressed) return;
+void StickerTable::onPanelButton(Button button) {
     // 1. The panel is moving, or something covers the scene.
     if (_panel.isMoving() || isCovered()) return;
-    if (pressed->getTag() == kCloseTag && !_panel.isOpen()) return;
+    if (button == Button::Close && !_panel.isOpen()) return;
 
     // 2. The press. A turn of the tag leaves the category alone: the open strip's next thumbnail still
     // puts its own doll or photo on the cake, not a birthday tag of that number.
     _idleHint.poke();
-    const int tag = pressed->getTag();
-    if (tag != kRotateLeftTag && tag != kRotateRightTag) _panel.setCurrentCategory(tag);
+    const bool turn = button == Button::RotateLeft || button == Button::RotateRight;
+    if (!turn) _panel.setCurrentCategory(static_cast<int>(button));
     playClick();
-    logDebug("Tag : %d", tag);
 
     // 3. By button.
     const CakeSpec::StickerTableSpec& offers = _cake->stickerTable;
-    switch (tag) {
-    case kRotateLeftTag:
-    case kRotateRightTag:
-        _tagSprite->runAction(RotateBy::create(kRotateTime, tag == kRotateLeftTag ? -kRotateStep : kRotateStep));
+    switch (button) {
+    case Button::RotateLeft:
+    case Button::RotateRight:
+        _tagSprite->runAction(RotateBy::create(kRotateTime, button == Button::RotateLeft ? -kRotateStep : kRotateStep));
         return;
-    case kPhotoTag: openCategory(kPhotoTag, offers.photos.offered(), gameState().photo); return;
-    case kDollTag: openCategory(kDollTag, offers.dolls.offered(), gameState().doll); return;
-    case kStickerTag: openCategory(kStickerTag, true, gameState().sticker); return;
-    case kCloseTag: _panel.close(); return;
-    case kNextTag: pressNext(pressed); return;
-    default: return;
+    case Button::Photo: openCategory(Button::Photo, offers.photos.offered(), gameState().photo); return;
+    case Button::Doll: openCategory(Button::Doll, offers.dolls.offered(), gameState().doll); return;
+    case Button::Tag: openCategory(Button::Tag, true, gameState().sticker); return;
+    case Button::Close: _panel.close(); return;
+    case Button::Next: pressNext(); return;
     }
 }
 
-void StickerTable::openCategory(int category, bool offered, int chosen) {
+void StickerTable::openCategory(Button category, bool offered, int chosen) {
     _panel.stopBobbing();
     _panel.hideThumbs();
     _panel.open();
     if (!offered) return; // the panel opens empty
-    if (category == kStickerTag) {
+    if (category == Button::Tag) {
         _rotateRightButton->setVisible(true);
         _rotateLeftButton->setVisible(true);
         AudioEngine::stopAllEffects();
         AudioEngine::playEffect("Select the best tag.mp3", false, 1.0f, 0.0f, 1.0f);
     }
-    _panel.showThumbs(category, chosen);
+    _panel.showThumbs(static_cast<int>(category), chosen);
     _panel.setStripWidth(kStripWidth);
     _panel.scrollToFirstThumbs(0.6f);
 }
@@ -286,8 +333,8 @@ std::optional<Vec2> StickerTable::nextStepPoint() const {
     };
     if (_nextButton->isVisible()) return inLayer(_nextButton);
     if (_panel.isOpen()) {
-        if (_panel.currentCategory() == kStickerTag)
-            for (const ui::Button* thumb : _panel.thumbs(kStickerTag)) {
+        if (_panel.currentCategory() == static_cast<int>(Button::Tag))
+            for (const ui::Button* thumb : _panel.thumbs(static_cast<int>(Button::Tag))) {
                 if (thumb->getScale() <= 0.f) continue;
                 const Vec2 world = thumb->getParent()->convertToWorldSpace(thumb->getPosition());
                 if (_panel.strip()->isInVisibleArea(world)) return convertToNodeSpace(world);
@@ -299,15 +346,16 @@ std::optional<Vec2> StickerTable::nextStepPoint() const {
 
 void StickerTable::update(float dt) { _idleHint.update(dt, nextStepPoint()); }
 
-void StickerTable::applyItem(int type, int item) {
+void StickerTable::applyItem(Button type, int item) {
     AudioEngine::playEffect("particle.mp3", false, 1.0f, 0.0f, 1.0f);
     const CakeSpec::StickerTableSpec& offers = _cake->stickerTable;
     switch (type) {
-    case kPhotoTag:
+    case Button::Photo:
         gameState().photo = item;
         showImage(_photoSprite, offers.photos.picture(item));
         break;
-    case kStickerTag:
+    case Button::Tag:
+        _tagOnCake = true;
         _nextButton->setVisible(true);
         gameState().sticker = item;
         // A drag or turn of the earlier tag is undone.
@@ -316,7 +364,7 @@ void StickerTable::applyItem(int type, int item) {
         _tagSprite->setRotation(0.f);
         showImage(_tagSprite, kBirthdayTag(item));
         break;
-    case kDollTag:
+    case Button::Doll:
         gameState().doll = item;
         showImage(_dollSprite, offers.dolls.picture(item));
         break;
@@ -362,11 +410,11 @@ void StickerTable::onTouchEnded(Touch* touch, Event*) {
 // ---------------------------------------------------------------------------------------------------
 // The dressed cake's picture and the cake-ready layer
 
-void StickerTable::pressNext(Node* button) {
+void StickerTable::pressNext() {
     if (_nextPressed || !_nextButton->isVisible()) return;
     _nextPressed = true; // a second press is ignored
     _nextButton->setOpacity(kNextPressedOpacity);
-    button->runAction(Sequence::create(ScaleTo::create(0.5f, 0.9f), ScaleTo::create(0.5f, 1.0f)));
+    _nextButton->runAction(Sequence::create(ScaleTo::create(0.5f, 0.9f), ScaleTo::create(0.5f, 1.0f)));
     _toolbar.mapButton()->setEnabled(false);
     // All input stops until the cake-ready layer's build switches it on again.
     getEventDispatcher().setEnabled(false);
@@ -394,8 +442,8 @@ void StickerTable::showCakeReady(float) {
     cache.removeAllTextures();
     cache.removeUnusedTextures();
     if (CakeReady* ready = CakeReady::create()) {
-        addChild(ready, kReadyZ);
-        ready->setTag(kCoveringLayerTag);
+        ready->coverLayer(this, kReadyZ);
+        _cakeReadyShown = true;
     }
 }
 
@@ -417,6 +465,6 @@ void StickerTable::takePicture(SnapshotKind kind) {
     takeSnapshot(spec, kind);
 }
 
-void StickerTable::onSharePressed(Ref*) { takePicture(SnapshotKind::Share); }
+void StickerTable::onSharePressed() { takePicture(SnapshotKind::Share); }
 
-void StickerTable::onSavePressed(Ref*) { takePicture(SnapshotKind::Save); }
+void StickerTable::onSavePressed() { takePicture(SnapshotKind::Save); }

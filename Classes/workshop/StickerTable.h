@@ -15,9 +15,11 @@
 #include "engine/Engine.h"
 #include "toolkit/IdleHint.h"
 #include "toolkit/ItemPanel.h"
+#include "toolkit/NodeHelpers.h"
 #include "toolkit/Toolbar.h"
 
 #include <optional>
+#include <utility>
 #include <vector>
 
 enum class SnapshotKind;
@@ -30,38 +32,10 @@ public:
     static StickerTable* create();
     [[nodiscard]] bool init() override;
 
-    // The sticker menu's buttons, told apart by their tags (also the categories passed to applyItem).
-    enum : int {
-        kRotateLeftTag = 1,
-        kRotateRightTag = 2,
-        kPhotoTag = 5,
-        kCloseTag = 6,
-        kDollTag = 7,
-        kStickerTag = 13,
-        kNextTag = 14,
-    };
-    void onPanelButton(engine::Ref* sender);
-    // Every thumbnail's click.
-    void onThumbPressed(engine::Ref* sender);
+    // The sticker menu's buttons. Photo, doll and birthday tag open their strips (the categories),
+    // the rotate buttons turn the tag on the cake, close closes the strip, next leads on.
+    enum class Button { RotateLeft = 1, RotateRight, Photo, Doll, Tag, Close, Next };
 
-    // Shows the chosen item on the cake: kPhotoTag, kDollTag or kStickerTag (the birthday tag).
-    void applyItem(int type, int item);
-
-    bool onTouchBegan(engine::Touch* touch, engine::Event* event);
-    void onTouchMoved(engine::Touch* touch, engine::Event* event);
-    void onTouchEnded(engine::Touch* touch, engine::Event* event);
-
-    // Renders the dressed cake, clipped by the cake's outline, into "my_cake.png".
-    void renderCakePicture();
-    // Lays the cake-ready presentation over this scene (tag 5000).
-    void showCakeReady(float dt);
-
-    // The toolbar's share and save buttons: a picture of the scene, shared or saved.
-    void onSharePressed(engine::Ref* sender);
-    void onSavePressed(engine::Ref* sender);
-
-    // The birthday tag's node tag (its name in the tree).
-    static constexpr int kTagSpriteTag = 10001;
     static constexpr int kThumbCount = 10;
     // Where buttons the cake does not offer wait (layer points).
     static constexpr float kParkedButton = 500000.f;
@@ -70,66 +44,101 @@ public:
     bool isTouchAllowed() const { return _touchAllowed; }
     bool isApplying() const { return _panel.isApplying(); }
     bool isPanelOpen() const { return _panel.isOpen(); }
-    // The last category button pressed (the rotate buttons leave it; 1 at the start), and the last
+    // The panel is still (not sliding open or closed) and its strip neither glides nor is held.
+    bool isPanelAtRest() const { return _panel.isAtRest(); }
+    // The last category button pressed (the rotate buttons leave it; none at the start), and the last
     // item taken.
-    int currentCategory() const { return _panel.currentCategory(); }
+    std::optional<Button> lastButton() const;
     int currentItem() const { return _panel.currentItem(); }
-    // The finger holds the birthday tag (it follows the finger's moves).
-    bool isTagHeld() const { return _tagHeld; }
+    // A birthday tag was put on the cake (the next button shows from then on).
+    bool isTagOnCake() const { return _tagOnCake; }
+    // Where the birthday tag stands on the layer (its anchor).
+    engine::Vec2 tagPoint() const { return _tagSprite->getPosition(); }
     bool isNextPressed() const { return _nextPressed; }
-    // The hand shown to a child who has done nothing useful for 8 s, and where it would point now: the
-    // birthday tags until one is on the cake (a thumbnail once their strip is open, the close button of
-    // another open strip), then the next button (nothing while something covers the table).
-    const IdleHint& idleHint() const { return _idleHint; }
-    std::optional<engine::Vec2> nextStepPoint() const;
-    // Per-frame: the idle hint.
-    void update(float dt) override;
+    // The cake-ready presentation lies over the table.
+    bool isCakeReadyShown() const { return _cakeReadyShown; }
+    // Where the finger presses `button` now, in the layer's coordinates (the middle of its picture).
+    engine::Vec2 buttonPoint(Button button) const;
+    // The box of `button`'s picture now, in the layer's coordinates.
+    engine::Rect buttonBox(Button button) const;
+    // The thumbnails of `category`'s strip whose middles show in the strip's window, as (item, the
+    // point to press, in the layer's coordinates), left to right; none for a strip not shown.
+    std::vector<std::pair<int, engine::Vec2>> shownThumbs(Button category) const;
+    // Whether thumbnail `n` (1-based) of `category` bobs, as the chosen one does.
+    bool isThumbBobbing(Button category, int n) const { return _panel.isBobbing(static_cast<int>(category), n); }
     // The last touch the table took, in its coordinates (none while something covers it).
     engine::Vec2 touchPoint() const { return _touchPoint; }
 
     const WorkshopToolbar& toolbar() const { return _toolbar; }
-    // The nodes (owned by the node tree; missing art, or an item the cake does not offer, is an empty
-    // sprite; so is the decoratives picture when the cream table wrote none).
-    engine::Sprite* bgSprite() const { return _bgSprite; }
-    engine::Sprite* tableSprite() const { return _tableSprite; }
-    engine::Sprite* creamSprite() const { return _creamSprite; }
-    engine::Sprite* photoSprite() const { return _photoSprite; }
-    engine::Sprite* patternSprite() const { return _patternSprite; }
-    engine::Sprite* decorSnapshot() const { return _decorSnapshot; }
-    engine::Sprite* tagSprite() const { return _tagSprite; }
-    engine::Sprite* dollSprite() const { return _dollSprite; }
-    engine::MenuItemImage* photoButton() const { return _photoButton; }
-    engine::MenuItemImage* dollButton() const { return _dollButton; }
-    engine::MenuItemImage* tagButton() const { return _tagButton; }
-    engine::MenuItemImage* nextButton() const { return _nextButton; }
-    engine::MenuItemImage* closeButton() const { return _closeButton; }
-    engine::MenuItemImage* rotateLeftButton() const { return _rotateLeftButton; }
-    engine::MenuItemImage* rotateRightButton() const { return _rotateRightButton; }
-    engine::Menu* stickerMenu() const { return _stickerMenu; }
-    engine::Sprite* bottomPanel() const { return _bottomPanel; }
-    engine::ui::ScrollView* itemScroll() const { return _panel.strip(); }
-    const std::vector<engine::ui::Button*>& photoThumbs() const { return _panel.thumbs(kPhotoTag); }
-    const std::vector<engine::ui::Button*>& dollThumbs() const { return _panel.thumbs(kDollTag); }
-    const std::vector<engine::ui::Button*>& tagThumbs() const { return _panel.thumbs(kStickerTag); }
+    // The drawn nodes, read-only (owned by the node tree; missing art, or an item the cake does not
+    // offer, is an empty sprite; so is the decoratives picture when the cream table wrote none).
+    const engine::Sprite* bgSprite() const { return _bgSprite; }
+    const engine::Sprite* creamSprite() const { return _creamSprite; }
+    const engine::Sprite* photoSprite() const { return _photoSprite; }
+    const engine::Sprite* patternSprite() const { return _patternSprite; }
+    const engine::Sprite* decorSnapshot() const { return _decorSnapshot; }
+    const engine::Sprite* tagSprite() const { return _tagSprite; }
+    const engine::Sprite* dollSprite() const { return _dollSprite; }
+    const engine::MenuItemImage* photoButton() const { return _photoButton; }
+    const engine::MenuItemImage* dollButton() const { return _dollButton; }
+    const engine::MenuItemImage* tagButton() const { return _tagButton; }
+    const engine::MenuItemImage* nextButton() const { return _nextButton; }
+    const engine::MenuItemImage* closeButton() const { return _closeButton; }
+    const engine::MenuItemImage* rotateLeftButton() const { return _rotateLeftButton; }
+    const engine::MenuItemImage* rotateRightButton() const { return _rotateRightButton; }
+    const engine::Menu* stickerMenu() const { return _stickerMenu; }
+    const engine::Sprite* bottomPanel() const { return _bottomPanel; }
+    const engine::ui::ScrollView* itemScroll() const { return _panel.strip(); }
+    std::vector<const engine::ui::Button*> photoThumbs() const { return thumbsOf(Button::Photo); }
+    std::vector<const engine::ui::Button*> dollThumbs() const { return thumbsOf(Button::Doll); }
+    std::vector<const engine::ui::Button*> tagThumbs() const { return thumbsOf(Button::Tag); }
 
 protected:
     StickerTable() = default;
 
 private:
+    // The benchmarks reach the picture step and the cake-ready layer themselves.
+    friend struct StickerTableSteps;
+
+    // ---- handlers: the buttons, the strip, the touches, the frame ----
+    void onPanelButton(Button button);
+    void onThumbPressed(engine::Ref* sender);
+    void onSharePressed();
+    void onSavePressed();
+    bool onTouchBegan(engine::Touch* touch, engine::Event* event);
+    void onTouchMoved(engine::Touch* touch, engine::Event* event);
+    void onTouchEnded(engine::Touch* touch, engine::Event* event);
+    // Per-frame: the idle hint.
+    void update(float dt) override;
+    // Shows the chosen item on the cake: a photo, a doll or the birthday tag.
+    void applyItem(Button type, int item);
+    // Renders the dressed cake, clipped by the cake's outline, into "my_cake.png".
+    void renderCakePicture();
+    // Lays the cake-ready presentation over this scene.
+    void showCakeReady(float dt);
+
+    // Where the hand shown to a child who has done nothing useful for 8 s would point now: the
+    // birthday tags until one is on the cake (a thumbnail once their strip is open, the close button of
+    // another open strip), then the next button (nothing while something covers the table).
+    std::optional<engine::Vec2> nextStepPoint() const;
+    std::vector<const engine::ui::Button*> thumbsOf(Button category) const;
+    const engine::MenuItemImage* buttonNode(Button button) const;
     void buildCake();
     void buildMenu();
     [[nodiscard]] bool buildPanel();
     bool isCovered() const;
     // Opens the panel on the thumbnails of `category` (none when the cake does not offer it), thumbnail
     // `chosen` bobbing, the strip back at its right end and sliding to its first items 0.6 s later.
-    void openCategory(int category, bool offered, int chosen);
-    void pressNext(engine::Node* button);
+    void openCategory(Button category, bool offered, int chosen);
+    void pressNext();
     void takePicture(SnapshotKind kind);
 
     const CakeSpec* _cake = nullptr; // the chosen cake, asked once at the build
     bool _touchAllowed = false;
     bool _tagHeld = false;
+    bool _tagOnCake = false;
     bool _nextPressed = false;
+    bool _cakeReadyShown = false;
     engine::Vec2 _touchPoint;
 
     WorkshopToolbar _toolbar;

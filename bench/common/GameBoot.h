@@ -19,6 +19,7 @@
 #include "toolkit/SceneRoutes.h"
 #include "workshop/CreamTable.h"
 #include "workshop/StickerTable.h"
+#include "common/TableSteps.h"
 #include "workshop/BatterKitchen.h"
 #include "workshop/CakeReady.h"
 #include "workshop/CakeSelection.h"
@@ -213,7 +214,8 @@ inline std::vector<GameSwitch> gameSwitches(GameBoot& boot) {
         {"sticker table", byButton([] { return StickerTable::createScene(); }), true, nullptr},
         {"cake ready (layer)",
          [] {
-             if (auto* table = dynamic_cast<StickerTable*>(GameBoot::runningLayer())) table->showCakeReady(0.f);
+             if (auto* table = dynamic_cast<StickerTable*>(GameBoot::runningLayer()))
+                 StickerTableSteps::showCakeReady(*table);
          },
          true, nullptr},
         {"home to main menu", replaceWith([] { return MainScreen::createScene(); }), false, nullptr},

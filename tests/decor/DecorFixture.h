@@ -83,7 +83,7 @@ struct DecorTable : ::testing::Test {
         h().step();
     }
     // Slides the strip until `thumb` stands in the middle of it.
-    void bringIntoView(ui::Button* thumb) {
+    void bringIntoView(const ui::Button* thumb) {
         const ui::ScrollView* strip = deco->itemScroll();
         for (int i = 0; i < 10; ++i) {
             const Vec2 at = strip->convertToNodeSpace(thumb->convertToWorldSpace(
@@ -95,7 +95,35 @@ struct DecorTable : ::testing::Test {
     }
     void tapLayer(const Vec2& point) { h().tap(deco, point); }
     size_t clicks() const { return game->audio().effectsPlayed("btn.mp3").size(); }
-    Sprite* decor(int index) const { return deco->decorativeByTag(CreamTable::kFirstDecorTag + index); }
+    // The `index`-th decorative placed (0 the first); null once tapped away.
+    const Sprite* decor(int index) const { return deco->placedDecorative(index); }
+    // Carries placed decorative `index` with a finger until it stands at `to` (a dragged decorative
+    // floats 60 points above the finger), then lets go and waits until the quick-tap count is over.
+    void carryDecor(int index, const Vec2& to) {
+        const Sprite* d = decor(index);
+        ASSERT_NE(d, nullptr);
+        const Vec2 grab = centreOf(d);
+        const Vec2 offset = d->getPosition() - grab;
+        const Vec2 finger = to - offset - Vec2(0, 60);
+        h().touchDown(deco, grab);
+        h().step();
+        ASSERT_TRUE(deco->isDragged(d)) << "decorative " << index << " was not picked up";
+        // By way of the middle of the cake, so that the way stays on it.
+        const Vec2 middle = deco->creamReveal()->getPosition() - offset - Vec2(0, 60);
+        Vec2 from = grab;
+        for (const Vec2& leg : {middle, finger}) {
+            for (int i = 1; i <= 10; ++i) {
+                h().touchMove(deco, from.lerp(leg, float(i) / 10.f));
+                h().step();
+            }
+            from = leg;
+        }
+        h().touchUp(deco, finger);
+        h().step();
+        h().advance(0.5);
+        ASSERT_NEAR(d->getPositionX(), to.x, 0.01f) << "decorative " << index;
+        ASSERT_NEAR(d->getPositionY(), to.y, 0.01f) << "decorative " << index;
+    }
     // The centre of a placed decorative's box, in the layer.
     static Vec2 centreOf(const Node* node) {
         const Rect box = node->getBoundingBox();

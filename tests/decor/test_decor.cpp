@@ -4,6 +4,7 @@
 // the triple tap, the drag regions), the next button and the way to the sticker table.
 #include "DecorFixture.h"
 #include "toolkit/DesignUnits.h"
+#include "toolkit/SavePopup.h"
 
 #include "workshop/StickerTable.h"
 
@@ -11,6 +12,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <filesystem>
 
 using namespace engine;
 using decor_test::DecorTable;
@@ -20,14 +22,13 @@ namespace {
 // The most pattern thumbnails a cake offers.
 constexpr int kMaxPatternCount = 10;
 
-int scaledThumbs(const std::vector<ui::Button*>& thumbs, int count) {
+int scaledThumbs(const std::vector<const ui::Button*>& thumbs, int count) {
     int n = 0;
     for (int i = 0; i < count && i < static_cast<int>(thumbs.size()); ++i)
         if (thumbs[static_cast<size_t>(i)]->getScale() > 0.f) ++n;
     return n;
 }
 
-bool bobs(const Node* thumb) { return thumb->getNumberOfRunningActions() > 0; }
 
 } // namespace
 
@@ -61,7 +62,7 @@ TEST_F(DecorTable, BuildsTheCakeAndThePanelForEachCake) {
         EXPECT_FALSE(deco->nextButton()->isVisible());
         EXPECT_EQ(deco->closeButton()->getPosition(), Vec2(727, 281.5f - 500));
         EXPECT_FLOAT_EQ(deco->getScaleY(), 0.75f);
-        EXPECT_EQ(deco->currentCategory(), 1);
+        EXPECT_EQ(deco->lastButton(), std::nullopt);
         EXPECT_TRUE(deco->isTouchAllowed());
         EXPECT_EQ(deco->patternCount(), r.patterns);
         EXPECT_EQ(deco->patternThumbs().size(), static_cast<size_t>(r.patterns)); // no more are made
@@ -70,7 +71,7 @@ TEST_F(DecorTable, BuildsTheCakeAndThePanelForEachCake) {
         const Size visible = deco->itemScroll()->getContentSize();
         EXPECT_FLOAT_EQ(visible.width, 256 * 3.2f);
         for (int n = 1; n <= decor_test::kDecoratives; ++n) {
-            ui::Button* t = deco->decorThumbs()[n - 1];
+            const ui::Button* t = deco->decorThumbs()[n - 1];
             EXPECT_EQ(t->getTag(), 1300 + n);
             EXPECT_EQ(t->getScale(), 0.f);
             EXPECT_NEAR(t->getPositionX(), visible.width / 5 + 210.f * float(n - 1), 0.01);
@@ -81,7 +82,7 @@ TEST_F(DecorTable, BuildsTheCakeAndThePanelForEachCake) {
 
         // The pattern category shows this cake's patterns only, on a strip of its own width.
         openCategory(deco->patternButton());
-        EXPECT_EQ(deco->currentCategory(), 7);
+        EXPECT_EQ(deco->lastButton(), CreamTable::Button::Pattern);
         EXPECT_EQ(scaledThumbs(deco->patternThumbs(), kMaxPatternCount), r.patterns);
         EXPECT_EQ(scaledThumbs(deco->creamThumbs(), decor_test::kCreams), 0);
         EXPECT_EQ(scaledThumbs(deco->decorThumbs(), decor_test::kDecoratives), 0);
@@ -98,17 +99,17 @@ TEST_F(DecorTable, CategoriesOpenAndCloseThePanel) {
     // A fresh start: cream 1 is the current cream and bobs; no decorative has been chosen yet.
     openCategory(deco->creamButton());
     EXPECT_EQ(scaledThumbs(deco->creamThumbs(), decor_test::kCreams), 10);
-    EXPECT_TRUE(bobs(deco->creamThumbs()[0]));
-    EXPECT_FALSE(bobs(deco->creamThumbs()[1]));
+    EXPECT_TRUE(deco->isThumbBobbing(CreamTable::Button::Cream, 1));
+    EXPECT_FALSE(deco->isThumbBobbing(CreamTable::Button::Cream, 2));
     EXPECT_NEAR(deco->itemScroll()->getInnerContainerSize().width, 256 * 7.f, 0.01);
     EXPECT_EQ(game->audio().effectsPlayed("Garnish it with a yummy cream.mp3").size(), 1u);
-    EXPECT_EQ(deco->currentCategory(), CreamTable::kCreamTag);
+    EXPECT_EQ(deco->lastButton(), CreamTable::Button::Cream);
     EXPECT_TRUE(deco->isPanelOpen());
 
     // Close: the strip goes below the screen, the thumbnails stay hidden.
     press(deco->closeButton());
     h().advance(1.1);
-    EXPECT_EQ(deco->currentCategory(), 6);
+    EXPECT_EQ(deco->lastButton(), CreamTable::Button::Close);
     EXPECT_EQ(deco->itemScroll()->getPosition(), Vec2(384, -500));
     EXPECT_EQ(scaledThumbs(deco->creamThumbs(), decor_test::kCreams), 0);
     EXPECT_NEAR(deco->creamButton()->getPositionY(), 135.95f, 0.01);
@@ -117,7 +118,8 @@ TEST_F(DecorTable, CategoriesOpenAndCloseThePanel) {
     EXPECT_EQ(scaledThumbs(deco->decorThumbs(), decor_test::kDecoratives), 35);
     EXPECT_EQ(scaledThumbs(deco->creamThumbs(), decor_test::kCreams), 0);
     EXPECT_NEAR(deco->itemScroll()->getInnerContainerSize().width, 256 * 29.5f, 0.01);
-    for (ui::Button* t : deco->decorThumbs()) EXPECT_FALSE(bobs(t));
+    for (int n = 1; n <= decor_test::kDecoratives; ++n)
+        EXPECT_FALSE(deco->isThumbBobbing(CreamTable::Button::Decor, n));
     EXPECT_EQ(game->audio().effectsPlayed("Stuff it with the fruits  decoratives.mp3").size(), 1u);
 }
 
@@ -125,16 +127,16 @@ TEST_F(DecorTable, PressDuringAPanelMoveIsIgnored) {
     open(1);
     press(deco->creamButton());
     h().advance(0.5); // the panel is still moving
-    ASSERT_GT(deco->itemScroll()->getNumberOfRunningActions(), 0u);
+    ASSERT_FALSE(deco->isPanelAtRest());
     const size_t before = clicks();
     press(deco->closeButton());
-    EXPECT_EQ(deco->currentCategory(), 5);
+    EXPECT_EQ(deco->lastButton(), CreamTable::Button::Cream);
     EXPECT_EQ(clicks(), before);
     EXPECT_TRUE(deco->isPanelOpen());
     // Once it has settled the same press counts.
     h().advance(0.6);
     press(deco->closeButton());
-    EXPECT_EQ(deco->currentCategory(), 6);
+    EXPECT_EQ(deco->lastButton(), CreamTable::Button::Close);
 }
 
 // The menu slides in with an overshoot that lifts the resting close button over the bottom edge for a
@@ -153,8 +155,8 @@ TEST_F(DecorTable, TheCloseButtonPeepingInDuringTheSlideInDoesNotAnswer) {
     ASSERT_GT(closeBox().getMaxY(), screenBottom + 10.f) << "the close button never showed";
     const Vec2 cream = Vec2(deco->creamButton()->getPositionX(), 135.95f);
     tapLayer(Vec2(closeBox().getMidX(), closeBox().getMaxY() - 5.f));
-    EXPECT_NE(deco->currentCategory(), CreamTable::kCloseTag);
-    EXPECT_EQ(deco->currentCategory(), 1);
+    EXPECT_NE(deco->lastButton(), CreamTable::Button::Close);
+    EXPECT_EQ(deco->lastButton(), std::nullopt);
     h().advance(1.2);
     EXPECT_NEAR(deco->creamButton()->getPositionY(), cream.y, 0.01) << "the category buttons stay in view";
     EXPECT_EQ(deco->closeButton()->getPosition(), Vec2(727, 281.5f - 500));
@@ -163,7 +165,7 @@ TEST_F(DecorTable, TheCloseButtonPeepingInDuringTheSlideInDoesNotAnswer) {
     // The panel opens and closes as ever.
     openCategory(deco->creamButton());
     press(deco->closeButton());
-    EXPECT_EQ(deco->currentCategory(), CreamTable::kCloseTag);
+    EXPECT_EQ(deco->lastButton(), CreamTable::Button::Close);
     EXPECT_FALSE(deco->isPanelOpen());
     h().advance(1.1);
     EXPECT_NEAR(deco->creamButton()->getPositionY(), cream.y, 0.01);
@@ -177,8 +179,8 @@ TEST_F(DecorTable, SecondThumbnailTapWithinHalfASecondAppliesNothing) {
     const double first = h().now();
     h().advance(0.3);
     tapThumb(deco->patternThumbs()[1]); // bobs, applies nothing, does not push the unlock back
-    EXPECT_TRUE(bobs(deco->patternThumbs()[1]));
-    EXPECT_FALSE(bobs(deco->patternThumbs()[0]));
+    EXPECT_TRUE(deco->isThumbBobbing(CreamTable::Button::Pattern, 2));
+    EXPECT_FALSE(deco->isThumbBobbing(CreamTable::Button::Pattern, 1));
     EXPECT_EQ(gameState().pattern, 1);
     EXPECT_EQ(deco->patternSprite()->getFileName(), "s_2_p_1.png");
     EXPECT_TRUE(deco->patternSprite()->isVisible());
@@ -208,10 +210,10 @@ TEST_F(DecorTable, DraggingTheStripScrollsAndAppliesNothing) {
     EXPECT_LT(deco->itemScroll()->getInnerContainerPosition().x, startX - 200);
     EXPECT_EQ(clicks(), before);
     EXPECT_EQ(deco->currentItem(), 0);
-    EXPECT_EQ(deco->lastDecorTag(), CreamTable::kFirstDecorTag - 1);
+    EXPECT_EQ(deco->placedCount(), 0);
     EXPECT_EQ(deco->usedCategoryCount(), 0);
     // A later thumbnail scrolled into view is tapped as usual.
-    ui::Button* later = deco->decorThumbs()[4];
+    const ui::Button* later = deco->decorThumbs()[4];
     bringIntoView(later);
     ASSERT_TRUE(later->hitTest(later->convertToWorldSpace(Vec2(65, 70))));
     choose(later);
@@ -246,7 +248,7 @@ TEST_F(DecorTable, CreamRevealClosesInputForFiveSeconds) {
         h().advance(0.6);
         const size_t before = clicks();
         // A thumbnail that shows in the strip's window, where a player taps.
-        ui::Button* another = deco->creamThumbs()[2];
+        const ui::Button* another = deco->creamThumbs()[2];
         ASSERT_TRUE(
             deco->itemScroll()->isInVisibleArea(another->getParent()->convertToWorldSpace(another->getPosition())));
         tapThumb(another);
@@ -254,7 +256,7 @@ TEST_F(DecorTable, CreamRevealClosesInputForFiveSeconds) {
         h().tap(deco->toolbar().toolbarMenu(), deco->toolbar().settingsButton()->getPosition());
         EXPECT_EQ(clicks(), before);
         EXPECT_EQ(gameState().cream, 4);
-        EXPECT_EQ(deco->currentCategory(), 5);
+        EXPECT_EQ(deco->lastButton(), CreamTable::Button::Cream);
         EXPECT_FALSE(deco->toolbar().isSettingsOpen());
 
         while (deco->creamReveal()->getPercentage() < 50.f) h().step();
@@ -297,7 +299,7 @@ TEST_F(DecorTable, DecorativesLandOnTheCake) {
         openCategory(deco->decorButton());
         for (int i = 0; i < 4; ++i) choose(deco->decorThumbs()[i]);
         for (int i = 0; i < 4; ++i) {
-            Sprite* d = decor(i);
+            const Sprite* d = decor(i);
             ASSERT_NE(d, nullptr);
             EXPECT_EQ(d->getFileName(), "cake_decorative_" + std::to_string(i + 1) + ".png");
             EXPECT_EQ(d->getLocalZOrder(), 5);
@@ -309,7 +311,7 @@ TEST_F(DecorTable, DecorativesLandOnTheCake) {
             EXPECT_LE(p.y, r.maxY);
         }
         EXPECT_EQ(deco->usedCategoryCount(), 1);
-        EXPECT_TRUE(deco->decorThumbs()[3]->getNumberOfRunningActions() > 0); // the last chosen bobs
+        EXPECT_TRUE(deco->isThumbBobbing(CreamTable::Button::Decor, 4)); // the last chosen bobs
     }
     // Emitters at the new decorative, on top of everything.
     const auto emitters = harness::Harness::findAll(deco, [](Node* n) { return dynamic_cast<ParticleSystem*>(n); });
@@ -322,13 +324,13 @@ TEST_F(DecorTable, AnimatedDecorativesStandOnTheirBase) {
     // Items 10, 12 and 20 are further along the strip: drag it until each is in view.
     const int items[] = {10, 12, 20};
     for (int item : items) {
-        ui::Button* thumb = deco->decorThumbs()[item - 1];
+        const ui::Button* thumb = deco->decorThumbs()[item - 1];
         bringIntoView(thumb);
         choose(thumb);
     }
-    Sprite* ten = decor(0);
-    Sprite* twelve = decor(1);
-    Sprite* twenty = decor(2);
+    const Sprite* ten = decor(0);
+    const Sprite* twelve = decor(1);
+    const Sprite* twenty = decor(2);
     ASSERT_TRUE(ten && twelve && twenty);
     EXPECT_EQ(ten->getAnchorPoint(), Vec2(0.5f, 0));
     EXPECT_EQ(twelve->getAnchorPoint(), Vec2(0.5f, 0));
@@ -345,16 +347,15 @@ TEST_F(DecorTable, AnimatedDecorativesStandOnTheirBase) {
 }
 
 struct PlacedDecor : DecorTable {
-    // Cake 1 with two decoratives placed, moved by the test to chosen points.
+    // Cake 1 with two decoratives placed, carried by a finger to chosen points.
     void place(const Vec2& a, const Vec2& b) {
         open(1);
         openCategory(deco->decorButton());
         choose(deco->decorThumbs()[0]);
         choose(deco->decorThumbs()[1]);
         ASSERT_TRUE(decor(0) && decor(1));
-        decor(0)->setPosition(a);
-        decor(1)->setPosition(b);
-        h().advance(0.5);
+        carryDecor(0, a);
+        carryDecor(1, b);
     }
 };
 
@@ -400,12 +401,12 @@ TEST_F(PlacedDecor, TripleTapRemovesTheOneUnderTheThirdTap) {
     EXPECT_EQ(deco->tapCount(), 1);
     // A new decorative takes a fresh tag; the removed one leaves a gap.
     choose(deco->decorThumbs()[2]);
-    EXPECT_EQ(deco->lastDecorTag(), 10002);
+    EXPECT_EQ(deco->placedCount(), 3);
     EXPECT_NE(decor(2), nullptr);
 }
 
 TEST_F(PlacedDecor, DragStopsAtTheEdgeOfTheCakeWithoutSnappingBack) {
-    place(Vec2(380, 600), Vec2(300, 520));
+    place(Vec2(380, 600), Vec2(330, 640));
     // From the lower tier rightwards past its edge at x = 537: the decorative follows the finger, 60
     // points above it, and stops before it would stick out of the cake; it stays there.
     h().touchDown(deco, Vec2(380, 600));
@@ -437,7 +438,7 @@ TEST_F(PlacedDecor, DragStopsAtTheEdgeOfTheCakeWithoutSnappingBack) {
     h().touchUp(deco, Vec2(600, 600));
     h().step();
     EXPECT_EQ(decor(0)->getPosition(), last);
-    EXPECT_EQ(decor(1)->getPosition(), Vec2(300, 520));
+    EXPECT_EQ(decor(1)->getPosition(), Vec2(330, 640));
 }
 
 TEST(DecorDragRegion, BoundsPerCake) {
@@ -514,7 +515,7 @@ TEST_F(DecorTable, NextSavesThePictureAndLeavesForTheStickerTable) {
     h().tap(deco->categoryMenu(), deco->nextButton()->getPosition());
     EXPECT_FALSE(Director::getInstance().getEventDispatcher().isEnabled());
     EXPECT_EQ(deco->nextButton()->getOpacity(), 250);
-    EXPECT_EQ(deco->currentCategory(), CreamTable::kNextTag);
+    EXPECT_EQ(deco->lastButton(), CreamTable::Button::Next);
     EXPECT_TRUE(deco->isNextPressed());
     ASSERT_TRUE(h().stepUntil([&] { return h().logged("filepath : " + file); }, 30));
     EXPECT_TRUE(FileUtils::getInstance().isFileExist(file));
@@ -549,37 +550,54 @@ TEST_F(DecorTable, PreviewHidesThePanelStripAndCategoryMenu) {
     EXPECT_TRUE(deco->categoryMenu()->isVisible());
 }
 
-// Art that did not ship leaves empty nodes; every step still runs and next still leads on.
-TEST(DecorWithoutArt, EveryStepRunsAndNextLeadsOn) {
-    harness::TempDir empty;
+// Art that did not ship leaves empty nodes; every step still runs and next still leads on. Only the
+// panel, its buttons and the thumbnails are there (a finger needs something to press): the table, the
+// cake, its creams, patterns and decoratives are all missing.
+TEST_F(DecorTable, WithoutTheCakesArtEveryStepRunsAndNextLeadsOn) {
+    harness::TempDir resources;
+    namespace fs = std::filesystem;
+    for (const fs::directory_entry& file : fs::directory_iterator(harness::Harness::repositoryResources())) {
+        const std::string name = file.path().filename().string();
+        if (name.rfind("btn_", 0) == 0 || name.rfind("thumb_", 0) == 0 || name == "BottomPanelCakeDecor.png")
+            fs::copy_file(file.path(), resources.path() + name);
+    }
+    game.reset();
     game_test::GameOptions o;
-    o.resources = empty.path();
-    game_test::GameHarness game(o);
+    o.resources = resources.path();
+    game = std::make_unique<game_test::GameHarness>(o);
     gameState().cake = cakeKind(2);
     Director::getInstance().replaceScene(CreamTable::createScene());
-    game.h().step();
-    CreamTable* deco = game.layer<CreamTable>();
+    h().step();
+    deco = game->layer<CreamTable>();
     ASSERT_NE(deco, nullptr);
+    h().advance(slideIn);
     EXPECT_FALSE(deco->bgSprite()->hasTexture()); // missing art is an empty sprite
-    // No button or thumbnail can be seen (nor touched), so drive the steps the presses would: the
-    // scene's handlers, on its own buttons.
-    auto pressed = [](const MenuItem* button) { return const_cast<MenuItem*>(button); };
-    deco->onPanelButton(pressed(deco->creamButton()));
-    game.h().advance(1.2);
-    deco->applyItem(CreamTable::kCreamTag, 2);
-    deco->applyItem(CreamTable::kPatternTag, 3);
-    deco->applyItem(CreamTable::kDecorTag, 10);
-    deco->applyItem(CreamTable::kDecorTag, 4);
-    game.h().advance(5.5);
+    EXPECT_FALSE(deco->shapeSprite()->hasTexture());
+
+    applyCream(2);
     EXPECT_TRUE(deco->isTouchAllowed());
-    EXPECT_EQ(deco->usedCategoryCount(), 3); // no decorative could be placed, but the category counts
-    EXPECT_EQ(deco->lastDecorTag(), 10001);
-    game.h().tap(deco, Vec2(380, 620));
-    game.h().step();
-    ASSERT_TRUE(deco->nextButton()->isVisible());
-    deco->onPanelButton(pressed(deco->nextButton()));
-    game.h().advance(1.6);
-    EXPECT_NE(game.layer<StickerTable>(), nullptr);
+    press(deco->closeButton());
+    h().advance(1.1);
+    openCategory(deco->patternButton());
+    choose(deco->patternThumbs()[2]);
+    press(deco->closeButton());
+    h().advance(1.1);
+    openCategory(deco->decorButton());
+    // Item 10 flips between two pictures, both missing; item 4 is a plain one.
+    bringIntoView(deco->decorThumbs()[9]);
+    choose(deco->decorThumbs()[9]);
+    bringIntoView(deco->decorThumbs()[3]);
+    choose(deco->decorThumbs()[3]);
+    EXPECT_EQ(deco->usedCategoryCount(), 3); // the decoratives have no size, but the category counts
+    EXPECT_EQ(deco->placedCount(), 2);
+    press(deco->closeButton());
+    h().advance(1.1);
+    h().tap(deco, Vec2(380, 620));
+    h().step();
+    ASSERT_TRUE(deco->isNextShown());
+    press(deco->nextButton());
+    h().advance(1.6);
+    EXPECT_NE(game->layer<StickerTable>(), nullptr);
 }
 
 TEST_F(DecorTable, SaveAndShareTakeThePictureAndThePopupBlocksTheTable) {
@@ -594,21 +612,22 @@ TEST_F(DecorTable, SaveAndShareTakeThePictureAndThePopupBlocksTheTable) {
     EXPECT_TRUE(deco->categoryMenu()->isVisible());
 
     h().tap(deco->toolbar().toolbarMenu(), deco->toolbar().saveButton()->getPosition());
-    ASSERT_NE(deco->getChildByTag(5000), nullptr);
+    ASSERT_TRUE(isLayerCovered(deco));
     ASSERT_TRUE(h().stepUntil([this] { return game->host().count("saveImageToLibrary") == 1; }, 30));
     // While the saved notice is up the table takes no presses, taps or drags.
     press(deco->creamButton());
-    EXPECT_EQ(deco->currentCategory(), 1);
+    EXPECT_EQ(deco->lastButton(), std::nullopt);
     h().step(10);
     // Its close button gives the table back.
-    Node* popup = deco->getChildByTag(5000);
-    Node* close = harness::Harness::findByTag(popup, 2);
+    const auto* popup = coverOn<SavePopup>(deco);
+    ASSERT_NE(popup, nullptr);
+    const Node* close = popup->closeButton();
     ASSERT_NE(close, nullptr);
     h().tap(close->getParent(), close->getPosition());
     h().advance(0.3);
-    EXPECT_EQ(deco->getChildByTag(5000), nullptr);
+    EXPECT_FALSE(isLayerCovered(deco));
     press(deco->creamButton());
-    EXPECT_EQ(deco->currentCategory(), 5);
+    EXPECT_EQ(deco->lastButton(), CreamTable::Button::Cream);
 }
 
 TEST_F(DecorTable, NoPictureWhileACreamGoesOn) {
@@ -622,7 +641,7 @@ TEST_F(DecorTable, NoPictureWhileACreamGoesOn) {
     h().tap(deco->toolbar().toolbarMenu(), deco->toolbar().saveButton()->getPosition());
     h().tap(deco->toolbar().toolbarMenu(), deco->toolbar().shareButton()->getPosition());
     h().step(5);
-    EXPECT_EQ(deco->getChildByTag(5000), nullptr);
+    EXPECT_FALSE(isLayerCovered(deco));
     EXPECT_EQ(game->host().count("OpenShareActivityWithScore"), 0u);
     EXPECT_EQ(game->host().count("saveImageToLibrary"), 0u);
 }
@@ -648,7 +667,7 @@ TEST_F(DecorTable, TapsOnAMovingCoveredOrBusyStripChooseNothing) {
         while (h().now() < pressed + t) h().step();
         h().tap(deco->categoryMenu(), creamAt);
         if (t > 1.0) break;
-        for (ui::Button* thumb : deco->creamThumbs())
+        for (const ui::Button* thumb : deco->creamThumbs())
             if (thumb->getScale() > 0.f && inStripWindow(deco, thumb)) {
                 tapThumb(thumb);
                 break;
@@ -682,11 +701,11 @@ TEST_F(DecorTable, TapsOnAMovingCoveredOrBusyStripChooseNothing) {
     h().tap(deco->toolbar().toolbarMenu(), deco->toolbar().settingsButton()->getPosition());
     h().advance(1.2);
     h().tap(deco->toolbar().toolbarMenu(), deco->toolbar().saveButton()->getPosition());
-    ASSERT_NE(deco->getChildByTag(5000), nullptr);
+    ASSERT_TRUE(isLayerCovered(deco));
     ASSERT_TRUE(inStripWindow(deco, deco->decorThumbs()[0]));
     tapThumb(deco->decorThumbs()[0]);
     h().advance(0.5);
-    EXPECT_EQ(deco->lastDecorTag(), CreamTable::kFirstDecorTag - 1) << "a decorative was placed under the notice";
+    EXPECT_EQ(deco->placedCount(), 0) << "a decorative was placed under the notice";
 }
 
 // A child who has used the cream and the decoratives but not the pattern is shown it after 8 s of

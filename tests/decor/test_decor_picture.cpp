@@ -82,11 +82,12 @@ struct DecorPicture : DecorTable {
                 for (const Vec2 p : {Vec2(box.getMinX() + box.size.width * fx, box.getMinY() + box.size.height * fy),
                                      Vec2(box.getMaxX() - box.size.width * fx, box.getMaxY() - box.size.height * fy)}) {
                     bool covered = false;
-                    for (int tag = CreamTable::kFirstDecorTag; tag < d->getTag(); ++tag)
-                        if (Node* older = deco->getChildByTag(tag)) covered |= older->getBoundingBox().containsPoint(p);
+                    for (int n = 0; n < deco->placedCount() && deco->placedDecorative(n) != d; ++n)
+                        if (const Sprite* older = deco->placedDecorative(n))
+                            covered |= older->getBoundingBox().containsPoint(p);
                     if (!covered) return p;
                 }
-        ADD_FAILURE() << "decorative " << d->getTag() << " is hidden under older ones";
+        ADD_FAILURE() << "a decorative is hidden under older ones";
         return centreOf(d);
     }
 
@@ -142,7 +143,7 @@ TEST_F(DecorPicture, EachCakeDecoratedByTouchGivesTheClippedPicture) {
         EXPECT_NE(decor(2)->getPosition(), r.edgeTouch + Vec2(0, 60)) << "it went to the very edge";
         EXPECT_GT(decor(2)->getPosition().distance(before), 10.f) << "it did not follow the finger";
         // The second goes away after three quick taps.
-        Sprite* second = decor(1);
+        const Sprite* second = decor(1);
         const Vec2 at = pickPoint(second);
         const Rect removedBox = second->getBoundingBox();
         tapLayer(at);
@@ -160,7 +161,7 @@ TEST_F(DecorPicture, EachCakeDecoratedByTouchGivesTheClippedPicture) {
         // What the picture must hold, worked out from the art itself.
         std::vector<Placed> kept;
         for (int i : {0, 2}) {
-            Sprite* d = decor(i);
+            const Sprite* d = decor(i);
             Placed p;
             p.image = loadImage(d->getFileName());
             ASSERT_GT(p.image.width, 0);

@@ -19,8 +19,8 @@ struct DecorTapWindow : DecorTable {
         openCategory(deco->decorButton());
         choose(deco->decorThumbs()[0]);
         ASSERT_NE(decor(0), nullptr);
-        decor(0)->setPosition(at);
-        h().advance(1.0); // every reset of the placing taps long gone
+        carryDecor(0, at);
+        h().advance(1.0); // every reset of the placing and carrying taps long gone
     }
     // A touch down (dispatched on the next frame), then its touch up on the frame after.
     double tap() {

@@ -83,7 +83,7 @@ TEST_F(DecorTable, PatternThumbnailsShowTheChosenCream) {
             Image frame;
             ASSERT_TRUE(h().readPixels(frame));
             // The first thumbnail, slid back into view: its cake's lower middle, as drawn.
-            ui::Button* thumb = deco->patternThumbs()[0];
+            const ui::Button* thumb = deco->patternThumbs()[0];
             const Rect box = harness::onScreen(thumb);
             int col = 0, row = 0;
             harness::toPixel(Vec2(box.getMidX(), box.getMinY() + box.size.height * 0.42f), frame.height, col, row);

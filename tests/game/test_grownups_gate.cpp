@@ -32,7 +32,7 @@ struct GrownUpsGate : ::testing::Test {
         h().advance(1.0);
     }
     harness::Harness& h() { return game->h(); }
-    void press(Node* button) { h().tap(menu, button->getPosition()); }
+    void press(const Node* button) { h().tap(menu, button->getPosition()); }
 
     Node* gateNode() const {
         Scene* scene = Director::getInstance().getRunningScene();

@@ -40,7 +40,7 @@ struct MainMenu : ::testing::Test {
     }
     harness::Harness& h() { return game->h(); }
     // A tap on the button's centre, in the layer's own units.
-    void press(Node* button) { h().tap(menu, button->getPosition()); }
+    void press(const Node* button) { h().tap(menu, button->getPosition()); }
     size_t clicks() const { return game->audio().effectsPlayed("btn.mp3").size(); }
     void unfold() {
         press(menu->settingsButton());
@@ -64,7 +64,7 @@ TEST_F(MainMenu, BuildsItsNodes) {
     EXPECT_EQ(screens[0].arg, "Tovanelle : MainScreen|Tovanelle : MainScreen");
 
     struct Row {
-        Sprite* node;
+        const Sprite* node;
         const char* file;
         Vec2 position;
         int tag;
@@ -105,7 +105,7 @@ TEST_F(MainMenu, BuildsItsNodes) {
 }
 
 TEST_F(MainMenu, SparklesBehindTheTitle) {
-    ParticleSystemQuad* sparkles = menu->sparkles();
+    const ParticleSystemQuad* sparkles = menu->sparkles();
     ASSERT_NE(sparkles, nullptr);
     EXPECT_EQ(sparkles->getParent(), menu);
     EXPECT_EQ(sparkles->getFileName(), "Bgspark.plist");
@@ -117,7 +117,7 @@ TEST_F(MainMenu, SparklesBehindTheTitle) {
     EXPECT_TRUE(sparkles->isActive());
     // Drawn above the background, below the title (same z-order, added in between).
     const auto& children = menu->getChildren();
-    const auto at = [&](Node* n) { return std::find(children.begin(), children.end(), n) - children.begin(); };
+    const auto at = [&](const Node* n) { return std::find(children.begin(), children.end(), n) - children.begin(); };
     EXPECT_LT(at(menu->background()), at(sparkles));
     EXPECT_LT(at(sparkles), at(menu->title()));
 }
@@ -133,8 +133,8 @@ TEST_F(MainMenu, LandscapeLayout) {
 
 // Each wobbling button waits its own time, drawn once in [3, 5) s, before its scale pulse.
 TEST_F(MainMenu, IdleAnimations) {
-    std::vector<Sprite*> buttons = {menu->settingsButton(), menu->moreButton(), menu->rateButton(), menu->soundButton(),
-                                    menu->musicButton()};
+    std::vector<const Sprite*> buttons = {menu->settingsButton(), menu->moreButton(), menu->rateButton(),
+                                          menu->soundButton(), menu->musicButton()};
     std::vector<double> pulseAt(buttons.size(), -1.0), secondPulseAt(buttons.size(), -1.0);
     std::vector<bool> inPulse(buttons.size(), false);
     const double start = h().now();
@@ -172,7 +172,7 @@ TEST_F(MainMenu, IdleAnimations) {
 
 // Every press clicks and squeezes the button: 0.9 at 0.3 s, back at 0.6 s, busy in between.
 TEST_F(MainMenu, PressSqueezesAndClicks) {
-    Sprite* more = menu->moreButton();
+    const Sprite* more = menu->moreButton();
     press(more);
     auto played = game->audio().effectsPlayed("btn.mp3");
     ASSERT_EQ(played.size(), 1u);
@@ -180,9 +180,13 @@ TEST_F(MainMenu, PressSqueezesAndClicks) {
     EXPECT_EQ(played[0].pitch, 1.f);
     EXPECT_EQ(played[0].pan, 0.f);
     EXPECT_EQ(played[0].gain, 1.f);
-    EXPECT_EQ(more->getNumberOfRunningActions(), 2u);
-    h().advance(0.6);
-    EXPECT_EQ(more->getNumberOfRunningActions(), 1u);
+    EXPECT_FALSE(menu->isIdle(MainScreen::Button::More));
+    h().advance(0.3);
+    EXPECT_NEAR(more->getScaleX(), 0.9f, 0.01f); // squeezed at 0.3 s
+    EXPECT_FALSE(menu->isIdle(MainScreen::Button::More));
+    h().advance(0.3);
+    EXPECT_NEAR(more->getScaleX(), 1.0f, 1e-3);
+    EXPECT_TRUE(menu->isIdle(MainScreen::Button::More));
 }
 
 // The link opens once the grown-up beside the child has answered the grown-ups' gate.
@@ -203,7 +207,7 @@ TEST_F(MainMenu, MoreGamesOpensTheStoreLink) {
 TEST_F(MainMenu, SettingsUnfoldsAndFolds) {
     press(menu->settingsButton());
     EXPECT_TRUE(menu->isUnfolded());
-    for (Sprite* b : {menu->rateButton(), menu->musicButton(), menu->soundButton()}) EXPECT_TRUE(b->isVisible());
+    for (const Sprite* b : {menu->rateButton(), menu->musicButton(), menu->soundButton()}) EXPECT_TRUE(b->isVisible());
     h().advance(1.0);
     EXPECT_NEAR(menu->rateButton()->getPositionX(), menu->ratePosition().x, 1e-3);
     EXPECT_NEAR(menu->musicButton()->getPositionY(), menu->musicPosition().y, 1e-3);
@@ -213,7 +217,7 @@ TEST_F(MainMenu, SettingsUnfoldsAndFolds) {
     press(menu->settingsButton());
     EXPECT_FALSE(menu->isUnfolded());
     h().advance(1.0);
-    for (Sprite* b : {menu->rateButton(), menu->musicButton(), menu->soundButton()}) {
+    for (const Sprite* b : {menu->rateButton(), menu->musicButton(), menu->soundButton()}) {
         EXPECT_EQ(b->getPosition(), menu->foldedPosition());
         EXPECT_TRUE(b->isVisible());
         EXPECT_EQ(b->getOpacity(), 0);
@@ -236,33 +240,27 @@ TEST_F(MainMenu, SettingsPressedTwiceQuicklyTogglesOnce) {
     EXPECT_NEAR(menu->musicButton()->getPositionY(), menu->musicPosition().y, 1e-3);
 }
 
-// While folded, the rate, music and sound buttons under the settings button ignore presses, even
-// when the settings button is busy and lets the touch through.
-TEST_F(MainMenu, FoldedMenuButtonsIgnorePresses) {
-    menu->settingsButton()->runAction(DelayTime::create(2.f));
+// While the settings button squeezes, a second press on it falls through to the rate, music and sound
+// buttons under it, which are on their way out and ignore it: nothing clicks, nothing switches.
+TEST_F(MainMenu, ButtonsOnTheirWayOutIgnorePresses) {
     press(menu->settingsButton());
-    EXPECT_EQ(clicks(), 0u);
+    EXPECT_FALSE(menu->isIdle(MainScreen::Button::Settings));
+    for (MainScreen::Button b : {MainScreen::Button::Rate, MainScreen::Button::Music, MainScreen::Button::Sound})
+        EXPECT_FALSE(menu->isIdle(b));
+    h().advance(0.05); // still under the settings button
+    press(menu->settingsButton());
+    EXPECT_EQ(clicks(), 1u);
     EXPECT_TRUE(gameState().musicOn);
     EXPECT_TRUE(gameState().effectsOn);
     EXPECT_EQ(game->host().count("reviewShow"), 0u);
-    EXPECT_FALSE(menu->isUnfolded());
-}
-
-// A busy button lets the touch fall through to the next button in the order that is under it.
-TEST_F(MainMenu, BusyButtonLetsTheTouchFallThrough) {
-    unfold();
-    Sprite* music = menu->musicButton();
-    music->setPosition(menu->settingsButton()->getPosition());
-    menu->settingsButton()->runAction(DelayTime::create(2.f));
-    press(menu->settingsButton());
     EXPECT_TRUE(menu->isUnfolded());
-    EXPECT_FALSE(gameState().musicOn);
-    EXPECT_EQ(clicks(), 2u);
-    h().advance(2.0);
-    // Idle again, the settings button comes first.
+    // At rest again, every button idles and the settings button folds the menu.
+    h().advance(1.0);
+    for (MainScreen::Button b : {MainScreen::Button::Play, MainScreen::Button::More, MainScreen::Button::Settings,
+                                 MainScreen::Button::Rate, MainScreen::Button::Music, MainScreen::Button::Sound})
+        EXPECT_TRUE(menu->isIdle(b));
     press(menu->settingsButton());
     EXPECT_FALSE(menu->isUnfolded());
-    EXPECT_FALSE(gameState().musicOn);
 }
 
 TEST_F(MainMenu, RateShowsTheReviewPrompt) {
@@ -339,7 +337,7 @@ TEST_F(MainMenu, PlayLeavesForTheCakeSelection) {
     });
     ASSERT_GT(TextureCache::getInstance().getTextureCount(), 0u);
     const uint32_t hum = AudioEngine::playEffect("butter_fry.mp3", true);
-    Sprite* play = menu->playButton();
+    const Sprite* play = menu->playButton();
     h().touchDown(menu, play->getPosition());
     h().step();
     EXPECT_FALSE(Director::getInstance().getEventDispatcher().isEnabled());
@@ -348,7 +346,7 @@ TEST_F(MainMenu, PlayLeavesForTheCakeSelection) {
     EXPECT_EQ(texturesWhenBuilt, 0u);
     EXPECT_EQ(game->host().count("hideMoreButton"), 1u);
     EXPECT_EQ(clicks(), 1u);
-    EXPECT_EQ(play->getNumberOfRunningActions(), 3u);
+    EXPECT_FALSE(menu->isIdle(MainScreen::Button::Play)); // squeezed and pulsed
     h().touchUp(menu, play->getPosition());
     h().step();
     auto* fade = dynamic_cast<TransitionFade*>(h().runningScene());

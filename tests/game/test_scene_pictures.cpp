@@ -96,12 +96,23 @@ TEST_P(ScenePicturesTest, EachListIsWhatItsSceneShows) {
         EXPECT_EQ(shown, list) << "shown, not listed:" << difference(shown, list)
                                << "\nlisted, not shown:" << difference(list, shown);
     }
-    // The cake-ready layer over the live sticker table, as its next button adds it: what the layer
-    // loads is on its list (which holds the table's too, for them to stay through the emptying).
+    // The cake-ready layer over the live sticker table, as its next button adds it (a birthday tag
+    // chosen, then next): what the layer loads is on its list (which holds the table's too, for them
+    // to stay through the emptying).
     auto* table = game.layer<StickerTable>();
     ASSERT_NE(table, nullptr);
-    table->showCakeReady(0.f);
-    game.h().step();
+    harness::Harness& h = game.h();
+    h.advance(0.6); // the sticker menu slides in
+    h.tap(table, table->buttonPoint(StickerTable::Button::Tag));
+    h.advance(1.7);
+    const auto tags = table->shownThumbs(StickerTable::Button::Tag);
+    ASSERT_FALSE(tags.empty());
+    h.tap(table, tags.front().second);
+    h.advance(0.6);
+    ASSERT_TRUE(table->isTagOnCake());
+    h.tap(table, table->buttonPoint(StickerTable::Button::Next));
+    ASSERT_TRUE(h.stepUntil([&] { return table->isCakeReadyShown(); }, 200));
+    h.step();
     const std::set<std::string> shown = loaded(), list = listed(ScenePictures::CakeReady);
     EXPECT_EQ(difference(shown, list), " (none)") << "shown by the cake-ready layer, not listed";
     EXPECT_EQ(difference(listed(ScenePictures::StickerTable), list), " (none)");

@@ -81,6 +81,10 @@ public:
     static Node* findByTag(Node* root, int tag);
     static Node* findByName(Node* root, const std::string& name);
     static Sprite* findBySpriteFile(Node* root, const std::string& file);
+    // The same under a scene's read-only view of a node: found read-only.
+    static const Sprite* findBySpriteFile(const Node* root, const std::string& file) {
+        return findBySpriteFile(const_cast<Node*>(root), file);
+    }
     static std::vector<Node*> findAll(Node* root, const std::function<bool(Node*)>& match);
 
     // The repository's Resources/ folder.

@@ -598,8 +598,8 @@ TEST_F(Kitchen, ToolsWaitingBelowTheScreenAreOutOfReach) {
 
 TEST_F(Kitchen, NoStepAnswersWhileTheSavedPopupIsOpen) {
     auto openPopup = [&] {
-        Node* popup = Node::create();
-        k->addChild(popup, 1111, kCoveringLayerTag);
+        CoveringLayer* popup = CoveringLayer::create();
+        popup->coverLayer(k, 1111);
         return popup;
     };
     ready();
@@ -808,8 +808,9 @@ TEST_F(Kitchen, ThePreviewHidesTheToolbarAndTheMapLeadsToTheCakeChoice) {
     ASSERT_TRUE(bar.isSettingsOpen());
     wait(0.7);
     tap(bar.previewSlot());
-    for (Node* button : std::initializer_list<Node*>{bar.musicToggle(), bar.settingsButton(), bar.shareButton(),
-                                                     bar.soundToggle(), bar.mapButton(), bar.saveButton()})
+    for (const Node* button :
+         std::initializer_list<const Node*>{bar.musicToggle(), bar.settingsButton(), bar.shareButton(),
+                                            bar.soundToggle(), bar.mapButton(), bar.saveButton()})
         EXPECT_FALSE(button->isVisible());
     EXPECT_TRUE(bar.previewToggle()->isVisible());
     EXPECT_TRUE(k->stove()->isVisible() && k->bgLeft()->isVisible()) << "the kitchen stays in view";
@@ -833,7 +834,7 @@ TEST_F(Kitchen, TheSavedNoticeFromTheSaveButtonHoldsTheKitchen) {
     tap(bar.settingsSlot());
     wait(0.7);
     tap(bar.saveSlot());
-    auto* popup = dynamic_cast<SavePopup*>(k->getChildByTag(kCoveringLayerTag));
+    const auto* popup = coverOn<SavePopup>(k);
     ASSERT_NE(popup, nullptr) << "the saved notice is open";
     EXPECT_TRUE(k->hintHand()->isVisible()) << "the hand is back after the picture";
     EXPECT_TRUE(bar.settingsButton()->isVisible()) << "the toolbar is back after the picture";
@@ -847,7 +848,7 @@ TEST_F(Kitchen, TheSavedNoticeFromTheSaveButtonHoldsTheKitchen) {
 
     tap(popup->closeMenu(), popup->closeButton()->getPosition());
     wait(1.0);
-    ASSERT_EQ(k->getChildByTag(kCoveringLayerTag), nullptr) << "the notice closed";
+    ASSERT_FALSE(isLayerCovered(k)) << "the notice closed";
     addButter();
     EXPECT_NE(k->butterPiece()->getPosition().x, kitchen_test::kParkingPoint.x) << "the butter went in";
 }
@@ -855,7 +856,9 @@ TEST_F(Kitchen, TheSavedNoticeFromTheSaveButtonHoldsTheKitchen) {
 TEST(KitchenBuild, TogglesShowTheSwitchStates) {
     KitchenPlayer p;
     p.open(2, /*effects*/ false, /*music*/ false);
-    auto fileOf = [](MenuItemToggle* t) { return static_cast<MenuItemImage*>(t->getSelectedItem())->getNormalFile(); };
+    auto fileOf = [](const MenuItemToggle* t) {
+        return static_cast<MenuItemImage*>(t->getSelectedItem())->getNormalFile();
+    };
     EXPECT_EQ(fileOf(p.k->toolbar().musicToggle()), "btn_music_off.png");
     EXPECT_EQ(fileOf(p.k->toolbar().soundToggle()), "btn_sound_off.png");
     EXPECT_NE(p.k->mould(), nullptr);

@@ -26,11 +26,11 @@ inline bool endsWith(const std::string& s, const std::string& tail) {
 }
 
 // The particle systems among a node's children.
-inline std::vector<ParticleSystemQuad*> particlesOf(Node* parent) {
-    std::vector<ParticleSystemQuad*> found;
+inline std::vector<const ParticleSystemQuad*> particlesOf(const Node* parent) {
+    std::vector<const ParticleSystemQuad*> found;
     if (!parent) return found;
-    for (Node* child : parent->getChildren())
-        if (auto* p = dynamic_cast<ParticleSystemQuad*>(child)) found.push_back(p);
+    for (const Node* child : parent->getChildren())
+        if (auto* p = dynamic_cast<const ParticleSystemQuad*>(child)) found.push_back(p);
     return found;
 }
 

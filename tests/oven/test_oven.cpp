@@ -81,8 +81,8 @@ TEST_F(OvenTest, BuildsTheOvenForEachCake) {
         EXPECT_FLOAT_EQ(oven->getScaleX(), 1.f);
 
         struct Row {
-            Sprite* node;
-            Node* parent;
+            const Sprite* node;
+            const Node* parent;
             const char* file;
             Vec2 at;
             int z;
@@ -130,7 +130,7 @@ TEST_F(OvenTest, BuildsTheOvenForEachCake) {
         }
         EXPECT_EQ(oven->tray()->getChildrenCount(), 4u);
 
-        ProgressTimer* bar = oven->timerBar();
+        const ProgressTimer* bar = oven->timerBar();
         ASSERT_NE(bar, nullptr);
         EXPECT_EQ(bar->getParent(), oven);
         EXPECT_TRUE(endsWith(bar->getSprite()->getFileName(), "cm_oven_bar.png"));
@@ -172,7 +172,7 @@ TEST_F(OvenTest, TheSpokenPromptIsSilentWithEffectsOff) {
     EXPECT_EQ(prompt[0].volume, 0.f);
     ASSERT_NE(game->layer<Oven>(), nullptr);
     // The toolbar's sound toggle shows the off picture first.
-    MenuItemToggle* sound = game->layer<Oven>()->toolbar().soundToggle();
+    const MenuItemToggle* sound = game->layer<Oven>()->toolbar().soundToggle();
     EXPECT_EQ(static_cast<MenuItemImage*>(sound->getSelectedItem())->getNormalFile(), "btn_sound_off.png");
 }
 
@@ -438,7 +438,7 @@ TEST_F(OvenTest, TheHiddenNextButtonTakesNoTap) {
 
 TEST_F(OvenTest, TheHintHandFollowsTheSteps) {
     start(1);
-    Sprite* hand = oven->hintHand();
+    const Sprite* hand = oven->hintHand();
     auto expectBlinkAt = [&](const Vec2& p, const char* what) {
         expectNear(hand->getPosition(), p, what);
         EXPECT_EQ(hand->getNumberOfRunningActions(), 1u) << what;
@@ -488,7 +488,7 @@ TEST_F(OvenTest, TheHintHandFollowsTheSteps) {
 TEST_F(OvenTest, ATapWhereTheHandPointsDoesTheStep) {
     start(1);
     auto tapTheHand = [&](const char* what) {
-        Sprite* hand = oven->hintHand();
+        const Sprite* hand = oven->hintHand();
         auto shown = [&] {
             const Vec2 at = hand->getPosition();
             return hand->getOpacity() == 255 && at.x >= 0 && at.x <= 768 && at.y >= 0 && at.y <= 1024;
@@ -557,15 +557,15 @@ TEST_F(OvenTest, ThePlainToolbarPreviewsAndLeadsToTheCakeChoice) {
     ASSERT_TRUE(bar.isSettingsOpen());
     h().advance(0.6);
     tapAt(bar.previewSlot());
-    const std::vector<Node*> six = {bar.musicToggle(), bar.settingsButton(), bar.shareButton(),
-                                    bar.soundToggle(), bar.mapButton(),      bar.saveButton()};
-    for (Node* n : six) EXPECT_FALSE(n->isVisible());
+    const std::vector<const Node*> six = {bar.musicToggle(), bar.settingsButton(), bar.shareButton(),
+                                          bar.soundToggle(), bar.mapButton(),      bar.saveButton()};
+    for (const Node* n : six) EXPECT_FALSE(n->isVisible());
     // The scene itself stays in view.
-    for (Node* n :
-         std::vector<Node*>{oven->oven(), oven->ovenDoorClosed(), oven->tray(), oven->timerDial(), oven->timerBar()})
+    for (const Node* n : std::vector<const Node*>{oven->oven(), oven->ovenDoorClosed(), oven->tray(), oven->timerDial(),
+                                                  oven->timerBar()})
         EXPECT_TRUE(n->isVisible());
     tapAt(bar.previewSlot());
-    for (Node* n : six) EXPECT_TRUE(n->isVisible());
+    for (const Node* n : six) EXPECT_TRUE(n->isVisible());
 
     tapAt(bar.mapSlot());
     h().step();
@@ -576,9 +576,7 @@ TEST_F(OvenTest, ThePlainToolbarPreviewsAndLeadsToTheCakeChoice) {
 
 TEST_F(OvenTest, TheOvenTakesTapsUnderTheSavedPicturePopup) {
     start(1);
-    Node* popup = Node::create();
-    oven->addChild(popup, 5000);
-    popup->setTag(kCoveringLayerTag);
+    CoveringLayer::create()->coverLayer(oven, 5000);
     tapAt(oven->toolbar().settingsSlot());
     EXPECT_FALSE(oven->toolbar().isSettingsOpen()); // the toolbar waits for the popup
     tapOn(oven->ovenDoorClosed());

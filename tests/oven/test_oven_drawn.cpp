@@ -11,6 +11,7 @@
 #include "toolkit/Snapshot.h"
 
 #include <cmath>
+#include <functional>
 #include <cstdlib>
 
 using namespace engine;
@@ -58,7 +59,7 @@ std::vector<Probe> flatProbes(const std::string& file) {
 
 struct OvenDrawn : OvenTest {
     // The share of probes whose frame pixel matches the sprite's own colour.
-    double shareShowing(const std::vector<Probe>& probes, Sprite* cake) {
+    double shareShowing(const std::vector<Probe>& probes, const Sprite* cake) {
         Image frame;
         if (!h().readPixels(frame)) return -1.0;
         size_t matching = 0;
@@ -77,17 +78,22 @@ TEST_F(OvenDrawn, TheBakedCakeShowsInsideTheOpenOven) {
         SCOPED_TRACE(cake);
         start(cake, options);
         HARNESS_REQUIRE_GL(h());
-        Sprite* baked = oven->bakedCake();
+        const Sprite* baked = oven->bakedCake();
         ASSERT_NE(baked, nullptr);
         const std::vector<Probe> probes = flatProbes(baked->getFileName());
         ASSERT_GT(probes.size(), 20u) << "the cake's picture has too few opaque pixels to look at";
 
         // The mould's front rim is the tray's top picture: in view once the tray is in the open oven,
         // hidden by the closed door while the cake bakes.
-        Sprite* rim = oven->mouldFront();
+        const Sprite* rim = oven->mouldFront();
         ASSERT_NE(rim, nullptr);
         const std::vector<Probe> rimProbes = flatProbes(rim->getFileName());
         ASSERT_GT(rimProbes.size(), 20u);
+        // The closed door before the tray goes in (the hand not yet shown): what the glass shows of an
+        // empty oven.
+        Image without;
+        h().step();
+        ASSERT_TRUE(h().readPixels(without));
         // Tapped after the first hint came, as a player would: a hint still pending at the tap would
         // show the hand over the tray.
         const double opened = tapAtTime(oven->ovenDoorClosed()->getPosition(), built + 0.5);
@@ -98,10 +104,12 @@ TEST_F(OvenDrawn, TheBakedCakeShowsInsideTheOpenOven) {
         ASSERT_EQ(oven->dialState(), Oven::TapState::Done);
         EXPECT_LT(shareShowing(rimProbes, rim), 0.2);
         EXPECT_LT(shareShowing(probes, baked), 0.2);
-        // ...but seen through its glass: the frame with the tray differs from the frame without it over
-        // a good part of the door (the dial and the timer bar move meanwhile: only the door is looked at).
-        Image with, without;
-        ASSERT_TRUE(harness::frameWithAndWithout(h(), oven->tray(), with, without));
+        // ...but seen through its glass: the closed door with the tray inside differs from the closed
+        // door of the empty oven over a good part of it (the dial and the timer bar move meanwhile:
+        // only the door is looked at).
+        Image with;
+        h().step();
+        ASSERT_TRUE(h().readPixels(with));
         const harness::Shown seen = harness::shownPixels(with, without);
         const Rect door = harness::onScreen(oven->ovenDoorClosed());
         int left = 0, top = 0, right = 0, bottom = 0;
@@ -161,7 +169,7 @@ TEST_F(OvenDrawn, SaveAndShareHandThePictureToTheHost) {
     tapAt(oven->toolbar().settingsSlot());
     h().advance(0.6);
     const double shared = tapAt(oven->toolbar().shareSlot());
-    EXPECT_EQ(oven->getChildByTag(kCoveringLayerTag), nullptr); // no notice for a share
+    EXPECT_FALSE(isLayerCovered(oven)); // no notice for a share
     ASSERT_TRUE(h().stepUntil([&] { return host.count("OpenShareActivityWithScore") == 1; }));
     EXPECT_GT(host.callsTo("OpenShareActivityWithScore")[0].time, shared);
     EXPECT_EQ(host.count("saveImageToLibrary"), 0u);
@@ -175,7 +183,7 @@ TEST_F(OvenDrawn, SaveAndShareHandThePictureToTheHost) {
 
     h().advance(0.5);
     const double saved = tapAt(oven->toolbar().saveSlot());
-    auto* popup = dynamic_cast<SavePopup*>(oven->getChildByTag(kCoveringLayerTag));
+    const auto* popup = coverOn<SavePopup>(oven);
     ASSERT_NE(popup, nullptr);
     ASSERT_TRUE(h().stepUntil([&] { return host.count("saveImageToLibrary") == 1; }));
     EXPECT_GT(host.callsTo("saveImageToLibrary")[0].time, saved);
@@ -205,8 +213,9 @@ double patchDifference(const Image& a, const Image& b, int x, int y, int r) {
     return sum / (3.0 * n);
 }
 
-// The pointing hand is on screen but not in the picture, as in the kitchen's: shot with the hand held
-// still over the oven and shot again with it away, the two pictures match where it was.
+// The pointing hand is on screen but not in the picture, as in the kitchen's: the hand blinks over the
+// closed door from the start; shot once while it is fully shown and once while it has nearly faded,
+// the two pictures match where it is, though the two screens differ there.
 TEST_F(OvenDrawn, ThePictureLeavesOutThePointingHand) {
     game_test::GameOptions options;
     options.gl = true;
@@ -217,26 +226,22 @@ TEST_F(OvenDrawn, ThePictureLeavesOutThePointingHand) {
     tapAt(oven->toolbar().settingsSlot());
     h().advance(0.6);
 
-    // The hand held opaque above the banner (a fixture: no hint running).
-    const Vec2 handAt(560, 420);
-    oven->unschedule("showHint");
-    oven->hintHand()->stopAllActions();
-    oven->hintHand()->setOpacity(255);
-    oven->hintHand()->setPosition(handAt);
-    h().step();
+    const Sprite* hand = oven->hintHand();
+    auto shotAt = [&](const std::function<bool()>& when, int shot, Image& screen, Image& picture) {
+        ASSERT_TRUE(h().stepUntil(when, 60));
+        ASSERT_TRUE(h().readPixels(screen));
+        tapAt(oven->toolbar().shareSlot());
+        ASSERT_TRUE(h().stepUntil([&] { return host.count("OpenShareActivityWithScore") == size_t(shot); }, 240));
+        ASSERT_TRUE(readPicture(path, picture));
+        h().advance(0.5); // the flash gone
+    };
     Image screenWithHand, withHand, withoutHand, screenWithoutHand;
-    ASSERT_TRUE(h().readPixels(screenWithHand));
-    tapAt(oven->toolbar().shareSlot());
-    ASSERT_TRUE(h().stepUntil([&] { return host.count("OpenShareActivityWithScore") == 1; }, 240));
-    ASSERT_TRUE(readPicture(path, withHand));
-
-    h().advance(1.0);
-    oven->hintHand()->setPosition(Vec2(100000, 100000));
-    h().step(2);
-    ASSERT_TRUE(h().readPixels(screenWithoutHand));
-    tapAt(oven->toolbar().shareSlot());
-    ASSERT_TRUE(h().stepUntil([&] { return host.count("OpenShareActivityWithScore") == 2; }, 240));
-    ASSERT_TRUE(readPicture(path, withoutHand));
+    shotAt([&] { return hand->getOpacity() == 255; }, 1, screenWithHand, withHand);
+    const Vec2 handAt = hand->getPosition();
+    ASSERT_GT(handAt.x, 0.f);
+    ASSERT_LT(handAt.x, 768.f);
+    shotAt([&] { return hand->getOpacity() <= 40; }, 2, screenWithoutHand, withoutHand);
+    EXPECT_EQ(hand->getPosition(), handAt) << "the hand blinks where it was";
     ASSERT_EQ(withHand.width, 768);
 
     const Vec2 onScreen = h().nodeToView(oven, handAt);

@@ -120,12 +120,16 @@ TEST_F(Selection, BuildsOnPageOne) {
     ASSERT_NE(sel->backButton(), nullptr);
     EXPECT_EQ(sel->nextButton()->getPosition(), Vec2(700, 417.5f + 168));
     EXPECT_EQ(sel->backButton()->getPosition(), Vec2(68, 417.5f + 168));
+    // On the first page the next arrow is on and drawn, the back arrow off and clear.
+    EXPECT_TRUE(sel->isNextArrowOn());
+    EXPECT_FALSE(sel->isBackArrowOn());
     EXPECT_EQ(sel->nextButton()->getOpacity(), 255);
     EXPECT_EQ(sel->backButton()->getOpacity(), 0);
     EXPECT_EQ(sel->nextButton()->getLocalZOrder(), 10);
     ASSERT_NE(sel->moreButton(), nullptr);
     EXPECT_EQ(sel->moreButton()->getPosition(), Vec2(713.5f, 969 + 168));
     EXPECT_EQ(sel->moreButton()->getNumberOfRunningActions(), 1u); // its wobble
+    EXPECT_TRUE(sel->isMoreButtonIdle());
     EXPECT_EQ(sel->toolbar().toolbarMenu()->getLocalZOrder(), 110);
     EXPECT_EQ(sel->toolbar().mapButton()->getNormalFile(), "btn_home.png");
 }
@@ -144,7 +148,7 @@ TEST_F(Selection, ArrowsScrollOnePageAtATime) {
     tapOn(sel->nextButton()); // while cake 1 still waits out its 1.1 s
     EXPECT_EQ(sel->page(), 2);
     EXPECT_EQ(clicks(), 1u);
-    EXPECT_EQ(sel->backButton()->getOpacity(), 255);
+    EXPECT_TRUE(sel->isBackArrowOn());
     h().advance(0.5);
     EXPECT_FLOAT_EQ(cakeX(0), 386.f - 768.f);
     EXPECT_FLOAT_EQ(cakeX(1), 386.f);
@@ -163,27 +167,27 @@ TEST_F(Selection, ArrowsScrollOnePageAtATime) {
     // On to the last page (one per cake): there the next arrow goes out and takes no tap.
     const int last = static_cast<int>(cakeNumbers().size());
     for (int page = 3; page < last; ++page) {
-        EXPECT_EQ(sel->nextButton()->getOpacity(), 255);
+        EXPECT_TRUE(sel->isNextArrowOn());
         tapOn(sel->nextButton());
         h().advance(1.4);
     }
     ASSERT_EQ(sel->page(), last);
-    EXPECT_EQ(sel->nextButton()->getOpacity(), 0);
+    EXPECT_FALSE(sel->isNextArrowOn());
     EXPECT_FLOAT_EQ(cakeX(last - 1), 386.f);
     tapOn(sel->nextButton());
     EXPECT_EQ(sel->page(), last);
     tapOn(sel->backButton());
     EXPECT_EQ(sel->page(), last - 1);
-    EXPECT_EQ(sel->nextButton()->getOpacity(), 255);
+    EXPECT_TRUE(sel->isNextArrowOn());
     h().advance(1.4);
     EXPECT_FLOAT_EQ(cakeX(last - 2), 386.f);
     for (int page = last - 1; page > 1; --page) {
-        EXPECT_EQ(sel->backButton()->getOpacity(), 255);
+        EXPECT_TRUE(sel->isBackArrowOn());
         tapOn(sel->backButton());
         h().advance(1.4);
     }
     EXPECT_EQ(sel->page(), 1);
-    EXPECT_EQ(sel->backButton()->getOpacity(), 0);
+    EXPECT_FALSE(sel->isBackArrowOn());
     EXPECT_FLOAT_EQ(cakeX(0), 386.f);
 }
 
@@ -195,9 +199,11 @@ TEST_F(Selection, NewCakeBouncesAndIsBusyUntilItEnds) {
     h().advance(0.6 + 0.15 - 1e-3);
     EXPECT_NEAR(sel->cakes()[1]->getScaleX(), 1.1f, 0.02f);
     while (h().now() < scrolled + 1.2) h().step();
+    EXPECT_FALSE(sel->isCakeAtRest(1));
     tapOn(sel->cakes()[1]);
     EXPECT_EQ(cakeNumber(gameState().cake), 3);
     while (h().now() < scrolled + 1.4) h().step();
+    EXPECT_TRUE(sel->isCakeAtRest(1));
     EXPECT_FLOAT_EQ(sel->cakes()[1]->getScaleX(), 1.f);
     EXPECT_FLOAT_EQ(sel->cakes()[1]->getScaleY(), 1.f);
     tapOn(sel->cakes()[1]);
@@ -339,10 +345,10 @@ TEST_F(Selection, SaveWritesThePictureWithoutArrows) {
     nextPage();
     tapAt(sel->toolbar().settingsSlot());
     h().advance(0.6);
-    ASSERT_EQ(sel->backButton()->getOpacity(), 255);
+    ASSERT_TRUE(sel->isBackArrowOn());
     const double pressed = h().now();
     tapAt(sel->toolbar().saveSlot());
-    EXPECT_NE(dynamic_cast<SavePopup*>(sel->getChildByTag(kCoveringLayerTag)), nullptr);
+    EXPECT_NE(coverOn<SavePopup>(sel), nullptr);
     ASSERT_TRUE(h().stepUntil([&] { return host->count("saveImageToLibrary") == 1; }));
     EXPECT_GT(host->callsTo("saveImageToLibrary")[0].time, pressed);
     const std::string path = h().writableDir() + kSnapshotFile;
@@ -364,11 +370,11 @@ TEST_F(Selection, SaveWritesThePictureWithoutArrows) {
     h().step(2);
     tapOn(sel->cakes()[1]);
     EXPECT_EQ(cakeNumber(gameState().cake), 3);
-    auto* popup = dynamic_cast<SavePopup*>(sel->getChildByTag(kCoveringLayerTag));
+    const auto* popup = coverOn<SavePopup>(sel);
     ASSERT_NE(popup, nullptr);
     h().tap(popup, popup->closeButton()->getPosition());
     h().advance(0.2);
-    EXPECT_EQ(sel->getChildByTag(kCoveringLayerTag), nullptr);
+    EXPECT_FALSE(isLayerCovered(sel));
     tapOn(sel->cakes()[1]);
     EXPECT_EQ(cakeNumber(gameState().cake), 2);
 }

@@ -111,6 +111,7 @@ struct SnapshotTest : ::testing::Test {
     Node* shareLayer = nullptr;
     bool touchAllowed = true;
     SnapshotClass kind = SnapshotClass::CakeSelection;
+    ToolbarVariant variant = ToolbarVariant::Plain;
 
     void TearDown() override {
         grownUp.reset();
@@ -137,6 +138,7 @@ struct SnapshotTest : ::testing::Test {
         layer = ShotLayer::create();
         scene->addChild(layer);
         ToolbarConfig config;
+        config.variant = variant;
         config.onShare = [this](Ref*) { takeSnapshot(spec(), SnapshotKind::Share); };
         config.onSave = [this](Ref*) { takeSnapshot(spec(), SnapshotKind::Save); };
         ASSERT_TRUE(layer->toolbar.build(layer, config));
@@ -173,7 +175,7 @@ struct SnapshotTest : ::testing::Test {
 
     std::string picturePath() const { return h->writableDir() + kSnapshotFile; }
     size_t clicks() const { return h->audio().effectsPlayed("btn.mp3").size(); }
-    bool popupOpen() const { return layer->getChildByTag(kCoveringLayerTag) != nullptr; }
+    bool popupOpen() const { return isLayerCovered(layer); }
     bool waitForHost(size_t calls = 1) {
         return h->stepUntil([&] { return host->calls.size() >= calls; });
     }
@@ -256,7 +258,7 @@ TEST_F(SnapshotTest, HostIsAskedOnlyAfterTheFileIsWritten) {
         EXPECT_TRUE(h->logged("filepath : " + picturePath()));
         EXPECT_EQ(clicks(), 1u);
         if (c.kind == SnapshotKind::Save) {
-            auto* popup = dynamic_cast<SavePopup*>(layer->getChildByTag(kCoveringLayerTag));
+            const auto* popup = coverOn<SavePopup>(layer);
             ASSERT_NE(popup, nullptr);
             EXPECT_TRUE(popup->board()->isVisible());
             EXPECT_EQ(popup->board()->getFileName(), "bg_saved.png") << "a written picture is announced as saved";
@@ -279,7 +281,7 @@ TEST_F(SnapshotTest, UnwritableDirectoryAsksNoHostAndSaysNotSaved) {
 
         ASSERT_TRUE(takeSnapshot(spec(), shot));
         // Until the write has failed, a save's notice holds the scene without saying anything.
-        if (auto* pending = dynamic_cast<SavePopup*>(layer->getChildByTag(kCoveringLayerTag))) {
+        if (const auto* pending = coverOn<SavePopup>(layer)) {
             EXPECT_FALSE(pending->board()->isVisible() && pending->board()->getFileName() == "bg_saved.png");
         }
         h->stepUntil([&] { return layer->getScaleY() == 0.75f; });
@@ -287,7 +289,7 @@ TEST_F(SnapshotTest, UnwritableDirectoryAsksNoHostAndSaysNotSaved) {
         h->step(3);
         EXPECT_TRUE(host->calls.empty());
         EXPECT_FLOAT_EQ(layer->getScaleY(), 0.75f);
-        auto* popup = dynamic_cast<SavePopup*>(layer->getChildByTag(kCoveringLayerTag));
+        const auto* popup = coverOn<SavePopup>(layer);
         ASSERT_NE(popup, nullptr) << "no notice for a picture that could not be written";
         EXPECT_TRUE(popup->board()->isVisible());
         EXPECT_EQ(popup->board()->getFileName(), "bg_not_saved.png");
@@ -337,11 +339,26 @@ TEST_F(SnapshotTest, BusyTestsByClass) {
                          << (shot == SnapshotKind::Save ? " save" : " share"));
             kind = c.kind;
             touchAllowed = c.state != State::GateClosed;
+            // The share button moves on its own only while the animated panel gathers: its last, the map
+            // button its first.
+            variant = c.state == State::ShareMoving ? ToolbarVariant::Animated : ToolbarVariant::Plain;
             start();
-            WorkshopToolbar& bar = layer->toolbar;
-            if (c.state == State::MapMoving) bar.mapButton()->runAction(DelayTime::create(5));
-            if (c.state == State::ShareMoving) bar.shareButton()->runAction(DelayTime::create(5));
-            if (c.state == State::Covered) layer->addChild(Node::create(), 1, kCoveringLayerTag);
+            const WorkshopToolbar& bar = layer->toolbar;
+            if (c.state == State::MapMoving) {
+                h->tap(layer, bar.settingsSlot()); // the panel fans out: the map button moves for 0.6 s
+                h->advance(0.2);
+                ASSERT_TRUE(bar.isMoving(ToolbarButton::Map));
+            }
+            if (c.state == State::ShareMoving) {
+                h->tap(layer, bar.settingsSlot());
+                h->advance(1.2);
+                h->tap(layer, bar.settingsSlot()); // gathered: the map button done at 0.7 s, share at 1.0 s
+                h->advance(0.8);
+                ASSERT_FALSE(bar.isMoving(ToolbarButton::Map));
+                ASSERT_TRUE(bar.isMoving(ToolbarButton::Share));
+            }
+            h->audio().clear();
+            if (c.state == State::Covered) CoveringLayer::create()->coverLayer(layer, 1);
             const bool ignored = shot == SnapshotKind::Save ? c.saveIgnored : c.shareIgnored;
             const size_t before = layer->getChildrenCount();
             EXPECT_EQ(takeSnapshot(spec(), shot), !ignored);
@@ -413,7 +430,7 @@ TEST_F(SnapshotTest, SavedNoticeBlocksUntilClosed) {
     start();
     openPanel();
     h->tap(layer, layer->toolbar.saveSlot());
-    auto* popup = dynamic_cast<SavePopup*>(layer->getChildByTag(kCoveringLayerTag));
+    const auto* popup = coverOn<SavePopup>(layer);
     ASSERT_NE(popup, nullptr);
     EXPECT_EQ(popup->getLocalZOrder(), 1111);
     ASSERT_NE(popup->overlaySprite(), nullptr);
@@ -422,7 +439,6 @@ TEST_F(SnapshotTest, SavedNoticeBlocksUntilClosed) {
     EXPECT_EQ(popup->overlaySprite()->getPosition(), Vec2(384, 512));
     EXPECT_EQ(popup->board()->getPosition(), Vec2(384.5f, 523));
     EXPECT_EQ(popup->closeButton()->getPosition(), Vec2(379.5f, 431.5f));
-    EXPECT_EQ(popup->closeButton()->getTag(), SavePopup::kCloseButtonTag);
     EXPECT_EQ(popup->closeMenu()->getLocalZOrder(), 3);
     ASSERT_TRUE(waitForHost());
     h->audio().clear();

@@ -34,21 +34,21 @@ void StickerTable::start(int cake, bool gl, bool withDecor, const std::function<
     h().clearLog();
 }
 
-void StickerTable::press(MenuItem* button) {
+void StickerTable::press(const MenuItem* button) {
     ASSERT_NE(button, nullptr);
     h().tap(button->getParent(), button->getPosition());
 }
 
-void StickerTable::open(MenuItem* category) {
+void StickerTable::open(const MenuItem* category) {
     press(category);
     // 1 s panel move; the strip slides back to its first items from 0.6 s on, for 1 s.
     h().advance(1.7);
 }
 
-void StickerTable::tapThumb(Node* thumb) {
+void StickerTable::tapThumb(const Node* thumb) {
     ASSERT_NE(thumb, nullptr);
     // A thumbnail beyond the strip's right edge is first brought into view by sliding the strip.
-    ui::ScrollView* strip = table->itemScroll();
+    const ui::ScrollView* strip = table->itemScroll();
     auto onTable = [&] {
         return table->convertToNodeSpace(thumb->getParent()->convertToWorldSpace(thumb->getPosition()));
     };
@@ -71,7 +71,7 @@ void StickerTable::tapThumb(Node* thumb) {
     h().tap(thumb->getParent(), thumb->getPosition());
 }
 
-void StickerTable::choose(const std::vector<ui::Button*>& thumbs, int n) {
+void StickerTable::choose(const std::vector<const ui::Button*>& thumbs, int n) {
     tapThumb(thumbs[static_cast<size_t>(n - 1)]);
     h().advance(0.6);
 }
@@ -81,13 +81,13 @@ void StickerTable::close() {
     h().advance(1.1);
 }
 
-CakeReady* StickerTable::finish() {
+const CakeReady* StickerTable::finish() {
     press(table->nextButton());
     // The picture is written on a worker; the game's 1.5 s are plenty, a test's frames are not.
     const std::string written = "filepath : " + h().writableDir() + "my_cake.png";
     EXPECT_TRUE(h().stepUntil([&] { return h().logged(written); }, 80));
-    h().stepUntil([&] { return table->getChildByTag(5000) != nullptr; }, 120);
-    return dynamic_cast<CakeReady*>(table->getChildByTag(5000));
+    h().stepUntil([&] { return table->isCakeReadyShown(); }, 120);
+    return coverOn<CakeReady>(table);
 }
 
 } // namespace sticker_test

@@ -32,18 +32,18 @@ struct StickerTable : ::testing::Test {
 
     harness::Harness& h() { return game->h(); }
     // Taps a sticker-menu button where it stands now.
-    void press(engine::MenuItem* button);
+    void press(const engine::MenuItem* button);
     // Opens a category (photo, doll or tag button) and waits until the strip has slid to its first items.
-    void open(engine::MenuItem* category);
+    void open(const engine::MenuItem* category);
     // Taps a thumbnail where it stands now in the strip.
-    void tapThumb(engine::Node* thumb);
+    void tapThumb(const engine::Node* thumb);
     // Chooses item `n` of the open category and waits until it is applied and taps apply again.
-    void choose(const std::vector<engine::ui::Button*>& thumbs, int n);
+    void choose(const std::vector<const engine::ui::Button*>& thumbs, int n);
     // Closes the panel and waits until it has moved.
     void close();
     size_t effects(const std::string& file) { return game->audio().effectsPlayed(file).size(); }
     // Finishes the table: next pressed, the picture written, the cake-ready layer laid over.
-    CakeReady* finish();
+    const CakeReady* finish();
 };
 
 } // namespace sticker_test

@@ -47,7 +47,7 @@ TEST_F(StickerTable, EachCakeFromTheTableToTheMainMenu) {
         h().drag(table, table->tagSprite()->getPosition(), table->tagSprite()->getPosition() + Vec2(15, -25), 6);
         press(table->rotateLeftButton());
         h().advance(0.25);
-        CakeReady* ready = finish();
+        const CakeReady* ready = finish();
         ASSERT_NE(ready, nullptr);
         ASSERT_NE(ready->cakeImage(), nullptr);
         h().advance(0.8);
@@ -56,7 +56,7 @@ TEST_F(StickerTable, EachCakeFromTheTableToTheMainMenu) {
 
         // Save: the popup at once, the gallery once the picture is written; home waits for the popup.
         press(ready->saveButton());
-        auto* popup = dynamic_cast<SavePopup*>(ready->getChildByTag(5000));
+        auto* popup = coverOn<SavePopup>(ready);
         ASSERT_NE(popup, nullptr);
         ASSERT_TRUE(h().stepUntil([&] { return game->host().count("saveImageToLibrary") == 1; }));
         press(ready->homeButton());
@@ -78,8 +78,9 @@ TEST_F(StickerTable, EachCakeFromTheTableToTheMainMenu) {
         ASSERT_EQ(shot.width, 768);
         ASSERT_EQ(shot.height, 1024);
         std::vector<sticker_test::Layer> layers;
-        for (Node* n : ready->shareLayer()->getChildren())
-            layers.push_back(sticker_test::layerOf(static_cast<Sprite*>(n)->getFileName(), static_cast<Sprite*>(n)));
+        for (const Node* n : ready->shareLayer()->getChildren())
+            layers.push_back(
+                sticker_test::layerOf(static_cast<const Sprite*>(n)->getFileName(), static_cast<const Sprite*>(n)));
         ASSERT_EQ(layers.size(), 3u);
         Sprite* title = part("title.png", Vec2(0, 1024), Vec2(0, 1), 0.4f);
         Sprite* banner = part("share_bg_bottom.png", Vec2(384, 0), Vec2(0.5f, 0), 1.f);
@@ -92,7 +93,7 @@ TEST_F(StickerTable, EachCakeFromTheTableToTheMainMenu) {
         Rect titleBox = title->getBoundingBox();
         titleBox = Rect(titleBox.origin - Vec2(4, 4), Size(titleBox.size.width + 8, titleBox.size.height + 8));
         std::vector<Rect> buttons;
-        for (Node* b : ready->buttonMenu()->getChildren()) buttons.push_back(b->getBoundingBox());
+        for (const Node* b : ready->buttonMenu()->getChildren()) buttons.push_back(b->getBoundingBox());
         int checked = 0, bad = 0, boardChecked = 0, boardBad = 0, buttonChecked = 0, buttonBad = 0;
         for (int y = 0; y < 1024; y += 3)
             for (int x = 0; x < 768; x += 3) {

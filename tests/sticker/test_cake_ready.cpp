@@ -24,7 +24,7 @@ void expectAt(const Node* node, const Vec2& p, const char* what) {
 
 struct CakeReadyTest : StickerTable {
     // The table with a tag applied, then next: the presentation over it.
-    CakeReady* dressAndFinish(int cake) {
+    const CakeReady* dressAndFinish(int cake) {
         start(cake);
         if (HasFatalFailure()) return nullptr;
         open(table->tagButton());
@@ -47,7 +47,7 @@ TEST_F(CakeReadyTest, PresentsTheFinishedCakeOfEachCake) {
     for (const Row& r : {Row{1, 1024 - 648.5f, 0.45f, {380, 510}}, Row{2, 1024 - 608.5f, 0.6f, {386.5f, 515}},
                          Row{3, 1024 - 608.5f, 0.6f, {385, 509}}}) {
         SCOPED_TRACE(r.cake);
-        CakeReady* ready = dressAndFinish(r.cake);
+        const CakeReady* ready = dressAndFinish(r.cake);
         ASSERT_NE(ready, nullptr);
         const std::string cakeFile = h().writableDir() + "my_cake.png";
         ASSERT_NE(ready->cakeImage(), nullptr);
@@ -61,17 +61,17 @@ TEST_F(CakeReadyTest, PresentsTheFinishedCakeOfEachCake) {
         expectAt(ready->homeButton(), Vec2(567.5f, 335.5f), "home");
         expectAt(ready->saveButton(), Vec2(188.5f, 335.5f), "save");
         expectAt(ready->shareButton(), Vec2(378.5f, 335.5f), "share");
-        const std::vector<Node*> order = {ready->homeButton(), ready->shareButton(), ready->saveButton()};
-        EXPECT_EQ(ready->buttonMenu()->getChildren(), order);
+        const std::vector<const Node*> order = {ready->homeButton(), ready->shareButton(), ready->saveButton()};
+        const auto& children = ready->buttonMenu()->getChildren();
+        EXPECT_EQ(std::vector<const Node*>(children.begin(), children.end()), order);
         EXPECT_EQ(ready->buttonMenu()->getLocalZOrder(), 3);
-        for (Node* b : order) EXPECT_EQ(b->getTag(), 2);
 
         // The clean composition: background, table, and the cake where the decoratives lay.
         ASSERT_NE(ready->shareLayer(), nullptr);
         EXPECT_FALSE(ready->shareLayer()->isVisible());
         EXPECT_EQ(ready->shareLayer()->getLocalZOrder(), 999);
         ASSERT_EQ(ready->shareLayer()->getChildrenCount(), 3u);
-        auto* cake = dynamic_cast<Sprite*>(harness::Harness::findBySpriteFile(ready->shareLayer(), cakeFile));
+        const auto* cake = harness::Harness::findBySpriteFile(ready->shareLayer(), cakeFile);
         ASSERT_NE(cake, nullptr);
         expectAt(cake, r.sharePlace, "cake in the composition");
         expectAt(harness::Harness::findBySpriteFile(ready->shareLayer(), "cd_table_1.png"), Vec2(376, 508), "table");
@@ -94,7 +94,7 @@ TEST_F(CakeReadyTest, PresentsTheFinishedCakeOfEachCake) {
 }
 
 TEST_F(CakeReadyTest, TouchesAreTakenAndDoNotReachTheTableUnderneath) {
-    CakeReady* ready = dressAndFinish(2);
+    const CakeReady* ready = dressAndFinish(2);
     ASSERT_NE(ready, nullptr);
     h().tap(table, Vec2(100, 700));
     EXPECT_NEAR(ready->touchPoint().x, 100.f, 1e-3f);
@@ -103,10 +103,10 @@ TEST_F(CakeReadyTest, TouchesAreTakenAndDoNotReachTheTableUnderneath) {
 }
 
 TEST_F(CakeReadyTest, HomeWaitsForTheSavePopupThenLeavesForTheMainMenu) {
-    CakeReady* ready = dressAndFinish(3);
+    const CakeReady* ready = dressAndFinish(3);
     ASSERT_NE(ready, nullptr);
     press(ready->saveButton());
-    auto* popup = dynamic_cast<SavePopup*>(ready->getChildByTag(5000));
+    auto* popup = coverOn<SavePopup>(ready);
     ASSERT_NE(popup, nullptr);
     ASSERT_TRUE(h().stepUntil([&] { return game->host().count("saveImageToLibrary") == 1; }));
 
@@ -118,7 +118,7 @@ TEST_F(CakeReadyTest, HomeWaitsForTheSavePopupThenLeavesForTheMainMenu) {
 
     press(popup->closeButton());
     h().advance(0.2);
-    ASSERT_EQ(ready->getChildByTag(5000), nullptr);
+    ASSERT_FALSE(isLayerCovered(ready));
 
     const size_t textures = TextureCache::getInstance().getTextureCount();
     game->audio().clear();
@@ -136,7 +136,7 @@ TEST_F(CakeReadyTest, HomeWaitsForTheSavePopupThenLeavesForTheMainMenu) {
 // play button is pressed, and it is heard to its end over the fade to the cake selection, as is the
 // play button's click.
 TEST_F(CakeReadyTest, HomeThenPlayLetTheVictorySoundFinish) {
-    CakeReady* ready = dressAndFinish(2);
+    const CakeReady* ready = dressAndFinish(2);
     ASSERT_NE(ready, nullptr);
     const auto victory = game->audio().effectsPlayed("word complite win sound.mp3");
     ASSERT_EQ(victory.size(), 1u);
@@ -156,7 +156,7 @@ TEST_F(CakeReadyTest, HomeThenPlayLetTheVictorySoundFinish) {
 TEST_F(CakeReadyTest, ASecondCakeUsesTheCachedConfetti) {
     SkeletonData::clearCache();
     CakeReady::clearSkeletonCache();
-    CakeReady* first = dressAndFinish(1);
+    const CakeReady* first = dressAndFinish(1);
     ASSERT_NE(first, nullptr);
     EXPECT_EQ(SkeletonData::parseCount("confeti.json"), 1u);
     SkeletonData* data = first->confetti()->getSkeletonData();
@@ -174,7 +174,7 @@ TEST_F(CakeReadyTest, ASecondCakeUsesTheCachedConfetti) {
     open(table->tagButton());
     choose(table->tagThumbs(), 2);
     close();
-    CakeReady* second = finish();
+    const CakeReady* second = finish();
     ASSERT_NE(second, nullptr);
     EXPECT_EQ(SkeletonData::parseCount("confeti.json"), 0u) << "the skeleton was read again";
     EXPECT_EQ(second->confetti()->getSkeletonData(), data);
@@ -183,6 +183,9 @@ TEST_F(CakeReadyTest, ASecondCakeUsesTheCachedConfetti) {
 
 TEST_F(CakeReadyTest, WithoutArtThePresentationIsEmptyButWhole) {
     start(2, false, false);
+    open(table->tagButton());
+    choose(table->tagThumbs(), 1);
+    close();
     CakeReady::clearSkeletonCache();
     SkeletonData::clearCache();
     harness::TempDir empty;
@@ -194,22 +197,21 @@ TEST_F(CakeReadyTest, WithoutArtThePresentationIsEmptyButWhole) {
     files.purgeCachedEntries();
     TextureCache::getInstance().removeAllTextures();
 
-    table->showCakeReady(0.f);
-    auto* ready = dynamic_cast<CakeReady*>(table->getChildByTag(5000));
+    press(table->nextButton());
+    ASSERT_TRUE(h().stepUntil([&] { return table->isCakeReadyShown(); }, 200));
+    const auto* ready = coverOn<CakeReady>(table);
     ASSERT_NE(ready, nullptr);
-    EXPECT_FALSE(ready->cakeImage()->hasTexture()) << "no my_cake.png was written";
+    EXPECT_FALSE(ready->cakeImage()->hasTexture()) << "no my_cake.png could be made without its outline";
     ASSERT_NE(ready->confetti(), nullptr);
     EXPECT_TRUE(ready->confetti()->isEmpty());
-    EXPECT_TRUE(CakeReady::skeletonCache().empty()) << "a failed load is not kept";
+    EXPECT_EQ(CakeReady::cachedSkeletons(), 0u) << "a failed load is not kept";
     h().advance(1.0);
 
     // Once the files are there again, the next presentation has its confetti.
     files.setDefaultResourceRootPath(root);
     files.setSearchPaths(paths);
     files.purgeCachedEntries();
-    ready->removeFromParent();
-    table->showCakeReady(0.f);
-    ready = dynamic_cast<CakeReady*>(table->getChildByTag(5000));
+    ready = dressAndFinish(2);
     ASSERT_NE(ready, nullptr);
     EXPECT_FALSE(ready->confetti()->isEmpty());
 }
@@ -238,12 +240,12 @@ TEST_F(CakeReadyTest, DamagedPicturesGiveEmptyNodesAndTheGameGoesOn) {
     ASSERT_TRUE(h().stepUntil([&] { return h().logged("filepath : " + cake); }));
     ASSERT_TRUE(FileUtils::writeFileAtomically(cake, junk, sizeof junk));
     TextureCache::getInstance().removeAllTextures();
-    h().stepUntil([&] { return table->getChildByTag(5000) != nullptr; }, 120);
-    auto* ready = dynamic_cast<CakeReady*>(table->getChildByTag(5000));
+    h().stepUntil([&] { return table->isCakeReadyShown(); }, 120);
+    const auto* ready = coverOn<CakeReady>(table);
     ASSERT_NE(ready, nullptr);
     EXPECT_TRUE(!ready->cakeImage() || !ready->cakeImage()->hasTexture()) << "a cake shown from a damaged picture";
-    for (Node* n : ready->shareLayer()->getChildren()) {
-        auto* s = static_cast<Sprite*>(n);
+    for (const Node* n : ready->shareLayer()->getChildren()) {
+        auto* s = static_cast<const Sprite*>(n);
         if (s->getFileName() != "cd_bg.png" && s->getFileName() != "cd_table_1.png") {
             EXPECT_FALSE(s->hasTexture());
         }

@@ -115,7 +115,7 @@ TEST_F(StickerTable, OnTheCakeReadyBoardEachCakeStandsOnAPlateClearOfTheButtons)
         open(table->tagButton());
         choose(table->tagThumbs(), 1);
         close();
-        CakeReady* ready = finish();
+        const CakeReady* ready = finish();
         ASSERT_NE(ready, nullptr);
         ASSERT_NE(ready->cakeImage(), nullptr);
         h().advance(3.2); // the confetti has fallen and faded
@@ -124,7 +124,7 @@ TEST_F(StickerTable, OnTheCakeReadyBoardEachCakeStandsOnAPlateClearOfTheButtons)
         const Image picture = sticker_test::loadImage(h().writableDir() + "my_cake.png");
         const Rect cakeBox = onScreen(ready->cakeImage(), opaqueBox(picture));
         ASSERT_GT(cakeBox.size.width, 50.f);
-        for (MenuItem* button : {ready->homeButton(), ready->shareButton(), ready->saveButton()}) {
+        for (const MenuItem* button : {ready->homeButton(), ready->shareButton(), ready->saveButton()}) {
             const Rect b = onScreen(button);
             EXPECT_FALSE(cakeBox.intersectsRect(b))
                 << "the cake (" << cakeBox.getMinX() << ".." << cakeBox.getMaxX() << " x " << cakeBox.getMinY() << ".."
@@ -135,7 +135,12 @@ TEST_F(StickerTable, OnTheCakeReadyBoardEachCakeStandsOnAPlateClearOfTheButtons)
         // What the board shows of the cake: it stands on something wider than itself (its plate),
         // not on the bare board.
         Image with, without;
-        ASSERT_TRUE(harness::frameWithAndWithout(h(), ready->cakeImage(), with, without));
+        // The cake as the node tree holds it (the layer offers it read-only): hidden for one frame.
+        Node* cakeNode = nullptr;
+        for (Node* n : harness::Harness::findAll(h().runningScene(), [&](Node* n) { return n == ready->cakeImage(); }))
+            cakeNode = n;
+        ASSERT_NE(cakeNode, nullptr);
+        ASSERT_TRUE(harness::frameWithAndWithout(h(), cakeNode, with, without));
         harness::Shown shown = harness::shownPixels(with, without);
         // Only the board counts (the veiled table underneath keeps its next button pulsing).
         const Rect board = onScreen(ready->boardSprite());
@@ -170,23 +175,35 @@ TEST_F(StickerTable, OnThePhotoCakeEachTagAtItsPlaceLeavesThePhotosFaceInView) {
     const Rect faceLocal(art.getMinX() + art.size.width * 0.3f, art.getMinY() + art.size.height * 0.15f,
                          art.size.width * 0.4f, art.size.height * 0.7f);
     const Rect face = onScreen(table->photoSprite(), faceLocal);
+    // The cake before any tag (the turn buttons already shown, as they stay once the tags open).
     open(table->tagButton());
+    close();
+    Image without;
+    h().step();
+    ASSERT_TRUE(h().readPixels(without));
     for (int n = 1; n <= 10; ++n) { // the ten birthday tags
         SCOPED_TRACE(n);
+        open(table->tagButton());
         choose(table->tagThumbs(), n);
+        close();
         ASSERT_TRUE(table->tagSprite()->isVisible());
-        Image with, without;
-        ASSERT_TRUE(harness::frameWithAndWithout(h(), table->tagSprite(), with, without));
-        const harness::Shown tag = harness::shownPixels(with, without);
-        ASSERT_GT(tag.count, 1000) << "the tag does not show";
-        int covered = 0, inFace = 0;
-        for (int row = 0; row < tag.height; ++row)
-            for (int col = 0; col < tag.width; ++col) {
-                const Vec2 p(float(col) + 0.5f, float(tag.height - row) - 0.5f);
+        Image with;
+        h().step();
+        ASSERT_TRUE(h().readPixels(with));
+        // What changed inside the tag's box is the tag (the next button shows far from it).
+        const harness::Shown changed = harness::shownPixels(with, without);
+        const Rect box = onScreen(table->tagSprite());
+        int shown = 0, covered = 0, inFace = 0;
+        for (int row = 0; row < changed.height; ++row)
+            for (int col = 0; col < changed.width; ++col) {
+                const Vec2 p(float(col) + 0.5f, float(changed.height - row) - 0.5f);
+                const bool tag = box.containsPoint(p) && changed.at(col, row);
+                shown += tag;
                 if (!face.containsPoint(p)) continue;
                 ++inFace;
-                covered += tag.at(col, row);
+                covered += tag;
             }
+        ASSERT_GT(shown, 1000) << "the tag does not show";
         ASSERT_GT(inFace, 500);
         EXPECT_EQ(covered, 0) << "tag " << n << " covers " << covered << " of the " << inFace
                               << " pixels of the photo's face";
@@ -203,7 +220,7 @@ TEST_F(StickerTable, EachRotateButtonsArrowTurnsTheWayTheButtonTurnsTheTag) {
     h().step();
     Image frame;
     ASSERT_TRUE(h().readPixels(frame));
-    for (MenuItem* button : {table->rotateLeftButton(), table->rotateRightButton()}) {
+    for (const MenuItem* button : {table->rotateLeftButton(), table->rotateRightButton()}) {
         const bool left = button == table->rotateLeftButton();
         SCOPED_TRACE(left ? "rotate left (the upper one)" : "rotate right");
         const Rect box = onScreen(button);

@@ -15,6 +15,61 @@
 
 using namespace engine;
 
+namespace {
+
+using Button = CreamTable::Button;
+
+// A press on one of the cream table's menu buttons, where the player sees it; then the wait for the
+// panel's move (and, for a category, for the strip's slide back to its first thumbnails).
+void press(harness::Harness& h, CreamTable* deco, Button button) {
+    h.tap(deco, deco->buttonPoint(button));
+    h.advance(button == Button::Close ? 1.1 : 1.7);
+}
+
+// Takes thumbnail `item` of the open strip, sliding the strip with a finger (held still before it
+// lifts) until the thumbnail shows; then waits until the choice is applied and the strip takes taps.
+void take(harness::Harness& h, CreamTable* deco, Button category, int item) {
+    for (int slide = 0; slide < 12; ++slide) {
+        const std::vector<std::pair<int, Vec2>> shown = deco->shownThumbs(category);
+        ASSERT_FALSE(shown.empty()) << "no thumbnail shows";
+        for (const auto& [n, at] : shown)
+            if (n == item) {
+                h.tap(deco, at);
+                h.advance(0.6);
+                return;
+            }
+        const Vec2 from = shown.front().second;
+        const Vec2 to = from + Vec2(item > shown.back().first ? -250.f : 250.f, 0);
+        h.touchDown(deco, from);
+        h.step();
+        for (int i = 1; i <= 10; ++i) {
+            h.touchMove(deco, from.lerp(to, float(i) / 10.f));
+            h.step();
+        }
+        h.advance(0.3);
+        h.touchUp(deco, to);
+        h.step();
+    }
+    FAIL() << "thumbnail " << item << " never showed";
+}
+
+// Cream `cream` (its 5 s reveal waited for), pattern `pattern` and decorative `decorative`, each
+// through its category and its thumbnail, the panel closed again.
+void decorateCake(harness::Harness& h, CreamTable* deco, int cream, int pattern, int decorative) {
+    press(h, deco, Button::Cream);
+    take(h, deco, Button::Cream, cream);
+    h.advance(5.0);
+    press(h, deco, Button::Close);
+    press(h, deco, Button::Pattern);
+    take(h, deco, Button::Pattern, pattern);
+    press(h, deco, Button::Close);
+    press(h, deco, Button::Decor);
+    take(h, deco, Button::Decor, decorative);
+    press(h, deco, Button::Close);
+}
+
+} // namespace
+
 TEST(StickerFromCreamTable, TheDecoratedCakeArrivesAtTheStickerTable) {
     game_test::GameHarness game;
     harness::Harness& h = game.h();
@@ -24,13 +79,9 @@ TEST(StickerFromCreamTable, TheDecoratedCakeArrivesAtTheStickerTable) {
     auto* deco = game.layer<CreamTable>();
     ASSERT_NE(deco, nullptr);
     h.advance(0.6);
-    deco->applyItem(5, 6); // cream 6, revealed over 5 s
-    h.advance(5.0 + 0.2);
-    deco->applyItem(7, 4);  // pattern 4
-    deco->applyItem(13, 2); // a decorative
-    h.advance(1.2);
-    ASSERT_TRUE(deco->nextButton()->isVisible());
-    h.tap(deco->categoryMenu(), deco->nextButton()->getPosition());
+    decorateCake(h, deco, 6, 4, 2);
+    ASSERT_TRUE(deco->isNextShown());
+    h.tap(deco, deco->buttonPoint(Button::Next));
     const std::string decor = h.writableDir() + "my_cakemacker.png";
     ASSERT_TRUE(h.stepUntil([&] { return h.logged("filepath : " + decor); }, 60));
     h.advance(1.6);
@@ -78,13 +129,9 @@ TEST(StickerFromCreamTable, ADecoratedCakeWhosePictureCannotBeWrittenShowsNoEarl
         EXPECT_NE(deco, nullptr);
         if (!deco) return false;
         h.advance(0.6);
-        deco->applyItem(5, 2); // cream 2
-        h.advance(5.0 + 0.2);
-        deco->applyItem(7, 1); // pattern 1
-        deco->applyItem(13, decorative);
-        h.advance(1.2);
-        EXPECT_TRUE(deco->nextButton()->isVisible());
-        h.tap(deco->categoryMenu(), deco->nextButton()->getPosition());
+        decorateCake(h, deco, 2, 1, decorative);
+        EXPECT_TRUE(deco->isNextShown());
+        h.tap(deco, deco->buttonPoint(Button::Next));
         const bool written = h.stepUntil(
             [&] { return h.logged("filepath : " + decor) || h.logged("CreamTable: could not write " + decor); }, 60);
         EXPECT_TRUE(written);

@@ -80,15 +80,14 @@ TEST_F(StickerTable, BuildsTheCakeAndItsMenuForEachCake) {
         expectAt(t->tagSprite(), r.tag, "tag");
         expectAt(t->dollSprite(), r.doll, "doll");
         expectAt(t->photoSprite(), r.photo, "photo");
-        for (Sprite* item : {t->tagSprite(), t->dollSprite(), t->photoSprite()}) EXPECT_FALSE(item->isVisible());
-        EXPECT_EQ(t->tagSprite()->getTag(), 10001);
+        for (const Sprite* item : {t->tagSprite(), t->dollSprite(), t->photoSprite()}) EXPECT_FALSE(item->isVisible());
         // Cake layers in drawing order: cream, photo, pattern, decoratives, tag, doll (all z 5).
-        std::vector<Node*> cakeLayers;
+        std::vector<const Node*> cakeLayers;
         t->sortAllChildren();
-        for (Node* c : t->getChildren())
+        for (const Node* c : t->getChildren())
             if (c->getLocalZOrder() == 5) cakeLayers.push_back(c);
-        const std::vector<Node*> expected = {t->creamSprite(),   t->photoSprite(), t->patternSprite(),
-                                             t->decorSnapshot(), t->tagSprite(),   t->dollSprite()};
+        const std::vector<const Node*> expected = {t->creamSprite(),   t->photoSprite(), t->patternSprite(),
+                                                   t->decorSnapshot(), t->tagSprite(),   t->dollSprite()};
         EXPECT_EQ(cakeLayers, expected);
 
         expectAt(t->stickerMenu(), Vec2::ZERO, "sticker menu slid in");
@@ -110,7 +109,7 @@ TEST_F(StickerTable, BuildsTheCakeAndItsMenuForEachCake) {
             EXPECT_EQ(scaleOf(t->tagThumbs()[n - 1]), 0.f);
             EXPECT_NEAR(t->tagThumbs()[n - 1]->getPositionX(), 256 * 3.2f / 5 + 210.f * float(n - 1), 0.01f);
         }
-        EXPECT_EQ(t->currentCategory(), 1);
+        EXPECT_EQ(t->lastButton(), std::nullopt);
         EXPECT_FLOAT_EQ(t->getScaleY(), 0.75f);
         EXPECT_EQ(game->host().callsTo("analyticsSetScreen").back().arg,
                   "Tovanelle : CakeDecoreWithSicker|Tovanelle : CakeDecoreWithSicker");
@@ -146,17 +145,15 @@ TEST_F(StickerTable, EachCakeOffersItsOwnCategories) {
         EXPECT_FLOAT_EQ(scaleOf(table->dollThumbs()[n]), 0.f);
         EXPECT_FLOAT_EQ(scaleOf(table->photoThumbs()[n]), 0.f);
     }
-    // The parked photo and doll layers stay far outside the screen whatever is applied.
-    table->applyItem(::StickerTable::kDollTag, 3);
-    table->applyItem(::StickerTable::kPhotoTag, 3);
-    for (Sprite* s : {table->dollSprite(), table->photoSprite()}) EXPECT_GT(s->getPositionX(), 10000.f);
+    // The parked photo and doll layers stand far outside the screen (no thumbnail can put one on).
+    for (const Sprite* s : {table->dollSprite(), table->photoSprite()}) EXPECT_GT(s->getPositionX(), 10000.f);
 
     // Cake 1: dolls; its doll thumbnails open, thumbnail 1 bobs on a fresh start.
     start(1);
     open(table->dollButton());
     EXPECT_FLOAT_EQ(scaleOf(table->dollThumbs()[0]), 1.f);
-    EXPECT_EQ(table->dollThumbs()[0]->getNumberOfRunningActions(), 1u) << "the current doll bobs";
-    EXPECT_EQ(table->dollThumbs()[1]->getNumberOfRunningActions(), 0u);
+    EXPECT_TRUE(table->isThumbBobbing(::StickerTable::Button::Doll, 1)) << "the current doll bobs";
+    EXPECT_FALSE(table->isThumbBobbing(::StickerTable::Button::Doll, 2));
     EXPECT_FLOAT_EQ(scaleOf(table->photoThumbs()[0]), 0.f);
 
     // Cake 3: photos.
@@ -169,7 +166,7 @@ TEST_F(StickerTable, EachCakeOffersItsOwnCategories) {
 TEST_F(StickerTable, OpeningAndClosingThePanel) {
     start(1);
     press(table->tagButton());
-    EXPECT_EQ(table->currentCategory(), ::StickerTable::kStickerTag);
+    EXPECT_EQ(table->lastButton(), ::StickerTable::Button::Tag);
     EXPECT_TRUE(table->isPanelOpen());
     EXPECT_TRUE(table->rotateLeftButton()->isVisible());
     EXPECT_TRUE(table->rotateRightButton()->isVisible());
@@ -177,8 +174,8 @@ TEST_F(StickerTable, OpeningAndClosingThePanel) {
     // While the panel moves every press is ignored.
     h().advance(0.5);
     h().clearLog();
-    table->onPanelButton(table->closeButton());
-    EXPECT_NE(table->currentCategory(), ::StickerTable::kCloseTag);
+    press(table->closeButton());
+    EXPECT_NE(table->lastButton(), ::StickerTable::Button::Close);
     EXPECT_TRUE(table->isPanelOpen());
     h().advance(1.2);
     expectAt(table->itemScroll(), Vec2(364, 152), "strip open");
@@ -206,7 +203,7 @@ TEST_F(StickerTable, TheCloseButtonPeepingInDuringTheSlideInDoesNotAnswer) {
     for (int frame = 0; frame < 60 && closeBox().getMaxY() < screenBottom + 10.f; ++frame) h().step();
     ASSERT_GT(closeBox().getMaxY(), screenBottom + 10.f) << "the close button never showed";
     h().tap(table, Vec2(closeBox().getMidX(), closeBox().getMaxY() - 5.f));
-    EXPECT_NE(table->currentCategory(), ::StickerTable::kCloseTag);
+    EXPECT_NE(table->lastButton(), ::StickerTable::Button::Close);
     h().advance(1.2);
     expectAt(table->tagButton(), Vec2(522.31f, 136.54f), "the tag button stays in view");
     expectAt(table->closeButton(), Vec2(727, 291.5f - 500), "the close button stays below");
@@ -214,7 +211,7 @@ TEST_F(StickerTable, TheCloseButtonPeepingInDuringTheSlideInDoesNotAnswer) {
 
     open(table->tagButton());
     close();
-    EXPECT_EQ(table->currentCategory(), ::StickerTable::kCloseTag);
+    EXPECT_EQ(table->lastButton(), ::StickerTable::Button::Close);
     EXPECT_FALSE(table->isPanelOpen());
     expectAt(table->tagButton(), Vec2(522.31f, 136.54f), "tag button back");
     expectAt(table->itemScroll(), Vec2(384, -500), "strip closed");
@@ -235,8 +232,8 @@ TEST_F(StickerTable, ChoosingATagShowsItAndTheNextButton) {
 
     // A second tap inside the 0.5 s bobs its thumbnail but applies nothing.
     tapThumb(table->tagThumbs()[2]);
-    EXPECT_EQ(table->tagThumbs()[2]->getNumberOfRunningActions(), 1u);
-    EXPECT_EQ(table->tagThumbs()[1]->getNumberOfRunningActions(), 0u);
+    EXPECT_TRUE(table->isThumbBobbing(::StickerTable::Button::Tag, 3));
+    EXPECT_FALSE(table->isThumbBobbing(::StickerTable::Button::Tag, 2));
     h().advance(0.6);
     EXPECT_EQ(gameState().sticker, 2);
     EXPECT_EQ(table->tagSprite()->getFileName(), "birthday_tag_2.png");
@@ -262,7 +259,7 @@ TEST_F(StickerTable, TheTagIsDraggedAndTurned) {
     ASSERT_FALSE(table->rotateLeftButton()->isVisible());
     ASSERT_FALSE(table->rotateRightButton()->isVisible());
 
-    Sprite* tag = table->tagSprite();
+    const Sprite* tag = table->tagSprite();
     const Vec2 from = tag->getPosition();
     h().touchDown(table, from + Vec2(20, 10));
     h().step();
@@ -312,9 +309,9 @@ TEST_F(StickerTable, TheTagIsDraggedAndTurned) {
 TEST_F(StickerTable, ATurnOfTheTagLeavesTheOpenCategoryAlone) {
     struct Row {
         int cake;
-        MenuItemImage* (::StickerTable::*category)() const;
-        const std::vector<ui::Button*>& (::StickerTable::*thumbs)() const;
-        Sprite* (::StickerTable::*item)() const;
+        const MenuItemImage* (::StickerTable::*category)() const;
+        std::vector<const ui::Button*> (::StickerTable::*thumbs)() const;
+        const Sprite* (::StickerTable::*item)() const;
         const char* image;
     };
     const Row rows[] = {
@@ -332,7 +329,7 @@ TEST_F(StickerTable, ATurnOfTheTagLeavesTheOpenCategoryAlone) {
         press(table->rotateRightButton());
         h().advance(0.3);
         choose((table->*r.thumbs)(), 3);
-        Sprite* item = (table->*r.item)();
+        const Sprite* item = (table->*r.item)();
         EXPECT_TRUE(item->isVisible());
         EXPECT_EQ(item->getOpacity(), 255);
         EXPECT_EQ(item->getFileName(), r.image);
@@ -346,9 +343,13 @@ TEST_F(StickerTable, ATouchThatStartsOutsideTheTagMovesNothing) {
     open(table->tagButton());
     choose(table->tagThumbs(), 1);
     close();
-    table->rotateLeftButton()->setVisible(false);
-    table->rotateRightButton()->setVisible(false);
-    Sprite* tag = table->tagSprite();
+    // The preview hides the rotate buttons for good (until the tags open or the tag is dragged).
+    press(table->toolbar().settingsButton());
+    h().advance(1.2);
+    press(table->toolbar().previewToggle());
+    press(table->toolbar().previewToggle());
+    ASSERT_FALSE(table->rotateLeftButton()->isVisible());
+    const Sprite* tag = table->tagSprite();
     const Vec2 at = tag->getPosition();
     // From beside the cake, across the tag, and away.
     h().drag(table, Vec2(650, at.y), Vec2(100, at.y), 12);
@@ -374,19 +375,19 @@ TEST_F(StickerTable, TheInvisibleTagIsPickedUpAtItsBuildPlace) {
 TEST_F(StickerTable, DollAndPhotoStayWhereTheyAreShown) {
     struct Row {
         int cake;
-        int category;
+        ::StickerTable::Button category;
         Vec2 grab; // a point on the item and off the tag's box
     };
     // The doll's head; the photo's box just below the tag's (the photo stands on the cake's front face,
     // nearly all of it under the invisible tag's box at its build place).
-    for (const Row& r :
-         {Row{1, ::StickerTable::kDollTag, Vec2(379.5f, 975)}, Row{3, ::StickerTable::kPhotoTag, Vec2(382, 515)}}) {
+    for (const Row& r : {Row{1, ::StickerTable::Button::Doll, Vec2(379.5f, 975)},
+                         Row{3, ::StickerTable::Button::Photo, Vec2(382, 515)}}) {
         SCOPED_TRACE(r.cake);
         start(r.cake);
-        const bool doll = r.category == ::StickerTable::kDollTag;
+        const bool doll = r.category == ::StickerTable::Button::Doll;
         open(doll ? table->dollButton() : table->photoButton());
         choose(doll ? table->dollThumbs() : table->photoThumbs(), 2);
-        Sprite* item = doll ? table->dollSprite() : table->photoSprite();
+        const Sprite* item = doll ? table->dollSprite() : table->photoSprite();
         EXPECT_TRUE(item->isVisible());
         EXPECT_EQ(item->getFileName(), doll ? "s_1_d_2.png" : "s_3_d_2.png");
         EXPECT_EQ(doll ? gameState().doll : gameState().photo, 2);
@@ -417,11 +418,11 @@ TEST_F(StickerTable, NextWritesThePictureAndLaysTheCakeReadyLayerOver) {
     EXPECT_FALSE(table->toolbar().mapButton()->isEnabled());
     EXPECT_EQ(effects("btn.mp3"), 2u) << "the press, and again after every effect stopped";
     // A second press while the first is handled is ignored.
-    table->onPanelButton(table->nextButton());
+    press(table->nextButton());
     ASSERT_TRUE(h().stepUntil([&] { return h().logged("filepath : " + h().writableDir() + "my_cake.png"); }));
-    while (!table->getChildByTag(5000) && h().now() < pressed + 3.0) h().step();
+    while (!table->isCakeReadyShown() && h().now() < pressed + 3.0) h().step();
     EXPECT_NEAR(h().now() - pressed, 1.5, 1.01 * harness::Harness::kFrame) << "the layer comes 1.5 s after next";
-    auto* ready = dynamic_cast<CakeReady*>(table->getChildByTag(5000));
+    auto* ready = coverOn<CakeReady>(table);
     ASSERT_NE(ready, nullptr);
     EXPECT_EQ(ready->getLocalZOrder(), 9999);
     EXPECT_TRUE(Director::getInstance().getEventDispatcher().isEnabled());
@@ -434,7 +435,6 @@ TEST_F(StickerTable, NextWritesThePictureAndLaysTheCakeReadyLayerOver) {
     h().clearLog();
     const float turned = table->tagSprite()->getRotation();
     press(table->rotateLeftButton());
-    EXPECT_EQ(table->tagSprite()->getNumberOfRunningActions(), 0u) << "the covered rotate button turned the tag";
     h().advance(0.3);
     EXPECT_EQ(table->tagSprite()->getRotation(), turned);
     EXPECT_EQ(gameState().sticker, 1);
@@ -449,9 +449,9 @@ TEST_F(StickerTable, TheCakeReadyLayerKeepsTheOpenStripFromChangingTheTag) {
     choose(table->tagThumbs(), 2);
     ASSERT_EQ(gameState().sticker, 2);
     press(table->nextButton());
-    ASSERT_TRUE(h().stepUntil([&] { return table->getChildByTag(5000) != nullptr; }, 200));
+    ASSERT_TRUE(h().stepUntil([&] { return table->isCakeReadyShown(); }, 200));
     h().advance(0.5);
-    ui::Button* other = table->tagThumbs()[0];
+    const ui::Button* other = table->tagThumbs()[0];
     ASSERT_TRUE(table->itemScroll()->isInVisibleArea(other->getParent()->convertToWorldSpace(other->getPosition())));
     game->audio().clear();
     tapThumb(other);

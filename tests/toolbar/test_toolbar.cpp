@@ -100,10 +100,10 @@ struct ToolbarTest : ::testing::Test {
         ASSERT_TRUE(bar->isSettingsOpen());
         h->advance(settleTime(bar->variant()));
     }
-    static float opacityOf(MenuItem* item) {
+    static float opacityOf(const MenuItem* item) {
         // What the player sees: the image's displayed opacity (items pass theirs on).
-        if (auto* toggle = dynamic_cast<MenuItemToggle*>(item)) item = toggle->getSelectedItem();
-        return static_cast<MenuItemSprite*>(item)->getNormalImage()->getDisplayedOpacity();
+        if (auto* toggle = dynamic_cast<const MenuItemToggle*>(item)) item = toggle->getSelectedItem();
+        return static_cast<const MenuItemSprite*>(item)->getNormalImage()->getDisplayedOpacity();
     }
     static std::string fileOf(MenuItem* item) { return static_cast<MenuItemImage*>(item)->getNormalFile(); }
 };
@@ -132,12 +132,15 @@ TEST_F(ToolbarTest, BuildsTheClosedToolbar) {
 
         EXPECT_TRUE(t.settingsButton()->isEnabled());
         EXPECT_EQ(opacityOf(t.settingsButton()), 255);
-        for (MenuItem* b : t.fanned()) {
+        for (const MenuItem* b : t.fanned()) {
             expectAt(b, t.settingsSlot(), "under the settings button");
             EXPECT_FALSE(b->isEnabled());
             EXPECT_EQ(opacityOf(b), 0);
             EXPECT_EQ(b->getNumberOfRunningActions(), 0u); // the 0 s fades are done
         }
+        for (ToolbarButton b : {ToolbarButton::Settings, ToolbarButton::Map, ToolbarButton::Music, ToolbarButton::Sound,
+                                ToolbarButton::Preview, ToolbarButton::Share, ToolbarButton::Save})
+            EXPECT_FALSE(t.isMoving(b));
         // Only the settings button reacts: a tap on any other slot does nothing.
         for (const Vec2& p : t.fannedSlots()) tapAt(p);
         EXPECT_EQ(clicks(), 0u);
@@ -187,13 +190,14 @@ TEST_F(ToolbarTest, OpenPanelShowsARowOfFiveAndTheMapBelow) {
         EXPECT_EQ(clicks(), 1u);
         EXPECT_TRUE(t.isSettingsOpen());
         h->advance(settleTime(v));
-        const std::vector<MenuItem*> buttons = t.fanned();
+        const std::vector<const MenuItem*> buttons = t.fanned();
         const std::vector<Vec2> slots = t.fannedSlots();
         for (size_t i = 0; i < buttons.size(); ++i) {
             expectAt(buttons[i], slots[i], std::to_string(i).c_str());
             EXPECT_TRUE(buttons[i]->isEnabled());
             EXPECT_EQ(opacityOf(buttons[i]), 255);
             EXPECT_EQ(buttons[i]->getNumberOfRunningActions(), 0u);
+            EXPECT_FALSE(t.isMoving(static_cast<ToolbarButton>(i + 1)));
         }
         // Music, sound, preview, share, save from left to right on the settings button's row.
         const std::vector<MenuItem*> row = {t.settingsButton(), t.musicToggle(), t.soundToggle(),
@@ -227,9 +231,9 @@ TEST_F(ToolbarTest, FanOutTiming) {
         SCOPED_TRACE(name(c.v));
         WorkshopToolbar& t = start(c.v);
         for (int phase = 0; phase < 2; ++phase) {
-            const std::vector<MenuItem*> buttons = t.fanned();
+            const std::vector<const MenuItem*> buttons = t.fanned();
             std::vector<Vec2> from;
-            for (MenuItem* b : buttons) from.push_back(b->getPosition());
+            for (const MenuItem* b : buttons) from.push_back(b->getPosition());
             std::vector<double> started(buttons.size(), -1.0);
             tapAt(t.settingsSlot());
             const double pressed = h->now() - Harness::kFrame; // the press came with the last frame
@@ -263,6 +267,8 @@ TEST_F(ToolbarTest, OnlyTheAnimatedSettingsButtonSpins) {
     WorkshopToolbar& p = start(ToolbarVariant::Plain);
     tapAt(p.settingsSlot());
     EXPECT_EQ(p.settingsButton()->getNumberOfRunningActions(), 0u);
+    EXPECT_FALSE(p.isMoving(ToolbarButton::Settings));
+    EXPECT_TRUE(p.isMoving(ToolbarButton::Map));
     EXPECT_EQ(p.settingsButton()->getRotation(), 0.f);
 }
 
@@ -283,16 +289,16 @@ TEST_F(ToolbarTest, SettingsPressIgnoredWhileThePanelMoves) {
         EXPECT_TRUE(t.isSettingsOpen());
         EXPECT_EQ(clicks(), 1u);
         h->advance(c.acceptedAt - (h->now() - pressed));
-        if (c.v == ToolbarVariant::Animated) {
-            EXPECT_GT(t.mapButton()->getNumberOfRunningActions(), 0u);
-        }
+        EXPECT_FALSE(t.isMoving(ToolbarButton::Settings));
+        if (c.v == ToolbarVariant::Animated) EXPECT_TRUE(t.isMoving(ToolbarButton::Map));
+        else EXPECT_FALSE(t.isMoving(ToolbarButton::Map));
         tapAt(t.settingsSlot());
         EXPECT_FALSE(t.isSettingsOpen());
         EXPECT_EQ(clicks(), 2u);
 
         // Closed again: all six back under the settings button, invisible and off.
         h->advance(1.2);
-        for (MenuItem* b : t.fanned()) {
+        for (const MenuItem* b : t.fanned()) {
             expectAt(b, t.settingsSlot(), "gathered");
             EXPECT_FALSE(b->isEnabled());
             EXPECT_EQ(opacityOf(b), 0);
@@ -328,9 +334,11 @@ TEST_F(ToolbarTest, PreviewHidesTheSetOnlyFromTheOpenPanel) {
 
     const std::vector<Node*> set = {t.musicToggle(), t.settingsButton(), t.shareButton(), t.soundToggle(),
                                     t.mapButton(),   t.saveButton(),     extra,           hiddenOnly};
+    EXPECT_FALSE(t.isPreviewOn());
     tapAt(t.previewSlot());
     EXPECT_EQ(clicks(), 2u);
     EXPECT_EQ(t.previewToggle()->getSelectedIndex(), 1u);
+    EXPECT_TRUE(t.isPreviewOn());
     for (Node* n : set) EXPECT_FALSE(n->isVisible());
     EXPECT_TRUE(t.previewToggle()->isVisible());
     EXPECT_TRUE(t.mapButton()->isEnabled()); // visibility only
@@ -342,6 +350,7 @@ TEST_F(ToolbarTest, PreviewHidesTheSetOnlyFromTheOpenPanel) {
     tapAt(t.previewSlot());
     EXPECT_EQ(clicks(), 3u);
     EXPECT_EQ(t.previewToggle()->getSelectedIndex(), 0u);
+    EXPECT_FALSE(t.isPreviewOn());
     for (Node* n : set) EXPECT_EQ(n->isVisible(), n != hiddenOnly);
     EXPECT_TRUE(t.isSettingsOpen());
     tapAt(t.settingsSlot());
@@ -481,8 +490,8 @@ TEST_F(ToolbarTest, CoveringLayerBlocksEveryButton) {
             resetGameState();
             WorkshopToolbar& t = start(v);
             openPanel();
-            Node* cover = Node::create();
-            layer->addChild(cover, 200, kCoveringLayerTag);
+            CoveringLayer* cover = CoveringLayer::create();
+            cover->coverLayer(layer, 200);
             h->audio().clear();
             h->clearLog();
             const Vec2 where[] = {t.settingsSlot(), t.mapSlot(), t.previewSlot(), t.musicSlot(), t.soundSlot()};
