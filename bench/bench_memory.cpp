@@ -83,8 +83,8 @@ Run run(const std::string& dir, std::vector<std::string> args) {
 std::map<std::string, double> moments(const std::string& output, bool beforeLetGo = false) {
     std::map<std::string, double> found;
     size_t at = 0;
-    const char* format =
-        beforeLetGo ? "memory: %63s with-the-old-scene resident %lf MB" : "memory: %63s resident %lf MB";
+    const char* format = beforeLetGo ? "memory: %63s with-the-old-scene resident %lf MB"
+                                     : "memory: %63s resident %lf MB";
     while ((at = output.find("memory: ", at)) != std::string::npos) {
         char name[64] = {0};
         double mb = 0;

@@ -120,15 +120,18 @@ MemoryBreakdown measureMemory() {
 
 std::string describeMemory(const MemoryBreakdown& m) {
     char text[700];
-    std::snprintf(text, sizeof text,
-                  "%stextures %ld (device %.1f MB, cpu %.1f MB; cache %.1f MB) prepared %zu (%.1f MB) "
-                  "render targets %ld (device %.1f MB, copies %.1f MB) sounds %.1f MB heap in use %.1f MB "
-                  "free %.1f MB mapped %.1f MB; resident %.1f MB: files %.1f, [heap] %.1f, anonymous %.1f; peak so far %.1f MB",
-                  m.inTransition ? "(in a transition) " : m.sceneRetiring ? "(the old scene still held) " : "",
-                  m.textures, mb(m.textureDeviceBytes), mb(m.textureCpuBytes), mb(m.cacheBytes), m.preparedCount,
-                  mb(m.preparedBytes), m.renderTargets, mb(m.renderTargetBytes), mb(m.keptCopyBytes),
-                  mb(m.soundBytes), mb(m.heapInUse), mb(m.heapFree), mb(m.heapMmapped), mb(m.residentTotal),
-                  mb(m.residentFiles), mb(m.residentMainHeap), mb(m.residentAnonymous), mb(m.residentPeak));
+    std::snprintf(
+        text, sizeof text,
+        "%stextures %ld (device %.1f MB, cpu %.1f MB; cache %.1f MB) prepared %zu (%.1f MB) "
+        "render targets %ld (device %.1f MB, copies %.1f MB) sounds %.1f MB heap in use %.1f MB "
+        "free %.1f MB mapped %.1f MB; resident %.1f MB: files %.1f, [heap] %.1f, anonymous %.1f; peak so far %.1f MB",
+        m.inTransition    ? "(in a transition) "
+        : m.sceneRetiring ? "(the old scene still held) "
+                          : "",
+        m.textures, mb(m.textureDeviceBytes), mb(m.textureCpuBytes), mb(m.cacheBytes), m.preparedCount,
+        mb(m.preparedBytes), m.renderTargets, mb(m.renderTargetBytes), mb(m.keptCopyBytes), mb(m.soundBytes),
+        mb(m.heapInUse), mb(m.heapFree), mb(m.heapMmapped), mb(m.residentTotal), mb(m.residentFiles),
+        mb(m.residentMainHeap), mb(m.residentAnonymous), mb(m.residentPeak));
     return text;
 }
 

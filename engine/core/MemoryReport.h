@@ -30,8 +30,8 @@ struct MemoryBreakdown {
     size_t soundBytes = 0;        // decoded sounds kept for playing again
     // The C library's heap (0 where it cannot say).
     size_t heapInUse = 0;
-    size_t heapFree = 0;     // free inside its areas (resident until handed back, or not)
-    size_t heapMmapped = 0;  // blocks mapped on their own
+    size_t heapFree = 0;    // free inside its areas (resident until handed back, or not)
+    size_t heapMmapped = 0; // blocks mapped on their own
     // Resident pages by mapping (/proc/self/smaps; 0 where there is none).
     size_t residentTotal = 0;
     size_t residentPeak = 0;      // the most resident so far (VmHWM)

@@ -399,9 +399,9 @@ void RenderTexture::readBackAndSave(PendingSave& save) {
         target->_dirty = false;
         if (Texture2D* texture = target->getTexture()) texture->dropDeviceCopy();
     }
-    SaveWorker::instance().post([keep = std::move(hold), image = std::move(image), read, rows,
-                                 fullPath = save.fullPath, format = save.format, withAlpha = save.withAlpha,
-                                 callback = std::move(save.callback), generation = save.generation]() mutable {
+    SaveWorker::instance().post([keep = std::move(hold), image = std::move(image), read, rows, fullPath = save.fullPath,
+                                 format = save.format, withAlpha = save.withAlpha, callback = std::move(save.callback),
+                                 generation = save.generation]() mutable {
         bool ok = false;
         if (read) {
             if (rows) finishReadBack(image);

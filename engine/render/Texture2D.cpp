@@ -321,9 +321,9 @@ Texture2D::LiveBytes Texture2D::liveBytes() {
         }
         ++sum.textures;
         sum.deviceBytes += device;
-        sum.cpuBytes += texture->_remakeBytes + (texture->_pending ? static_cast<size_t>(texture->_width) *
-                                                                         texture->_height * 4
-                                                                   : texture->_pixels.size());
+        sum.cpuBytes += texture->_remakeBytes + (texture->_pending
+                                                     ? static_cast<size_t>(texture->_width) * texture->_height * 4
+                                                     : texture->_pixels.size());
     }
     return sum;
 }
@@ -345,7 +345,8 @@ std::string Texture2D::describeLargest(size_t count) {
             const size_t slash = path.rfind('/');
             char line[256];
             std::snprintf(line, sizeof line, "%s %dx%d %s refs %u cpu %.2f MB device %.2f MB",
-                          path.empty() ? "(made in code)" : path.substr(slash == std::string::npos ? 0 : slash + 1).c_str(),
+                          path.empty() ? "(made in code)"
+                                       : path.substr(slash == std::string::npos ? 0 : slash + 1).c_str(),
                           t->_width, t->_height, kSources[static_cast<int>(t->_source)], t->getReferenceCount(),
                           double(cpu) / 1048576.0, double(device) / 1048576.0);
             entries.push_back({cpu + device, line});

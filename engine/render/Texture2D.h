@@ -147,10 +147,10 @@ public:
     // (with a software GL driver they are the process's own memory), render targets' apart.
     struct LiveBytes {
         long textures = 0;
-        size_t cpuBytes = 0;           // pixels kept or being decoded
-        size_t deviceBytes = 0;        // device copies of pictures
-        long renderTargets = 0;        // render targets' textures
-        size_t renderTargetBytes = 0;  // their device copies
+        size_t cpuBytes = 0;          // pixels kept or being decoded
+        size_t deviceBytes = 0;       // device copies of pictures
+        long renderTargets = 0;       // render targets' textures
+        size_t renderTargetBytes = 0; // their device copies
     };
     static LiveBytes liveBytes();
     // The `count` textures alive holding the most bytes, one a line (path or kind, size, source,
