@@ -60,9 +60,9 @@ std::string largeAnonymousMappings(size_t atLeast) {
         unsigned long kb = 0;
         if (std::sscanf(line, "Rss: %lu kB", &kb) == 1) {
             if (anonymous && kb * 1024 >= atLeast) {
-                char text[256];
-                std::snprintf(text, sizeof text, "  mapping %s %s rss %.2f MB\n", range, path, double(kb) / 1024.0);
-                out += text;
+                char size[64];
+                std::snprintf(size, sizeof size, " rss %.2f MB\n", double(kb) / 1024.0);
+                out += std::string("  mapping ") + range + " " + path + size;
             }
             continue;
         }
