@@ -389,62 +389,76 @@ struct Stages {
     }
 
     // ---- batter kitchen ----
-    // Picks `tool` up and moves the finger through `point(i)` while `held` holds (at most `limit` moves).
-    void stirWith(BatterKitchen* k, Node* tool, Vec2 (*point)(int), const std::function<bool()>& held, int limit) {
-        p.down(k, tool->getPosition());
+    // Everything here is read from the values the kitchen shows (where each item is, whether it moves
+    // or shows); the touches go to those points in the kitchen's own coordinates.
+    using Item = BatterKitchen::Item;
+    using Tool = BatterKitchen::ToolState;
+    // Picks `tool` up and moves the finger through `point(i)` while it is held (at most `limit` moves).
+    void stirWith(BatterKitchen* k, Item tool, Vec2 (*point)(int), int limit) {
+        p.down(k, k->look(tool).position);
         int i = 0;
-        while (held() && i < limit) p.move(k, point(i++));
+        while (k->stateOf(tool) == Tool::Held && i < limit) p.move(k, point(i++));
         p.up(k, point(i));
     }
-    static bool ready(const Node* n) { return idle(n) && onScreen(n); }
+    // Still and inside the window, where a finger reaches it.
+    static bool ready(const BatterKitchen* k, Item item) {
+        const BatterKitchen::Look look = k->look(item);
+        if (!look.exists || look.animating || !look.visible) return false;
+        return inWindow(k->convertToWorldSpace(Vec2(look.box.getMidX(), look.box.getMidY())));
+    }
+    static bool still(const BatterKitchen* k, Item item) { return !k->look(item).animating; }
+    // Drags from where `item` is to `to`: each move goes its share of the way from where the item is at
+    // that moment, so a tool that follows the finger eases into its place.
+    void carry(BatterKitchen* k, Item item, const Vec2& to, int moves = 8) {
+        p.down(k, k->look(item).position);
+        for (int i = 1; i <= moves; ++i) p.move(k, k->look(item).position.lerp(to, float(i) / float(moves)));
+        p.up(k, to);
+    }
 
     bool kitchen() {
         auto* k = layerAs<BatterKitchen>();
         if (!k) return false;
         if (tidy(k, k->toolbar())) return true;
         settledShot("kitchen");
-        using Tool = BatterKitchen::ToolState;
-        if (k->nextButton()->isVisible()) {
+        if (k->look(Item::NextButton).visible) {
             p.moment("kitchen-batter-poured");
-            p.tap(k, k->nextButton()->getPosition());
+            p.tap(k, k->look(Item::NextButton).position);
             return true;
         }
         if (!k->isGasOn()) {
-            p.tap(k, k->stoveKnob()->getPosition());
+            p.tap(k, k->look(Item::StoveKnob).position);
             return true;
         }
-        if (k->stateOf(k->fryPan()) != Tool::Placed) {
+        if (k->stateOf(Item::FryPan) != Tool::Placed) {
             wanting("the pan to come up");
-            if (!ready(k->fryPan())) return false;
-            p.drag(k, k->fryPan()->getPosition(), centreOf(BatterKitchen::kPanTarget));
+            if (!ready(k, Item::FryPan)) return false;
+            carry(k, Item::FryPan, centreOf(BatterKitchen::kPanTarget));
             return true;
         }
-        if (k->stateOf(k->bowl()) == Tool::Placed && ready(k->bowl())) {
-            p.drag(k, k->bowl()->getPosition(), k->pourBowl()->getPosition());
+        if (k->stateOf(Item::Bowl) == Tool::Placed && ready(k, Item::Bowl)) {
+            carry(k, Item::Bowl, k->look(Item::PourBowl).position);
             return true;
         }
-        if (ready(k->blender()) && idle(k->blenderInHand())) {
-            stirWith(
-                k, k->blender(), &kitchen::mixPoint, [k] { return k->stateOf(k->blender()) == Tool::Held; }, 1000);
+        if (ready(k, Item::Blender) && still(k, Item::BlenderInHand)) {
+            stirWith(k, Item::Blender, &kitchen::mixPoint, 1000);
             return true;
         }
-        if (ready(k->flourBag()) && idle(k->flourInHand())) {
-            p.drag(k, k->flourBag()->getPosition(), centreOf(BatterKitchen::kFlourTarget));
+        if (ready(k, Item::FlourBag) && still(k, Item::FlourInHand)) {
+            carry(k, Item::FlourBag, centreOf(BatterKitchen::kFlourTarget));
             return true;
         }
-        if (idle(k->eggInHand()))
-            for (const Sprite* egg : k->eggs())
-                if (ready(egg)) {
-                    p.drag(k, egg->getPosition(), kitchen::eggDropPoint());
+        if (still(k, Item::EggInHand))
+            for (size_t i = 0; i < 3; ++i)
+                if (ready(k, BatterKitchen::egg(i))) {
+                    carry(k, BatterKitchen::egg(i), kitchen::eggDropPoint());
                     return true;
                 }
-        if (ready(k->spoon()) && k->stateOf(k->spoon()) == Tool::Idle) {
-            stirWith(
-                k, k->spoon(), &kitchen::stirPoint, [k] { return k->stateOf(k->spoon()) == Tool::Held; }, 400);
+        if (ready(k, Item::Spoon) && k->stateOf(Item::Spoon) == Tool::Idle) {
+            stirWith(k, Item::Spoon, &kitchen::stirPoint, 400);
             return true;
         }
-        if (ready(k->butterDish()) && idle(k->butterPiece())) {
-            p.drag(k, k->butterDish()->getPosition(), centreOf(BatterKitchen::kButterTarget));
+        if (ready(k, Item::ButterDish) && still(k, Item::ButterPiece)) {
+            carry(k, Item::ButterDish, centreOf(BatterKitchen::kButterTarget));
             return true;
         }
         wanting("the next tool to come into the kitchen");

@@ -11,8 +11,8 @@
 // real time, as a sound card does, into SDL_DISKAUDIOFILE, /dev/null unless set).
 //
 // Goals (status 3 on a miss): the game's peak resident size (ru_maxrss of the process) at most 1.3
-// times the peer's; after each scene switch (each scene shown and settled), the resident size within
-// 10 MB of the main menu's; over the soak, the resident size after the last cake within 5 MB of the
+// times the peer's; after each scene switch (each scene shown and settled, the scene it replaced let
+// go: the frame after the one that brought it), the resident size within 10 MB of the main menu's; over the soak, the resident size after the last cake within 5 MB of the
 // size after the first.
 #include "common/Stats.h"
 
@@ -77,14 +77,32 @@ Run run(const std::string& dir, std::vector<std::string> args) {
     return result;
 }
 
-// "memory: <moment> resident <MB> MB" lines, by moment.
-std::map<std::string, double> moments(const std::string& output) {
+// "memory: <moment> resident <MB> MB" lines, by moment; with `beforeLetGo`, the lines "memory: <moment>
+// with-the-old-scene resident <MB> MB" (read in the frame that brought a new scene, before the scene it
+// replaced was let go at the start of the next).
+std::map<std::string, double> moments(const std::string& output, bool beforeLetGo = false) {
     std::map<std::string, double> found;
     size_t at = 0;
+    const char* format = beforeLetGo ? "memory: %63s with-the-old-scene resident %lf MB"
+                                     : "memory: %63s resident %lf MB";
     while ((at = output.find("memory: ", at)) != std::string::npos) {
         char name[64] = {0};
         double mb = 0;
-        if (std::sscanf(output.c_str() + at, "memory: %63s resident %lf MB", name, &mb) == 2) found[name] = mb;
+        if (std::sscanf(output.c_str() + at, format, name, &mb) == 2) found[name] = mb;
+        at += 8;
+    }
+    return found;
+}
+
+// "memory: <moment> where: <breakdown>" lines, by moment.
+std::map<std::string, std::string> breakdowns(const std::string& output) {
+    std::map<std::string, std::string> found;
+    size_t at = 0;
+    while ((at = output.find("memory: ", at)) != std::string::npos) {
+        const size_t end = output.find('\n', at);
+        const std::string line = output.substr(at + 8, end == std::string::npos ? std::string::npos : end - at - 8);
+        const size_t where = line.find(" where: ");
+        if (where != std::string::npos) found[line.substr(0, where)] = line.substr(where + 8);
         at += 8;
     }
     return found;
@@ -123,7 +141,8 @@ int main(int argc, char** argv) {
                                              "oven",           "decorating",     "sticker-table",  "cake-ready",
                                              "main-menu-home", "main-menu-later"};
     std::vector<double> peerPeak, gamePeak;
-    std::map<std::string, std::vector<double>> resident;
+    std::map<std::string, std::vector<double>> resident, withOldScene;
+    std::map<std::string, std::string> lastBreakdown;
     for (int r = 0; r < runs; ++r) {
         const Run peer = run(dir, {bin + "/bench/memory_peer", picture, music, "5"});
         long peakKb = 0;
@@ -145,15 +164,23 @@ int main(int argc, char** argv) {
             return 1;
         }
         gamePeak.push_back(game.peakMb);
+        lastBreakdown = breakdowns(game.output);
         std::printf("run %d: peer peak %.1f MB; game peak %.1f MB;", r + 1, peerPeak.back(), gamePeak.back());
+        const std::map<std::string, double> before = moments(game.output, true);
         for (const std::string& scene : scenes)
             if (auto it = seen.find(scene); it != seen.end()) {
                 resident[scene].push_back(it->second);
                 std::printf(" %s %.1f", scene.c_str(), it->second);
+                if (auto b = before.find(scene); b != before.end()) withOldScene[scene].push_back(b->second);
             }
         std::printf("\n");
         std::fflush(stdout);
     }
+
+    std::printf("where the memory is at each scene (the last run):\n");
+    for (const std::string& scene : scenes)
+        if (auto it = lastBreakdown.find(scene); it != lastBreakdown.end())
+            std::printf("  %-16s %s\n", scene.c_str(), it->second.c_str());
 
     bool missed = false;
     const double ratio = median(gamePeak) / median(peerPeak);
@@ -172,7 +199,11 @@ int main(int argc, char** argv) {
         const double mb = median(resident[scene]);
         const bool afterSwitch = scene != "splash" && scene != "main-menu";
         const bool miss = afterSwitch && mb - menu > 10.0;
-        std::printf("  %-16s %7.1f MB  %+6.1f%s\n", scene.c_str(), mb, mb - menu, miss ? "  MISSED" : "");
+        std::printf("  %-16s %7.1f MB  %+6.1f%s", scene.c_str(), mb, mb - menu, miss ? "  MISSED" : "");
+        if (!withOldScene[scene].empty())
+            std::printf("  (%.1f MB in the frame that brought it, the old scene not yet let go)",
+                        median(withOldScene[scene]));
+        std::printf("\n");
         missed |= miss;
     }
 

@@ -66,11 +66,12 @@ private:
         auto* k = dynamic_cast<BatterKitchen*>(layer);
         if (!k) return;
         char line[200];
-        auto state = [k](const Node* tool) { return static_cast<int>(k->stateOf(tool)); }; // 0 idle, 1 held, 2 placed
+        using Item = BatterKitchen::Item;
+        auto state = [k](Item tool) { return static_cast<int>(k->stateOf(tool)); }; // 0 idle, 1 held, 2 placed
         std::snprintf(line, sizeof line, "gas=%d pan=%d butter=%.2f eggs=%d flour=%d batter=%d bowl=%d next=%d",
-                      k->isGasOn() ? 1 : 0, state(k->fryPan()), k->panButter()->getScale(), k->eggsBroken(),
-                      k->bowlFlour()->getOpacity(), k->bowlPaste()->getOpacity(), state(k->bowl()),
-                      k->nextButton()->isVisible() ? 1 : 0);
+                      k->isGasOn() ? 1 : 0, state(Item::FryPan), k->meltProgress(), k->eggsBroken(),
+                      k->look(Item::BowlFlour).opacity, k->mixProgress(), state(Item::Bowl),
+                      k->look(Item::NextButton).visible ? 1 : 0);
         if (_last != line) report(line);
         _last = line;
     }

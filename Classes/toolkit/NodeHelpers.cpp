@@ -3,6 +3,9 @@
 #include "engine/Engine.h"
 #include "engine/nodes/ParticleSystem.h"
 
+#include <algorithm>
+#include <cmath>
+
 using namespace engine;
 
 Sprite* createSprite(Node* parent, const std::string& file, const Vec2& position, int tag, int zOrder) {
@@ -42,4 +45,13 @@ FiniteTimeAction* pulse() {
 void pulseOnce(Node* node) {
     if (!node) return;
     node->runAction(pulse());
+}
+
+Rect boxInSpaceOf(const Node& space, const Node& node) {
+    const Rect box = node.getBoundingBox();
+    const Node* parent = node.getParent();
+    auto toSpace = [&](const Vec2& p) { return space.convertToNodeSpace(parent ? parent->convertToWorldSpace(p) : p); };
+    const Vec2 a = toSpace(box.origin);
+    const Vec2 b = toSpace(Vec2(box.getMaxX(), box.getMaxY()));
+    return Rect(std::min(a.x, b.x), std::min(a.y, b.y), std::abs(b.x - a.x), std::abs(b.y - a.y));
 }

@@ -31,6 +31,10 @@ engine::Sprite* createSprite(engine::Node* parent, const std::string& file, cons
 engine::ParticleSystemQuad* addParticle(engine::Node* parent, const char* file, const engine::Vec2& position,
                                         bool stopped, bool autoRemove, int zOrder);
 
+// Where `node` is drawn, as a rectangle in `space`'s coordinates (its bounding box carried through
+// their parents): the box a finger finds it in, for a scene's read-only views.
+engine::Rect boxInSpaceOf(const engine::Node& space, const engine::Node& node);
+
 // Scale to 1.1 over 0.2 s, then back to 1.0 over 0.2 s: the action, and the action run on `node`.
 engine::FiniteTimeAction* pulse();
 void pulseOnce(engine::Node* node);

@@ -11,6 +11,7 @@
 #include "cakes/Cakes.h"
 #include "toolkit/CustomActions.h"
 #include "toolkit/LayerFactory.h"
+#include "toolkit/Motion.h"
 #include "toolkit/NodeHelpers.h"
 #include "toolkit/SceneRoutes.h"
 #include "toolkit/ScenePictures.h"
@@ -18,6 +19,7 @@
 #include "workshop/Oven.h"
 #include "toolkit/Sounds.h"
 
+#include <algorithm>
 #include <initializer_list>
 #include <new>
 
@@ -100,9 +102,7 @@ void place(ParticleSystemQuad* emitter, const Vec2& position) {
 void dimByOne(Node* node) { node->setOpacity(static_cast<uint8_t>(node->getOpacity() - 1)); }
 
 // One growth step of the melt, in double precision from the current scale.
-void growScale(Node* node, double by) {
-    node->setScale(static_cast<float>(static_cast<double>(node->getScale()) + by));
-}
+float grown(float scale, double by) { return static_cast<float>(static_cast<double>(scale) + by); }
 
 } // namespace
 
@@ -116,8 +116,12 @@ BatterKitchen* BatterKitchen::create() { return initialised(new (std::nothrow) B
 bool BatterKitchen::init() {
     if (!Layer::init()) return false;
 
-    // One touch at a time; input stays off for the first second.
-    listenToTouches(this);
+    // One touch at a time; input stays off for the first second. The handlers are the kitchen's own.
+    auto* listener = EventListenerTouchOneByOne::create();
+    listener->onTouchBegan = [this](Touch* t, Event* e) { return onTouchBegan(t, e); };
+    listener->onTouchMoved = [this](Touch* t, Event* e) { onTouchMoved(t, e); };
+    listener->onTouchEnded = [this](Touch* t, Event* e) { onTouchEnded(t, e); };
+    getEventDispatcher().addEventListenerWithSceneGraphPriority(listener, this);
     getEventDispatcher().setEnabled(false);
 
     NativeInterface::GASetScreen("Tovanelle : CakeMaking");
@@ -133,6 +137,7 @@ bool BatterKitchen::init() {
     // The first hint blinks beside the gas knob until the knob is turned.
     const Vec2 knob = kKnobHint.from();
     _hintHand->setPosition(knob);
+    _hintShowing = true;
     _hintHand->runAction(
         RepeatForever::create(Sequence::create(FadeIn::create(0.1f), MoveTo::create(1.0f, knob), FadeOut::create(0.1f),
                                                Place::create(knob), DelayTime::create(1.0f))));
@@ -142,7 +147,12 @@ bool BatterKitchen::init() {
     return true;
 }
 
-bool BatterKitchen::buildToolbar() { return _toolbar.build(this, toolbarFor(this)); }
+bool BatterKitchen::buildToolbar() {
+    ToolbarConfig config;
+    config.onShare = [this](Ref*) { takePicture(SnapshotKind::Share); };
+    config.onSave = [this](Ref*) { takePicture(SnapshotKind::Save); };
+    return _toolbar.build(this, config);
+}
 
 void BatterKitchen::buildItems() {
     const Vec2 parking = kParkingPoint; // a layer point, used unchanged
@@ -226,6 +236,7 @@ void BatterKitchen::enableTouch() { getEventDispatcher().setEnabled(true); }
 
 void BatterKitchen::showHint(Vec2 from, Vec2 to) {
     _hintHand->setPosition(from);
+    _hintShowing = true;
     _hintHand->runAction(
         RepeatForever::create(Sequence::create(FadeIn::create(0.1f), MoveTo::create(1.0f, to), FadeOut::create(0.1f),
                                                Place::create(from), DelayTime::create(1.0f))));
@@ -235,6 +246,7 @@ void BatterKitchen::hideHint() {
     unschedule("showHint");
     _hintHand->stopAllActions();
     _hintHand->setOpacity(0);
+    _hintShowing = false;
 }
 
 void BatterKitchen::scheduleHint(const Vec2& from, const Vec2& to, float delay) {
@@ -269,14 +281,104 @@ void BatterKitchen::showStars(float) {
     stars->setScale(win.width / (win.height > win.width ? 768.f : 1024.f));
 }
 
-void BatterKitchen::onSharePressed(Ref*) { takePicture(SnapshotKind::Share); }
-void BatterKitchen::onSavePressed(Ref*) { takePicture(SnapshotKind::Save); }
-
 void BatterKitchen::takePicture(SnapshotKind kind) {
     // The picture shows the kitchen without its controls and without the pointing hand.
     SnapshotSpec spec = workshopShot(SnapshotClass::BatterKitchen, this, _toolbar);
     spec.controls.push_back(_hintHand);
     takeSnapshot(spec, kind);
+}
+
+// ---------------------------------------------------------------------------------------------------
+// What the player sees
+
+BatterKitchen::Item BatterKitchen::egg(size_t i) {
+    static constexpr Item eggs[] = {Item::Egg1, Item::Egg2, Item::Egg3};
+    return eggs[i < 3 ? i : 2];
+}
+
+BatterKitchen::Item BatterKitchen::yolk(size_t i) {
+    static constexpr Item yolks[] = {Item::Yolk1, Item::Yolk2, Item::Yolk3};
+    return yolks[i < 3 ? i : 2];
+}
+
+Node* BatterKitchen::nodeOf(Item item) const {
+    switch (item) {
+    case Item::BackgroundLeft: return _bgLeft;
+    case Item::BackgroundRight: return _bgRight;
+    case Item::NextButton: return _nextButton;
+    case Item::Stove: return _stove;
+    case Item::StoveKnob: return _stoveKnob;
+    case Item::BurnParticle: return _burnParticle;
+    case Item::FryPan: return _fryPan;
+    case Item::FryPanFront: return _fryPanFront;
+    case Item::ButterDish: return _butterDish;
+    case Item::ButterPiece: return _butterPiece;
+    case Item::PanButter: return _panButter;
+    case Item::Spoon: return _spoon;
+    case Item::Bowl: return _bowl;
+    case Item::BowlButter: return _bowlButter;
+    case Item::BowlFront: return _bowlFront;
+    case Item::BowlPaste: return _bowlPaste;
+    case Item::BowlFlour: return _bowlFlour;
+    case Item::Yolk1: return _yolks[0];
+    case Item::Yolk2: return _yolks[1];
+    case Item::Yolk3: return _yolks[2];
+    case Item::YolkDrop: return _yolkDrop;
+    case Item::BrokenEgg: return _brokenEgg;
+    case Item::EggDish: return _eggDish;
+    case Item::Egg1: return _eggs[0];
+    case Item::Egg2: return _eggs[1];
+    case Item::Egg3: return _eggs[2];
+    case Item::EggInHand: return _eggInHand;
+    case Item::FlourBag: return _flourBag;
+    case Item::FlourInHand: return _flourInHand;
+    case Item::FlourParticle: return _flourParticle;
+    case Item::Blender: return _blender;
+    case Item::BlenderInHand: return _blenderInHand;
+    case Item::PourBowl: return _pourBowl;
+    case Item::PourBowlFront: return _pourBowlFront;
+    case Item::PourPaste: return _pourPaste;
+    case Item::PourStream: return _pourStream;
+    case Item::Mould: return _mould;
+    case Item::MouldFront: return _mouldFront;
+    case Item::MouldPaste: return _mouldPaste;
+    case Item::HintHand: return _hintHand;
+    }
+    return nullptr;
+}
+
+BatterKitchen::Look BatterKitchen::look(Item item) const {
+    Look l;
+    const Node* node = nodeOf(item);
+    if (!node) return l;
+    l.exists = true;
+    l.position = node->getPosition();
+    l.box = node->getBoundingBox();
+    l.anchor = node->getAnchorPoint();
+    l.size = node->getContentSize();
+    // The four corners of its picture, taken to the screen.
+    const AffineTransform t = node->getNodeToWorldTransform();
+    float x0 = 1e9f, y0 = 1e9f, x1 = -1e9f, y1 = -1e9f;
+    for (const Vec2& c :
+         {Vec2(0, 0), Vec2(l.size.width, 0), Vec2(0, l.size.height), Vec2(l.size.width, l.size.height)}) {
+        const Vec2 p = t.apply(c);
+        x0 = std::min(x0, p.x);
+        y0 = std::min(y0, p.y);
+        x1 = std::max(x1, p.x);
+        y1 = std::max(y1, p.y);
+    }
+    l.onScreen = Rect(x0, y0, x1 - x0, y1 - y0);
+    l.visible = node->isVisible();
+    l.opacity = node->getOpacity();
+    l.scale = node->getScale();
+    l.rotation = node->getRotation();
+    l.z = node->getLocalZOrder();
+    if (const auto* sprite = dynamic_cast<const Sprite*>(node)) {
+        l.picture = sprite->getFileName();
+        l.hasPicture = sprite->hasTexture();
+    }
+    l.animating = node->getNumberOfRunningActions() > 0;
+    return l;
 }
 
 // ---------------------------------------------------------------------------------------------------
@@ -291,7 +393,27 @@ Vec2 BatterKitchen::toLayer(const Touch* touch) const {
 
 bool BatterKitchen::isHit(const Node* item) const { return item->getBoundingBox().containsPoint(_touchPoint); }
 
-bool BatterKitchen::isIdle(const Node* item) { return item->getNumberOfRunningActions() == 0; }
+Motion* BatterKitchen::motionOf(const Node* item) {
+    if (item == _fryPan) return &_panMotion;
+    if (item == _butterPiece) return &_butterMotion;
+    if (item == _spoon) return &_spoonMotion;
+    if (item == _eggInHand) return &_eggMotion;
+    if (item == _flourInHand) return &_flourMotion;
+    if (item == _blenderInHand) return &_blenderMotion;
+    if (item == _bowl) return &_bowlMotion;
+    if (item == _bowlPaste) return &_batterMotion;
+    return nullptr;
+}
+
+Action* BatterKitchen::tracked(const Node* item, FiniteTimeAction* move) {
+    Motion* motion = motionOf(item);
+    return motion ? motion->track(move) : move;
+}
+
+bool BatterKitchen::isMoving(const Node* item) {
+    const Motion* motion = motionOf(item);
+    return motion && motion->isMoving();
+}
 
 // The drop targets also take the drawn area of what they stand for: a child lets go over the middle of
 // the stove, the pan or the bowl, not over the rectangles beside them.
@@ -307,17 +429,19 @@ bool BatterKitchen::isOverPan(const Vec2& p) const {
 
 bool BatterKitchen::isOverBowl(const Vec2& p) const { return _bowl->getBoundingBox().containsPoint(p); }
 
-BatterKitchen::ToolState BatterKitchen::stateOf(const Node* tool) const {
-    if (!tool) return ToolState::Idle;
-    if (tool == _fryPan) return _panState;
-    if (tool == _butterDish) return _butterState;
-    if (tool == _spoon) return _spoonState;
-    for (size_t i = 0; i < _eggs.size(); ++i)
-        if (tool == _eggs[i]) return _eggStates[i];
-    if (tool == _flourBag) return _flourState;
-    if (tool == _blender) return _blenderState;
-    if (tool == _bowl) return _bowlState;
-    return ToolState::Idle;
+BatterKitchen::ToolState BatterKitchen::stateOf(Item tool) const {
+    switch (tool) {
+    case Item::FryPan: return _panState;
+    case Item::ButterDish: return _butterState;
+    case Item::Spoon: return _spoonState;
+    case Item::Egg1: return _eggStates[0];
+    case Item::Egg2: return _eggStates[1];
+    case Item::Egg3: return _eggStates[2];
+    case Item::FlourBag: return _flourState;
+    case Item::Blender: return _blenderState;
+    case Item::Bowl: return _bowlState;
+    default: return ToolState::Idle;
+    }
 }
 
 void BatterKitchen::pickUp(const Node* item) {
@@ -327,7 +451,8 @@ void BatterKitchen::pickUp(const Node* item) {
 }
 
 void BatterKitchen::returnCarried(Node* carried) {
-    carried->runAction(Sequence::create(MoveTo::create(0.5f, _dragHome), Place::create(kParkingPoint)));
+    carried->runAction(
+        tracked(carried, Sequence::create(MoveTo::create(0.5f, _dragHome), Place::create(kParkingPoint))));
 }
 
 // ---------------------------------------------------------------------------------------------------
@@ -345,25 +470,25 @@ bool BatterKitchen::onTouchBegan(Touch* touch, Event*) {
         gasOn();
     }
 
-    if (isHit(_fryPan) && isIdle(_fryPan) && _panState != ToolState::Placed) {
+    if (isHit(_fryPan) && !isMoving(_fryPan) && _panState != ToolState::Placed) {
         pickUp(_fryPan);
         _panState = ToolState::Held;
         _fryPan->setPosition(_touchPoint);
     }
 
-    if (isHit(_butterDish) && isIdle(_butterPiece)) {
+    if (isHit(_butterDish) && !isMoving(_butterPiece)) {
         pickUp(_butterDish);
         _butterState = ToolState::Held;
         _butterDish->setTexture("cm_butter_dish_empty.png");
         _butterPiece->setPosition(_touchPoint);
     }
 
-    if (isHit(_spoon) && isIdle(_spoon)) {
+    if (isHit(_spoon) && !isMoving(_spoon)) {
         pickUp(_spoon);
         _spoonState = ToolState::Held;
     }
 
-    if (isIdle(_eggInHand)) {
+    if (!isMoving(_eggInHand)) {
         for (size_t i = 0; i < _eggs.size(); ++i) {
             Sprite* egg = _eggs[i];
             if (!isHit(egg)) continue;
@@ -377,21 +502,21 @@ bool BatterKitchen::onTouchBegan(Touch* touch, Event*) {
         }
     }
 
-    if (isHit(_flourBag) && isIdle(_flourInHand)) {
+    if (isHit(_flourBag) && !isMoving(_flourInHand)) {
         pickUp(_flourBag);
         _flourInHand->setPosition(_touchPoint);
         _flourBag->setVisible(false);
         _flourState = ToolState::Held;
     }
 
-    if (isHit(_blender) && isIdle(_blenderInHand)) {
+    if (isHit(_blender) && !isMoving(_blenderInHand)) {
         pickUp(_blender);
         _blenderInHand->setPosition(_touchPoint);
         _blender->setVisible(false);
         _blenderState = ToolState::Held;
     }
 
-    if (isHit(_bowl) && isIdle(_bowl) && _bowlState == ToolState::Placed) {
+    if (isHit(_bowl) && !isMoving(_bowl) && _bowlState == ToolState::Placed) {
         pickUp(_bowl);
         for (Sprite* part : {_bowl, _bowlFront, _bowlPaste}) part->setPosition(_touchPoint);
         _bowlState = ToolState::Held;
@@ -457,7 +582,7 @@ void BatterKitchen::onTouchEnded(Touch* touch, Event*) {
 
     if (_panState == ToolState::Held) {
         _panState = ToolState::Idle;
-        _fryPan->runAction(MoveTo::create(0.5f, _dragHome));
+        _fryPan->runAction(tracked(_fryPan, MoveTo::create(0.5f, _dragHome)));
         scheduleHint(kToolHint.from(), kToolHint.to(), 0.5f);
     }
 
@@ -494,7 +619,8 @@ void BatterKitchen::onTouchEnded(Touch* touch, Event*) {
     if (_bowlState == ToolState::Held) {
         // Missed the mould: back to its place, still ready to pour; the hint only for a child who waits.
         _bowlState = ToolState::Placed;
-        for (Sprite* part : {_bowl, _bowlFront, _bowlPaste}) part->runAction(MoveTo::create(0.5f, _dragHome));
+        for (Sprite* part : {_bowl, _bowlFront, _bowlPaste})
+            part->runAction(tracked(part, MoveTo::create(0.5f, _dragHome)));
         scheduleHint(kPourHint.from(), kPourHint.to(), kNudgeSeconds);
     }
 
@@ -512,14 +638,14 @@ void BatterKitchen::gasOn() {
     _stoveKnob->runAction(RotateTo::create(0.2f, 0.f));
     _burnParticle = addParticle(this, "burnpartical.plist", du(384, 635), false, false, 2);
     playEffect(kToolEntry);
-    _fryPan->runAction(EaseBackOut::create(MoveBy::create(0.5f, du(0, 500))));
+    _fryPan->runAction(tracked(_fryPan, EaseBackOut::create(MoveBy::create(0.5f, du(0, 500)))));
     scheduleHint(kToolHint.from(), kToolHint.to(), 0.5f);
 }
 
 // Step 2: the pan settles on the stove; at 0.5 its rim shows and the butter dish slides up.
 void BatterKitchen::panPlaced() {
     _panState = ToolState::Placed;
-    _fryPan->runAction(EaseSineOut::create(MoveTo::create(0.5f, du(479, 711))));
+    _fryPan->runAction(tracked(_fryPan, EaseSineOut::create(MoveTo::create(0.5f, du(479, 711)))));
     _fryPanFront->runAction(after(0.5f, Show::create()));
     runAction(after(0.5f, SoundAction::create(kToolEntry, kToolEntryLength, 0)));
     _butterDish->runAction(after(0.5f, EaseBackOut::create(MoveBy::create(0.5f, du(0, 500)))));
@@ -532,8 +658,9 @@ void BatterKitchen::butterIn() {
     playEffect("add_butter.mp3");
     _butterState = ToolState::Idle;
     _butterPiece->runAction(
-        Sequence::create(EaseSineOut::create(MoveTo::create(0.5f, du(383.5f, 706))), ZorderLocal::create(90)));
-    _spoon->runAction(after(0.5f, MoveBy::create(0.5f, du(-400, -400))));
+        tracked(_butterPiece,
+                Sequence::create(EaseSineOut::create(MoveTo::create(0.5f, du(383.5f, 706))), ZorderLocal::create(90))));
+    _spoon->runAction(tracked(_spoon, after(0.5f, MoveBy::create(0.5f, du(-400, -400)))));
     _butterDish->runAction(after(0.5f, EaseBackOut::create(MoveBy::create(0.5f, du(0, -500)))));
     scheduleHint(kSpoonHint.from(), kSpoonHint.to(), 1.0f);
 }
@@ -546,11 +673,14 @@ void BatterKitchen::stir() {
         return;
     }
     _spoon->setLocalZOrder(91); // between the butter and the pan's rim
-    if (isIdle(_butterPiece))
-        _butterPiece->runAction(Sequence::create(MoveBy::create(0.2f, du(-10, 0)), MoveBy::create(0.2f, du(10, 0))));
-    if (_panButter->getScale() < 1.0f) {
-        growScale(_panButter, 0.01);
-        growScale(_butterPiece, -0.01);
+    if (!isMoving(_butterPiece))
+        _butterPiece->runAction(
+            tracked(_butterPiece, Sequence::create(MoveBy::create(0.2f, du(-10, 0)), MoveBy::create(0.2f, du(10, 0)))));
+    if (_meltScale < 1.0f) {
+        _meltScale = grown(_meltScale, 0.01);
+        _pieceScale = grown(_pieceScale, -0.01);
+        _panButter->setScale(_meltScale);
+        _butterPiece->setScale(_pieceScale);
         if (!_stirSoundPlaying) {
             // The sizzle plays in stretches of 4.02 s while the player keeps stirring.
             _stirSoundPlaying = true;
@@ -567,7 +697,7 @@ void BatterKitchen::stir() {
 void BatterKitchen::butterMelted() {
     stopStirSound();
     _spoonState = ToolState::Idle;
-    _spoon->runAction(after(0.5f, MoveBy::create(0.5f, du(500, 500))));
+    _spoon->runAction(tracked(_spoon, after(0.5f, MoveBy::create(0.5f, du(500, 500)))));
     place(_burnParticle, kParkingPoint);
     // The piece has shrunk past nothing (its scale ends a step below 0): parked, its wiggle stopped,
     // it leaves no speck where it melted, which the bowl takes once the kitchen has shifted.
@@ -577,7 +707,7 @@ void BatterKitchen::butterMelted() {
     for (Node* item :
          std::initializer_list<Node*>{_bgLeft, _fryPan, _fryPanFront, _stove, _stoveKnob, _panButter, _bgRight, _bowl,
                                       _bowlButter, _bowlFront, _eggDish, _eggs[0], _eggs[1], _eggs[2]})
-        item->runAction(after(1.0f, MoveBy::create(0.5f, shift)));
+        item->runAction(tracked(item, after(1.0f, MoveBy::create(0.5f, shift))));
     scheduleEggHint(1.5f);
     runAction(after(1.5f, SoundAction::create(kEggsPrompt, kEggsPromptLength, 0)));
 }
@@ -593,9 +723,10 @@ void BatterKitchen::eggBroken(size_t i) {
     // An egg caught while the kitchen slides would be carried back onto the dish by its shift.
     _eggs[i]->stopAllActions();
     _eggs[i]->setPosition(kParkingPoint);
-    _eggInHand->runAction(Sequence::create(EaseBackInOut::create(MoveTo::create(0.5f, du(583, 699))),
-                                           ImageChange::create("cm_egg_move_crack.png", 0.f), DelayTime::create(0.3f),
-                                           MoveTo::create(0.5f, du(372, 862)), Place::create(kParkingPoint)));
+    _eggInHand->runAction(
+        tracked(_eggInHand, Sequence::create(EaseBackInOut::create(MoveTo::create(0.5f, du(583, 699))),
+                                             ImageChange::create("cm_egg_move_crack.png", 0.f), DelayTime::create(0.3f),
+                                             MoveTo::create(0.5f, du(372, 862)), Place::create(kParkingPoint))));
     runAction(Sequence::create(DelayTime::create(0.5f), SoundAction::create("egg_broke.mp3", 0.77f, 0),
                                DelayTime::create(0.3f), SoundAction::create("egg_fall.mp3", 0.56f, 0)));
     _brokenEgg->runAction(
@@ -623,9 +754,10 @@ void BatterKitchen::eggBroken(size_t i) {
 //   3.5  the bag leaves and the blender slides up
 void BatterKitchen::flourIn() {
     _flourState = ToolState::Idle;
-    _flourInHand->runAction(Sequence::create(EaseSineOut::create(MoveTo::create(0.5f, du(585, 769.5f))),
-                                             DelayTime::create(2.0f), MoveTo::create(0.5f, _flourBag->getPosition()),
-                                             Place::create(kParkingPoint)));
+    _flourInHand->runAction(
+        tracked(_flourInHand,
+                Sequence::create(EaseSineOut::create(MoveTo::create(0.5f, du(585, 769.5f))), DelayTime::create(2.0f),
+                                 MoveTo::create(0.5f, _flourBag->getPosition()), Place::create(kParkingPoint))));
     if (_flourParticle)
         _flourParticle->runAction(Sequence::create(DelayTime::create(0.5f), Place::create(du(481, 702)),
                                                    DelayTime::create(2.0f), Place::create(kParkingPoint)));
@@ -639,15 +771,15 @@ void BatterKitchen::flourIn() {
 }
 
 // Step 8: one unit of mixing per move inside the mixing area: every ingredient one step more
-// transparent, the batter one step more opaque. The move after the batter reaches 255 (the 256th)
-// completes the mix. Progress lives in the sprites, so it survives putting the blender down.
+// transparent, the batter one step more opaque. The move after the 255th completes the mix. The
+// progress is the kitchen's own count, so it survives putting the blender down.
 void BatterKitchen::mix() {
     if (!duRect(kMixArea).containsPoint(_touchPoint) && !isOverBowl(whiskOf(_blenderInHand))) {
         _blenderInHand->setLocalZOrder(101);
         return;
     }
     _blenderInHand->setLocalZOrder(99); // behind the bowl's rim
-    if (_bowlPaste->getOpacity() == 255) {
+    if (_mixProgress >= kMixMoves) {
         batterMixed();
         return;
     }
@@ -657,24 +789,26 @@ void BatterKitchen::mix() {
         scheduleOnce(&BatterKitchen::stopStirSound, 1.68f);
     }
     for (Node* ingredient : {_bowlButter, _yolks[0], _yolks[1], _yolks[2], _bowlFlour}) dimByOne(ingredient);
-    _bowlPaste->setOpacity(static_cast<uint8_t>(_bowlPaste->getOpacity() + 1));
-    if (isIdle(_bowlPaste)) // the batter flickers between its two frames while it is mixed
-        _bowlPaste->runAction(Sequence::create(ImageChange::create("cm_cake_paste_1.png", 0.1f),
-                                               ImageChange::create("cm_cake_paste_2.png", 0.1f)));
+    ++_mixProgress;
+    _bowlPaste->setOpacity(static_cast<uint8_t>(_mixProgress)); // fully opaque when mixed
+    if (!isMoving(_bowlPaste)) // the batter flickers between its two frames while it is mixed
+        _bowlPaste->runAction(tracked(_bowlPaste, Sequence::create(ImageChange::create("cm_cake_paste_1.png", 0.1f),
+                                                                   ImageChange::create("cm_cake_paste_2.png", 0.1f))));
 }
 
 // Step 9: the blender is put away; at 1.0 the bowl shrinks down to the pouring place (ready at 2.0),
 // at 1.5 the mould slides into the middle, at 2.0 the pouring prompt.
 void BatterKitchen::batterMixed() {
+    _batterMixed = true;
     _blenderState = ToolState::Idle;
     _blender->setPosition(kParkingPoint);
     _blenderInHand->setPosition(kParkingPoint);
     const Vec2 pourPlace = du(384.01f, 255.15f);
     auto moveDown = [&pourPlace] { return Spawn::create(MoveTo::create(1.0f, pourPlace), ScaleTo::create(1.0f, 0.7f)); };
-    _bowl->runAction(Sequence::create(DelayTime::create(1.0f), moveDown(),
-                                      CallFunc::create([this] { _bowlState = ToolState::Placed; })));
+    _bowl->runAction(tracked(_bowl, Sequence::create(DelayTime::create(1.0f), moveDown(),
+                                                     CallFunc::create([this] { _bowlState = ToolState::Placed; }))));
     _bowlFront->runAction(after(1.0f, moveDown()));
-    _bowlPaste->runAction(after(1.0f, moveDown()));
+    _bowlPaste->runAction(tracked(_bowlPaste, after(1.0f, moveDown())));
     for (Sprite* part : {_mould, _mouldPaste, _mouldFront})
         part->runAction(after(1.5f, MoveBy::create(0.5f, du(-kScreenWidth, 0))));
     runAction(after(2.0f, SoundAction::create(kPourPrompt, kPourPromptLength, 0)));
@@ -691,8 +825,8 @@ void BatterKitchen::pour() {
     _bowlPaste->setPosition(kParkingPoint);
     _mouldFront->runAction(Sequence::create(ZorderLocal::create(105), DelayTime::create(3.2f), ZorderLocal::create(83)));
     for (Sprite* part : {_bowl, _bowlFront})
-        part->runAction(
-            Sequence::create(Hide::create(), DelayTime::create(3.2f), Show::create(), MoveTo::create(0.5f, _dragHome)));
+        part->runAction(tracked(part, Sequence::create(Hide::create(), DelayTime::create(3.2f), Show::create(),
+                                                       MoveTo::create(0.5f, _dragHome))));
     for (Sprite* part : {_pourBowl, _pourBowlFront})
         part->runAction(Sequence::create(Show::create(), DelayTime::create(3.2f), Hide::create()));
     _pourPaste->runAction(

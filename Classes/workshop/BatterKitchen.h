@@ -8,19 +8,23 @@
 // step wait at the parking point or just outside the screen.
 //
 // Each tool has its own ToolState (idle, held by the finger, placed), the gas is on or off, and three
-// progress values live in what the player sees: the melting butter's scale, the eggs broken and the
-// batter's opacity. Touch down picks a tool up (or turns the knob, or taps next), touch move carries it
-// and completes drops and stirs, touch up sends a missed tool back and repeats the hint.
+// progress values are the kitchen's own fields, which the pictures follow: the melt (the butter's
+// scale), the eggs broken and the mix (the batter's opacity). Touch down picks a tool up (or turns the
+// knob, or taps next), touch move carries it and completes drops and stirs, touch up sends a missed
+// tool back and repeats the hint. What the player sees is read through look(), as values.
 //
 // Depends on the engine, the toolkit (sprites, particles, custom actions, toolbar, scene routes), the
 // shared game state and the host bridge (analytics screen name).
 #pragma once
 
 #include "engine/Engine.h"
+#include "toolkit/Motion.h"
 #include "toolkit/Toolbar.h"
 
 #include <array>
+#include <cstddef>
 #include <cstdint>
+#include <string>
 
 enum class SnapshotKind;
 
@@ -35,6 +39,71 @@ public:
         Placed, // the pan on the stove; the bowl ready to pour
     };
 
+    // Every item of the kitchen the player sees.
+    enum class Item {
+        BackgroundLeft,
+        BackgroundRight,
+        NextButton,
+        Stove,
+        StoveKnob,
+        BurnParticle, // the flame, once the gas is on
+        FryPan,
+        FryPanFront, // the pan's rim, in front of what is in the pan
+        ButterDish,
+        ButterPiece,
+        PanButter, // the melting butter in the pan
+        Spoon,
+        Bowl,
+        BowlButter,
+        BowlFront,
+        BowlPaste, // the batter in the bowl
+        BowlFlour,
+        Yolk1,
+        Yolk2,
+        Yolk3,
+        YolkDrop,
+        BrokenEgg,
+        EggDish,
+        Egg1,
+        Egg2,
+        Egg3,
+        EggInHand,
+        FlourBag,
+        FlourInHand,
+        FlourParticle, // the flour dust over the bowl
+        Blender,
+        BlenderInHand,
+        PourBowl,
+        PourBowlFront,
+        PourPaste,
+        PourStream,
+        Mould, // the chosen cake's mould
+        MouldFront,
+        MouldPaste,
+        HintHand,
+    };
+    // Egg and yolk number i (0 to 2).
+    static Item egg(size_t i);
+    static Item yolk(size_t i);
+
+    // What the player sees of an item, as values read at the moment it is asked for.
+    struct Look {
+        bool exists = false;   // false for a particle whose file is missing, or not made yet
+        engine::Vec2 position; // in the layer's coordinates
+        engine::Rect box;      // its bounding box, in the layer's coordinates
+        engine::Rect onScreen; // its whole picture on the screen (world points, y up)
+        engine::Vec2 anchor;
+        engine::Size size; // its picture's size, unscaled
+        bool visible = false;
+        uint8_t opacity = 0;
+        float scale = 1.f;
+        float rotation = 0.f;
+        int z = 0;           // local z order
+        std::string picture; // the file it shows
+        bool hasPicture = false;
+        bool animating = false; // something moves, fades or changes it right now
+    };
+
     // Where items wait when they are not needed (layer point).
     static const engine::Vec2 kParkingPoint;
 
@@ -46,12 +115,39 @@ public:
     static const engine::Rect kFlourTarget;  // the flour in hand's position, over the bowl
     static const engine::Rect kMixArea;      // the touch point, mixing with the blender
 
+    // The moves it takes to mix the batter: the one after the last completes the mix.
+    static constexpr int kMixMoves = 255;
+
     // A new scene with a built kitchen for the chosen cake (an empty scene if the build fails).
     static engine::Scene* createScene();
     static BatterKitchen* create();
     [[nodiscard]] bool init() override;
 
-    // The step machine.
+    // ---- what the player sees and the tests and the autoplay watch ----
+    Look look(Item item) const;
+    // The state of a tool (the pan, the butter dish, the spoon, an egg, the flour bag, the blender, the
+    // bowl); Idle for any other item.
+    ToolState stateOf(Item tool) const;
+    bool isGasOn() const { return _gasOn; }
+    int eggsBroken() const { return _eggsBroken; }
+    // The melt: the butter's size in the pan, 0 to just over 1 (melted).
+    float meltProgress() const { return _meltScale; }
+    // The mix: moves of mixing done, 0 to kMixMoves, kept while the blender is put down; the move after
+    // the last one mixes the batter (isBatterMixed).
+    int mixProgress() const { return _mixProgress; }
+    bool isBatterMixed() const { return _batterMixed; }
+    bool isStirSoundPlaying() const { return _stirSoundPlaying; }
+    // The pointing hand: running its blink (it may be faded out between two blinks).
+    bool isHintShowing() const { return _hintShowing; }
+    // The last touch, in the layer's coordinates.
+    engine::Vec2 touchPoint() const { return _touchPoint; }
+    const WorkshopToolbar& toolbar() const { return _toolbar; }
+
+protected:
+    BatterKitchen() = default;
+
+private:
+    // The step machine, reached through the layer's touch listener.
     bool onTouchBegan(engine::Touch* touch, engine::Event* event);
     void onTouchMoved(engine::Touch* touch, engine::Event* event);
     void onTouchEnded(engine::Touch* touch, engine::Event* event);
@@ -67,64 +163,9 @@ public:
     // The completion stars, 4.0 s after the batter is poured.
     void showStars(float dt);
 
-    // The toolbar's share and save buttons: a picture of the scene, shared or saved.
-    void onSharePressed(engine::Ref* sender);
-    void onSavePressed(engine::Ref* sender);
+    // The node that draws an item (null for a particle not made).
+    engine::Node* nodeOf(Item item) const;
 
-    // ---- what the player sees and the tests and the autoplay watch ----
-    // The state of a tool (the pan, the butter dish, the spoon, an egg, the flour bag, the blender, the
-    // bowl); Idle for any other node.
-    ToolState stateOf(const engine::Node* tool) const;
-    bool isGasOn() const { return _gasOn; }
-    int eggsBroken() const { return _eggsBroken; }
-    bool isStirSoundPlaying() const { return _stirSoundPlaying; }
-    // The last touch, in the layer's coordinates.
-    engine::Vec2 touchPoint() const { return _touchPoint; }
-    const WorkshopToolbar& toolbar() const { return _toolbar; }
-    // The particles (null until made, or when their file is missing).
-    engine::ParticleSystemQuad* burnParticle() const { return _burnParticle; }
-    engine::ParticleSystemQuad* flourParticle() const { return _flourParticle; }
-    // The nodes (owned by the node tree; missing art is an empty sprite).
-    engine::Sprite* bgLeft() const { return _bgLeft; }
-    engine::Sprite* bgRight() const { return _bgRight; }
-    engine::Sprite* nextButton() const { return _nextButton; }
-    engine::Sprite* stove() const { return _stove; }
-    engine::Sprite* stoveKnob() const { return _stoveKnob; }
-    engine::Sprite* fryPan() const { return _fryPan; }
-    engine::Sprite* fryPanFront() const { return _fryPanFront; }
-    engine::Sprite* butterDish() const { return _butterDish; }
-    engine::Sprite* butterPiece() const { return _butterPiece; }
-    engine::Sprite* panButter() const { return _panButter; }
-    engine::Sprite* spoon() const { return _spoon; }
-    engine::Sprite* bowl() const { return _bowl; }
-    engine::Sprite* bowlButter() const { return _bowlButter; }
-    engine::Sprite* bowlFront() const { return _bowlFront; }
-    engine::Sprite* bowlPaste() const { return _bowlPaste; }
-    engine::Sprite* bowlFlour() const { return _bowlFlour; }
-    const std::array<engine::Sprite*, 3>& yolks() const { return _yolks; }
-    engine::Sprite* yolkDrop() const { return _yolkDrop; }
-    engine::Sprite* brokenEgg() const { return _brokenEgg; }
-    engine::Sprite* eggDish() const { return _eggDish; }
-    const std::array<engine::Sprite*, 3>& eggs() const { return _eggs; }
-    engine::Sprite* eggInHand() const { return _eggInHand; }
-    engine::Sprite* flourBag() const { return _flourBag; }
-    engine::Sprite* flourInHand() const { return _flourInHand; }
-    engine::Sprite* blender() const { return _blender; }
-    engine::Sprite* blenderInHand() const { return _blenderInHand; }
-    engine::Sprite* pourBowl() const { return _pourBowl; }
-    engine::Sprite* pourBowlFront() const { return _pourBowlFront; }
-    engine::Sprite* pourPaste() const { return _pourPaste; }
-    engine::Sprite* pourStream() const { return _pourStream; }
-    // The chosen cake's mould.
-    engine::Sprite* mould() const { return _mould; }
-    engine::Sprite* mouldFront() const { return _mouldFront; }
-    engine::Sprite* mouldPaste() const { return _mouldPaste; }
-    engine::Sprite* hintHand() const { return _hintHand; }
-
-protected:
-    BatterKitchen() = default;
-
-private:
     [[nodiscard]] bool buildToolbar();
     void buildItems();
 
@@ -137,7 +178,11 @@ private:
     engine::Vec2 toLayer(const engine::Touch* touch) const;
     // The hit test of an item: its bounding box contains the touch point, edges included.
     bool isHit(const engine::Node* item) const;
-    static bool isIdle(const engine::Node* item);
+    // The moves of the items a finger may pick up (and of the batter's flicker and the butter's
+    // wiggle), each in its named Motion: a moving item is not picked up.
+    Motion* motionOf(const engine::Node* item);
+    engine::Action* tracked(const engine::Node* item, engine::FiniteTimeAction* move);
+    bool isMoving(const engine::Node* item);
     // The drop targets: each rectangle above, or the drawn area of what it stands for (the pan's place
     // on the stove, the pan on the stove, the bowl).
     bool isOverStove(const engine::Vec2& p) const;
@@ -178,6 +223,19 @@ private:
     ToolState _blenderState = ToolState::Idle;
     ToolState _bowlState = ToolState::Idle;
     int _eggsBroken = 0;
+    float _meltScale = 0.f;  // the melting butter's scale; the piece shrinks by as much
+    float _pieceScale = 1.f; // the butter piece's scale while it melts
+    int _mixProgress = 0;    // moves of mixing done
+    bool _batterMixed = false;
+    bool _hintShowing = false;
+    Motion _panMotion;     // sliding up, or going back after a miss
+    Motion _butterMotion;  // the piece: going back, dropping into the pan, wiggling while stirred
+    Motion _spoonMotion;   // coming in, going away
+    Motion _eggMotion;     // the egg in hand: going back, or breaking over the bowl
+    Motion _flourMotion;   // the bag in hand: going back, or pouring
+    Motion _blenderMotion; // the blender in hand going back
+    Motion _bowlMotion;    // sliding into view, shrinking to the pouring place, going back, pouring
+    Motion _batterMotion;  // the batter's flicker while mixed, its way down with the bowl
     engine::Vec2 _touchPoint;
     engine::Vec2 _dragHome; // where the carried tool was picked up
     uint32_t _stirSoundId = 0;

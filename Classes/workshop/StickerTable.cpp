@@ -95,13 +95,7 @@ const MenuItemImage* StickerTable::buttonNode(Button button) const {
     return nullptr;
 }
 
-Rect StickerTable::buttonBox(Button button) const {
-    const MenuItemImage* item = buttonNode(button);
-    const Rect box = item->getBoundingBox();
-    const Vec2 a = convertToNodeSpace(item->getParent()->convertToWorldSpace(box.origin));
-    const Vec2 b = convertToNodeSpace(item->getParent()->convertToWorldSpace(Vec2(box.getMaxX(), box.getMaxY())));
-    return Rect(std::min(a.x, b.x), std::min(a.y, b.y), std::abs(b.x - a.x), std::abs(b.y - a.y));
-}
+Rect StickerTable::buttonBox(Button button) const { return boxInSpaceOf(*this, *buttonNode(button)); }
 
 Vec2 StickerTable::buttonPoint(Button button) const {
     const Rect box = buttonBox(button);

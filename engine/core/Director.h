@@ -44,6 +44,8 @@ public:
     void replaceScene(Scene* scene);
     Scene* getRunningScene() const { return _runningScene.get(); }
     bool isSceneReplacementPending() const { return _nextScene != nullptr; }
+    // The scene replaced last frame waits to be let go (at the start of the next).
+    bool isSceneRetiring() const { return _retiringScene != nullptr; }
     // Ends the current scene and stops the loop (the launcher then exits).
     void end();
     bool isEnding() const { return _ending; }

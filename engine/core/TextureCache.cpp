@@ -248,4 +248,17 @@ size_t TextureCache::getMemoryBytes() const {
     return total;
 }
 
+size_t TextureCache::getPreparedMemoryBytes() const {
+    size_t total = 0;
+    for (const auto& entry : _prepared) {
+        const Prepared& p = entry.second;
+        if (p.texture) {
+            if (_textures.count(entry.first) == 0) total += p.texture->getMemoryBytes();
+        } else if (p.decode) {
+            total += p.decode->heldBytes();
+        }
+    }
+    return total;
+}
+
 } // namespace engine

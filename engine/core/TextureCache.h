@@ -71,6 +71,8 @@ public:
     size_t getPreparedImageCount() const { return _prepared.size(); }
     // Prepared pictures still being read and decoded.
     size_t getPreparedImagesPending() const;
+    // Bytes the prepared pictures hold (decoded pixels waiting, uploaded textures) that the cache does not.
+    size_t getPreparedMemoryBytes() const;
 
 private:
     TextureCache() = default;

@@ -19,6 +19,17 @@
 namespace engine {
 
 // A save asked for and not yet read back.
+// A save's hold on its target once the rows are read: counted on the target while it lasts (its
+// completion on the main thread, or the completion dropped there).
+struct RenderTexture::SaveHold {
+    explicit SaveHold(SharedRef<RenderTexture> k) : keep(std::move(k)) {}
+    ~SaveHold() {
+        if (RenderTexture* t = target()) --t->_savesRead;
+    }
+    RenderTexture* target() const { return keep ? keep->get() : nullptr; }
+    SharedRef<RenderTexture> keep;
+};
+
 struct RenderTexture::PendingSave {
     RenderTexture* target = nullptr; // kept alive by `keep`
     // The target stays alive while its save is under way; the last copy goes on the main thread, the
@@ -165,7 +176,7 @@ RenderTexture::~RenderTexture() {
         if (_dirty) keepContent();
         if (_kept.width == _width && _kept.height == _height && !_kept.rgba.empty()) {
             auto rows = std::make_shared<const Image>(std::move(_kept));
-            texture->setRemake([rows] { return *rows; });
+            texture->setRemake([rows] { return *rows; }, rows->rgba.size());
         }
     }
     if (_framebuffer)
@@ -199,10 +210,23 @@ void RenderTexture::keepContent() {
     _dirty = false;
 }
 
+bool RenderTexture::heldOnlyBySaves() const {
+    // Every reference is a save's that has read the picture, and only this target holds its sprite
+    // and texture: nothing can draw into it, show it, or read it again.
+    if (_savesRead == 0) return false;
+    // References the frame's autorelease pool holds go at the frame's end.
+    const auto held = [](const Ref* object) {
+        return object->getReferenceCount() - (AutoreleasePool::instance().contains(object) ? 1u : 0u);
+    };
+    const Texture2D* texture = getTexture();
+    return held(this) == _savesRead && _sprite && held(_sprite.get()) == 1 && texture && held(texture) == 1;
+}
+
 void RenderTexture::keepSettledContents(uint64_t frame) {
     if (!getRenderTargetDevice()) return;
     for (RenderTexture* target : liveTargets()) {
         if (!target->_dirty || target->_drawing || !target->_framebuffer) continue;
+        if (target->heldOnlyBySaves()) continue; // the save has its picture; nobody will see it again
         const bool oneOff = target->_lastDrawn == frame && target->_drawnBefore + 1 < frame;
         const bool paused = target->_lastDrawn < frame;
         const bool tooLong = frame - target->_dirtySince >= kKeepAfterFrames;
@@ -210,10 +234,18 @@ void RenderTexture::keepSettledContents(uint64_t frame) {
     }
 }
 
+size_t RenderTexture::liveTargetCount() { return liveTargets().size(); }
+
+size_t RenderTexture::keptCopyBytes() {
+    size_t total = 0;
+    for (const RenderTexture* target : liveTargets()) total += target->_kept.rgba.size();
+    return total;
+}
+
 void RenderTexture::keepAllContents() {
     if (!getRenderTargetDevice()) return;
     for (RenderTexture* target : liveTargets())
-        if (target->_dirty && !target->_drawing) target->keepContent();
+        if (target->_dirty && !target->_drawing && !target->heldOnlyBySaves()) target->keepContent();
 }
 
 void RenderTexture::forgetTargets() {
@@ -228,7 +260,7 @@ void RenderTexture::remakeTargets() {
     TextureDevice* textures = getTextureDevice();
     if (!device || !textures) return;
     for (RenderTexture* target : liveTargets()) {
-        if (target->_framebuffer) continue;
+        if (target->_framebuffer || target->_released) continue;
         uint32_t textureName = 0;
         target->_framebuffer = device->createRenderTarget(target->_width, target->_height, textureName);
         if (!target->_framebuffer) continue;
@@ -335,8 +367,20 @@ void RenderTexture::readBackAndSave(PendingSave& save) {
     bool rows = false;
     RenderTargetDevice* device = target->_framebuffer ? getRenderTargetDevice() : nullptr;
     bool read = false;
+    // Once the rows are read, the save holds the target until its completion comes back.
+    auto hold = std::make_shared<SaveHold>(std::move(save.keep));
+    ++target->_savesRead;
     if (device && !target->_dirty && !target->_kept.rgba.empty()) {
-        image = target->_kept; // read back already, for a new context
+        // Read back already, for a new context. A target nothing but its saves holds can be neither drawn
+        // into nor seen again: its copy goes to the save, not copied (the device still has the picture,
+        // read again should anyone take the target up in a completion).
+        if (target->heldOnlyBySaves()) {
+            image = std::move(target->_kept);
+            target->_kept = Image();
+            target->drawnInto();
+        } else {
+            image = target->_kept;
+        }
         read = rows = true;
     } else {
         read = device
@@ -344,9 +388,20 @@ void RenderTexture::readBackAndSave(PendingSave& save) {
                    : target->readPixels(image);
     }
     if (!read) log("cannot read back the picture for %s", save.fullPath.c_str());
-    SaveWorker::instance().post([keep = std::move(save.keep), image = std::move(image), read, rows,
-                                 fullPath = save.fullPath, format = save.format, withAlpha = save.withAlpha,
-                                 callback = std::move(save.callback), generation = save.generation]() mutable {
+    // Nothing but its saves holds the target and every save has read it: the picture is on its way to
+    // its file and nobody can draw into it or show it again. Its storage goes now, not with the target
+    // once the file is written.
+    if (read && device && target->heldOnlyBySaves() && !target->_drawing) {
+        device->destroyRenderTarget(target->_framebuffer);
+        target->_framebuffer = 0;
+        target->_released = true;
+        target->_kept = Image();
+        target->_dirty = false;
+        if (Texture2D* texture = target->getTexture()) texture->dropDeviceCopy();
+    }
+    SaveWorker::instance().post([keep = std::move(hold), image = std::move(image), read, rows, fullPath = save.fullPath,
+                                 format = save.format, withAlpha = save.withAlpha, callback = std::move(save.callback),
+                                 generation = save.generation]() mutable {
         bool ok = false;
         if (read) {
             if (rows) finishReadBack(image);
@@ -359,7 +414,7 @@ void RenderTexture::readBackAndSave(PendingSave& save) {
         // Back on the main thread: the callback, then the node's last reference if it was ours.
         Director::getInstance().getScheduler().performFunctionInMainThread(
             [keep = std::move(keep), fullPath, ok, callback = std::move(callback), generation]() {
-                if (callback && generation == g_saveGeneration.load()) callback(keep->get(), fullPath, ok);
+                if (callback && generation == g_saveGeneration.load()) callback(keep->target(), fullPath, ok);
             });
     });
 }

@@ -85,11 +85,19 @@ public:
     // The copy a new context would restore is out of date (drawn into since).
     bool hasUnkeptDrawing() const { return _dirty; }
     static constexpr uint64_t kKeepAfterFrames = 30;
+    // The render targets alive and the bytes of their copies for a new context (the memory report).
+    static size_t liveTargetCount();
+    static size_t keptCopyBytes();
 
 protected:
     RenderTexture() = default;
     bool initWithSize(int width, int height);
     struct PendingSave;
+    struct SaveHold;
+    // Saves that have read the picture and hold the target until their completion.
+    unsigned _savesRead = 0;
+    bool _released = false; // its storage let go, read by saves that alone held it
+    bool heldOnlyBySaves() const;
     static void readBackAndSave(PendingSave& save);
 
     int _width = 0;

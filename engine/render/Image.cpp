@@ -600,6 +600,12 @@ bool ImageDecodeTask::isFinished() const {
     return _finished;
 }
 
+size_t ImageDecodeTask::heldBytes() const {
+    // Only an ended decode's storage is left alone by the decode threads.
+    std::lock_guard<std::mutex> lock(_mutex);
+    return _finished ? _image.rgba.size() + _partStorage.size() : 0;
+}
+
 void ImageDecodeTask::wait() const {
     std::unique_lock<std::mutex> lock(_mutex);
     _done.wait(lock, [this] { return _finished; });

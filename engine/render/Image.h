@@ -123,6 +123,8 @@ public:
     const std::string& name() const { return _name; }
     size_t cost() const { return _cost; }
     bool isFinished() const;
+    // The pixels an ended decode holds, not taken yet (the memory report); 0 while it runs.
+    size_t heldBytes() const;
     // Blocks until the decode has ended.
     void wait() const;
     // After wait(): whether it decoded, and why not.

@@ -3,7 +3,9 @@
 #include "engine/base/FileUtils.h"
 #include "engine/base/Log.h"
 
+#include <algorithm>
 #include <atomic>
+#include <cstdio>
 #include <mutex>
 #include <unordered_set>
 #include <vector>
@@ -144,7 +146,7 @@ void Texture2D::setAntiAliasTexParameters() {
 uint32_t Texture2D::getDeviceName() {
     if (_deviceName == 0 && g_device) waitForPixels();
     if (_deviceName == 0 && g_device && !_pixels.empty()) {
-        _deviceName = g_device->createTexture(_width, _height, _pixels.data(), _aliased);
+        _deviceName = createDeviceCopy(_pixels.data(), _pixels.size());
         // Pixels made in code with no other way back are kept for a new context.
         if (_deviceName && _source != Source::Pixels) {
             _pixels.clear();
@@ -181,30 +183,73 @@ uint32_t Texture2D::uploadAsPartsArrive() {
     decode->wait();
     if (ok && left == 0 && decode->succeeded() && decode->decodedInParts()) {
         _deviceName = name;
+        _deviceBytes = static_cast<size_t>(_width) * _height * 4;
         _opaque = decode->isOpaque();
         _oneColour = decode->isOneColour(_colour);
         _rows = _opaque ? nullptr : decode->texelRows();
         _pending = nullptr;
-        decode->takeImage(); // on the device now
+        Image image = decode->takeImage();
+        // A picture of one colour after all: its few texels in place of the whole.
+        if (isUniformPicture(image.rgba.data(), image.rgba.size())) {
+            if (const uint32_t small = createDeviceCopy(image.rgba.data(), image.rgba.size())) {
+                g_device->destroyTexture(_deviceName);
+                _deviceName = small;
+            }
+        }
         return _deviceName;
     }
     g_device->destroyTexture(name);
     return getDeviceName(); // the whole picture the ordinary way (or its failure)
 }
 
+namespace {
+// A picture this big or bigger whose texels are all the same is held on the device as one texel.
+constexpr size_t kUniformPictureMin = 64 * 64;
+} // namespace
+
+bool Texture2D::isUniformPicture(const uint8_t* premultipliedRgba, size_t bytes) const {
+    const size_t count = static_cast<size_t>(_width) * _height;
+    uint32_t colour = 0;
+    return premultipliedRgba && count >= kUniformPictureMin && bytes >= count * 4 &&
+           engine::isOneColour(premultipliedRgba, count, colour);
+}
+
+uint32_t Texture2D::createDeviceCopy(const uint8_t* premultipliedRgba, size_t bytes) {
+    // Every texel the same (a flash of white, a shade laid over a scene): sampled anywhere, at either
+    // filtering, with the edges clamped, one texel gives what the whole picture would. The sprite keeps
+    // the picture's size; only the device's copy is small.
+    if (isUniformPicture(premultipliedRgba, bytes)) {
+        const uint32_t name = g_device->createTexture(1, 1, premultipliedRgba, _aliased);
+        if (name) {
+            _deviceBytes = 4;
+            return name;
+        }
+    }
+    const uint32_t name = g_device->createTexture(_width, _height, premultipliedRgba, _aliased);
+    _deviceBytes = name ? static_cast<size_t>(_width) * _height * 4 : 0;
+    return name;
+}
+
 size_t Texture2D::getMemoryBytes() const {
     // A pending decode counts as the pixels it is making.
     if (_pending) return static_cast<size_t>(_width) * _height * 4;
-    return _pixels.size() + (_deviceName ? static_cast<size_t>(_width) * _height * 4 : 0);
+    return _pixels.size() + (_deviceName ? deviceBytes() : 0);
 }
 
-void Texture2D::setRemake(std::function<Image()> remake) {
+void Texture2D::setRemake(std::function<Image()> remake, size_t heldBytes) {
     _remake = std::move(remake);
+    _remakeBytes = _remake ? heldBytes : 0;
     if (_remake) _source = Source::Drawn;
     else if (_source == Source::Drawn) _source = Source::Pixels;
 }
 
 void Texture2D::adoptDeviceName(uint32_t name) { _deviceName = name; }
+
+void Texture2D::dropDeviceCopy() {
+    if (_deviceName && g_device) g_device->destroyTexture(_deviceName);
+    _deviceName = 0;
+    _lostDeviceCopy = false;
+}
 
 void Texture2D::forgetAllDeviceNames() {
     LiveTextures& live = liveTextures();
@@ -262,5 +307,55 @@ std::shared_ptr<ImageDecodeTask> Texture2D::remake() {
 }
 
 long Texture2D::liveTextureCount() { return g_liveTextures.load(); }
+
+Texture2D::LiveBytes Texture2D::liveBytes() {
+    LiveBytes sum;
+    LiveTextures& live = liveTextures();
+    std::lock_guard<std::mutex> lock(live.mutex);
+    for (const Texture2D* texture : live.all) {
+        const size_t device = texture->_deviceName ? texture->deviceBytes() : 0;
+        if (texture->_source == Source::RenderTarget) {
+            ++sum.renderTargets;
+            sum.renderTargetBytes += device;
+            continue;
+        }
+        ++sum.textures;
+        sum.deviceBytes += device;
+        sum.cpuBytes += texture->_remakeBytes + (texture->_pending
+                                                     ? static_cast<size_t>(texture->_width) * texture->_height * 4
+                                                     : texture->_pixels.size());
+    }
+    return sum;
+}
+
+std::string Texture2D::describeLargest(size_t count) {
+    struct Entry {
+        size_t bytes;
+        std::string text;
+    };
+    std::vector<Entry> entries;
+    {
+        LiveTextures& live = liveTextures();
+        std::lock_guard<std::mutex> lock(live.mutex);
+        for (const Texture2D* t : live.all) {
+            const size_t device = t->_deviceName ? t->deviceBytes() : 0;
+            const size_t cpu = t->_remakeBytes + t->_pixels.size();
+            static const char* const kSources[] = {"file", "pixels", "drawn", "render target"};
+            const std::string& path = t->_path;
+            const size_t slash = path.rfind('/');
+            char line[256];
+            std::snprintf(line, sizeof line, "%s %dx%d %s refs %u cpu %.2f MB device %.2f MB",
+                          path.empty() ? "(made in code)"
+                                       : path.substr(slash == std::string::npos ? 0 : slash + 1).c_str(),
+                          t->_width, t->_height, kSources[static_cast<int>(t->_source)], t->getReferenceCount(),
+                          double(cpu) / 1048576.0, double(device) / 1048576.0);
+            entries.push_back({cpu + device, line});
+        }
+    }
+    std::sort(entries.begin(), entries.end(), [](const Entry& a, const Entry& b) { return a.bytes > b.bytes; });
+    std::string out;
+    for (size_t i = 0; i < entries.size() && i < count; ++i) out += "  " + entries[i].text + "\n";
+    return out;
+}
 
 } // namespace engine

@@ -73,13 +73,17 @@ public:
     Source getSource() const { return _source; }
     // The pixels can be drawn again by `remake` (premultiplied, the texture's size): they need not be
     // kept after the upload. Null: they are kept.
-    void setRemake(std::function<Image()> remake);
+    // `heldBytes`: what the function keeps to do so (the memory report counts it).
+    void setRemake(std::function<Image()> remake, size_t heldBytes = 0);
     // The pixels came from the file at getPath(): a new context decodes them again from there.
     void setFromFile() {
         if (!_path.empty()) _source = Source::File;
     }
     // A render target's texture takes the name of its new storage.
     void adoptDeviceName(uint32_t name);
+    // A render target's texture that nobody can show any more lets its device copy go (drawn from now
+    // on, it draws nothing).
+    void dropDeviceCopy();
 
     // The GL context is gone: every texture forgets its device name (nothing is deleted, nothing of it
     // is left to delete).
@@ -139,14 +143,34 @@ public:
     // Bytes held on the CPU and (approximately) on the GPU.
     size_t getMemoryBytes() const;
     static long liveTextureCount();
+    // Every texture alive, summed (the memory report): pixels kept on the CPU, and device copies
+    // (with a software GL driver they are the process's own memory), render targets' apart.
+    struct LiveBytes {
+        long textures = 0;
+        size_t cpuBytes = 0;          // pixels kept or being decoded
+        size_t deviceBytes = 0;       // device copies of pictures
+        long renderTargets = 0;       // render targets' textures
+        size_t renderTargetBytes = 0; // their device copies
+    };
+    static LiveBytes liveBytes();
+    // The `count` textures alive holding the most bytes, one a line (path or kind, size, source,
+    // references, bytes on the CPU and the device): what the memory report lists when asked.
+    static std::string describeLargest(size_t count);
 
 private:
     Texture2D();
     // After a loss: the pixels back from the source.
     std::shared_ptr<ImageDecodeTask> remake();
+    // Uploads the picture (a picture of one colour as one texel); sets _deviceBytes.
+    uint32_t createDeviceCopy(const uint8_t* premultipliedRgba, size_t bytes);
+    bool isUniformPicture(const uint8_t* premultipliedRgba, size_t bytes) const;
+    // What the device copy holds: a render target's or a wrapped name's is the whole picture.
+    size_t deviceBytes() const { return _deviceBytes ? _deviceBytes : static_cast<size_t>(_width) * _height * 4; }
+    size_t _deviceBytes = 0;
     Source _source = Source::Pixels;
     bool _lostDeviceCopy = false; // had a device copy when the context was lost
     std::function<Image()> _remake;
+    size_t _remakeBytes = 0;
     int _width = 0;
     int _height = 0;
     bool _aliased = false;

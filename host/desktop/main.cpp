@@ -8,6 +8,7 @@
 #include "engine/base/FileUtils.h"
 #include "engine/base/Random.h"
 #include "engine/base/Settings.h"
+#include "engine/core/MemoryReport.h"
 
 #include "Autoplay.h"
 #include "engine/platform/Platform.h"
@@ -295,7 +296,21 @@ int runAutoplay(const Options& options, desktop::DesktopHostConfig config) {
         bool shooting = !storyboard.empty();
         player.onMoment = [&](autoplay::Stage, const std::string& moment) {
             if (options.memoryReport) {
+                // A moment that comes with a new scene comes in the frame that brought it: the scene it
+                // replaced is let go at the start of the next frame. Its memory is no part of the new
+                // scene's: read as it is, then once that next frame has let it go.
+                engine::Director& director = engine::Director::getInstance();
+                if (director.isSceneRetiring()) {
+                    std::printf("memory: %s with-the-old-scene resident %.1f MB\n", moment.c_str(),
+                                megabytes(autoplay::residentBytes()));
+                    player.frame();
+                }
                 std::printf("memory: %s resident %.1f MB\n", moment.c_str(), megabytes(autoplay::residentBytes()));
+                std::printf("memory: %s where: %s\n", moment.c_str(),
+                            engine::describeMemory(engine::measureMemory()).c_str());
+                if (std::getenv("TOVANELLE_MEMORY_TEXTURES"))
+                    std::printf("%s%s", engine::Texture2D::describeLargest(12).c_str(),
+                                engine::describeLargeMappings().c_str());
                 std::fflush(stdout);
             }
             if (options.loseContext) loseContextNow(moment);
@@ -396,6 +411,8 @@ int runAutoplay(const Options& options, desktop::DesktopHostConfig config) {
                     engine::RenderTexture::waitForPendingSaves();
                     for (int f = 0; f < 90; ++f) player.frame();
                     std::printf("memory: main-menu-later resident %.1f MB\n", megabytes(autoplay::residentBytes()));
+                    std::printf("memory: main-menu-later where: %s\n",
+                                engine::describeMemory(engine::measureMemory()).c_str());
                 }
             }
             if (rc == 0 && !options.soakCakes)

@@ -51,6 +51,17 @@ nlohmann::json describe(const Node* node) {
             {"visible", shown}};
 }
 
+// A kitchen item as describe() gives a node, from the values the kitchen shows of it.
+nlohmann::json describe(const BatterKitchen* k, BatterKitchen::Item item) {
+    const BatterKitchen::Look look = k->look(item);
+    if (!look.exists) return nullptr;
+    const Vec2 a = toPage(k, Vec2(look.box.getMinX(), look.box.getMinY()));
+    const Vec2 b = toPage(k, Vec2(look.box.getMaxX(), look.box.getMaxY()));
+    return {{"x", (a.x + b.x) / 2},           {"y", (a.y + b.y) / 2},
+            {"width", std::abs(b.x - a.x)},   {"height", std::abs(b.y - a.y)},
+            {"busy", look.animating ? 1 : 0}, {"visible", look.visible && k->isVisible()}};
+}
+
 template <typename T> T* layerOf() {
     engine::Scene* scene = engine::Director::getInstance().getRunningScene();
     if (!scene) return nullptr;
@@ -68,6 +79,9 @@ extern "C" EMSCRIPTEN_KEEPALIVE const char* tovanelleProbe() {
     out["inputOn"] = engine::Director::getInstance().getEventDispatcher().isEnabled();
     nlohmann::json nodes = nlohmann::json::object();
     out["gameTime"] = engine::Director::getInstance().getTotalTime();
+    // Frames drawn so far, and whether the drawing waits for a new GL context.
+    out["frames"] = engine::Director::getInstance().getTotalFrames();
+    out["graphicsLost"] = engine::Director::getInstance().isGraphicsLost();
     if (auto* menu = layerOf<MainScreen>()) {
         nodes["play"] = describe(menu->playButton());
         nodes["more"] = describe(menu->moreButton());
@@ -76,13 +90,14 @@ extern "C" EMSCRIPTEN_KEEPALIVE const char* tovanelleProbe() {
         for (size_t i = 0; i < sel->cakes().size(); ++i)
             nodes["cake" + std::to_string(i + 1)] = describe(sel->cakes()[i]);
     if (auto* k = layerOf<BatterKitchen>()) {
-        nodes["stoveKnob"] = describe(k->stoveKnob());
-        nodes["fryPan"] = describe(k->fryPan());
+        nodes["stoveKnob"] = describe(k, BatterKitchen::Item::StoveKnob);
+        nodes["fryPan"] = describe(k, BatterKitchen::Item::FryPan);
         const engine::Rect t = BatterKitchen::kPanTarget;
         const Vec2 centre = toPage(k, Vec2(t.getMidX(), t.getMidY()));
         nodes["panTarget"] = {{"x", centre.x}, {"y", centre.y}};
         const char* const states[] = {"idle", "held", "placed"};
-        out["kitchen"] = {{"gasOn", k->isGasOn()}, {"pan", states[static_cast<int>(k->stateOf(k->fryPan()))]}};
+        out["kitchen"] = {{"gasOn", k->isGasOn()},
+                          {"pan", states[static_cast<int>(k->stateOf(BatterKitchen::Item::FryPan))]}};
     }
     // The grown-ups' gate, when it shows: what it asks (as a grown-up reads it) and where its keys are.
     if (engine::Scene* scene = engine::Director::getInstance().getRunningScene())
@@ -105,3 +120,9 @@ extern "C" EMSCRIPTEN_KEEPALIVE const char* tovanelleProbe() {
 }
 
 } // namespace web
+
+// Holds the game's clock still (actions, particles and timers stop; frames are still drawn), or lets
+// it run again: a test compares two frames of a scene whose sparkles never stand still.
+extern "C" EMSCRIPTEN_KEEPALIVE void tovanelleHoldTime(int hold) {
+    engine::Director::getInstance().getScheduler().setTimeScale(hold ? 0.f : 1.f);
+}

@@ -37,6 +37,7 @@ SUITES = {
     "tests/autoplay/autoplay_tests": "*EachCake*:AutoplaySoak.*:AutoplayOptions.*:CakesInForce.*",
     "tests/game/game_tests": "CakeCatalogue.*:EachCake/*",
     "tests/selection/selection_tests": "Selection.*",
+    "tests/kitchen/kitchen_tests": "EachCake/*",
 }
 
 

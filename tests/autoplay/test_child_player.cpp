@@ -24,6 +24,7 @@
 #include <vector>
 
 using namespace engine;
+using Item = BatterKitchen::Item;
 
 namespace {
 
@@ -94,23 +95,20 @@ struct ChildPlayer {
         up(space, p);
     }
 
-    static Vec2 middleOf(const Node* n) {
-        const Rect b = n->getBoundingBox();
-        return Vec2(b.getMidX(), b.getMidY());
-    }
-
     // ---- the kitchen ----
-    // What the finger carries: the kitchen sprite that follows it (the one whose place moved with it).
-    static std::vector<Sprite*> carriable(BatterKitchen* k) {
-        return {k->fryPan(),      k->butterPiece(),   k->spoon(), k->eggInHand(),
-                k->flourInHand(), k->blenderInHand(), k->bowl()};
+    // What the finger carries: the kitchen item that follows it (the one whose place moved with it).
+    static std::vector<Item> carriable() {
+        return {Item::FryPan,      Item::ButterPiece,   Item::Spoon, Item::EggInHand,
+                Item::FlourInHand, Item::BlenderInHand, Item::Bowl};
     }
+    static Vec2 middleOf(const Rect& b) { return Vec2(b.getMidX(), b.getMidY()); }
     // The things the kitchen's tools go into, as the child sees them: on the screen and shown.
-    static std::vector<Sprite*> places(BatterKitchen* k) {
-        std::vector<Sprite*> all;
-        for (Sprite* s : {k->stove(), k->fryPan(), k->bowl(), k->mould()}) {
-            const Vec2 c = middleOf(s);
-            if (s->isVisible() && c.x > 0 && c.x < 768 && c.y > -170 && c.y < 1194) all.push_back(s);
+    static std::vector<Item> places(const BatterKitchen* k) {
+        std::vector<Item> all;
+        for (Item s : {Item::Stove, Item::FryPan, Item::Bowl, Item::Mould}) {
+            const BatterKitchen::Look look = k->look(s);
+            const Vec2 c = middleOf(look.box);
+            if (look.visible && c.x > 0 && c.x < 768 && c.y > -170 && c.y < 1194) all.push_back(s);
         }
         return all;
     }
@@ -122,31 +120,37 @@ struct ChildPlayer {
         }
         // The finger where the hand starts; a little nudge shows what comes along with it.
         std::vector<Vec2> before;
-        for (Sprite* s : carriable(k)) before.push_back(s->getPosition());
+        for (Item s : carriable()) before.push_back(k->look(s).position);
         down(k, seen.from);
         const Vec2 nudge = seen.from + Vec2(0, 4);
         move(k, nudge);
-        Sprite* carried = nullptr;
+        bool carries = false;
+        Item carried = Item::FryPan;
         for (size_t i = 0; i < before.size(); ++i) {
-            Sprite* s = carriable(k)[i];
-            if (s->getPosition() != before[i] && s->getNumberOfRunningActions() == 0 &&
-                s->getBoundingBox().containsPoint(nudge))
-                carried = s;
+            const BatterKitchen::Look look = k->look(carriable()[i]);
+            if (look.position != before[i] && !look.animating && look.box.containsPoint(nudge)) {
+                carried = carriable()[i];
+                carries = true;
+            }
         }
-        if (!carried) { // nothing came along: the hand shows something to tap where it ends
+        if (!carries) { // nothing came along: the hand shows something to tap where it ends
             up(k, nudge);
             tap(k, seen.to);
             return;
         }
         // The place nearest to where the hand points (never the thing carried).
-        Sprite* place = nullptr;
-        for (Sprite* s : places(k))
-            if (s != carried && (!place || middleOf(s).distance(seen.to) < middleOf(place).distance(seen.to)))
+        bool found = false;
+        Item place = Item::Stove;
+        for (Item s : places(k))
+            if (s != carried && (!found || middleOf(k->look(s).box).distance(seen.to) <
+                                               middleOf(k->look(place).box).distance(seen.to))) {
                 place = s;
-        ASSERT_NE(place, nullptr) << "nothing to carry to near (" << seen.to.x << ", " << seen.to.y << ")";
+                found = true;
+            }
+        ASSERT_TRUE(found) << "nothing to carry to near (" << seen.to.x << ", " << seen.to.y << ")";
         // The finger moves so that the middle of what it carries comes over the middle of the place.
-        const Vec2 offset = middleOf(carried) - nudge;
-        const Vec2 aim = middleOf(place) - offset;
+        const Vec2 offset = middleOf(k->look(carried).box) - nudge;
+        const Vec2 aim = middleOf(k->look(place).box) - offset;
         Vec2 finger = nudge;
         for (int i = 1; i <= 12; ++i) {
             finger = nudge.lerp(aim, float(i) / 12.f);
@@ -154,8 +158,9 @@ struct ChildPlayer {
         }
         // Circles there while the thing still follows the finger (a stir, a mix), a few at most.
         for (int i = 0; i < 700; ++i) {
-            if (carried->getNumberOfRunningActions() > 0 || !carried->isVisible()) break;
-            if (middleOf(carried).distance(finger + offset) > 2.f) break; // it stays behind: done
+            const BatterKitchen::Look now = k->look(carried);
+            if (now.animating || !now.visible) break;
+            if (middleOf(now.box).distance(finger + offset) > 2.f) break; // it stays behind: done
             const float a = float(i) * 0.5f;
             finger = aim + Vec2(24.f * std::cos(a), 14.f * std::sin(a));
             move(k, finger);

@@ -19,6 +19,7 @@
 #include <vector>
 
 using namespace engine;
+using Item = BatterKitchen::Item;
 
 namespace {
 
@@ -117,8 +118,8 @@ CakeRun playCake(bool lose) {
     int bakingFrames = 0;
     frames.afterFrame = [&] {
         if (auto* k = game.layer<BatterKitchen>())
-            if (k->isGasOn() && k->stateOf(k->fryPan()) == BatterKitchen::ToolState::Placed &&
-                !k->nextButton()->isVisible())
+            if (k->isGasOn() && k->stateOf(Item::FryPan) == BatterKitchen::ToolState::Placed &&
+                !k->look(Item::NextButton).visible)
                 loseOnce("kitchen in mid-step");
         if (auto* o = game.layer<Oven>()) {
             if (o->dialState() == Oven::TapState::Done && !o->nextButton()->isVisible()) ++bakingFrames;

@@ -17,6 +17,7 @@
 #include <vector>
 
 using namespace engine;
+using Item = BatterKitchen::Item;
 
 namespace {
 
@@ -69,10 +70,10 @@ TEST(PlayersPickUp, AKitchenHalfDoneByAnotherFinger) {
     ASSERT_NE(k, nullptr);
     game.h().advance(1.1); // input comes on after 1.0 s
     // Gas on; the pan carried half-way and dropped short of the stove (it slides back).
-    game.h().tap(k, k->stoveKnob()->getPosition());
+    game.h().tap(k, k->look(Item::StoveKnob).position);
     game.h().advance(0.6);
-    game.h().drag(k, k->fryPan()->getPosition(), k->fryPan()->getPosition() + Vec2(0, 120), 4);
-    ASSERT_NE(k->stateOf(k->fryPan()), BatterKitchen::ToolState::Placed);
+    game.h().drag(k, k->look(Item::FryPan).position, k->look(Item::FryPan).position + Vec2(0, 120), 4);
+    ASSERT_NE(k->stateOf(Item::FryPan), BatterKitchen::ToolState::Placed);
 
     autoplay::FixedFrames frames;
     autoplay::Player player(frames);

@@ -20,6 +20,7 @@ import sys
 import tempfile
 
 CLOSED = [
+    "Classes/workshop/BatterKitchen.h",
     "Classes/workshop/CreamTable.h",
     "Classes/workshop/StickerTable.h",
     "Classes/workshop/Oven.h",

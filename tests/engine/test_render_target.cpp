@@ -485,3 +485,47 @@ TEST(RenderTarget, DecorativesSnapshotKeepsOnlyWhatLiesInsideTheCake) {
     for (size_t i = 3; i < saved.rgba.size(); i += 4) opaque += saved.rgba[i] ? 1 : 0;
     EXPECT_EQ(opaque, 200); // the red and the blue decorative, 10 x 10 each, nothing else
 }
+
+// A target drawn and saved in one frame would keep a copy for a new context at that frame's end. When
+// only its save holds it, nobody can see it again: it keeps no copy, and its storage goes once the
+// save has read it, while the file is written. A target whose picture is on the screen keeps both.
+TEST(RenderTarget, ASaveTakesTheCopyOfATargetNothingElseHolds) {
+    Harness h(glOptions());
+    HARNESS_REQUIRE_GL(h);
+    Scene* scene = Scene::create();
+    h.runScene(scene);
+    for (const bool shown : {false, true}) {
+        SCOPED_TRACE(shown ? "shown on the screen" : "held by its save alone");
+        RenderTexture* target = nullptr;
+        bool called = false, ok = false;
+        size_t keptAtCallback = 0, storageAtCallback = 0;
+        Director::getInstance().getScheduler().performFunctionInMainThread([&] {
+            target = RenderTexture::create(40, 30);
+            target->beginWithClear(0.f, 1.f, 0.f, 1.f);
+            target->end();
+            if (shown) {
+                Sprite* sprite = Sprite::createWithTexture(target->getTexture());
+                sprite->setPosition(Vec2(50.f, 50.f));
+                scene->addChild(sprite, 0, 7);
+            }
+            ASSERT_TRUE(target->saveToFile(shown ? "shown.png" : "alone.png", RenderTexture::Format::PNG, true,
+                                           [&](RenderTexture*, const std::string&, bool good) {
+                                               called = true;
+                                               ok = good;
+                                               keptAtCallback = RenderTexture::keptCopyBytes();
+                                               storageAtCallback = Texture2D::liveBytes().renderTargetBytes;
+                                           }));
+        });
+        ASSERT_TRUE(h.stepUntil([&] { return called; }));
+        EXPECT_TRUE(ok);
+        EXPECT_EQ(keptAtCallback, shown ? 40u * 30u * 4u : 0u);
+        EXPECT_EQ(storageAtCallback, shown ? 40u * 30u * 4u : 0u);
+        const Image saved = readImageFile(h.writableDir() + (shown ? "shown.png" : "alone.png"));
+        ASSERT_EQ(saved.width, 40);
+        ASSERT_EQ(saved.height, 30);
+        EXPECT_TRUE(same(Harness::pixelAt(saved, 0, 0), Color4B(0, 255, 0, 255), 0));
+        EXPECT_TRUE(same(Harness::pixelAt(saved, 39, 29), Color4B(0, 255, 0, 255), 0));
+        if (Node* sprite = scene->getChildByTag(7)) sprite->removeFromParent();
+        h.step(2);
+    }
+}

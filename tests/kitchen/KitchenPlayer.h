@@ -21,6 +21,7 @@
 namespace kitchen_test {
 
 using namespace engine;
+using Item = BatterKitchen::Item;
 
 inline Vec2 centreOf(const Rect& r) { return Vec2(r.getMidX(), r.getMidY()); }
 
@@ -101,12 +102,12 @@ struct KitchenPlayer {
         for (long i = done; i < frames; ++i) h().step();
     }
     void wait(double seconds) { h().advance(seconds); }
-    // Steps until `node` runs no action (what a player waits for before touching a moving tool).
-    void waitIdle(const Node* node, double limit = 10.0) {
-        ASSERT_NE(node, nullptr);
+    // Steps until `item` stands still (what a player waits for before touching a moving tool).
+    void waitIdle(Item item, double limit = 10.0) {
+        ASSERT_TRUE(k->look(item).exists);
         const double end = h().now() + limit;
-        while (node->getNumberOfRunningActions() != 0 && h().now() < end) h().step();
-        ASSERT_EQ(node->getNumberOfRunningActions(), 0u) << "still moving after " << limit << " s";
+        while (k->look(item).animating && h().now() < end) h().step();
+        ASSERT_FALSE(k->look(item).animating) << "still moving after " << limit << " s";
     }
     static void expectOnScreen(const Vec2& p) {
         // The layer is drawn at 0.75 of its height about y = 512: it shows layer heights -170.7 to 1194.7.
@@ -115,30 +116,30 @@ struct KitchenPlayer {
 
     // ---- the steps, as a player does them ----
     void turnGas() {
-        down(k->stoveKnob()->getPosition());
+        down(k->look(Item::StoveKnob).position);
         completed = gesture;
-        up(k->stoveKnob()->getPosition());
+        up(k->look(Item::StoveKnob).position);
     }
     void placePan() {
-        waitIdle(k->fryPan());
-        expectOnScreen(k->fryPan()->getPosition());
-        drop(k->fryPan()->getPosition(), centreOf(kPanTarget), 8,
-             [this] { return k->stateOf(k->fryPan()) == BatterKitchen::ToolState::Placed; });
+        waitIdle(Item::FryPan);
+        expectOnScreen(k->look(Item::FryPan).position);
+        drop(k->look(Item::FryPan).position, centreOf(kPanTarget), 8,
+             [this] { return k->stateOf(Item::FryPan) == BatterKitchen::ToolState::Placed; });
     }
     void addButter() {
-        waitIdle(k->butterDish());
-        expectOnScreen(k->butterDish()->getPosition());
-        drop(k->butterDish()->getPosition(), centreOf(kButterTarget), 8,
-             [this] { return k->butterPiece()->getNumberOfRunningActions() > 0; });
+        waitIdle(Item::ButterDish);
+        expectOnScreen(k->look(Item::ButterDish).position);
+        drop(k->look(Item::ButterDish).position, centreOf(kButterTarget), 8,
+             [this] { return k->look(Item::ButterPiece).animating; });
     }
     // Picks up the spoon and stirs to and fro inside the stirring area until the butter has melted;
     // returns the number of moves inside the area.
     int melt() {
-        waitIdle(k->spoon());
-        expectOnScreen(k->spoon()->getPosition());
-        down(k->spoon()->getPosition());
+        waitIdle(Item::Spoon);
+        expectOnScreen(k->look(Item::Spoon).position);
+        down(k->look(Item::Spoon).position);
         int moves = 0;
-        while (k->stateOf(k->spoon()) == BatterKitchen::ToolState::Held && moves < 400) {
+        while (k->stateOf(Item::Spoon) == BatterKitchen::ToolState::Held && moves < 400) {
             move(stirPoint(moves));
             ++moves;
         }
@@ -157,32 +158,32 @@ struct KitchenPlayer {
         return Vec2(kMixArea.getMinX() + kMixArea.size.width * t, kMixArea.getMidY() + 20.f * std::cos(float(i) * 0.9f));
     }
     void waitForTheBowl() {
-        waitIdle(k->bowl());
-        waitIdle(k->eggs()[0]);
+        waitIdle(Item::Bowl);
+        waitIdle(BatterKitchen::egg(0));
     }
     // The egg number i (0 to 2) dropped over the bowl, where the hint points.
     void breakEgg(int i) {
-        waitIdle(k->eggInHand());
-        waitIdle(k->eggs()[i]);
-        expectOnScreen(k->eggs()[i]->getPosition());
+        waitIdle(Item::EggInHand);
+        waitIdle(BatterKitchen::egg(i));
+        expectOnScreen(k->look(BatterKitchen::egg(i)).position);
         const int broken = k->eggsBroken();
-        drop(k->eggs()[i]->getPosition(), autoplay::kitchen::eggDropPoint(), 8,
+        drop(k->look(BatterKitchen::egg(i)).position, autoplay::kitchen::eggDropPoint(), 8,
              [this, broken] { return k->eggsBroken() > broken; });
     }
     void addFlour() {
-        waitIdle(k->flourBag());
-        ASSERT_TRUE(k->flourBag()->isVisible());
-        expectOnScreen(k->flourBag()->getPosition());
-        drop(k->flourBag()->getPosition(), centreOf(kFlourTarget), 8,
-             [this] { return k->flourInHand()->getNumberOfRunningActions() > 0; });
+        waitIdle(Item::FlourBag);
+        ASSERT_TRUE(k->look(Item::FlourBag).visible);
+        expectOnScreen(k->look(Item::FlourBag).position);
+        drop(k->look(Item::FlourBag).position, centreOf(kFlourTarget), 8,
+             [this] { return k->look(Item::FlourInHand).animating; });
     }
     // Picks up the blender, mixes until the batter is done (or `limit` moves), and lets go.
     int mixBatter(int limit = 1000) {
-        waitIdle(k->blender());
-        expectOnScreen(k->blender()->getPosition());
-        down(k->blender()->getPosition());
+        waitIdle(Item::Blender);
+        expectOnScreen(k->look(Item::Blender).position);
+        down(k->look(Item::Blender).position);
         int moves = 0;
-        while (k->stateOf(k->blender()) == BatterKitchen::ToolState::Held && moves < limit) {
+        while (k->stateOf(Item::Blender) == BatterKitchen::ToolState::Held && moves < limit) {
             move(mixPoint(moves));
             ++moves;
         }
@@ -192,23 +193,23 @@ struct KitchenPlayer {
     }
     void waitForTheReadyBowl() {
         const double end = h().now() + 5.0;
-        while (k->stateOf(k->bowl()) != BatterKitchen::ToolState::Placed && h().now() < end) h().step();
-        ASSERT_EQ(k->stateOf(k->bowl()), BatterKitchen::ToolState::Placed);
-        waitIdle(k->bowl());
+        while (k->stateOf(Item::Bowl) != BatterKitchen::ToolState::Placed && h().now() < end) h().step();
+        ASSERT_EQ(k->stateOf(Item::Bowl), BatterKitchen::ToolState::Placed);
+        waitIdle(Item::Bowl);
     }
     void pourBatter() {
         waitForTheReadyBowl();
-        drop(k->bowl()->getPosition(), k->pourBowl()->getPosition(), 8,
-             [this] { return k->stateOf(k->bowl()) == BatterKitchen::ToolState::Idle; });
+        drop(k->look(Item::Bowl).position, k->look(Item::PourBowl).position, 8,
+             [this] { return k->stateOf(Item::Bowl) == BatterKitchen::ToolState::Idle; });
     }
     void tapNext() {
         const double end = h().now() + 6.0;
-        while (!k->nextButton()->isVisible() && h().now() < end) h().step();
-        ASSERT_TRUE(k->nextButton()->isVisible());
-        expectOnScreen(k->nextButton()->getPosition());
-        down(k->nextButton()->getPosition());
+        while (!k->look(Item::NextButton).visible && h().now() < end) h().step();
+        ASSERT_TRUE(k->look(Item::NextButton).visible);
+        expectOnScreen(k->look(Item::NextButton).position);
+        down(k->look(Item::NextButton).position);
         completed = gesture;
-        up(k->nextButton()->getPosition());
+        up(k->look(Item::NextButton).position);
     }
     // Everything up to the poured mould.
     void makeBatter() {
@@ -233,13 +234,13 @@ struct KitchenPlayer {
     // `limit` seconds. A blink already under way is let go by: its start was not seen.
     bool watchHand(HandPath& path, double limit = 6.0) {
         const double end = h().now() + limit;
-        auto seen = [this] { return k->hintHand()->isVisible() && k->hintHand()->getOpacity() > 0; };
+        auto seen = [this] { return k->look(Item::HintHand).visible && k->look(Item::HintHand).opacity > 0; };
         while (seen() && h().now() < end) h().step();
         while (!seen() && h().now() < end) h().step();
         if (!seen()) return false;
-        path.from = path.to = k->hintHand()->getPosition();
+        path.from = path.to = k->look(Item::HintHand).position;
         while (seen() && h().now() < end + 3.0) {
-            path.to = k->hintHand()->getPosition();
+            path.to = k->look(Item::HintHand).position;
             h().step();
         }
         return true;
@@ -264,7 +265,7 @@ struct KitchenPlayer {
     }
 
     // The pointing hand's state: shown (running its loop) and where it started.
-    bool hintShowing() const { return k->hintHand()->getNumberOfRunningActions() > 0; }
+    bool hintShowing() const { return k->isHintShowing(); }
 
 private:
     void send(void (harness::Harness::*touch)(const Node*, const Vec2&, int), const Vec2& p) {

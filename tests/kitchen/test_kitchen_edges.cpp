@@ -12,6 +12,7 @@
 #include <vector>
 
 using namespace engine;
+using Item = BatterKitchen::Item;
 using kitchen_test::KitchenPlayer;
 
 namespace {
@@ -99,46 +100,46 @@ struct KitchenEdges : ::testing::Test, KitchenPlayer {
     void toThePan() {
         start();
         turnGas();
-        waitIdle(k->fryPan());
+        waitIdle(Item::FryPan);
     }
     void toTheButter() {
         toThePan();
-        drop(k->fryPan()->getPosition(), kPanTarget.centre());
-        ASSERT_EQ(k->stateOf(k->fryPan()), BatterKitchen::ToolState::Placed);
-        waitIdle(k->fryPan());
-        waitIdle(k->butterDish());
+        drop(k->look(Item::FryPan).position, kPanTarget.centre());
+        ASSERT_EQ(k->stateOf(Item::FryPan), BatterKitchen::ToolState::Placed);
+        waitIdle(Item::FryPan);
+        waitIdle(Item::ButterDish);
     }
     void toTheSpoon() {
         toTheButter();
-        drop(k->butterDish()->getPosition(), kButterTarget.centre());
-        waitIdle(k->spoon());
-        waitIdle(k->butterPiece());
+        drop(k->look(Item::ButterDish).position, kButterTarget.centre());
+        waitIdle(Item::Spoon);
+        waitIdle(Item::ButterPiece);
     }
     void toTheEggs() {
         toTheSpoon();
-        down(k->spoon()->getPosition());
-        for (int i = 0; i < 400 && k->stateOf(k->spoon()) == BatterKitchen::ToolState::Held; ++i)
+        down(k->look(Item::Spoon).position);
+        for (int i = 0; i < 400 && k->stateOf(Item::Spoon) == BatterKitchen::ToolState::Held; ++i)
             move(Vec2(kStirArea.x + 20 + float(i % 8) * 20, kStirArea.centre().y));
         up(kStirArea.centre());
-        ASSERT_EQ(k->stateOf(k->spoon()), BatterKitchen::ToolState::Idle) << "the butter did not melt";
-        waitIdle(k->bowl());
-        waitIdle(k->eggs()[0]);
+        ASSERT_EQ(k->stateOf(Item::Spoon), BatterKitchen::ToolState::Idle) << "the butter did not melt";
+        waitIdle(Item::Bowl);
+        waitIdle(BatterKitchen::egg(0));
     }
     void breakEggAt(int i, const Vec2& at) {
-        waitIdle(k->eggInHand());
-        waitIdle(k->eggs()[i]);
-        drop(k->eggs()[i]->getPosition(), at);
+        waitIdle(Item::EggInHand);
+        waitIdle(BatterKitchen::egg(i));
+        drop(k->look(BatterKitchen::egg(i)).position, at);
     }
     void toTheFlour() {
         toTheEggs();
         for (int i = 0; i < 3; ++i) breakEggAt(i, kEggTarget.centre());
         ASSERT_EQ(k->eggsBroken(), 3);
-        waitIdle(k->flourBag());
+        waitIdle(Item::FlourBag);
     }
     void toTheBlender() {
         toTheFlour();
-        drop(k->flourBag()->getPosition(), kFlourTarget.centre());
-        waitIdle(k->blender());
+        drop(k->look(Item::FlourBag).position, kFlourTarget.centre());
+        waitIdle(Item::Blender);
     }
 };
 
@@ -149,57 +150,57 @@ struct KitchenEdges : ::testing::Test, KitchenPlayer {
 
 TEST_F(KitchenEdges, ThePanCountsOnTheStoveInsideItsRectangleOnly) {
     toThePan();
-    const Rect panPlace = k->fryPanFront()->getBoundingBox(); // where the placed pan is drawn
+    const Rect panPlace = k->look(Item::FryPanFront).box; // where the placed pan is drawn
     auto probes = probesOf(kPanTarget, panPlace);
     for (const Probe& p : aroundDrawn(panPlace, kPanTarget)) probes.insert(probes.begin(), p);
     int outside = 0;
-    down(k->fryPan()->getPosition());
+    down(k->look(Item::FryPan).position);
     for (const Probe& p : probes) {
         if (p.inside) continue;
         move(p.at);
         ++outside;
-        EXPECT_EQ(k->stateOf(k->fryPan()), BatterKitchen::ToolState::Held) << "placed " << describe(p);
+        EXPECT_EQ(k->stateOf(Item::FryPan), BatterKitchen::ToolState::Held) << "placed " << describe(p);
     }
     up(probes.back().at);
     EXPECT_GE(outside, 3) << "every edge but the one under the placed pan is tried from outside";
     for (const Probe& p : probes) {
         if (!p.inside) continue;
         toThePan();
-        drop(k->fryPan()->getPosition(), p.at, 1);
-        EXPECT_EQ(k->stateOf(k->fryPan()), BatterKitchen::ToolState::Placed) << "missed " << describe(p);
+        drop(k->look(Item::FryPan).position, p.at, 1);
+        EXPECT_EQ(k->stateOf(Item::FryPan), BatterKitchen::ToolState::Placed) << "missed " << describe(p);
     }
 }
 
 TEST_F(KitchenEdges, TheButterCountsInThePanInsideItsRectangleOnly) {
     toTheButter();
-    const auto probes = probesOf(kButterTarget, k->fryPan()->getBoundingBox());
+    const auto probes = probesOf(kButterTarget, k->look(Item::FryPan).box);
     int outside = 0;
-    down(k->butterDish()->getPosition());
+    down(k->look(Item::ButterDish).position);
     for (const Probe& p : probes) {
         if (p.inside) continue;
         move(p.at);
         ++outside;
-        EXPECT_EQ(k->stateOf(k->butterDish()), BatterKitchen::ToolState::Held) << "went in " << describe(p);
+        EXPECT_EQ(k->stateOf(Item::ButterDish), BatterKitchen::ToolState::Held) << "went in " << describe(p);
     }
     up(probes.back().at);
     EXPECT_GE(outside, 3);
     for (const Probe& p : probes) {
         if (!p.inside) continue;
         toTheButter();
-        drop(k->butterDish()->getPosition(), p.at, 1);
+        drop(k->look(Item::ButterDish).position, p.at, 1);
         // In: the piece slides to (383.5, 706) in the pan over 0.5 s (a miss would take it home).
         wait(0.6);
-        EXPECT_NEAR(k->butterPiece()->getPositionX(), 383.5f, 0.5f) << "bounced back " << describe(p);
-        EXPECT_NEAR(k->butterPiece()->getPositionY(), 706.f, 0.5f) << "bounced back " << describe(p);
+        EXPECT_NEAR(k->look(Item::ButterPiece).position.x, 383.5f, 0.5f) << "bounced back " << describe(p);
+        EXPECT_NEAR(k->look(Item::ButterPiece).position.y, 706.f, 0.5f) << "bounced back " << describe(p);
     }
 }
 
 TEST_F(KitchenEdges, AnEggBreaksOverTheBowlInsideItsRectangleOnly) {
     toTheEggs();
-    const auto probes = probesOf(kEggTarget, k->bowl()->getBoundingBox());
+    const auto probes = probesOf(kEggTarget, k->look(Item::Bowl).box);
     int outside = 0;
-    waitIdle(k->eggs()[0]);
-    down(k->eggs()[0]->getPosition());
+    waitIdle(BatterKitchen::egg(0));
+    down(k->look(BatterKitchen::egg(0)).position);
     for (const Probe& p : probes) {
         if (p.inside) continue;
         move(p.at);
@@ -217,33 +218,33 @@ TEST_F(KitchenEdges, AnEggBreaksOverTheBowlInsideItsRectangleOnly) {
             close();
             toTheEggs();
         }
-        waitIdle(k->eggInHand());
-        waitIdle(k->eggs()[egg]);
-        drop(k->eggs()[egg]->getPosition(), inside[n].at, 1);
+        waitIdle(Item::EggInHand);
+        waitIdle(BatterKitchen::egg(egg));
+        drop(k->look(BatterKitchen::egg(egg)).position, inside[n].at, 1);
         EXPECT_EQ(k->eggsBroken(), egg + 1) << "bounced back " << describe(inside[n]);
     }
 }
 
 TEST_F(KitchenEdges, TheFlourPoursOverTheBowlInsideItsRectangleOnly) {
     toTheFlour();
-    const auto probes = probesOf(kFlourTarget, k->bowl()->getBoundingBox());
+    const auto probes = probesOf(kFlourTarget, k->look(Item::Bowl).box);
     int outside = 0;
-    down(k->flourBag()->getPosition());
+    down(k->look(Item::FlourBag).position);
     for (const Probe& p : probes) {
         if (p.inside) continue;
         move(p.at);
         ++outside;
-        EXPECT_EQ(k->stateOf(k->flourBag()), BatterKitchen::ToolState::Held) << "poured " << describe(p);
+        EXPECT_EQ(k->stateOf(Item::FlourBag), BatterKitchen::ToolState::Held) << "poured " << describe(p);
     }
     up(probes.back().at);
     EXPECT_GE(outside, 4);
     for (const Probe& p : probes) {
         if (!p.inside) continue;
         toTheFlour();
-        drop(k->flourBag()->getPosition(), p.at, 1);
+        drop(k->look(Item::FlourBag).position, p.at, 1);
         // In: the flour heap in the bowl fades in from 0.5 s on (a miss leaves it transparent).
         wait(0.8);
-        EXPECT_GT(k->bowlFlour()->getOpacity(), 0) << "bounced back " << describe(p);
+        EXPECT_GT(k->look(Item::BowlFlour).opacity, 0) << "bounced back " << describe(p);
     }
 }
 
@@ -253,27 +254,27 @@ TEST_F(KitchenEdges, TheFlourPoursOverTheBowlInsideItsRectangleOnly) {
 // way up: three quarters of its height below the finger) is over the bowl.
 TEST_F(KitchenEdges, StirringAndMixingCountInsideTheirAreasOnly) {
     toTheSpoon();
-    down(k->spoon()->getPosition());
-    auto stirs = probesOf(kStirArea, k->fryPan()->getBoundingBox());
-    for (const Probe& p : aroundDrawn(k->fryPan()->getBoundingBox(), kStirArea)) stirs.push_back(p);
+    down(k->look(Item::Spoon).position);
+    auto stirs = probesOf(kStirArea, k->look(Item::FryPan).box);
+    for (const Probe& p : aroundDrawn(k->look(Item::FryPan).box, kStirArea)) stirs.push_back(p);
     for (const Probe& p : stirs) {
-        const float before = k->panButter()->getScale();
+        const float before = k->look(Item::PanButter).scale;
         move(p.at);
-        EXPECT_NEAR(k->panButter()->getScale() - before, p.inside ? 0.01f : 0.f, 1e-4f) << describe(p);
-        EXPECT_EQ(k->spoon()->getLocalZOrder(), p.inside ? 91 : 101) << describe(p);
+        EXPECT_NEAR(k->look(Item::PanButter).scale - before, p.inside ? 0.01f : 0.f, 1e-4f) << describe(p);
+        EXPECT_EQ(k->look(Item::Spoon).z, p.inside ? 91 : 101) << describe(p);
     }
     up(kStirArea.centre());
     close();
 
     toTheBlender();
-    down(k->blender()->getPosition());
-    Rect whiskOverBowl = k->bowl()->getBoundingBox();
-    whiskOverBowl.origin.y += k->blenderInHand()->getContentSize().height * 0.75f;
+    down(k->look(Item::Blender).position);
+    Rect whiskOverBowl = k->look(Item::Bowl).box;
+    whiskOverBowl.origin.y += k->look(Item::BlenderInHand).size.height * 0.75f;
     for (const Probe& p : probesOf(kMixArea, whiskOverBowl)) {
-        const int before = k->bowlPaste()->getOpacity();
+        const int before = k->look(Item::BowlPaste).opacity;
         move(p.at);
-        EXPECT_EQ(k->bowlPaste()->getOpacity() - before, p.inside ? 1 : 0) << describe(p);
-        EXPECT_EQ(k->blenderInHand()->getLocalZOrder(), p.inside ? 99 : 101) << describe(p);
+        EXPECT_EQ(k->look(Item::BowlPaste).opacity - before, p.inside ? 1 : 0) << describe(p);
+        EXPECT_EQ(k->look(Item::BlenderInHand).z, p.inside ? 99 : 101) << describe(p);
     }
     up(kMixArea.centre());
 }
@@ -311,17 +312,17 @@ TEST_F(KitchenEdges, TheSizzleAndTheWhirrPlayInTheirStretchesWhileThePlayerKeeps
     };
 
     toTheSpoon();
-    down(k->spoon()->getPosition());
+    down(k->look(Item::Spoon).position);
     int i = 0;
     check({"butter_fry.mp3", 4.02}, [&] {
         move(Vec2(kStirArea.x + 20 + float(i++ % 8) * 20, kStirArea.centre().y));
         h().step(3);
     });
-    ASSERT_EQ(k->stateOf(k->spoon()), BatterKitchen::ToolState::Held) << "melted before the stretch was over";
+    ASSERT_EQ(k->stateOf(Item::Spoon), BatterKitchen::ToolState::Held) << "melted before the stretch was over";
     close();
 
     toTheBlender();
-    down(k->blender()->getPosition());
+    down(k->look(Item::Blender).position);
     check({"mixing.mp3", 1.68}, [&] {
         move(Vec2(kMixArea.x + 20 + float(i++ % 7) * 20, kMixArea.centre().y));
         h().step(3);
@@ -409,8 +410,8 @@ struct KitchenHintEnds : KitchenEdges {
         SCOPED_TRACE(step);
         stepTo(since, e.delay, true);
         EXPECT_FALSE(hintShowing()) << "the hand shows before " << e.delay << " s: " << h().now() - since
-                                    << " s after, opacity " << int(k->hintHand()->getOpacity()) << " at "
-                                    << k->hintHand()->getPosition().x << "," << k->hintHand()->getPosition().y;
+                                    << " s after, opacity " << int(k->look(Item::HintHand).opacity) << " at "
+                                    << k->look(Item::HintHand).position.x << "," << k->look(Item::HintHand).position.y;
         stepTo(since, e.delay);
         EXPECT_TRUE(hintShowing()) << "the hand does not show at " << e.delay << " s";
         HandPath path;
@@ -428,36 +429,36 @@ TEST_F(KitchenHintEnds, EachStepsHandStartsAndEndsWhereTheNextGestureDoes) {
     start();
     turnGas();
     expectHint("after the gas", completed, {0.5, {387, 206}, {381, 674}});
-    waitIdle(k->fryPan());
-    double at = dropAt(k->fryPan()->getPosition(), kPanTarget.centre(),
-                       [this] { return k->stateOf(k->fryPan()) == BatterKitchen::ToolState::Placed; });
+    waitIdle(Item::FryPan);
+    double at = dropAt(k->look(Item::FryPan).position, kPanTarget.centre(),
+                       [this] { return k->stateOf(Item::FryPan) == BatterKitchen::ToolState::Placed; });
     expectHint("after the pan", at, {1.0, {387, 206}, {381, 674}});
-    waitIdle(k->butterDish());
-    at = dropAt(k->butterDish()->getPosition(), kButterTarget.centre(),
-                [this] { return k->butterPiece()->getNumberOfRunningActions() > 0; });
+    waitIdle(Item::ButterDish);
+    at = dropAt(k->look(Item::ButterDish).position, kButterTarget.centre(),
+                [this] { return k->look(Item::ButterPiece).animating; });
     expectHint("after the butter", at, {1.0, {459, 785}, {592, 790}});
 
-    waitIdle(k->spoon());
-    down(k->spoon()->getPosition());
-    for (int i = 0; i < 400 && k->stateOf(k->spoon()) == BatterKitchen::ToolState::Held; ++i)
+    waitIdle(Item::Spoon);
+    down(k->look(Item::Spoon).position);
+    for (int i = 0; i < 400 && k->stateOf(Item::Spoon) == BatterKitchen::ToolState::Held; ++i)
         move(Vec2(kStirArea.x + 20 + float(i % 8) * 20, kStirArea.centre().y));
     at = gesture; // the move that melted the butter
     up(kStirArea.centre());
     expectHint("after the melt", at, {1.5, {}, {590, 687}, false});
 
     for (int i = 0; i < 3; ++i) breakEggAt(i, kEggTarget.centre());
-    waitIdle(k->flourBag());
+    waitIdle(Item::FlourBag);
     // A missed flour bag: back, and the hand from below to the middle of the flour's target.
-    at = dropAt(k->flourBag()->getPosition(), Vec2(200, 400));
+    at = dropAt(k->look(Item::FlourBag).position, Vec2(200, 400));
     expectHint("after a missed flour", at, {0.5, {387, 206}, kFlourTarget.centre()});
-    waitIdle(k->flourBag());
-    at = dropAt(k->flourBag()->getPosition(), kFlourTarget.centre(),
-                [this] { return k->flourInHand()->getNumberOfRunningActions() > 0; });
+    waitIdle(Item::FlourBag);
+    at = dropAt(k->look(Item::FlourBag).position, kFlourTarget.centre(),
+                [this] { return k->look(Item::FlourInHand).animating; });
     expectHint("after the flour", at, {4.3, {384, 209}, kMixArea.centre()});
 
-    waitIdle(k->blender());
-    down(k->blender()->getPosition());
-    for (int i = 0; i < 400 && k->stateOf(k->blender()) == BatterKitchen::ToolState::Held; ++i)
+    waitIdle(Item::Blender);
+    down(k->look(Item::Blender).position);
+    for (int i = 0; i < 400 && k->stateOf(Item::Blender) == BatterKitchen::ToolState::Held; ++i)
         move(Vec2(kMixArea.x + 20 + float(i % 7) * 20, kMixArea.centre().y));
     at = gesture; // the move that finished the batter
     up(kMixArea.centre());
@@ -490,21 +491,21 @@ TEST_F(KitchenEdges, EachCakesMouldStandsInItsPlaceAndComesIntoViewForThePour) {
         SCOPED_TRACE(row.mould);
         open(row.cake);
         stepTo(built, 1.0);
-        const Sprite* parts[] = {k->mould(), k->mouldPaste(), k->mouldFront()};
+        const Item parts[] = {Item::Mould, Item::MouldPaste, Item::MouldFront};
         const char* files[] = {row.mould, row.paste, row.front};
         for (int i = 0; i < 3; ++i) {
-            ASSERT_NE(parts[i], nullptr);
-            EXPECT_EQ(parts[i]->getFileName(), files[i]);
-            EXPECT_EQ(parts[i]->getPosition(), row.at);
+            ASSERT_TRUE(k->look(parts[i]).exists);
+            EXPECT_EQ(k->look(parts[i]).picture, files[i]);
+            EXPECT_EQ(k->look(parts[i]).position, row.at);
         }
-        EXPECT_EQ(k->mouldPaste()->getOpacity(), 0);
+        EXPECT_EQ(k->look(Item::MouldPaste).opacity, 0);
         makeBatter();
         wait(4.0);
         for (int i = 0; i < 3; ++i) {
-            EXPECT_NEAR(parts[i]->getPositionX(), row.at.x - 768.f, 0.01f) << files[i];
-            EXPECT_NEAR(parts[i]->getPositionY(), row.at.y, 0.01f) << files[i];
+            EXPECT_NEAR(k->look(parts[i]).position.x, row.at.x - 768.f, 0.01f) << files[i];
+            EXPECT_NEAR(k->look(parts[i]).position.y, row.at.y, 0.01f) << files[i];
         }
-        EXPECT_EQ(k->mouldPaste()->getOpacity(), 255) << "the batter is not in the mould";
+        EXPECT_EQ(k->look(Item::MouldPaste).opacity, 255) << "the batter is not in the mould";
         close();
     }
 }

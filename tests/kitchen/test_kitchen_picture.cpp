@@ -61,48 +61,55 @@ struct KitchenPicture : ::testing::Test {
         NativeInterface::setHostPort(nullptr);
         resetGameState();
     }
-    // Presses share and waits for the host to be asked; the picture read back from the file.
-    bool share(Image& picture) {
-        const size_t before = host->count("OpenShareActivityWithScore");
-        h->tap(k, k->toolbar().shareSlot());
-        if (!h->stepUntil([&] { return host->count("OpenShareActivityWithScore") > before; }, 240)) return false;
-        return readJpeg(FileUtils::getInstance().getWritablePath() + kSnapshotFile, picture);
-    }
 };
 
+// The first hint blinks on the gas knob: once with the hand showing the whole time the picture is
+// drawn, once with it faded out the whole time (between two blinks). On screen the two differ where
+// the hand is; the two pictures do not.
 TEST_F(KitchenPicture, TheSharePictureLeavesOutThePointingHand) {
     HARNESS_REQUIRE_GL(*h);
     ASSERT_NE(k, nullptr);
+    using Item = BatterKitchen::Item;
     h->advance(1.0);
     h->tap(k, k->toolbar().settingsSlot());
     h->advance(0.7);
     ASSERT_TRUE(k->toolbar().isSettingsOpen());
 
-    // The hand held still and opaque over the counter (a fixture: no hint is running).
-    const Vec2 handAt(600, 350);
-    k->hideHint();
-    k->hintHand()->setOpacity(255);
-    k->hintHand()->setPosition(handAt);
-    h->step();
-    Image screenWithHand, pictureWithHand;
-    ASSERT_TRUE(h->readPixels(screenWithHand));
-    ASSERT_TRUE(share(pictureWithHand));
-
-    h->advance(1.0);                                  // the shot's white flash is over
-    k->hintHand()->setPosition(Vec2(100000, 100000)); // the parking point
-    h->step(2);
-    Image screenWithoutHand, pictureWithoutHand;
-    ASSERT_TRUE(h->readPixels(screenWithoutHand));
-    ASSERT_TRUE(share(pictureWithoutHand));
+    auto handOpacity = [&] { return k->look(Item::HintHand).opacity; };
+    auto handShown = [&] { return k->look(Item::HintHand).visible && handOpacity() == 255; };
+    // Waits for the start of a phase of the blink (the hand shown, or faded out), then shares; the
+    // phase must last while the picture is drawn.
+    auto shareDuring = [&](bool shown, Image& screen, Image& picture) {
+        auto inPhase = [&] { return shown ? handShown() : handOpacity() == 0; };
+        while (inPhase()) h->step(); // a phase already under way is let go by
+        ASSERT_TRUE(h->stepUntil(inPhase, 300));
+        h->step();
+        ASSERT_TRUE(h->readPixels(screen));
+        const size_t before = host->count("OpenShareActivityWithScore");
+        h->tap(k, k->toolbar().shareSlot());
+        // The picture is drawn on the press: the phase held before and after it, so it held while the
+        // picture was drawn.
+        ASSERT_TRUE(inPhase()) << "the blink changed before the picture was drawn";
+        ASSERT_TRUE(h->stepUntil([&] { return host->count("OpenShareActivityWithScore") > before; }, 600))
+            << "the host was not asked to share";
+        ASSERT_TRUE(readJpeg(FileUtils::getInstance().getWritablePath() + kSnapshotFile, picture));
+    };
+    Image screenWithHand, pictureWithHand, screenWithoutHand, pictureWithoutHand;
+    const Vec2 handAt = k->look(Item::HintHand).position; // the knob hint waits and blinks in one place
+    shareDuring(true, screenWithHand, pictureWithHand);
+    h->advance(1.0); // the shot's white flash is over
+    shareDuring(false, screenWithoutHand, pictureWithoutHand);
+    ASSERT_EQ(k->look(Item::HintHand).position, handAt);
     ASSERT_EQ(pictureWithHand.width, 768);
     ASSERT_EQ(pictureWithHand.height, 1024);
 
     // On screen the hand shows (the layer is squeezed: layer height y is at 128 + 0.75 y)...
+    const int x = static_cast<int>(handAt.x);
     const int screenY = 1024 - static_cast<int>(std::lround(128 + 0.75 * handAt.y));
-    EXPECT_GT(patchDifference(screenWithHand, screenWithoutHand, 600, screenY, 30), 8.0) << "hand on screen";
-    // ...and in the picture (drawn unsqueezed) its place shows the counter.
+    EXPECT_GT(patchDifference(screenWithHand, screenWithoutHand, x, screenY, 30), 8.0) << "hand on screen";
+    // ...and in the picture (drawn unsqueezed) its place shows the stove.
     const int pictureY = 1024 - static_cast<int>(handAt.y);
-    EXPECT_LT(patchDifference(pictureWithHand, pictureWithoutHand, 600, pictureY, 30), 3.0) << "no hand in the picture";
+    EXPECT_LT(patchDifference(pictureWithHand, pictureWithoutHand, x, pictureY, 30), 3.0) << "no hand in the picture";
 }
 
 } // namespace

@@ -31,9 +31,20 @@ async function tap(page, node, id) {
   await page.touchEnd();
 }
 
+// Waits until the game has drawn `count` more frames with a live context (the screen then shows
+// what the game draws now, however slowly a loaded machine runs the page).
+async function framesDrawn(page, what, count) {
+  const from = (await probe(page)).frames;
+  return until(page, what, s => !s.graphicsLost && s.frames >= from + count, 30);
+}
+
 // Loses the context, holds it lost a while, restores it; the frames before and after are compared.
+// The game's clock is held still meanwhile, so that only the loss can make them differ (the menu's
+// sparkles and the pulsing play button would otherwise be elsewhere in their cycle).
 async function loseAndRestore(page, scene) {
   const before = path.join(shots, `${scene}-before.png`), after = path.join(shots, `${scene}-after.png`);
+  await page.evaluate("Module._tovanelleHoldTime(1)");
+  await framesDrawn(page, `${scene}: frames before the loss`, 10);
   await page.screenshot(before);
   const lost = await page.evaluate(`(() => {
     const gl = document.getElementById("canvas").getContext("webgl");
@@ -46,8 +57,9 @@ async function loseAndRestore(page, scene) {
   await pause(500);
   await page.evaluate(`window.loseContextForTest.restoreContext()`);
   await page.waitFor(`!document.getElementById("canvas").getContext("webgl").isContextLost()`, "the context to come back", 10);
-  await pause(1000);
+  await framesDrawn(page, `${scene}: frames drawn after the context came back`, 30);
   await page.screenshot(after);
+  await page.evaluate("Module._tovanelleHoldTime(0)");
   const run = spawnSync("/usr/bin/python3", [path.join(path.dirname(new URL(import.meta.url).pathname), "compare_frames.py"),
                                              before, after], { encoding: "utf8" });
   process.stdout.write(`${scene}: ${run.stdout}${run.stderr}`);

@@ -126,8 +126,8 @@ private:
     void holdWhereWorthIt() {
         engine::Scene* scene = Director::getInstance().getRunningScene();
         if (auto* k = findLayer<BatterKitchen>(scene))
-            if (k->isGasOn() && k->stateOf(k->fryPan()) == BatterKitchen::ToolState::Placed &&
-                !k->nextButton()->isVisible())
+            if (k->isGasOn() && k->stateOf(BatterKitchen::Item::FryPan) == BatterKitchen::ToolState::Placed &&
+                !k->look(BatterKitchen::Item::NextButton).visible)
                 holdOnce("kitchen");
         if (auto* o = findLayer<Oven>(scene)) {
             if (o->dialState() == Oven::TapState::Done && !o->nextButton()->isVisible()) ++_bakingFrames;
