@@ -11,36 +11,31 @@ get_filename_component(TOVANELLE_GAME_ROOT ${CMAKE_CURRENT_LIST_DIR}/.. ABSOLUTE
 file(GLOB_RECURSE TOVANELLE_GAME_SOURCES CONFIGURE_DEPENDS ${TOVANELLE_GAME_ROOT}/Classes/*.cpp)
 list(FILTER TOVANELLE_GAME_SOURCES EXCLUDE REGEX "/bridge/jni/")
 
-set(TOVANELLE_CAKES_JSON ${TOVANELLE_GAME_ROOT}/assets/cakes.json)
-set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${TOVANELLE_CAKES_JSON})
-file(READ ${TOVANELLE_CAKES_JSON} TOVANELLE_CAKES_TEXT)
-if(TOVANELLE_CAKES_TEXT MATCHES "\\)cakes\"")
-  message(FATAL_ERROR "assets/cakes.json holds the text )cakes\" that ends its C++ string")
-endif()
-file(CONFIGURE OUTPUT ${CMAKE_CURRENT_BINARY_DIR}/generated/CakeData.cpp @ONLY CONTENT [=[
-// Made by the build from assets/cakes.json: edit that file, never this one.
-#include "cakes/Cakes.h"
+# A data file compiled in as text: `function` (declared in `header`) returns the file's whole text,
+# held in a raw string that `delimiter` closes. Changing the file configures and rebuilds.
+function(tovanelle_compile_in_text file delimiter header function output)
+  set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${TOVANELLE_GAME_ROOT}/${file})
+  file(READ ${TOVANELLE_GAME_ROOT}/${file} TEXT)
+  if(TEXT MATCHES "\\)${delimiter}\"")
+    message(FATAL_ERROR "${file} holds the text )${delimiter}\" that ends its C++ string")
+  endif()
+  set(FILE ${file})
+  set(HEADER ${header})
+  set(FUNCTION ${function})
+  set(DELIMITER ${delimiter})
+  file(CONFIGURE OUTPUT ${CMAKE_CURRENT_BINARY_DIR}/generated/${output} @ONLY CONTENT [=[
+// Made by the build from @FILE@: edit that file, never this one.
+#include "@HEADER@"
 
-const char* shippedCakeData() {
-    return R"cakes(@TOVANELLE_CAKES_TEXT@)cakes";
+const char* @FUNCTION@() {
+    return R"@DELIMITER@(@TEXT@)@DELIMITER@";
 }
 ]=])
-list(APPEND TOVANELLE_GAME_SOURCES ${CMAKE_CURRENT_BINARY_DIR}/generated/CakeData.cpp)
+  set(TOVANELLE_GAME_SOURCES ${TOVANELLE_GAME_SOURCES} ${CMAKE_CURRENT_BINARY_DIR}/generated/${output} PARENT_SCOPE)
+endfunction()
 
-# The scenes' file lists are assets/manifest.json, compiled in the same way: the pictures the game
-# prepares for each scene are read from it (toolkit/ScenePictures.h).
-set(TOVANELLE_MANIFEST_JSON ${TOVANELLE_GAME_ROOT}/assets/manifest.json)
-set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${TOVANELLE_MANIFEST_JSON})
-file(READ ${TOVANELLE_MANIFEST_JSON} TOVANELLE_MANIFEST_TEXT)
-if(TOVANELLE_MANIFEST_TEXT MATCHES "\\)manifest\"")
-  message(FATAL_ERROR "assets/manifest.json holds the text )manifest\" that ends its C++ string")
-endif()
-file(CONFIGURE OUTPUT ${CMAKE_CURRENT_BINARY_DIR}/generated/SceneManifest.cpp @ONLY CONTENT [=[
-// Made by the build from assets/manifest.json: edit that file, never this one.
-#include "toolkit/ScenePictures.h"
-
-const char* shippedSceneManifest() {
-    return R"manifest(@TOVANELLE_MANIFEST_TEXT@)manifest";
-}
-]=])
-list(APPEND TOVANELLE_GAME_SOURCES ${CMAKE_CURRENT_BINARY_DIR}/generated/SceneManifest.cpp)
+# The cake catalogue's data.
+tovanelle_compile_in_text(assets/cakes.json cakes cakes/Cakes.h shippedCakeData CakeData.cpp)
+# The scenes' file lists: the pictures the game prepares for each scene are read from them
+# (toolkit/ScenePictures.h).
+tovanelle_compile_in_text(assets/manifest.json manifest toolkit/ScenePictures.h shippedSceneManifest SceneManifest.cpp)
